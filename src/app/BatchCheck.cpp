@@ -1,0 +1,33 @@
+#include "BatchCommand.h"
+
+#include <cstdio>
+
+namespace tembrook {
+
+namespace {
+int Check(const TBatchArgs& args)
+{
+    TStatusPanels status;
+    const auto region = LoadBatchRegion(args.Option("--dir", "."), status);
+    int subCompartments = 0;
+    for (int m = 1; m <= MunicipalityCount; ++m) subCompartments += region->ShichosonData[m].HanNum;
+    int catalogues = 0;
+    for (const auto& entry : region->Catalog)
+        if (!entry.Name.isEmpty() || entry.No != 0) ++catalogues;
+    std::printf("municipalities %d\n", MunicipalityCount);
+    std::printf("sub-compartments %d\n", subCompartments);
+    for (int k = 0; k < KindCount; ++k) std::printf("businesses %d %d\n", k, region->Kojo[static_cast<std::size_t>(k)].Num);
+    std::printf("catalogues %d\n", catalogues);
+    std::printf("restricted %d\n", region->RestrictedMode ? 1 : 0);
+    return 0;
+}
+
+int RunCheck(const std::vector<std::string>& argv)
+{
+    return RunGuarded(&Check, ParseBatchArgs(argv, {"--dir"}));
+}
+
+const TBatchRegistrar registrar("check", "check [--dir DIR]", &RunCheck);
+} // namespace
+
+} // namespace tembrook

@@ -1,0 +1,15 @@
+#include "BatchCommand.h"
+
+#include "model/RegionLoaders.h"
+
+namespace tembrook {
+
+std::unique_ptr<TRegion> LoadBatchRegion(const std::filesystem::path& dir, TStatusPanels& status)
+{
+    auto region = std::make_unique<TRegion>();
+    region->Dir = dir;
+    LoadRegionFiles(*region, status);
+    return region;
+}
+
+} // namespace tembrook

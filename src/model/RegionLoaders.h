@@ -1,0 +1,25 @@
+#pragma once
+#include "model/Region.h"
+#include "platform/StatusPanels.h"
+
+namespace tembrook {
+
+// Loaders of the region files, run once at start-up in this order. Each reads
+// its file from region.Dir. A broken file throws FileError naming it; the
+// non-fatal notices ("AreaNo Over ", the name-file format warning) go through
+// ShowMessage. Loaders that report a count write it to status panel 2.
+void LoadShichosonName(TRegion& region);
+void LoadShichosonCode(TRegion& region);
+void LoadNoki(TRegion& region);
+void LoadShichosonData(TRegion& region, TStatusPanels& status);
+void LoadKukanKyori(TRegion& region);
+void LoadCatalog(TRegion& region, TStatusPanels& status);
+void LoadKojo(TRegion& region);
+
+// All of the above in the start-up order (the raster is loaded by the map).
+void LoadRegionFiles(TRegion& region, TStatusPanels& status);
+
+// Name look-up: the first municipality 1..179 whose Name equals name exactly; 0 when none does.
+int FindShichoson(const TRegion& region, const QString& name);
+
+} // namespace tembrook

@@ -1,0 +1,185 @@
+#include "TextFile.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+
+namespace tembrook {
+
+std::optional<QByteArray> ReadFileBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return std::nullopt;
+    QByteArray bytes;
+    char buffer[1 << 16];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        bytes.append(buffer, static_cast<qsizetype>(in.gcount()));
+        if (in.eof()) break;
+    }
+    if (in.bad()) return std::nullopt;
+    return bytes;
+}
+
+QString DecodeText(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(bytes.mid(3));
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        const bool little = static_cast<unsigned char>(bytes[0]) == 0xFF;
+        QStringDecoder decoder(little ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+        return decoder(bytes.mid(2));
+    }
+    QStringDecoder decoder("Shift_JIS");
+    return decoder(bytes);
+}
+
+QByteArray EncodeCp932(const QString& text, bool* lossless)
+{
+    QStringEncoder whole("Shift_JIS");
+    QByteArray encoded = whole(text);
+    if (!whole.hasError()) {
+        if (lossless) *lossless = true;
+        return encoded;
+    }
+    // The encoder writes FC FC for characters it cannot map, so encode one
+    // character at a time and substitute '?' where that happens.
+    QByteArray out;
+    out.reserve(text.size() * 2);
+    bool allMapped = true;
+    for (qsizetype i = 0; i < text.size();) {
+        qsizetype len = (text[i].isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
+        const QStringView piece = QStringView(text).mid(i, len);
+        QStringEncoder one("Shift_JIS");
+        QByteArray bytes = one(piece);
+        if (one.hasError() || bytes.isEmpty()) {
+            out.append('?');
+            allMapped = false;
+        } else {
+            out.append(bytes);
+        }
+        i += len;
+    }
+    if (lossless) *lossless = allMapped;
+    return out;
+}
+
+QStringList SplitLines(const QString& text)
+{
+    QStringList lines;
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c == u'\r' || c == u'\n') {
+            lines.append(text.mid(start, i - start));
+            if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n') ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n) lines.append(text.mid(start));
+    return lines;
+}
+
+std::optional<QStringList> ReadTextLines(const std::filesystem::path& path)
+{
+    auto bytes = ReadFileBytes(path);
+    if (!bytes) return std::nullopt;
+    return SplitLines(DecodeText(*bytes));
+}
+
+QStringList SplitCsv(QStringView line)
+{
+    QStringList fields;
+    if (line.isEmpty()) return fields;
+    const qsizetype n = line.size();
+    qsizetype i = 0;
+    while (true) {
+        QString field;
+        if (i < n && line[i] == u'"') {
+            ++i;
+            while (i < n) {
+                if (line[i] == u'"') {
+                    if (i + 1 < n && line[i + 1] == u'"') {
+                        field.append(u'"');
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                field.append(line[i]);
+                ++i;
+            }
+            // Text between a closing quote and the next comma is kept as it stands.
+            while (i < n && line[i] != u',') field.append(line[i++]);
+        } else {
+            const qsizetype start = i;
+            while (i < n && line[i] != u',') ++i;
+            field = line.mid(start, i - start).toString();
+        }
+        fields.append(field);
+        if (i >= n) break;
+        ++i; // the comma
+        if (i == n) {
+            fields.append(QString());
+            break;
+        }
+    }
+    return fields;
+}
+
+std::optional<int> ParseInteger(QStringView text)
+{
+    const QByteArray s = text.trimmed().toLatin1();
+    if (s.isEmpty()) return std::nullopt;
+    const char* first = s.constData();
+    const char* last = first + s.size();
+    if (*first == '+') ++first;
+    int value = 0;
+    auto [ptr, ec] = std::from_chars(first, last, value);
+    if (ec != std::errc() || ptr != last || first == last) return std::nullopt;
+    return value;
+}
+
+std::optional<double> ParseReal(QStringView text)
+{
+    const QByteArray s = text.trimmed().toLatin1();
+    if (s.isEmpty()) return std::nullopt;
+    const char* first = s.constData();
+    const char* last = first + s.size();
+    if (*first == '+') ++first;
+    if (first == last) return std::nullopt;
+    // Only plain decimal forms: digits, sign, point and exponent.
+    for (const char* p = first; p != last; ++p) {
+        const char c = *p;
+        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
+            return std::nullopt;
+    }
+    double value = 0;
+    auto [ptr, ec] = std::from_chars(first, last, value, std::chars_format::general);
+    if (ec != std::errc() || ptr != last || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+QString WriteFileAtomically(const std::filesystem::path& path, const QByteArray& bytes)
+{
+    QSaveFile file(QString::fromStdString(path.string()));
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly))
+        return QStringLiteral("ファイル \"%1\" を作成できません: %2").arg(QString::fromStdString(path.string()), file.errorString());
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return QStringLiteral("ファイル \"%1\" に書き込めません: %2").arg(QString::fromStdString(path.string()), reason);
+    }
+    if (!file.commit())
+        return QStringLiteral("ファイル \"%1\" を保存できません: %2").arg(QString::fromStdString(path.string()), file.errorString());
+    return {};
+}
+
+} // namespace tembrook

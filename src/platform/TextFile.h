@@ -1,0 +1,44 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <filesystem>
+#include <optional>
+
+namespace tembrook {
+
+// Whole file as bytes; nullopt when it cannot be opened or read.
+std::optional<QByteArray> ReadFileBytes(const std::filesystem::path& path);
+
+// Text decoding of the data files: a UTF-8 or UTF-16 byte-order mark selects
+// that encoding; anything else is code page 932 (Shift-JIS as Windows reads it).
+QString DecodeText(const QByteArray& bytes);
+
+// Code page 932 encoding. Characters without a CP932 form become '?'
+// (the platform's default replacement); *lossless reports whether any did.
+QByteArray EncodeCp932(const QString& text, bool* lossless = nullptr);
+
+// Lines as a string list holds them: CR LF, LF or CR end a line; a final line
+// break does not add an empty line; empty text has no lines.
+QStringList SplitLines(const QString& text);
+
+// Decoded lines of a file; nullopt when the file cannot be read.
+std::optional<QStringList> ReadTextLines(const std::filesystem::path& path);
+
+// One CSV line split at commas. A field that begins with a double quote runs
+// to the closing quote (a doubled quote inside stands for one) and loses the
+// quotes; other fields are taken unchanged. A trailing comma adds an empty
+// last field; an empty line has no fields.
+QStringList SplitCsv(QStringView line);
+
+// Decimal integer (optional sign, surrounding blanks allowed), within 32 bits.
+std::optional<int> ParseInteger(QStringView text);
+// Decimal real with '.' as separator (surrounding blanks allowed); finite values only.
+std::optional<double> ParseReal(QStringView text);
+
+// Writes bytes to a temporary file beside the target and renames it over the
+// target, so a failed or interrupted write never leaves a partial file at path.
+// Returns an empty string on success, else a message saying what failed.
+QString WriteFileAtomically(const std::filesystem::path& path, const QByteArray& bytes);
+
+} // namespace tembrook

@@ -1,0 +1,4 @@
+#include "model/FileError.h"
+#include "model/RegionLoaders.h"
+
+#include <gtest/gtest.h>
