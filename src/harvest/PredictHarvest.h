@@ -1,0 +1,59 @@
+#pragma once
+#include "harvest/Spreadsheet.h"
+#include "model/Region.h"
+#include "platform/StatusPanels.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace tembrook {
+
+// The spreadsheet application that computes the yield books.
+enum class TSpreadsheet { Builtin, LibreOffice };
+
+struct THarvestSettings {
+    TSpreadsheet Application = TSpreadsheet::Builtin;
+    // Folder of YieldBookLarch.xlsx / YieldBookFir.xlsx (the executable's folder in the program).
+    std::filesystem::path WorkbookDir;
+    // The 500 ms pause after a cache read (events are processed meanwhile); batch turns it off.
+    bool PauseAfterCacheRead = true;
+    // When set, used instead of Application to start each run's application (tests count starts with it).
+    TSpreadsheetFactory CreateApplication;
+};
+
+// "builtin" / "libreoffice" (case-insensitive); nullopt for anything else.
+std::optional<TSpreadsheet> ParseSpreadsheet(const std::string& name);
+
+// The application chosen by the environment variable TEMBROOK_SPREADSHEET
+// (builtin when unset). Throws std::invalid_argument for an unknown value.
+TSpreadsheet SpreadsheetFromEnvironment();
+
+// A new application object of the chosen kind (the start of one yield-book run).
+std::unique_ptr<TSpreadsheetApplication> CreateSpreadsheetApplication(const THarvestSettings& settings);
+
+// Fills region.ShichosonData[no].KeibetsuNum from Logs/KNumNNN.txt when that file
+// is newer than ShichosonData.csv, else by running both yield books and writing
+// the file. Writes status panels 1 and 2 and shows the wait cursor meanwhile.
+// A failure (spreadsheet, workbook, log file) throws THarvestError after the
+// cursor is restored and panel 1 says it failed; no log file is left behind.
+void PredictHarvest(TRegion& region, int no, TStatusPanels& status, const THarvestSettings& settings);
+
+// One yield-book run (kind 0 larch, 1 fir): adds its sub-compartments' logs into KeibetsuNum.
+void RunYieldBook(int kind, TShichoson& shichoson, const THarvestSettings& settings);
+
+// Waits at least ms milliseconds, processing pending events meanwhile.
+void DelayMs(unsigned ms);
+
+// The button that explains the precomputed predictions (shows a message, computes nothing).
+void AllZelmoraBtnClick(const TRegion& region);
+
+// A prediction that failed; what() says what failed (in Japanese, for the message box).
+class THarvestError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+} // namespace tembrook
