@@ -1,0 +1,143 @@
+#pragma once
+#include "canvas/GraphState.h"
+#include "canvas/GraphTypes.h"
+#include <QBrush>
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPen>
+#include <QRgb>
+#include <QString>
+#include <memory>
+
+class QPainter;
+
+namespace tembrook {
+
+class TStrokeBatch;
+
+// A picture drawn on in world coordinates through a paper model. Not a widget:
+// it owns the picture (QImage, RGB32) and the control size, and draws with a
+// QPainter canvas (pen, brush, font). Every TXYImage shares one drawing state
+// (SharedGraphState()); the image on which a method is called supplies only
+// its size and its canvas. Start every drawing with InitGraph, OpenGraph,
+// World and Viewport on the image about to be drawn on. Lines are drawn
+// without antialiasing so that pixels are reproducible.
+class TXYImage {
+public:
+    TXYImage();
+    TXYImage(int width, int height);
+    ~TXYImage();
+    TXYImage(const TXYImage&) = delete;
+    TXYImage& operator=(const TXYImage&) = delete;
+
+    // Control size in pixels; the picture takes it at the next InitGraph.
+    void SetSize(int width, int height);
+    int Width() const { return width; }
+    int Height() const { return height; }
+    // The picture. Finishes pending canvas painting first.
+    const QImage& Picture() const;
+    QImage& Picture();
+
+    // Coordinates and state.
+    void World(float x0, float y0, float x1, float y1);     // throws std::domain_error on equal bounds
+    void Viewport(float x0, float y0, float x1, float y1);  // paper mm
+    float GetX(int x) const;
+    float GetY(int y) const;
+    float GetMinX() const;
+    float GetMinY() const;
+    float GetMaxX() const;
+    float GetMaxY() const;
+    float GetXfactor() const;
+    float GetYfactor() const;
+    float WorldX(int gXX) const;
+    float WorldY(int gYY) const;
+    int PixelX(float x) const;
+    int PixelY(float y) const;
+
+    // Setters: state and canvas.
+    void SetBackColor(TJwColor col);
+    void SetLineColor(TJwColor col);
+    // Pen colour straight from 0xRRGGBB, for colours outside TJwColor;
+    // LineColor (and what is recorded) stays as it was.
+    void SetPenColor(QRgb rgb);
+    void SetLineWidth(float wid);  // mm
+    void SetLineStyle(TLineStyle sty);
+    void SetBrushColor(TJwColor col);
+    void SetBrushStyle(TBrStyle sty);
+    void SetSymbolColor(TJwColor col);
+    void SetSymbol(float height, float width, float space, float angle);  // mm, mm, mm, degrees
+
+    // Primitives in world coordinates.
+    void Move(float x, float y);
+    void Line(float x0, float y0, float x1, float y1);
+    void Draw(float x, float y);
+    void Rectangle(float x0, float y0, float x1, float y1);
+    void Circle(float x, float y, float rx, float ry);
+    void Point(float x, float y);
+    void SymbolBox(bool drawing);
+    void Symbol(const QString& s);
+    void SymbolXY(const QString& s, TSymPosition p, float nx, float ny);
+
+    // Drawing file.
+    void SetJwc(const QString& path, const QString& memo);
+    void SetJwcLayer(int layer);
+    void JwcDraw(bool drawing);
+
+    // Graph life cycle.
+    void ClearGraph();
+    void OpenGraph(TGraphDevice device);
+    // Throws TJwcWriteError when the drawing file cannot be written; the
+    // graph then stays open with its elements, and no file is left at the path.
+    void CloseGraph();
+    void InitGraph(TPaperSize ps);
+
+    // Canvas objects, for callers and tests that need them.
+    const QPen& Pen() const { return pen; }
+    const QBrush& Brush() const { return brush; }
+    const QFont& Font() const { return font; }
+    QColor FontColor() const { return fontColor; }
+
+private:
+    friend class TStrokeBatch;
+    QPainter& Canvas();      // begun on the picture on first use
+    void EndCanvas() const;  // before the picture is read or resized
+    void DrawText(const QString& s);
+    void AdvanceSymbol(int n);
+
+    int width = 0;
+    int height = 0;
+    mutable QImage picture;
+    mutable std::unique_ptr<QPainter> painter;
+    QPen pen;
+    QBrush brush;
+    QFont font;
+    QColor fontColor;
+};
+
+// Many short strokes with the current pen at a fraction of the cost of Line:
+// a sequence of calls on a batch leaves exactly the pixels the same sequence
+// of TXYImage::Line / SetLineColor / SetPenColor calls would leave (same pen
+// width and style, later strokes over earlier ones), and updates the current
+// position likewise. Strokes with short pixel extents are stamped into the
+// picture from masks that QPainter itself drew once per pen and extent; any
+// other stroke, and every stroke while a drawing file is recorded, goes
+// through Line. Do not call other drawing methods of the image while a batch
+// is alive; its pen colour is handed back to the image when it ends.
+class TStrokeBatch {
+public:
+    explicit TStrokeBatch(TXYImage& image);
+    ~TStrokeBatch();
+    TStrokeBatch(const TStrokeBatch&) = delete;
+    TStrokeBatch& operator=(const TStrokeBatch&) = delete;
+
+    void SetLineColor(TJwColor col);
+    void SetPenColor(QRgb rgb);
+    void Line(float x0, float y0, float x1, float y1);
+
+private:
+    struct TImpl;
+    std::unique_ptr<TImpl> impl;
+};
+
+} // namespace tembrook
