@@ -1,4 +1,255 @@
+#include "RegionFiles.h"
+
 #include "model/FileError.h"
 #include "model/RegionLoaders.h"
+#include "platform/Message.h"
 
 #include <gtest/gtest.h>
+
+using namespace tembrook;
+using tembrook::testing::TRegionFiles;
+
+namespace {
+
+struct TLoaded {
+    std::unique_ptr<TRegion> Region = std::make_unique<TRegion>();
+    TStatusPanels Status;
+    QStringList Messages;
+    QString Fatal; // FileError message, empty when loading succeeded
+};
+
+TLoaded LoadAll(TRegionFiles& files)
+{
+    TLoaded out;
+    out.Region->Dir = files.Write();
+    TMessageRecorder recorder;
+    try {
+        LoadRegionFiles(*out.Region, out.Status);
+    } catch (const FileError& e) {
+        out.Fatal = e.Message();
+    }
+    out.Messages = recorder.Messages();
+    return out;
+}
+
+QString Fatal(const char* name) { return FileError(QString::fromLatin1(name)).Message(); }
+
+} // namespace
+
+TEST(LoadRegion, FillsEveryTableInOrder)
+{
+    TRegionFiles files;
+    auto r = LoadAll(files);
+    ASSERT_TRUE(r.Fatal.isEmpty()) << r.Fatal.toStdString();
+    EXPECT_TRUE(r.Messages.isEmpty());
+    const TRegion& g = *r.Region;
+    EXPECT_FALSE(g.RestrictedMode);
+    EXPECT_TRUE(g.ShichosonData[0].Name.isEmpty());
+    for (int m = 1; m <= MunicipalityCount; ++m) EXPECT_EQ(g.ShichosonData[m].Chiishisu, 17);
+    EXPECT_EQ(g.ShichosonData[5].Name, "町5");
+    EXPECT_EQ(g.ShichosonName[1][2], "町2");
+    EXPECT_EQ(g.ShichosonData[14].ShinkokyokuNo, 2);
+
+    // Sub-compartments: ages clamped, lines of one municipality counted in order.
+    EXPECT_EQ(g.ShichosonData[1].HanNum, 2);
+    EXPECT_EQ(g.ShichosonData[1].HanData[1].Rinrei, 40);
+    EXPECT_EQ(g.ShichosonData[1].HanData[2].JushuCode, 99);
+    EXPECT_EQ(g.ShichosonData[2].HanData[1].Rinrei, 10);
+    EXPECT_EQ(g.ShichosonData[14].HanData[1].Rinrei, 80);
+    EXPECT_DOUBLE_EQ(g.ShichosonData[2].HanData[1].Menseki, 1.25);
+    EXPECT_EQ(g.ShichosonData[100].HanNum, 0);
+
+    // Lead times copied by subprefecture; two municipalities of one subprefecture share them.
+    EXPECT_EQ(g.ShichosonData[1].GenbokuNoki[1], 101);
+    EXPECT_EQ(g.ShichosonData[13].GenbokuNoki[12], 112);
+    EXPECT_EQ(g.ShichosonData[14].GenbokuNoki[3], 203);
+    EXPECT_EQ(g.ZendoNoki.Kozozai, 50);
+    EXPECT_EQ(g.ZendoNoki.Precut, 30);
+
+    // Distances: symmetric, "-" on the diagonal is 0.
+    EXPECT_DOUBLE_EQ(g.Kukankyori[3][1], 4.0);
+    EXPECT_DOUBLE_EQ(g.Kukankyori[1][3], 4.0);
+    EXPECT_DOUBLE_EQ(g.Kukankyori[7][7], 0.0);
+
+    // Businesses keep file order per kind; catalogue flags by exact name.
+    EXPECT_EQ(g.Kojo[0].Num, 1);
+    EXPECT_EQ(g.Kojo[3].Num, 1);
+    EXPECT_EQ(g.Kojo[1].Spec[1].Name, "合板工業");
+    EXPECT_TRUE(g.Kojo[0].Spec[1].Catalog);
+    EXPECT_FALSE(g.Kojo[1].Spec[1].Catalog);
+    EXPECT_EQ(g.Kojo[0].Spec[1].ShichosonNo, 1);
+    EXPECT_EQ(g.Kojo[0].Spec[1].SeihinShubetsu[2], "羽柄材");
+    EXPECT_TRUE(g.Kojo[0].Spec[1].SeihinShubetsu[3].isEmpty());
+    EXPECT_EQ(g.Catalog[1].No, 5);
+    EXPECT_EQ(r.Status.Text(2), " 全カタログ数: 1");
+}
+
+TEST(LoadRegion, SubCompartmentCountAndEndOfTable)
+{
+    TRegionFiles files;
+    files.files["ShichosonData.csv"] << "" << "1,1,,,9,17,40";
+    files.files["Catalog.csv"] = QStringList{"header only"};
+    auto owned = std::make_unique<TRegion>(); // far too large for the stack
+    TRegion& region = *owned;
+    region.Dir = files.Write();
+    TStatusPanels status;
+    LoadShichosonName(region);
+    LoadShichosonCode(region);
+    LoadNoki(region);
+    LoadShichosonData(region, status);
+    EXPECT_EQ(status.Text(2), " 全小班数: 4"); // the line after the empty one is not read
+    EXPECT_EQ(region.ShichosonData[1].HanNum, 2);
+    LoadCatalog(region, status);
+    EXPECT_EQ(status.Text(2), " 全カタログ数: 0");
+}
+
+TEST(LoadRegion, WithoutSubCompartmentFileRunsRestricted)
+{
+    TRegionFiles files;
+    files.files["ShichosonData.csv"] = QStringList{"<absent>"};
+    auto r = LoadAll(files);
+    ASSERT_TRUE(r.Fatal.isEmpty());
+    EXPECT_TRUE(r.Region->RestrictedMode);
+    for (int m = 1; m <= MunicipalityCount; ++m) EXPECT_EQ(r.Region->ShichosonData[m].HanNum, 0);
+}
+
+TEST(LoadRegion, NameFileNumberMismatchWarnsOnceAndGoesOn)
+{
+    TRegionFiles files;
+    files.files["ShichosonName.csv"][5] = "6,町5";
+    auto r = LoadAll(files);
+    ASSERT_TRUE(r.Fatal.isEmpty());
+    EXPECT_EQ(r.Messages, QStringList{"ファイル \"ShichosonName.csv\" の書式が不適切です."});
+    EXPECT_EQ(r.Region->ShichosonData[5].Name, "町5");
+}
+
+TEST(LoadRegion, UnknownBusinessMunicipalityIsReportedAndNeverIndexed)
+{
+    TRegionFiles files;
+    files.files["Kojo.csv"] << TRegionFiles::Business(4, "森の組合", "幻町") << TRegionFiles::Business(4, "次の組合", "町9");
+    auto r = LoadAll(files);
+    ASSERT_TRUE(r.Fatal.isEmpty());
+    EXPECT_EQ(r.Messages, QStringList{"AreaNo Over 幻町"});
+    EXPECT_EQ(r.Region->Kojo[4].Num, 2);
+    EXPECT_EQ(r.Region->Kojo[4].Spec[1].ShichosonNo, 0);
+    EXPECT_DOUBLE_EQ(r.Region->Distance(1, r.Region->Kojo[4].Spec[1].ShichosonNo), NoRoadDistance);
+    EXPECT_EQ(r.Region->Kojo[4].Spec[2].ShichosonNo, 9);
+}
+
+TEST(LoadRegion, DistanceDashesAndUpperTriangle)
+{
+    TRegionFiles lower;
+    lower.files["KukanKyori.csv"][3 + 1] = "3,町3,-,5,7.5"; // row 3: "-" below the diagonal, 7.5 on it
+    auto a = LoadAll(lower);
+    ASSERT_TRUE(a.Fatal.isEmpty());
+    EXPECT_DOUBLE_EQ(a.Region->Kukankyori[3][1], 999.0);
+    EXPECT_DOUBLE_EQ(a.Region->Kukankyori[1][3], 999.0);
+    EXPECT_DOUBLE_EQ(a.Region->Kukankyori[3][3], 7.5);
+
+    TRegionFiles full;
+    for (int i = 1; i <= 179; ++i) {
+        QString& row = full.files["KukanKyori.csv"][i + 1];
+        for (int j = i + 1; j <= 179; ++j) row += ",12345";
+    }
+    auto b = LoadAll(full);
+    ASSERT_TRUE(b.Fatal.isEmpty());
+    TRegionFiles plain;
+    auto c = LoadAll(plain);
+    for (int i = 1; i <= 179; ++i)
+        for (int j = 1; j <= 179; ++j) ASSERT_DOUBLE_EQ(b.Region->Kukankyori[i][j], c.Region->Kukankyori[i][j]);
+}
+
+TEST(LoadRegion, ByteOrderMarkSelectsUtf8)
+{
+    TRegionFiles files;
+    const auto dir = files.Write();
+    QStringList lines = files.files["ShichosonName.csv"];
+    lines[1] = "1,髙①町";
+    WriteFileAtomically(dir / "ShichosonName.csv", "\xEF\xBB\xBF" + lines.join("\r\n").toUtf8());
+    auto owned = std::make_unique<TRegion>();
+    TRegion& region = *owned;
+    region.Dir = dir;
+    LoadShichosonName(region);
+    EXPECT_EQ(region.ShichosonData[1].Name, "髙①町");
+}
+
+// Every broken file ends loading with the message naming it.
+struct BrokenCase {
+    const char* name;
+    const char* file;
+    int line;              // line to replace (-1: truncate to `line` lines given by keep)
+    const char* text;      // replacement text; "<absent>" removes the file; "<truncate N>" keeps N lines
+    const char* reported;  // the name in the message
+};
+
+class BrokenFile : public ::testing::TestWithParam<BrokenCase> {};
+
+TEST_P(BrokenFile, EndsWithFileError)
+{
+    const BrokenCase& c = GetParam();
+    TRegionFiles files;
+    QStringList& lines = files.files[c.file];
+    const QString text = QString::fromUtf8(c.text);
+    if (text == "<absent>") lines = QStringList{"<absent>"};
+    else if (text.startsWith("<truncate ")) lines = lines.mid(0, text.mid(10).chopped(1).toInt());
+    else lines[c.line] = text;
+    auto r = LoadAll(files);
+    EXPECT_EQ(r.Fatal, Fatal(c.reported));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BrokenFile, ::testing::Values(
+    BrokenCase{"NameMissing", "ShichosonName.csv", 0, "<absent>", "ShichosonName.csv"},
+    BrokenCase{"NameShort", "ShichosonName.csv", 0, "<truncate 179>", "ShichosonName.csv"},
+    BrokenCase{"NameOneField", "ShichosonName.csv", 7, "7", "ShichosonName.csv"},
+    BrokenCase{"NameNotNumber", "ShichosonName.csv", 7, "x,町7", "ShichosonName.csv"},
+    BrokenCase{"CodeShort", "ShichosonCode.csv", 0, "<truncate 100>", "ShichosonCode.csv"},
+    BrokenCase{"CodeThreeFields", "ShichosonCode.csv", 4, "1,,4", "ShichosonCode.csv"},
+    BrokenCase{"CodeUnknownName", "ShichosonCode.csv", 4, "1,,4,幻町", "ShichosonCode.csv"},
+    BrokenCase{"CodeSubprefOutOfRange", "ShichosonCode.csv", 4, "15,,4,町4", "ShichosonCode.csv"},
+    BrokenCase{"CodeNumberOutOfRange", "ShichosonCode.csv", 4, "1,,31,町4", "ShichosonCode.csv"},
+    BrokenCase{"NokiMissing", "Noki.txt", 0, "<absent>", "Noki"},
+    BrokenCase{"NokiWrongSubpref", "Noki.txt", 3, "4 1 2 3 4 5 6 7 8 9 10 11 12", "Noki"},
+    BrokenCase{"NokiNotNumber", "Noki.txt", 2, "2 1 2 x 4 5 6 7 8 9 10 11 12", "Noki"},
+    BrokenCase{"NokiShort", "Noki.txt", 0, "<truncate 17>", "Noki"},
+    BrokenCase{"DataNotNumber", "ShichosonData.csv", 2, "1,1,,,abc,17,40", "ShichosonData.csv"},
+    BrokenCase{"DataUnknownPair", "ShichosonData.csv", 2, "14,30,,,1,17,40", "ShichosonData.csv"},
+    BrokenCase{"DataPairOutOfRange", "ShichosonData.csv", 2, "0,1,,,1,17,40", "ShichosonData.csv"},
+    BrokenCase{"KukanShort", "KukanKyori.csv", 0, "<truncate 180>", "KukanKyori.csv"},
+    BrokenCase{"KukanRowShort", "KukanKyori.csv", 4, "3,町3,1,2", "KukanKyori.csv"},
+    BrokenCase{"KukanNotNumber", "KukanKyori.csv", 4, "3,町3,1,x,-", "KukanKyori.csv"},
+    BrokenCase{"CatalogMissing", "Catalog.csv", 0, "<absent>", "Catalog.csv"},
+    BrokenCase{"CatalogNumber", "Catalog.csv", 1, "0,1,2,3,4,5,6,7,8,9,木材一号,11,12,13,x", "Catalog.csv"},
+    BrokenCase{"KojoMissing", "Kojo.csv", 0, "<absent>", "Kojo.csv"},
+    BrokenCase{"KojoKindOutOfRange", "Kojo.csv", 1, "5,,1,名,町1,,,,,,,,,,,,,,,,,,,,,,,,", "Kojo.csv"},
+    BrokenCase{"KojoKindNotNumber", "Kojo.csv", 1, "x,,1,名,町1,,,,,,,,,,,,,,,,,,,,,,,,", "Kojo.csv"}),
+    [](const ::testing::TestParamInfo<BrokenCase>& info) { return info.param.name; });
+
+TEST(LoadRegion, CapacitiesEndLoadingInsteadOfOverflowing)
+{
+    {
+        TRegionFiles files;
+        for (int i = 0; i < 1001; ++i) files.files["ShichosonData.csv"] << "1,3,,,1,17,40";
+        EXPECT_EQ(LoadAll(files).Fatal, Fatal("ShichosonData.csv"));
+    }
+    {
+        TRegionFiles files;
+        for (int i = 0; i < 151; ++i) files.files["Kojo.csv"] << TRegionFiles::Business(2, QString("工場%1").arg(i), "町1");
+        EXPECT_EQ(LoadAll(files).Fatal, Fatal("Kojo.csv"));
+    }
+    {
+        TRegionFiles files;
+        for (int i = 0; i < 500; ++i) files.files["Catalog.csv"] << "0,1,2,3,4,5,6,7,8,9,名,11,12,13,1";
+        EXPECT_EQ(LoadAll(files).Fatal, Fatal("Catalog.csv"));
+    }
+    {
+        TRegionFiles files; // exactly at capacity loads
+        for (int i = 0; i < 1000; ++i) files.files["ShichosonData.csv"] << "1,3,,,1,17,40";
+        for (int i = 0; i < 150; ++i) files.files["Kojo.csv"] << TRegionFiles::Business(2, QString("工場%1").arg(i), "町1");
+        for (int i = 0; i < 499; ++i) files.files["Catalog.csv"] << "0,1,2,3,4,5,6,7,8,9,名,11,12,13,1";
+        auto r = LoadAll(files);
+        EXPECT_TRUE(r.Fatal.isEmpty()) << r.Fatal.toStdString();
+        EXPECT_EQ(r.Region->ShichosonData[3].HanNum, 1000);
+        EXPECT_EQ(r.Region->Kojo[2].Num, 150);
+        EXPECT_EQ(r.Status.Text(2), " 全カタログ数: 500");
+    }
+}
