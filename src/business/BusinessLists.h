@@ -1,0 +1,53 @@
+#pragma once
+#include "platform/LineText.h"
+
+#include <QString>
+#include <functional>
+
+namespace tembrook {
+
+// The three clickable business lists, told apart by the click routine.
+enum class TBusinessBox { Info2Mem, KojoMem, SeihinMem };
+
+// Widget-free state of the business lists that the main window and the
+// business windows show. The main window owns one instance beside the region
+// and mirrors it into its controls through the TLineText::OnChange hooks and
+// the callbacks below; the logic and the tests only touch this object.
+//
+// Line counts are the usable lines of each box (writes past them are ignored).
+struct TBusinessLists {
+    // Nearby-business list of the main window: 24 lines, 0..23.
+    TLineText Info2Mem{24, {QStringLiteral("近隣事業体の一覧")}};
+    // Details box of the main window: 4 lines, line 1 always empty.
+    TLineText Info3Mem{4, {QStringLiteral("指定事業体の詳細情報"), QString(), QString()}};
+    // List of the nearby-business window TKojoForm: 81 lines, 0..80.
+    TLineText KojoMem{81};
+    // List of the product window TSeihinForm: 28 lines, 0..27.
+    TLineText SeihinMem{28};
+
+    // Product kind chosen in TSeihinForm's SeihinRG, 0..10 (ShubetsuName index).
+    int SeihinRGIndex = 0;
+    // Catalogue entry shown by the viewer, 1..500; 0 before the first load.
+    int CatalogIndex = 0;
+
+    // Whether the details panel Info3Pnl is shown. Set it through
+    // SetInfo3PnlVisible so the main window hears about it.
+    bool Info3PnlVisible() const { return info3PnlVisible; }
+    void SetInfo3PnlVisible(bool visible)
+    {
+        info3PnlVisible = visible;
+        if (OnInfo3PnlVisibleChange) OnInfo3PnlVisibleChange(visible);
+    }
+    std::function<void(bool visible)> OnInfo3PnlVisibleChange;
+
+    // Window requests; each may stay empty (tests, batch). Installed by the
+    // main window once the business windows exist.
+    std::function<void()> ShowKojoForm;     // show TKojoForm and bring it to the front
+    std::function<void()> CloseKojoForm;    // hide TKojoForm (it keeps its list)
+    std::function<void()> ShowCatalogForm;  // show TCatalogForm (its show event loads the first catalogue)
+
+private:
+    bool info3PnlVisible = false;
+};
+
+} // namespace tembrook

@@ -1,0 +1,106 @@
+#include "business/Kojo.h"
+
+#include <cstdio>
+#include <utility>
+
+namespace tembrook {
+
+namespace {
+
+const QString CatalogMark = QStringLiteral("（カタログ有）");
+
+} // namespace
+
+void KojoKyori(TRegion& region, int a)
+{
+    for (TKojoList& list : region.Kojo) {
+        for (int i = 1; i <= list.Num; ++i) {
+            TSpec& spec = list.Spec[i];
+            // Distance() gives 999.0 for a business outside every municipality
+            // instead of reading past the table.
+            spec.Kyori = region.Distance(a, spec.ShichosonNo);
+        }
+    }
+}
+
+void KojoSort(TRegion& region)
+{
+    for (TKojoList& list : region.Kojo) {
+        const int n = list.Num;
+        for (int i = 1; i <= n - 1; ++i) {
+            TSpec candidate = list.Spec[i];
+            int best = i;
+            for (int j = i + 1; j <= n; ++j) {
+                // "not <=" is true for a larger candidate and for unordered values (NaN).
+                if (!(candidate.Kyori <= list.Spec[j].Kyori)) {
+                    candidate = list.Spec[j];
+                    best = j;
+                }
+            }
+            list.Spec[best] = std::move(list.Spec[i]);
+            list.Spec[i] = std::move(candidate);
+        }
+    }
+}
+
+QString KojoEntryText(const TSpec& spec)
+{
+    char distance[64];
+    std::snprintf(distance, sizeof distance, "%5.1fkm  ", spec.Kyori);
+    QString text = QString::fromLatin1(distance) + spec.Name;
+    if (spec.Catalog) text += CatalogMark;
+    return text;
+}
+
+std::optional<int> KojoKindOf(const QString& header)
+{
+    for (int k = 0; k < KindCount; ++k) {
+        if (header.contains(KojoKey[static_cast<std::size_t>(k)])) return k;
+    }
+    return std::nullopt;
+}
+
+TKojoMarker MapMarker(const TRegion& region, TXYImage& mapImg)
+{
+    return [&region, &mapImg](int no, int kind) { KojoMark(region, mapImg, no, kind); };
+}
+
+void KojoList(const TRegion& region, TBusinessLists& lists, int kind, int& line, const TKojoMarker& mark)
+{
+    if (lists.CloseKojoForm) lists.CloseKojoForm();
+    lists.Info2Mem.SetLine(line, QStringLiteral("=====  ") + KojoName[static_cast<std::size_t>(kind)] +
+                                     QStringLiteral("  ====="));
+    ++line;
+    const TKojoList& list = region.Kojo[static_cast<std::size_t>(kind)];
+    for (int i = 1; i <= 3; ++i) {
+        // A kind with fewer than three businesses leaves its remaining entry lines empty.
+        if (i <= list.Num) {
+            const TSpec& spec = list.Spec[i];
+            lists.Info2Mem.SetLine(line, KojoEntryText(spec));
+            if (mark) mark(spec.ShichosonNo, kind);
+        }
+        ++line;
+    }
+    ++line; // the separator line stays empty
+}
+
+int KojoMarkAll(const TRegion& region, const TKindChecks& checked, TStatusPanels& status, const TKojoMarker& mark)
+{
+    int total = 0;
+    for (int k = 0; k < KindCount; ++k) {
+        if (!checked[static_cast<std::size_t>(k)]) continue;
+        const TKojoList& list = region.Kojo[static_cast<std::size_t>(k)];
+        total += list.Num;
+        // Municipality order first, then list order, so overlapping markers stack the same way each time.
+        for (int n = 1; n <= MunicipalityCount; ++n) {
+            for (int i = 1; i <= list.Num; ++i) {
+                if (list.Spec[i].ShichosonNo == n && mark) mark(n, k);
+            }
+        }
+    }
+    status.Set(2, QStringLiteral(" 全事業体数: ") + QString::number(total));
+    status.Set(1, QStringLiteral(" 製材: 水色、合板: 黒色、集成材: 緑色、プレカット: 黄色、森林組合: 赤色"));
+    return total;
+}
+
+} // namespace tembrook

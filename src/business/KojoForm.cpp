@@ -1,0 +1,49 @@
+#include "business/KojoForm.h"
+
+#include "business/LineTextView.h"
+
+#include <QPushButton>
+#include <QResizeEvent>
+
+namespace tembrook {
+
+namespace {
+constexpr int QuitBtnHeight = 25;
+}
+
+TKojoForm::TKojoForm(TBusinessLists& lists, TListClick info2MemClick, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      lists(lists), info2MemClick(std::move(info2MemClick))
+{
+    setWindowTitle(QStringLiteral("近隣事業体の一覧"));
+    setFont(QFont(QStringLiteral("Noto Sans CJK JP"), 9));
+    resize(251, 413);
+
+    // Taller than the window on purpose: enlarging the window shows the lower lines.
+    KojoMem = new TLineTextView(lists.KojoMem, this);
+    KojoMem->setGeometry(0, 0, 248, 1061);
+    connect(KojoMem, &TLineTextView::LineClicked, this, &TKojoForm::KojoMemClick);
+
+    QuitBtn = new QPushButton(QStringLiteral("閉じる"), this);
+    QuitBtn->raise();
+    connect(QuitBtn, &QPushButton::clicked, this, &TKojoForm::QuitBtnClick);
+}
+
+void TKojoForm::KojoMemClick(int line)
+{
+    if (info2MemClick) info2MemClick(TBusinessBox::KojoMem, line);
+}
+
+void TKojoForm::QuitBtnClick()
+{
+    lists.SetInfo3PnlVisible(false);
+    close();
+}
+
+void TKojoForm::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    QuitBtn->setGeometry(0, height() - QuitBtnHeight, width(), QuitBtnHeight);
+}
+
+} // namespace tembrook
