@@ -29,7 +29,10 @@ void TGraphState::FitPaper(TPaperSize ps, int w, int h)
     PaperY1 = static_cast<float>(PaperX1 / Sqrt2);
     PaperY0 = -PaperY1;
     World(PaperX0, PaperY0, PaperX1, PaperY1);
-    if (w >= Sqrt2 * h) {
+    if (DotsPerMm == 0) {  // an empty control has no sheet to centre
+        MarginX = 0;
+        MarginY = 0;
+    } else if (w >= Sqrt2 * h) {
         MarginX = static_cast<float>((w - Sqrt2 * h) / DotsPerMm / 2.0);
         MarginY = 0;
     } else {

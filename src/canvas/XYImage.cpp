@@ -1,52 +1,426 @@
 #include "canvas/XYImage.h"
+#include "platform/Round.h"
+#include "platform/TextFile.h"
+#include <QFontMetrics>
 #include <QPainter>
+#include <cmath>
+#include <numbers>
+#include <optional>
 
 namespace tembrook {
 
-TXYImage::TXYImage() = default;
-TXYImage::TXYImage(int w, int h) : width(w), height(h) {}
-TXYImage::~TXYImage() = default;
-void TXYImage::SetSize(int w, int h) { width = w; height = h; }
-const QImage& TXYImage::Picture() const { return picture; }
-QImage& TXYImage::Picture() { return picture; }
-void TXYImage::World(float x0, float y0, float x1, float y1) { SharedGraphState().World(x0, y0, x1, y1); }
-void TXYImage::Viewport(float x0, float y0, float x1, float y1) { SharedGraphState().Viewport(x0, y0, x1, y1); }
-float TXYImage::GetX(int x) const { return SharedGraphState().WorldX(x); }
-float TXYImage::GetY(int y) const { return SharedGraphState().WorldY(y); }
-float TXYImage::GetMinX() const { return SharedGraphState().MinX; }
-float TXYImage::GetMinY() const { return SharedGraphState().MinY; }
-float TXYImage::GetMaxX() const { return SharedGraphState().MaxX; }
-float TXYImage::GetMaxY() const { return SharedGraphState().MaxY; }
-float TXYImage::GetXfactor() const { return SharedGraphState().Xfactor; }
-float TXYImage::GetYfactor() const { return SharedGraphState().Yfactor; }
-float TXYImage::WorldX(int g) const { return SharedGraphState().WorldX(g); }
-float TXYImage::WorldY(int g) const { return SharedGraphState().WorldY(g); }
-int TXYImage::PixelX(float x) const { return SharedGraphState().PixelX(x); }
-int TXYImage::PixelY(float y) const { return SharedGraphState().PixelY(y); }
-void TXYImage::SetBackColor(TJwColor) {}
-void TXYImage::SetLineColor(TJwColor) {}
-void TXYImage::SetPenColor(QRgb) {}
-void TXYImage::SetLineWidth(float) {}
-void TXYImage::SetLineStyle(TLineStyle) {}
-void TXYImage::SetBrushColor(TJwColor) {}
-void TXYImage::SetBrushStyle(TBrStyle) {}
-void TXYImage::SetSymbolColor(TJwColor) {}
-void TXYImage::SetSymbol(float, float, float, float) {}
-void TXYImage::Move(float, float) {}
-void TXYImage::Line(float, float, float, float) {}
-void TXYImage::Draw(float, float) {}
-void TXYImage::Rectangle(float, float, float, float) {}
-void TXYImage::Circle(float, float, float, float) {}
-void TXYImage::Point(float, float) {}
-void TXYImage::SymbolBox(bool) {}
-void TXYImage::Symbol(const QString&) {}
-void TXYImage::SymbolXY(const QString&, TSymPosition, float, float) {}
-void TXYImage::SetJwc(const QString&, const QString&) {}
-void TXYImage::SetJwcLayer(int) {}
-void TXYImage::JwcDraw(bool) {}
-void TXYImage::ClearGraph() {}
-void TXYImage::OpenGraph(TGraphDevice) {}
-void TXYImage::CloseGraph() {}
-void TXYImage::InitGraph(TPaperSize) {}
+namespace {
+
+TGraphState& State() { return SharedGraphState(); }
+
+QColor CanvasColor(TJwColor col) { return QColor::fromRgb(0xFF000000u | JwColorRgb(col)); }
+
+// NONLINE_ and values outside the table leave the pen's style as it was.
+std::optional<Qt::PenStyle> PenStyleOf(TLineStyle sty)
+{
+    switch (sty) {
+    case SOLID_: return Qt::SolidLine;
+    case DOT_: return Qt::DotLine;
+    case DASH_:
+    case LDASH_: return Qt::DashLine;
+    case DASHDOT_:
+    case LDASHDOT_: return Qt::DashDotLine;
+    case DASHDOTDOT_:
+    case LDASHDOTDOT_: return Qt::DashDotDotLine;
+    default: return std::nullopt;
+    }
+}
+
+Qt::BrushStyle BrushStyleOf(TBrStyle sty)
+{
+    switch (sty) {
+    case BSOLID_: return Qt::SolidPattern;
+    case CLEAR_: return Qt::NoBrush;
+    case BDIAGONAL_: return Qt::BDiagPattern;
+    case FDIAGONAL_: return Qt::FDiagPattern;
+    case CROSS_: return Qt::CrossPattern;
+    case DIAGCROSS_: return Qt::DiagCrossPattern;
+    case HORIZONTAL_: return Qt::HorPattern;
+    case VERTICAL_: return Qt::VerPattern;
+    }
+    return Qt::NoBrush;
+}
+
+// Font heights are given in points at 96 pixels per inch, rounded as the
+// screen's MulDiv rounds (halves away from zero).
+int PointsToPixels(int points)
+{
+    const int sign = points < 0 ? -1 : 1;
+    return sign * ((std::abs(points) * 96 + 36) / 72);
+}
+
+QRect RectBetween(int ax, int ay, int bx, int by)
+{
+    return QRect(QPoint(std::min(ax, bx), std::min(ay, by)), QPoint(std::max(ax, bx), std::max(ay, by)));
+}
+
+} // namespace
+
+TXYImage::TXYImage() : TXYImage(0, 0) {}
+
+TXYImage::TXYImage(int w, int h) : width(w), height(h), picture(w, h, QImage::Format_RGB32)
+{
+    picture.fill(Qt::white);
+    // Square caps and mitred corners: short strokes cover whole pixel blocks
+    // and rectangle corners stay square.
+    pen = QPen(QColor(Qt::black), 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+    brush = QBrush(Qt::white, Qt::NoBrush);
+    font = QFont(QStringLiteral("Noto Sans CJK JP"));
+    font.setPixelSize(PointsToPixels(9));
+    fontColor = Qt::black;
+}
+
+TXYImage::~TXYImage() { EndCanvas(); }
+
+void TXYImage::SetSize(int w, int h)
+{
+    width = std::max(0, w);
+    height = std::max(0, h);
+}
+
+const QImage& TXYImage::Picture() const
+{
+    EndCanvas();
+    return picture;
+}
+
+QImage& TXYImage::Picture()
+{
+    EndCanvas();
+    return picture;
+}
+
+QPainter& TXYImage::Canvas()
+{
+    if (!painter) {
+        if (picture.isNull()) picture = QImage(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
+        painter = std::make_unique<QPainter>(&picture);
+        painter->setRenderHint(QPainter::Antialiasing, false);
+    }
+    painter->setPen(pen);
+    painter->setBrush(brush);
+    painter->setFont(font);
+    return *painter;
+}
+
+void TXYImage::EndCanvas() const
+{
+    if (painter) {
+        painter->end();
+        painter.reset();
+    }
+}
+
+// ---- coordinates -------------------------------------------------------
+
+void TXYImage::World(float x0, float y0, float x1, float y1) { State().World(x0, y0, x1, y1); }
+void TXYImage::Viewport(float x0, float y0, float x1, float y1) { State().Viewport(x0, y0, x1, y1); }
+float TXYImage::GetX(int x) const { return State().WorldX(x); }
+float TXYImage::GetY(int y) const { return State().WorldY(y); }
+float TXYImage::GetMinX() const { return State().MinX; }
+float TXYImage::GetMinY() const { return State().MinY; }
+float TXYImage::GetMaxX() const { return State().MaxX; }
+float TXYImage::GetMaxY() const { return State().MaxY; }
+float TXYImage::GetXfactor() const { return State().Xfactor; }
+float TXYImage::GetYfactor() const { return State().Yfactor; }
+float TXYImage::WorldX(int gXX) const { return State().WorldX(gXX); }
+float TXYImage::WorldY(int gYY) const { return State().WorldY(gYY); }
+int TXYImage::PixelX(float x) const { return State().PixelX(x); }
+int TXYImage::PixelY(float y) const { return State().PixelY(y); }
+
+// ---- setters -----------------------------------------------------------
+
+void TXYImage::SetBackColor(TJwColor col)
+{
+    State().BackColor = col;
+    brush.setColor(CanvasColor(col));
+}
+
+void TXYImage::SetLineColor(TJwColor col)
+{
+    State().LineColor = col;
+    pen.setColor(CanvasColor(col));
+}
+
+void TXYImage::SetPenColor(QRgb rgb) { pen.setColor(QColor::fromRgb(0xFF000000u | rgb)); }
+
+void TXYImage::SetLineWidth(float wid)
+{
+    State().LineWidth = wid;
+    pen.setWidth(std::max(0, State().PenWidthPx(wid)));
+}
+
+void TXYImage::SetLineStyle(TLineStyle sty)
+{
+    State().LineStyle = sty;
+    if (const auto style = PenStyleOf(sty)) pen.setStyle(*style);
+}
+
+void TXYImage::SetBrushColor(TJwColor col)
+{
+    State().BrushColor = col;
+    brush.setColor(CanvasColor(col));
+}
+
+void TXYImage::SetBrushStyle(TBrStyle sty)
+{
+    State().BrushStyle = sty;
+    brush.setStyle(BrushStyleOf(sty));
+}
+
+void TXYImage::SetSymbolColor(TJwColor col)
+{
+    State().SymbolColor = col;
+    fontColor = CanvasColor(col);
+}
+
+void TXYImage::SetSymbol(float height, float width, float space, float angle)
+{
+    TGraphState& s = State();
+    s.SymbolHeight = height;
+    s.SymbolWidth = width;
+    s.SymbolSpace = space;
+    s.SymbolAngle = angle;
+}
+
+void TXYImage::SymbolBox(bool drawing) { State().SymbolBoxOn = drawing; }
+
+// ---- primitives --------------------------------------------------------
+
+void TXYImage::Move(float x, float y)
+{
+    State().CurX = x;
+    State().CurY = y;
+}
+
+void TXYImage::Line(float x0, float y0, float x1, float y1)
+{
+    TGraphState& s = State();
+    Canvas().drawLine(QPoint(s.PixelX(x0), s.PixelY(y0)), QPoint(s.PixelX(x1), s.PixelY(y1)));
+    if (s.Recording)
+        s.Drawing.AddJwcLine(s.LineStyle, s.LineColor, s.JwcLayer, s.JwcX(x0), s.JwcY(y0), s.JwcX(x1), s.JwcY(y1));
+    s.CurX = x1;
+    s.CurY = y1;
+}
+
+void TXYImage::Draw(float x, float y) { Line(State().CurX, State().CurY, x, y); }
+
+void TXYImage::Rectangle(float x0, float y0, float x1, float y1)
+{
+    TGraphState& s = State();
+    Canvas().drawRect(RectBetween(s.PixelX(x0), s.PixelY(y0), s.PixelX(x1), s.PixelY(y1)));
+    if (s.Recording) {
+        const float jx0 = s.JwcX(x0), jy0 = s.JwcY(y0), jx1 = s.JwcX(x1), jy1 = s.JwcY(y1);
+        s.Drawing.AddJwcLine(s.LineStyle, s.LineColor, s.JwcLayer, jx0, jy0, jx1, jy0);
+        s.Drawing.AddJwcLine(s.LineStyle, s.LineColor, s.JwcLayer, jx1, jy0, jx1, jy1);
+        s.Drawing.AddJwcLine(s.LineStyle, s.LineColor, s.JwcLayer, jx1, jy1, jx0, jy1);
+        s.Drawing.AddJwcLine(s.LineStyle, s.LineColor, s.JwcLayer, jx0, jy1, jx0, jy0);
+    }
+    s.CurX = x1;
+    s.CurY = y1;
+}
+
+void TXYImage::Circle(float x, float y, float rx, float ry)
+{
+    TGraphState& s = State();
+    const float left = x - rx, bottom = y - ry, right = x + rx, top = y + ry;
+    QPainter& canvas = Canvas();
+    canvas.setBrush(Qt::NoBrush);  // an outline only, whatever the brush
+    canvas.drawEllipse(RectBetween(s.PixelX(left), s.PixelY(bottom), s.PixelX(right), s.PixelY(top)));
+    canvas.setBrush(brush);
+    if (s.Recording) {
+        const double jx = double(rx) * s.Xfactor * s.JwcScale;
+        const double jy = double(ry) * s.Yfactor * s.JwcScale;
+        s.Drawing.AddJwcCircle(s.LineStyle, s.LineColor, s.JwcLayer, s.JwcX(x), s.JwcY(y),
+                               static_cast<float>(jx), static_cast<float>(jy));
+    }
+}
+
+void TXYImage::Point(float x, float y)
+{
+    TGraphState& s = State();
+    const bool recording = s.Recording;
+    s.Recording = false;
+    const float r = static_cast<float>(0.32 / s.Xfactor);
+    for (int i = 2; i <= 3; ++i) {
+        const float ri = static_cast<float>(i * double(r));
+        Circle(x, y, ri, ri);
+    }
+    s.Recording = recording;
+    if (s.Recording) s.Drawing.AddJwcPoint(s.LineColor, s.JwcLayer, s.JwcX(x), s.JwcY(y));
+}
+
+void TXYImage::DrawText(const QString& s)
+{
+    TGraphState& st = State();
+    font.setPixelSize(std::max(1, PointsToPixels(st.SymbolFontPoints())));
+    const int orientation = RoundHalfEven(double(st.SymbolAngle) * 10);  // tenths of a degree
+    const TPixel corner = st.SymbolTextCorner();
+    QPainter& canvas = Canvas();
+    canvas.save();
+    canvas.setPen(fontColor);
+    if (brush.style() == Qt::NoBrush) {
+        canvas.setBackgroundMode(Qt::TransparentMode);
+    } else {
+        canvas.setBackgroundMode(Qt::OpaqueMode);
+        canvas.setBackground(brush.color());
+    }
+    canvas.translate(corner.X, corner.Y);
+    canvas.rotate(-orientation / 10.0);  // counter-clockwise on screen
+    canvas.drawText(QPoint(0, QFontMetrics(font).ascent()), s);
+    canvas.restore();
+}
+
+void TXYImage::AdvanceSymbol(int n)
+{
+    TGraphState& s = State();
+    const TStepVectors v = s.StepVectors(n);
+    const bool recording = s.Recording;
+    const TJwColor colour = s.LineColor;
+    const TLineStyle style = s.LineStyle;
+    if (s.SymbolBoxOn) {
+        s.Recording = false;
+        SetLineColor(RED_);
+        SetLineStyle(SOLID_);
+        Draw(s.CurX + v.Ax, s.CurY + v.Ay);
+        Draw(s.CurX + v.Ux, s.CurY + v.Uy);
+        Draw(s.CurX - v.Ax, s.CurY - v.Ay);
+        Draw(s.CurX - v.Ux, s.CurY - v.Uy);
+    }
+    Move(s.CurX + v.Ax, s.CurY + v.Ay);
+    if (s.SymbolBoxOn) {
+        SetLineStyle(style);
+        SetLineColor(colour);
+        s.Recording = recording;
+    }
+}
+
+void TXYImage::Symbol(const QString& str)
+{
+    if (str.isEmpty()) return;
+    TGraphState& s = State();
+    DrawText(str);
+    const float x0 = s.CurX, y0 = s.CurY, h0 = s.SymbolHeight;
+    AdvanceSymbol(static_cast<int>(str.size()));
+    if (s.Recording) {
+        const QByteArray bytes = EncodeCp932(str);
+        s.Drawing.AddJwcText(std::string_view(bytes.constData(), bytes.size()), s.JwcLayer, s.JwcX(x0), s.JwcY(y0),
+                             s.JwcX(s.CurX), s.JwcY(s.CurY), h0);
+    }
+}
+
+void TXYImage::SymbolXY(const QString& str, TSymPosition p, float nx, float ny)
+{
+    if (str.isEmpty()) return;
+    TGraphState& s = State();
+    const TStepVectors v = s.StepVectors(1);
+    const float k = static_cast<float>(static_cast<int>(p) * 0.5);
+    const float c = static_cast<float>(nx - double(str.size()) * k);
+    Move(static_cast<float>(s.CurX + double(c) * v.Ax), static_cast<float>(s.CurY + double(c) * v.Ay));
+    Move(static_cast<float>(s.CurX + double(ny) * v.Ux), static_cast<float>(s.CurY + double(ny) * v.Uy));
+    Symbol(str);
+}
+
+// ---- drawing file ------------------------------------------------------
+
+void TXYImage::SetJwc(const QString& path, const QString& memo)
+{
+    TGraphState& s = State();
+    if (!path.isEmpty()) s.JwcPath = path.toStdString();
+    if (!memo.isEmpty()) {
+        const QByteArray bytes = EncodeCp932(memo);
+        s.JwcMemo = PrepareJwcMemo(std::string_view(bytes.constData(), bytes.size()));
+    }
+}
+
+void TXYImage::SetJwcLayer(int layer) { State().JwcLayer = (layer >= 0 && layer <= 15) ? layer : 16; }
+
+void TXYImage::JwcDraw(bool drawing)
+{
+    TGraphState& s = State();
+    if (drawing) {
+        s.Recording = s.RecordingSaved;
+    } else {
+        s.RecordingSaved = s.Recording;
+        s.Recording = false;
+    }
+}
+
+// ---- graph life cycle --------------------------------------------------
+
+void TXYImage::ClearGraph()
+{
+    SetLineColor(WHITE_);
+    SetLineStyle(SOLID_);
+    QPainter& canvas = Canvas();
+    canvas.setBrush(QBrush(brush.color(), Qt::SolidPattern));
+    canvas.drawRect(QRect(0, 0, width, height));
+    brush.setStyle(Qt::NoBrush);
+    canvas.setBrush(brush);
+}
+
+void TXYImage::OpenGraph(TGraphDevice device)
+{
+    TGraphState& s = State();
+    s.Recording = false;
+    s.GraphOpen = true;
+    s.Recording = device == JWC_;
+    if (s.Recording && !s.ListsReady) {
+        s.Drawing.Clear();
+        s.ListsReady = true;
+    }
+}
+
+void TXYImage::CloseGraph()
+{
+    TGraphState& s = State();
+    if (!s.GraphOpen) return;
+    if (s.Recording) {
+        s.Drawing.WriteJwcFile(s.JwcPath, s.JwcMemo, s.PaperSize);  // throws, changing nothing, on failure
+        s.ListsReady = false;
+        s.Recording = false;
+    }
+    SetBackColor(WHITE_);
+    s.GraphOpen = false;
+}
+
+void TXYImage::InitGraph(TPaperSize ps)
+{
+    TGraphState& s = State();
+    const float length = PaperLength(ps);  // rejects a size without a sheet before anything changes
+    (void)length;
+    s.GraphOpen = false;
+    s.ListsReady = false;
+    s.Drawing.Clear();
+    if (picture.width() != width || picture.height() != height) {
+        EndCanvas();
+        // The old content stays in the top left corner; new area is white.
+        QImage resized(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
+        resized.fill(Qt::white);
+        if (!picture.isNull()) {
+            QPainter copy(&resized);
+            copy.drawImage(0, 0, picture);
+        }
+        picture = resized;
+    }
+    s.FitPaper(ps, width, height);
+    Move(0, 0);
+    SetBackColor(WHITE_);
+    SetLineColor(BLACK_);
+    SetLineWidth(1.0f);
+    SetBrushColor(WHITE_);
+    SetLineStyle(SOLID_);
+    SetSymbolColor(BLACK_);
+    SetSymbol(3.5f, 1.75f, 1.75f, 0);
+    SymbolBox(false);
+    brush.setStyle(Qt::NoBrush);
+    SetJwc(QStringLiteral("GR_TEMP.JWC"), QStringLiteral("《Ｇｒａｐｈｉｃ》 出力図面"));
+    SetJwcLayer(16);
+}
 
 } // namespace tembrook
