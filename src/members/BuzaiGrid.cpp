@@ -1,0 +1,76 @@
+#include "members/BuzaiGrid.h"
+
+#include "platform/TextFile.h"
+
+namespace tembrook {
+
+QStringList MemberGridHeader()
+{
+    return {QString(), QStringLiteral("幅(mm)"), QStringLiteral("せい(mm)"), QStringLiteral("必要量(本)"),
+            QStringLiteral("最大量(本)")};
+}
+
+namespace {
+QString KindLabel(int row)
+{
+    switch (row) {
+    case 1: return QStringLiteral("コアドライ");
+    case 2: return QStringLiteral("（カラマツ");
+    case 3: return QStringLiteral("     のみ）");
+    case 11: return QStringLiteral("心去り");
+    case 21: return QStringLiteral("集成材");
+    default: return {};
+    }
+}
+
+QString WidthLabel(int row)
+{
+    if (row == 1 || row == 11 || row == 21) return QString::number(MemberWidths[0]);
+    if (row == 6 || row == 16 || row == 26) return QString::number(MemberWidths[1]);
+    return {};
+}
+} // namespace
+
+QString MemberCountText(const TBuzaiData& data, int species, int j, int k, int l)
+{
+    return QString::number(MemberAt(data.Members[static_cast<std::size_t>(species)], j, k, l));
+}
+
+QString MemberCapacityText(const TBuzaiData& data, int species, int j, int k, int l)
+{
+    return QString::number(MemberAt(data.capMembers[static_cast<std::size_t>(species)], j, k, l));
+}
+
+TGridText MemberGridText(const TBuzaiData& data, int species)
+{
+    TGridText grid(MemberGridRowCount, QStringList(MemberGridColumnCount));
+    grid[0] = MemberGridHeader();
+    for (int row = 1; row < MemberGridRowCount; ++row) {
+        grid[static_cast<std::size_t>(row)][0] = KindLabel(row);
+        grid[static_cast<std::size_t>(row)][1] = WidthLabel(row);
+    }
+    ForEachMemberSize([&](int j, int k, int l) {
+        QStringList& cells = grid[static_cast<std::size_t>(MemberRow(j, k, l))];
+        cells[2] = QString::number(MemberDepths[static_cast<std::size_t>(k)][static_cast<std::size_t>(l)]);
+        cells[MemberCountColumn] = MemberCountText(data, species, j, k, l);
+        cells[MemberCapacityColumn] = MemberCapacityText(data, species, j, k, l);
+    });
+    return grid;
+}
+
+int MemberRowHeight(int row, std::optional<int> chosenSpecies)
+{
+    if (row >= 7 && row <= 10) return 0;
+    if (row >= 1 && row <= 6 && chosenSpecies) return *chosenSpecies <= 0 ? CoreDryRowHeight : 0;
+    return MemberGridRowHeight;
+}
+
+std::optional<int> ParseMemberCount(const QString& text)
+{
+    if (text.trimmed().isEmpty()) return 0;
+    const auto value = ParseInteger(text);
+    if (!value || *value < 0) return std::nullopt;
+    return value;
+}
+
+} // namespace tembrook

@@ -1,0 +1,77 @@
+#include "members/ShigenForm.h"
+
+#include "members/BuzaiForm.h"
+#include "members/Shigen.h"
+#include "members/StringGrid.h"
+
+#include <QFont>
+#include <QPushButton>
+#include <QShowEvent>
+
+namespace tembrook {
+
+namespace {
+constexpr int GridColumnWidth = 76; // px
+constexpr int GridRowHeight = 24;   // px
+} // namespace
+
+TShigenForm::TShigenForm(TRegion& region, TBuzaiForm& buzai, QWidget* parent)
+    : QWidget(parent, Qt::Window), region(region), buzai(buzai)
+{
+    setWindowTitle(QStringLiteral("資源の状況"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFont(QFont(QStringLiteral("Noto Sans CJK JP"), 8));
+    setFixedSize(407, 483);
+
+    ShigenSG = new TStringGrid(ShigenGridRowCount, ShigenGridColumnCount, 1, 1, this);
+    ShigenSG->SetDefaultSizes(GridColumnWidth, GridRowHeight);
+    ShigenSG->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ShigenSG->setGeometry(6, 6, ShigenGridColumnCount * GridColumnWidth + 2 * ShigenSG->frameWidth(), 471);
+
+    JushuRG = new TRadioGroup(QStringLiteral("樹 種"),
+                              {QStringLiteral("カラマツ"), QStringLiteral("トドマツ"), QStringLiteral("スギ")}, this);
+    JushuRG->setGeometry(318, 6, 83, 96);
+    UpdateBtn = new QPushButton(QStringLiteral("更  新"), this);
+    UpdateBtn->setGeometry(318, 392, 83, 33);
+    QuitBtn = new QPushButton(QStringLiteral("閉じる"), this);
+    QuitBtn->setGeometry(318, 440, 83, 33);
+
+    connect(JushuRG, &TRadioGroup::Click, this, &TShigenForm::JushuRGClick);
+    connect(UpdateBtn, &QPushButton::clicked, this, &TShigenForm::FormShow);
+    connect(QuitBtn, &QPushButton::clicked, this, &TShigenForm::QuitBtnClick);
+}
+
+void TShigenForm::Open()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+void TShigenForm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous()) FormShow();
+}
+
+void TShigenForm::FormShow()
+{
+    JushuRG->SetItemIndex(buzai.JushuIndex());
+    RefreshTable(JushuRG->ItemIndex());
+}
+
+void TShigenForm::JushuRGClick() { RefreshTable(JushuRG->ItemIndex()); }
+
+void TShigenForm::QuitBtnClick() { close(); }
+
+void TShigenForm::RefreshTable(int species)
+{
+    // The requirements belong to the municipality the requirement window was loaded for.
+    const int no = IsMunicipality(buzai.Data().No) ? buzai.Data().No : region.ShichosonNo;
+    const TKeibetsuNum resource = IsMunicipality(no) ? region.ShichosonData[static_cast<std::size_t>(no)].KeibetsuNum
+                                                     : TKeibetsuNum{};
+    ShigenSG->SetText(ShigenTable(resource, buzai.Members(), buzai.Kidori(), species));
+}
+
+} // namespace tembrook

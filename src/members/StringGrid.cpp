@@ -1,0 +1,116 @@
+#include "members/StringGrid.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QHeaderView>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace tembrook {
+
+TStringGrid::TStringGrid(int rows, int columns, int fixedRows, int fixedColumns, QWidget* parent)
+    : QTableWidget(rows, columns, parent), fixedRows(fixedRows), fixedColumns(fixedColumns)
+{
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    verticalHeader()->setMinimumSectionSize(0);
+    horizontalHeader()->setMinimumSectionSize(0);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    const QColor fixedColour = palette().color(QPalette::Button);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            auto* item = new QTableWidgetItem;
+            if (r < fixedRows || c < fixedColumns) {
+                item->setFlags(Qt::ItemIsEnabled);
+                item->setBackground(fixedColour);
+            } else {
+                item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            }
+            setItem(r, c, item);
+        }
+    }
+}
+
+void TStringGrid::SetDefaultSizes(int columnWidth, int rowHeight)
+{
+    horizontalHeader()->setDefaultSectionSize(columnWidth);
+    verticalHeader()->setDefaultSectionSize(rowHeight);
+    for (int c = 0; c < columnCount(); ++c) setColumnWidth(c, columnWidth);
+    for (int r = 0; r < rowCount(); ++r) SetRowHeight(r, rowHeight);
+}
+
+void TStringGrid::SetEditableColumns(std::initializer_list<int> columns)
+{
+    for (int c : columns) {
+        if (c < fixedColumns) continue;
+        for (int r = fixedRows; r < rowCount(); ++r)
+            item(r, c)->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
+    }
+}
+
+QString TStringGrid::Cell(int column, int row) const { return item(row, column)->text(); }
+
+void TStringGrid::SetCell(int column, int row, const QString& text) { item(row, column)->setText(text); }
+
+void TStringGrid::SetRow(int row, const QStringList& cells)
+{
+    for (int c = 0; c < columnCount(); ++c) SetCell(c, row, c < cells.size() ? cells[c] : QString());
+}
+
+void TStringGrid::SetText(const TGridText& text)
+{
+    for (int r = 0; r < rowCount() && r < static_cast<int>(text.size()); ++r) SetRow(r, text[static_cast<std::size_t>(r)]);
+}
+
+void TStringGrid::SetRowHeight(int row, int height)
+{
+    setRowHidden(row, height <= 0);
+    if (height > 0) setRowHeight(row, height);
+}
+
+int TStringGrid::RowHeight(int row) const { return isRowHidden(row) ? 0 : rowHeight(row); }
+
+void TStringGrid::CommitEdit()
+{
+    if (state() != QAbstractItemView::EditingState) return;
+    if (QWidget* editor = indexWidget(currentIndex())) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, QWidget* parent)
+    : QGroupBox(caption, parent), buttons(new QButtonGroup(this))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 4, 4, 4);
+    layout->setSpacing(2);
+    for (int i = 0; i < items.size(); ++i) {
+        auto* button = new QRadioButton(items[i], this);
+        buttons->addButton(button, i);
+        layout->addWidget(button);
+    }
+    SetItemIndex(0);
+    // A change of selection is the click; clicking the selected item again changes nothing.
+    connect(buttons, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked) emit Click();
+    });
+}
+
+int TRadioGroup::ItemIndex() const { return buttons->checkedId(); }
+
+void TRadioGroup::SetItemIndex(int index)
+{
+    const QSignalBlocker blocker(buttons);
+    if (QAbstractButton* b = buttons->button(index)) b->setChecked(true);
+}
+
+void TRadioGroup::ClickItem(int index)
+{
+    if (QAbstractButton* b = buttons->button(index)) b->click();
+}
+
+} // namespace tembrook
