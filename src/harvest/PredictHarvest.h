@@ -3,6 +3,7 @@
 #include "model/Region.h"
 #include "platform/StatusPanels.h"
 
+#include <QByteArray>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -41,8 +42,17 @@ std::unique_ptr<TSpreadsheetApplication> CreateSpreadsheetApplication(const THar
 // cursor is restored and panel 1 says it failed; no log file is left behind.
 void PredictHarvest(TRegion& region, int no, TStatusPanels& status, const THarvestSettings& settings);
 
-// One yield-book run (kind 0 larch, 1 fir): adds its sub-compartments' logs into KeibetsuNum.
-void RunYieldBook(int kind, TShichoson& shichoson, const THarvestSettings& settings);
+// Species index (0 larch, 1 Todo fir, 2 sugi) that a run of book kind (0 larch, 1 fir)
+// gives a sub-compartment of this species code; nullopt when the run skips it.
+std::optional<int> YieldBookSpecies(int kind, int jushuCode);
+
+// One yield-book run (kind 0 larch, 1 fir): adds the logs of the municipality's
+// sub-compartments that the book serves into keibetsuNum, as a running sum
+// rounded half to even after each sub-compartment.
+void RunYieldBook(int kind, const TShichoson& shichoson, TKeibetsuNum& keibetsuNum, const THarvestSettings& settings);
+
+// The 87-line log file of a municipality's KeibetsuNum ("%d %3d %10d", CR LF).
+QByteArray FormatHarvestLog(const TKeibetsuNum& keibetsuNum);
 
 // Waits at least ms milliseconds, processing pending events meanwhile.
 void DelayMs(unsigned ms);

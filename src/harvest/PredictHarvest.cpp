@@ -1,0 +1,226 @@
+#include "harvest/PredictHarvest.h"
+
+#include "harvest/BuiltinSpreadsheet.h"
+#include "harvest/LibreOfficeSpreadsheet.h"
+#include "harvest/YieldBook.h"
+#include "platform/DosStamp.h"
+#include "platform/Message.h"
+#include "platform/NumberStream.h"
+#include "platform/Round.h"
+#include "platform/TextFile.h"
+#include "platform/UiHooks.h"
+
+#include <QTime>
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+namespace tembrook {
+
+namespace {
+
+constexpr double PlantingDensity = 2500; // trees per ha written to every run
+constexpr unsigned PauseAfterCacheReadMs = 500;
+
+QString TimeText() { return QTime::currentTime().toString(QStringLiteral("HH:mm:ss")); }
+
+[[noreturn]] void FailLog(const QString& message) { throw THarvestError(message.toStdString()); }
+
+// Reads the 87 counts by line position: three blank-separated integers per
+// line, the third is the count, the rest of the line is skipped. Entries read
+// before a broken line stay in keibetsuNum.
+void ReadHarvestLog(const std::filesystem::path& path, TKeibetsuNum& keibetsuNum)
+{
+    const QString shown = QString::fromStdString(path.string());
+    const auto bytes = ReadFileBytes(path);
+    if (!bytes) FailLog(QStringLiteral("収穫予測ファイル \"%1\" を読めません").arg(shown));
+    TNumberStream in(*bytes);
+    int line = 0;
+    for (auto& species : keibetsuNum) {
+        for (int& count : species) {
+            ++line;
+            const auto k = in.NextInteger();
+            const auto d = k ? in.NextInteger() : std::nullopt;
+            const auto n = d ? in.NextInteger() : std::nullopt;
+            if (!n)
+                FailLog(QStringLiteral("収穫予測ファイル \"%1\" の %2 行目が読めません. ファイルを削除すると再計算します.")
+                            .arg(shown)
+                            .arg(line));
+            count = *n;
+            in.SkipLine();
+        }
+    }
+}
+
+void WriteHarvestLog(const std::filesystem::path& path, const TKeibetsuNum& keibetsuNum)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    if (ec)
+        FailLog(QStringLiteral("フォルダ \"%1\" を作成できません: %2")
+                    .arg(QString::fromStdString(path.parent_path().string()), QString::fromStdString(ec.message())));
+    const QString error = WriteFileAtomically(path, FormatHarvestLog(keibetsuNum));
+    if (!error.isEmpty())
+        FailLog(QStringLiteral("収穫予測ファイル \"%1\" を書けません: %2").arg(QString::fromStdString(path.string()), error));
+}
+
+// Quits the application however the run ends.
+class TQuitGuard {
+public:
+    explicit TQuitGuard(TSpreadsheetApplication& app) : app(app) {}
+    ~TQuitGuard() { app.Quit(); }
+    TQuitGuard(const TQuitGuard&) = delete;
+    TQuitGuard& operator=(const TQuitGuard&) = delete;
+
+private:
+    TSpreadsheetApplication& app;
+};
+
+std::string Lower(std::string s)
+{
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+} // namespace
+
+std::optional<TSpreadsheet> ParseSpreadsheet(const std::string& name)
+{
+    const std::string lower = Lower(name);
+    if (lower == "builtin") return TSpreadsheet::Builtin;
+    if (lower == "libreoffice") return TSpreadsheet::LibreOffice;
+    return std::nullopt;
+}
+
+TSpreadsheet SpreadsheetFromEnvironment()
+{
+    const char* value = std::getenv("TEMBROOK_SPREADSHEET");
+    if (value == nullptr || *value == '\0') return TSpreadsheet::Builtin;
+    if (auto parsed = ParseSpreadsheet(value)) return *parsed;
+    throw std::invalid_argument(std::string("TEMBROOK_SPREADSHEET must be builtin or libreoffice, not '") + value + "'");
+}
+
+std::unique_ptr<TSpreadsheetApplication> CreateSpreadsheetApplication(const THarvestSettings& settings)
+{
+    if (settings.CreateApplication) return settings.CreateApplication();
+    switch (settings.Application) {
+    case TSpreadsheet::LibreOffice: return CreateLibreOfficeSpreadsheet();
+    case TSpreadsheet::Builtin: break;
+    }
+    return CreateBuiltinSpreadsheet();
+}
+
+std::optional<int> YieldBookSpecies(int kind, int jushuCode)
+{
+    if (kind == 0) {
+        if (jushuCode == 17) return 0;
+    } else if (kind == 1) {
+        if (jushuCode == 23 || jushuCode == 25) return 1;
+        if (jushuCode == 2) return 2;
+    }
+    return std::nullopt;
+}
+
+QByteArray FormatHarvestLog(const TKeibetsuNum& keibetsuNum)
+{
+    QByteArray text;
+    char line[64];
+    for (int k = 0; k < SpeciesCount; ++k) {
+        for (int i = 0; i < ClassCount; ++i) {
+            const int n = std::snprintf(line, sizeof line, "%d %3d %10d\r\n", k, i * 20,
+                                        keibetsuNum[static_cast<std::size_t>(k)][static_cast<std::size_t>(i)]);
+            text.append(line, n);
+        }
+    }
+    return text;
+}
+
+void RunYieldBook(int kind, const TShichoson& shichoson, TKeibetsuNum& keibetsuNum, const THarvestSettings& settings)
+{
+    const TYieldBook& book = YieldBook(kind);
+    const auto app = CreateSpreadsheetApplication(settings);
+    const TQuitGuard guard(*app);
+    const auto workbook = app->Open(settings.WorkbookDir / book.FileName, true);
+    app->SetVisible(false);
+    for (int j = 1; j <= shichoson.HanNum; ++j) {
+        const THan& han = shichoson.HanData[j];
+        const auto species = YieldBookSpecies(kind, han.JushuCode);
+        if (!species) continue;
+        const auto input = workbook->Worksheet(book.InputSheet);
+        input->SetCell(SiteIndexRow, InputColumn, shichoson.Chiishisu);
+        input->SetCell(PlantingDensityRow, InputColumn, PlantingDensity);
+        input->SetCell(InputAgeRow, InputColumn, han.Rinrei);
+        const auto output = workbook->Worksheet(book.OutputSheet);
+        output->SetCell(book.AgeRow, AgeColumn, han.Rinrei);
+        const std::vector<double> row = output->Row(book.OutputRow, OutputFirstColumn, OutputFirstColumn + ClassCount - 1);
+        if (static_cast<int>(row.size()) != ClassCount) throw TSpreadsheetError("output row has the wrong length");
+        auto& counts = keibetsuNum[static_cast<std::size_t>(*species)];
+        for (int i = 0; i < ClassCount; ++i) {
+            int& count = counts[static_cast<std::size_t>(i)];
+            count = RoundHalfEven(count + row[static_cast<std::size_t>(i)] * han.Menseki);
+        }
+    }
+    for (int n = app->WorkbookCount(); n >= 1; --n) {
+        const auto open = app->Workbook(n);
+        open->SetSaved(true);
+        open->Close();
+    }
+}
+
+void DelayMs(unsigned ms)
+{
+    using namespace std::chrono;
+    const auto t0 = steady_clock::now();
+    while (steady_clock::now() - t0 < milliseconds(ms)) {
+        ProcessPendingEvents();
+        std::this_thread::sleep_for(milliseconds(1));
+    }
+}
+
+void PredictHarvest(TRegion& region, int no, TStatusPanels& status, const THarvestSettings& settings)
+{
+    if (!IsMunicipality(no)) throw THarvestError("PredictHarvest: no municipality " + std::to_string(no));
+    TShichoson& shichoson = region.ShichosonData[static_cast<std::size_t>(no)];
+    status.Set(1, QStringLiteral(" ") + shichoson.Name + QStringLiteral("(#") + QString::number(no) +
+                      QStringLiteral(")の収穫予測計算中(") + TimeText() + QStringLiteral(")....."));
+    status.Set(2, QStringLiteral(" 小班数: ") + QString::number(shichoson.HanNum));
+    const TWaitCursor cursor;
+
+    const auto logFile = NumberedFile(region.Dir, "Logs", "KNum", no, ".txt");
+    try {
+        if (FileDosStamp(logFile) > FileDosStamp(region.File("ShichosonData.csv"))) {
+            ReadHarvestLog(logFile, shichoson.KeibetsuNum);
+            if (settings.PauseAfterCacheRead) DelayMs(PauseAfterCacheReadMs);
+        } else {
+            shichoson.KeibetsuNum = {};
+            TKeibetsuNum sums{};
+            RunYieldBook(0, shichoson, sums, settings);
+            RunYieldBook(1, shichoson, sums, settings);
+            WriteHarvestLog(logFile, sums);
+            shichoson.KeibetsuNum = sums;
+        }
+    } catch (const std::exception& e) {
+        // Partial sums or a half-read log would pass for a prediction.
+        shichoson.KeibetsuNum = {};
+        status.Set(1, status.Text(1) + QStringLiteral(" 失敗(") + TimeText() + QStringLiteral(")"));
+        throw THarvestError(QStringLiteral("%1(#%2)の収穫予測に失敗しました.\n%3")
+                                .arg(shichoson.Name)
+                                .arg(no)
+                                .arg(QString::fromUtf8(e.what()))
+                                .toStdString());
+    }
+    status.Set(1, status.Text(1) + QStringLiteral(" 終了(") + TimeText() + QStringLiteral(")"));
+}
+
+void AllZelmoraBtnClick(const TRegion& region)
+{
+    if (region.RestrictedMode)
+        ShowMessage(QStringLiteral("非公表データを使用しているため、一般の方のご利用は制限させていただいております．"));
+    else
+        ShowMessage(QStringLiteral("収穫予測は、すべての市町村で計算済みです. 再計算が必要な場合は、「Logs]フォルダ内の該当ファイルを削除してから個別に処理してください."));
+}
+
+} // namespace tembrook
