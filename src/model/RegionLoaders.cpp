@@ -18,14 +18,14 @@ QStringList ReadLinesOrFail(const TRegion& region, const char* fileName)
     return *lines;
 }
 
-int IntegerOrFail(const QString& field, const char* fileName)
+int IntegerOrFail(QStringView field, const char* fileName)
 {
     auto v = ParseInteger(field);
     if (!v) throw FileError(QString::fromLatin1(fileName));
     return *v;
 }
 
-double RealOrFail(const QString& field, const char* fileName)
+double RealOrFail(QStringView field, const char* fileName)
 {
     auto v = ParseReal(field);
     if (!v) throw FileError(QString::fromLatin1(fileName));
@@ -130,8 +130,9 @@ void LoadShichosonData(TRegion& region, TStatusPanels& status)
     const QStringList lines = ReadLinesOrFail(region, file);
     const TNameIndex names(region);
     int loaded = 0;
+    TCsvFields f;
     for (qsizetype line = 1; line < lines.size(); ++line) {
-        const QStringList f = SplitCsv(lines[line]);
+        f.Split(lines[line]);
         if (f.size() < 7) break; // an empty or short line ends the table
         const int a = IntegerOrFail(f[0], file);
         const int b = IntegerOrFail(f[1], file);

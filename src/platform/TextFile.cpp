@@ -133,12 +133,51 @@ QStringList SplitCsv(QStringView line)
     return fields;
 }
 
+namespace {
+// Copies a trimmed ASCII number into buf without allocating; false when it is
+// too long or holds a non-ASCII character.
+bool NumberChars(QStringView text, char (&buf)[64], std::size_t& len)
+{
+    text = text.trimmed();
+    if (text.isEmpty() || static_cast<std::size_t>(text.size()) >= sizeof buf) return false;
+    len = 0;
+    for (QChar c : text) {
+        if (c.unicode() > 0x7F) return false;
+        buf[len++] = static_cast<char>(c.unicode());
+    }
+    return true;
+}
+} // namespace
+
+void TCsvFields::Split(QStringView line)
+{
+    views.clear();
+    owned.clear();
+    if (line.isEmpty()) return;
+    if (line.contains(u'"')) {
+        owned = SplitCsv(line);
+        for (const QString& f : owned) views.emplace_back(f);
+        return;
+    }
+    qsizetype start = 0;
+    while (true) {
+        const qsizetype comma = line.indexOf(u',', start);
+        if (comma < 0) {
+            views.push_back(line.mid(start));
+            break;
+        }
+        views.push_back(line.mid(start, comma - start));
+        start = comma + 1;
+    }
+}
+
 std::optional<int> ParseInteger(QStringView text)
 {
-    const QByteArray s = text.trimmed().toLatin1();
-    if (s.isEmpty()) return std::nullopt;
-    const char* first = s.constData();
-    const char* last = first + s.size();
+    char buf[64];
+    std::size_t len = 0;
+    if (!NumberChars(text, buf, len)) return std::nullopt;
+    const char* first = buf;
+    const char* last = buf + len;
     if (*first == '+') ++first;
     int value = 0;
     auto [ptr, ec] = std::from_chars(first, last, value);
@@ -148,10 +187,11 @@ std::optional<int> ParseInteger(QStringView text)
 
 std::optional<double> ParseReal(QStringView text)
 {
-    const QByteArray s = text.trimmed().toLatin1();
-    if (s.isEmpty()) return std::nullopt;
-    const char* first = s.constData();
-    const char* last = first + s.size();
+    char buf[64];
+    std::size_t len = 0;
+    if (!NumberChars(text, buf, len)) return std::nullopt;
+    const char* first = buf;
+    const char* last = buf + len;
     if (*first == '+') ++first;
     if (first == last) return std::nullopt;
     // Only plain decimal forms: digits, sign, point and exponent.

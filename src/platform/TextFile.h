@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 namespace tembrook {
 
@@ -30,6 +31,20 @@ std::optional<QStringList> ReadTextLines(const std::filesystem::path& path);
 // quotes; other fields are taken unchanged. A trailing comma adds an empty
 // last field; an empty line has no fields.
 QStringList SplitCsv(QStringView line);
+
+// The fields of one CSV line split as SplitCsv does, without copying when the
+// line holds no quote (the common case in large tables). The fields are views
+// into the line or into the object, valid while both live and until the next Split.
+class TCsvFields {
+public:
+    void Split(QStringView line);
+    qsizetype size() const { return static_cast<qsizetype>(views.size()); }
+    QStringView operator[](qsizetype i) const { return views[static_cast<std::size_t>(i)]; }
+
+private:
+    QStringList owned;
+    std::vector<QStringView> views;
+};
 
 // Decimal integer (optional sign, surrounding blanks allowed), within 32 bits.
 std::optional<int> ParseInteger(QStringView text);
