@@ -1,0 +1,106 @@
+// tembrook-batch chart: the process chart of one municipality for a given
+// construction start, printed bar by bar and optionally saved as a picture
+// and as a drawing file.
+#include "BatchCommand.h"
+
+#include "canvas/DrawJwc.h"
+#include "chart/KoteiChart.h"
+
+#include <QSaveFile>
+#include <cstdio>
+#include <stdexcept>
+
+namespace tembrook {
+
+namespace {
+
+int ParseMunicipality(const std::vector<std::string>& positional)
+{
+    if (positional.size() != 1) throw std::invalid_argument("expected one municipality number");
+    const QString text = QString::fromStdString(positional[0]);
+    bool ok = false;
+    const int no = text.toInt(&ok);
+    if (!ok || !IsMunicipality(no))
+        throw std::invalid_argument("municipality number must be 1.." + std::to_string(MunicipalityCount) + ", not " +
+                                    positional[0]);
+    return no;
+}
+
+QDate ParseStart(const std::string& text)
+{
+    const QDate d = QDate::fromString(QString::fromStdString(text), QStringLiteral("yyyy-MM-dd"));
+    if (!d.isValid()) throw std::invalid_argument("--start needs a date YYYY-MM-DD, not '" + text + "'");
+    return d;
+}
+
+// LIST: comma-separated check box names to clear.
+TKoteiChecks ParseUnchecked(const std::string& list)
+{
+    TKoteiChecks checks;
+    for (const QString& name : QString::fromStdString(list).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString n = name.trimmed();
+        if (n == QLatin1String("KozoCB")) checks.Kozo = false;
+        else if (n == QLatin1String("CoreSCB")) checks.CoreS = false;
+        else if (n == QLatin1String("CoreHCB")) checks.CoreH = false;
+        else if (n == QLatin1String("LaminaCB")) checks.Lamina = false;
+        else if (n == QLatin1String("GLamCB")) checks.GLam = false;
+        else
+            throw std::invalid_argument("unknown check box '" + n.toStdString() +
+                                        "' (KozoCB, CoreSCB, CoreHCB, LaminaCB, GLamCB)");
+    }
+    return checks;
+}
+
+bool SavePicture(const QImage& picture, const QString& path)
+{
+    QSaveFile file(path); // replaces the file only when the whole picture was written
+    if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.commit()) {
+        std::fprintf(stderr, "tembrook-batch chart: cannot write %s\n", path.toLocal8Bit().constData());
+        return false;
+    }
+    return true;
+}
+
+int Chart(const TBatchArgs& args)
+{
+    const int no = ParseMunicipality(args.Positional);
+    if (!args.Has("--start")) throw std::invalid_argument("--start is required");
+    const QDate start = ParseStart(args.Option("--start"));
+    const TKoteiChecks checks = ParseUnchecked(args.Option("--uncheck"));
+
+    TStatusPanels status;
+    const auto region = LoadBatchRegion(args.Option("--dir", "."), status);
+
+    TXYImage image(ChartWidthPx, ChartHeightPx);
+    TKoteiChart chart(image, region->ZendoNoki, region->ShichosonData[no].GenbokuNoki);
+    std::vector<TKoteiBarSpec> bars;
+    if (args.Has("--jwc")) {
+        try {
+            bars = chart.KoteiDrawRecorded(start, checks, args.Option("--jwc"));
+        } catch (const TJwcWriteError& e) {
+            std::fprintf(stderr, "tembrook-batch chart: %s\n", e.what());
+            return 2;
+        }
+    } else {
+        bars = chart.KoteiDraw(start, checks);
+    }
+
+    for (const TKoteiBarSpec& bar : bars)
+        std::printf("%s %s %s %d %d\n", KoteiRowKey(bar.Row), DateText(bar.From).toUtf8().constData(),
+                    DateText(bar.To()).toUtf8().constData(), bar.Days, bar.DrawsArrow() ? 1 : 0);
+
+    if (args.Has("--png") && !SavePicture(image.Picture(), QString::fromStdString(args.Option("--png")))) return 2;
+    return 0;
+}
+
+int RunChart(const std::vector<std::string>& argv)
+{
+    return RunGuarded(&Chart, ParseBatchArgs(argv, {"--start", "--uncheck", "--png", "--jwc", "--dir"}));
+}
+
+const TBatchRegistrar registrar(
+    "chart", "chart N --start YYYY-MM-DD [--uncheck LIST] [--png FILE] [--jwc FILE] [--dir DIR]", &RunChart);
+
+} // namespace
+
+} // namespace tembrook

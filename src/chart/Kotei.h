@@ -1,0 +1,57 @@
+#pragma once
+#include <QDate>
+#include <QString>
+#include <optional>
+
+namespace tembrook {
+
+// Chart coordinates are world units of the 210 x 80 chart: x 0..30 is the
+// label column, then six month columns of 30 units each (the fifth,
+// 150..180, is the month of the construction start); y grows upward and the
+// month header is the band 70..80. Dates are whole calendar days.
+
+constexpr int KenchikuNissu = 19; // days of the construction bar; also marks a bar drawn like it
+
+constexpr float ChartWorldX0 = 0, ChartWorldY0 = 0, ChartWorldX1 = 210, ChartWorldY1 = 80;
+constexpr float ChartViewX0 = -290, ChartViewY0 = -100, ChartViewX1 = 290, ChartViewY1 = 100; // paper mm
+constexpr int ChartWidthPx = 675, ChartHeightPx = 240;
+
+// The Japanese short date form, yyyy/MM/dd.
+QString DateText(const QDate& d);
+
+// Whole-day date arithmetic as the chart uses it.
+QDate IncMonth(const QDate& d, int months); // day of month kept, clamped to the target month's last day
+
+// World x of date d on a chart whose start month is the month of start. Only
+// month numbers are compared: a date twelve or more months earlier lands as if
+// it were twelve months later.
+double DateX(const QDate& start, const QDate& d);
+
+// World x of the red start line (half a unit left of DateX(start, start)).
+double ChakkoLineX(const QDate& start);
+
+// World x of a bar's start (R) and end (T); its length is scaled by the number
+// of days of the month in which it ends.
+struct TBarSpan {
+    double R = 0;
+    double T = 0;
+};
+TBarSpan BarSpan(const QDate& start, const QDate& from, int days);
+
+// Month name of the column n months from the start month (n = -4..1), e.g. "09月".
+QString MonthLabel(const QDate& start, int n);
+
+// A press at rounded world x `a` grabs the start line. The zone is centred on
+// 150 + the start day, not on the drawn line.
+bool InGrabZone(const QDate& chakko, int a);
+
+// The start date previewed with the pointer at world (wx, wy) while the start
+// line is dragged; none over the label column or the month header.
+std::optional<QDate> PreviewDate(const QDate& chakko, float wx, float wy);
+
+// Window texts.
+QString KoteiCaption(const QString& shichosonName);
+QString ChakkoStatusText(const QDate& chakko);
+inline const QString KoteiDragHint = QStringLiteral(" 着工年月日の変更: 縦ラインを左右にドラッグ");
+
+} // namespace tembrook

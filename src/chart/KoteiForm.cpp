@@ -1,0 +1,181 @@
+#include "chart/KoteiForm.h"
+
+#include "platform/Round.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStatusBar>
+
+namespace tembrook {
+
+namespace {
+constexpr int ClientWidth = 756, ClientHeight = 306;
+constexpr int ChartLeft = 71, ChartTop = 8;
+} // namespace
+
+TKoteiForm::TKoteiForm(TRegion& region, QWidget* parent) : QWidget(parent, Qt::Window), region(region)
+{
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setWindowTitle(QStringLiteral("工程表"));
+    setFont(QFont(QStringLiteral("Noto Sans CJK JP"), 9));
+    setFixedSize(ClientWidth, ClientHeight);
+    CreateChart();
+    CreateCheckBoxes();
+    CreateFooter();
+}
+
+void TKoteiForm::CreateChart()
+{
+    KoteiImg = new TXYImageView(this);
+    KoteiImg->SetControlSize(ChartWidthPx, ChartHeightPx);
+    KoteiImg->move(ChartLeft, ChartTop);
+    KoteiImg->setCursor(Qt::ArrowCursor);
+    connect(KoteiImg, &TXYImageView::MouseDown, this,
+            [this](Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) { KoteiImgMouseDown(x, y); });
+    connect(KoteiImg, &TXYImageView::MouseMove, this, [this](Qt::MouseButtons, Qt::KeyboardModifiers, int x, int y) {
+        // Like a drop target, the chart sees the pointer only while it is over it.
+        if (dragging && KoteiImg->rect().contains(x, y)) KoteiImgDragOver(x, y);
+    });
+    connect(KoteiImg, &TXYImageView::MouseUp, this, [this](Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+        if (dragging) KoteiImgEndDrag();
+    });
+
+    MouseLbl = new QLabel(QStringLiteral("初期位置"), this);
+    MouseLbl->setStyleSheet(QStringLiteral("color: navy; background: transparent;"));
+    QFont small = font();
+    small.setPixelSize(13);
+    MouseLbl->setFont(small);
+    MouseLbl->setAttribute(Qt::WA_TransparentForMouseEvents);
+    MouseLbl->move(300, 258);
+    MouseLbl->adjustSize();
+}
+
+void TKoteiForm::CreateCheckBoxes()
+{
+    SeizaiLbl = new QLabel(QStringLiteral("使用部材"), this);
+    SeizaiLbl->move(10, 62);
+    SeizaiLbl->adjustSize();
+
+    // Each box sits left of the chart beside its row; the two core-dried boxes
+    // carry their caption left of the indicator so all indicators line up.
+    auto box = [this](const QString& caption, int centreY) {
+        auto* cb = new QCheckBox(caption, this);
+        cb->setChecked(true);
+        cb->setFocusPolicy(Qt::NoFocus);
+        if (!caption.isEmpty()) cb->setLayoutDirection(Qt::RightToLeft);
+        const int h = 12;
+        const int w = caption.isEmpty() ? 16 : 52;
+        cb->setGeometry(68 - w, centreY - h / 2, w, h);
+        connect(cb, &QCheckBox::clicked, this, [this] { KozoCBClick(); });
+        return cb;
+    };
+    // Row centres in the window: KoteiImg's top plus the pixel row of each band's middle.
+    auto rowCentre = [this](float worldY) { return ChartTop + Chart().PixelRow(worldY); };
+    KozoCB = box(QString(), rowCentre(55));
+    CoreSCB = box(QStringLiteral("正角"), rowCentre(47));
+    CoreHCB = box(QStringLiteral("平角"), rowCentre(43));
+    LaminaCB = box(QString(), rowCentre(35));
+    GLamCB = box(QString(), rowCentre(25));
+}
+
+void TKoteiForm::CreateFooter()
+{
+    QuitBtn = new QPushButton(QStringLiteral("閉じる"), this);
+    QuitBtn->setGeometry(10, 254, 75, 25);
+    connect(QuitBtn, &QPushButton::clicked, this, &QWidget::close);
+
+    LegPnl = new QLabel(QStringLiteral("※ 原木や各部材の納期は、発注時期や規模によって変動しますので、"
+                                       "必ず調達先等に問い合わせをして確認してください。"),
+                        this);
+    LegPnl->setWordWrap(true);
+    LegPnl->setGeometry(230, 251, 516, 32);
+
+    KoteiSB = new QStatusBar(this);
+    KoteiSB->setSizeGripEnabled(false);
+    KoteiSB->setGeometry(0, ClientHeight - 20, ClientWidth, 20);
+    KoteiSBPanel0 = new QLabel(KoteiSB);
+    KoteiSBPanel0->setFixedWidth(530);
+    KoteiSBPanel1 = new QLabel(KoteiSB);
+    KoteiSBPanel1->setMinimumWidth(50);
+    KoteiSB->addWidget(KoteiSBPanel0);
+    KoteiSB->addWidget(KoteiSBPanel1, 1);
+
+    MouseLbl->raise();
+}
+
+TKoteiChecks TKoteiForm::Checks() const
+{
+    return {KozoCB->isChecked(), CoreSCB->isChecked(), CoreHCB->isChecked(), LaminaCB->isChecked(),
+            GLamCB->isChecked()};
+}
+
+TKoteiChart TKoteiForm::Chart()
+{
+    return TKoteiChart(KoteiImg->Image(), region.ZendoNoki, region.ShichosonData[shichosonNo].GenbokuNoki);
+}
+
+void TKoteiForm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous()) KoteiInit(); // not when restored from the task bar
+}
+
+void TKoteiForm::KoteiInit()
+{
+    shichosonNo = IsMunicipality(region.ShichosonNo) ? region.ShichosonNo : 0;
+    dragging = false;
+    setWindowTitle(KoteiCaption(region.ShichosonData[shichosonNo].Name));
+    KoteiSBPanel0->setText(KoteiDragHint);
+    MouseLbl->clear();
+    Chakko = IncMonth(todayFunction(), 6);
+    KoteiDraw(Chakko);
+}
+
+std::vector<TKoteiBarSpec> TKoteiForm::KoteiDraw(const QDate& start)
+{
+    KoteiSBPanel1->setText(ChakkoStatusText(start));
+    auto bars = Chart().KoteiDraw(start, Checks());
+    KoteiImg->update();
+    return bars;
+}
+
+void TKoteiForm::KozoCBClick() { KoteiDraw(Chakko); }
+
+void TKoteiForm::KoteiImgMouseDown(int x, int y)
+{
+    MouseLbl->move(x + 65, y - 25);
+    const QPointF world = Chart().WorldPoint(x, y);
+    if (!InGrabZone(Chakko, RoundHalfEven(world.x()))) return;
+    dragging = true;
+    // Only a preview of this drag may move the start date, never one left over from an earlier drag.
+    pChakko.reset();
+    KoteiImg->setCursor(Qt::SizeHorCursor);
+}
+
+void TKoteiForm::KoteiImgDragOver(int x, int y)
+{
+    MouseLbl->move(x + 40, y - 10);
+    const QPointF world = Chart().WorldPoint(x, y);
+    const auto preview = PreviewDate(Chakko, static_cast<float>(world.x()), static_cast<float>(world.y()));
+    if (preview) {
+        pChakko = preview;
+        MouseLbl->setText(DateText(*preview));
+    } else {
+        MouseLbl->clear();
+    }
+    MouseLbl->adjustSize();
+}
+
+void TKoteiForm::KoteiImgEndDrag()
+{
+    dragging = false;
+    KoteiImg->setCursor(Qt::ArrowCursor);
+    if (pChakko) Chakko = *pChakko;
+    KoteiDraw(Chakko);
+    MouseLbl->clear();
+}
+
+} // namespace tembrook

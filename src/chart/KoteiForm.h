@@ -1,0 +1,77 @@
+#pragma once
+#include "canvas/XYImageView.h"
+#include "chart/KoteiChart.h"
+
+#include <QDate>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QStatusBar;
+
+namespace tembrook {
+
+// The process chart of the municipality selected on the map. Every showing
+// starts six months after today; the user drags the red start line to move
+// the construction start and picks the members used with five check boxes.
+// The chart itself is drawn by TKoteiChart; this window reads the controls
+// and forwards.
+class TKoteiForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TKoteiForm(TRegion& region, QWidget* parent = nullptr);
+
+    // Replaces today's date (tests).
+    void SetToday(std::function<QDate()> today) { todayFunction = std::move(today); }
+
+    void KoteiInit();
+    // Draws the whole chart for Chakko = start; returns the bars drawn.
+    std::vector<TKoteiBarSpec> KoteiDraw(const QDate& start);
+    TKoteiChecks Checks() const;
+
+    // Construction start shown by the chart, and the date previewed by the
+    // current drag (none until the pointer reaches the chart's bar area).
+    QDate Chakko;
+    std::optional<QDate> pChakko;
+
+    TXYImageView* KoteiImg = nullptr;
+    QLabel* SeizaiLbl = nullptr;
+    QCheckBox* KozoCB = nullptr;
+    QCheckBox* CoreSCB = nullptr;
+    QCheckBox* CoreHCB = nullptr;
+    QCheckBox* LaminaCB = nullptr;
+    QCheckBox* GLamCB = nullptr;
+    QLabel* MouseLbl = nullptr;
+    QLabel* LegPnl = nullptr;
+    QStatusBar* KoteiSB = nullptr;
+    QLabel* KoteiSBPanel0 = nullptr; // 530 px
+    QLabel* KoteiSBPanel1 = nullptr; // 50 px, stretched to the right edge
+    QPushButton* QuitBtn = nullptr;
+
+    bool Dragging() const { return dragging; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void CreateChart();
+    void CreateCheckBoxes();
+    void CreateFooter();
+    TKoteiChart Chart();
+
+    void KozoCBClick();
+    void KoteiImgMouseDown(int x, int y);
+    void KoteiImgDragOver(int x, int y);
+    void KoteiImgEndDrag();
+
+    TRegion& region;
+    int shichosonNo = 0; // municipality shown, fixed at each showing
+    bool dragging = false;
+    std::function<QDate()> todayFunction = &QDate::currentDate;
+};
+
+} // namespace tembrook
