@@ -1,0 +1,23 @@
+#pragma once
+#include "canvas/XYImage.h"
+
+#include <QImage>
+#include <QString>
+#include <filesystem>
+
+namespace tembrook {
+
+// Saves a picture as a BMP file through a temporary file renamed over path,
+// so a failed write never leaves a truncated picture that a later start trusts.
+// Returns an empty string on success, else what failed.
+QString SaveBmpPicture(const QImage& picture, const std::filesystem::path& path);
+
+// Loads a BMP file into the picture of image (the picture takes the file's
+// size). False, with the picture unchanged, when the file cannot be read.
+bool LoadBmpPicture(TXYImage& image, const std::filesystem::path& path);
+
+// Copies the whole picture of source onto target at (0, 0), stretched by
+// s = target width / source picture width, without smoothing.
+void CopyStretched(TXYImage& source, TXYImage& target);
+
+} // namespace tembrook

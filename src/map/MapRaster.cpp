@@ -1,0 +1,76 @@
+#include "map/MapRaster.h"
+
+#include "platform/Message.h"
+#include "platform/Round.h"
+
+#include <array>
+#include <cstdint>
+#include <fstream>
+
+namespace tembrook {
+
+void LoadMapBitmap(TRegion& region, const QString& fileName)
+{
+    const auto path = region.Dir / fileName.toStdString();
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        ShowMessage(QStringLiteral("地図のビットマップファイル \"") + fileName + QStringLiteral("\" が存在しません."));
+        return;
+    }
+    // Each part keeps what a short file could not fill.
+    in.read(reinterpret_cast<char*>(&region.FHeader), sizeof(region.FHeader));
+    if (!in) return;
+    in.read(reinterpret_cast<char*>(&region.IHeader), sizeof(region.IHeader));
+    if (!in) return;
+    in.read(reinterpret_cast<char*>(region.Bitmap.data()), sizeof(region.Bitmap));
+}
+
+void CountCenters(TRegion& region)
+{
+    // 32-bit sums, as the centres have always been computed.
+    struct TSums {
+        std::int32_t X = 0, Y = 0, Total = 0, X2 = 0, Y2 = 0, Total2 = 0;
+    };
+    std::array<TSums, MunicipalityCount + 1> sums{};
+    // Row-major visiting: the sums do not depend on the order, and it reads the raster sequentially.
+    for (int j = ScanRowFirst; j <= ScanRowLast; ++j) {
+        const TTrueColorBitmap* row = &region.Pixel(0, j);
+        for (int i = ScanColumnFirst; i <= ScanColumnLast; ++i) {
+            const TTrueColorBitmap& p = row[i];
+            const int m = p.tbReserved;
+            if (m == 0 || m > MunicipalityCount) continue;
+            TSums& s = sums[static_cast<std::size_t>(m)];
+            if (p.tbRed >= FirstClassRed) {
+                s.X += i;
+                s.Y += j;
+                ++s.Total;
+            } else {
+                s.X2 += i;
+                s.Y2 += j;
+                ++s.Total2;
+            }
+        }
+    }
+    for (int m = 1; m <= MunicipalityCount; ++m) {
+        const TSums& s = sums[static_cast<std::size_t>(m)];
+        TShichoson& sh = region.ShichosonData[static_cast<std::size_t>(m)];
+        sh.Total = s.Total;
+        sh.Total2 = s.Total2;
+        sh.CenterX2 = s.X2;
+        sh.CenterY2 = s.Y2;
+        if (s.Total2 > 0) {
+            sh.CenterX2 = RoundHalfEven(static_cast<double>(s.X2) / s.Total2);
+            sh.CenterY2 = RoundHalfEven(static_cast<double>(s.Y2) / s.Total2);
+        }
+        if (s.Total == 0) {
+            ShowMessage(QStringLiteral("Totalが0 -> Bitmapに問題あり"));
+            sh.CenterX = 0;
+            sh.CenterY = 0;
+        } else {
+            sh.CenterX = RoundHalfEven(static_cast<double>(s.X) / s.Total);
+            sh.CenterY = RoundHalfEven(static_cast<double>(s.Y) / s.Total);
+        }
+    }
+}
+
+} // namespace tembrook

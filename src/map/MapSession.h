@@ -1,0 +1,83 @@
+#pragma once
+#include "business/BusinessLists.h"
+#include "business/Kojo.h"
+#include "canvas/XYImage.h"
+#include "map/MapSetup.h"
+#include "model/Region.h"
+#include "platform/LineText.h"
+#include "platform/StatusPanels.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace tembrook {
+
+// The states of the map's option controls, read at the next selection, hover
+// or overlay (changing them has no immediate effect).
+struct TMapOptions {
+    TKindChecks KojoChecked{true, true, true, true, true}; // Kojo0CB .. Kojo4CB
+    int KenikiIndex = 1;                                   // KenikiRG: 0 "50km", 1 "100km", 2 "150km"
+    bool CircleOn = true;                                  // CircleCB
+    bool MouseOn = true;                                   // MouseCB
+};
+
+// Where the hover label goes and what it says (main-window client pixels).
+struct TMouseLabel {
+    QString Caption;
+    int Left = 0;
+    int Top = 0;
+};
+
+// The map side of the main window without widgets: the map pictures, the
+// selection of a municipality, the hover texts and the all-business overlay.
+// The window mirrors the panels' visibility and the texts into its controls
+// and only forwards mouse positions and option states.
+class TMapSession {
+public:
+    TMapSession(TRegion& region, TXYImage& mapImg, TXYImage& tempImg, TStatusPanels& status, TBusinessLists& lists);
+
+    TMapOptions Options;
+
+    // InfoMem: the hidden selection memo (line 0 names the selection).
+    TLineText InfoMem{8, {QStringLiteral("選択された市町村："), QString(), QStringLiteral("    表示する情報は未検討"),
+                          QString(), QString(), QString(), QString(), QString()}};
+    bool Info2PnlVisible() const { return info2PnlVisible; }
+    std::function<void(bool visible)> OnInfo2PnlVisibleChange;
+
+    // The last step of a selection (the harvest prediction); may stay empty.
+    std::function<void(int no)> PredictHarvest;
+
+    // Start-up and every resize: base map, centres, overlay of every checked kind.
+    void ArrangeMap();
+    // Markers of every business of the checked kinds and the status texts.
+    void MarkAll();
+
+    // A press on the map at pixel (x, y) of MapImg, any button.
+    void SelectShichoson(int x, int y);
+    // The selection of municipality a (0 clears it), as a click on it does.
+    void SelectNumber(int a);
+
+    // A move over the map at pixel (x, y): hover texts (status panel 0) and the label.
+    TMouseLabel ShowMouseInfo(int x, int y);
+
+    // Municipality under pixel (x, y) of MapImg at its current size.
+    int HitTest(int x, int y);
+
+    // Radius in km chosen by Options.KenikiIndex.
+    int KenikiKm() const;
+
+private:
+    void SetInfo2PnlVisible(bool visible);
+    const TMapGeometry& Geometry();
+
+    TRegion& region;
+    TXYImage& mapImg;
+    TXYImage& tempImg;
+    TStatusPanels& status;
+    TBusinessLists& lists;
+    std::optional<TMapGeometry> geometry;
+    bool info2PnlVisible = false;
+};
+
+} // namespace tembrook

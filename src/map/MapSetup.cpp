@@ -1,0 +1,31 @@
+#include "map/MapSetup.h"
+
+#include "platform/Round.h"
+
+namespace tembrook {
+
+void MapSetup(TXYImage& image)
+{
+    image.InitGraph(A4_);
+    image.OpenGraph(CRT_);
+    image.World(0, 0, MapWorldMax, MapWorldMax);
+    image.Viewport(-MapViewportHalf, -MapViewportHalf, MapViewportHalf, MapViewportHalf);
+}
+
+TMapGeometry::TMapGeometry(int width, int height) : width(width), height(height)
+{
+    state.FitPaper(A4_, width, height);
+    state.World(0, 0, MapWorldMax, MapWorldMax);
+    state.Viewport(-MapViewportHalf, -MapViewportHalf, MapViewportHalf, MapViewportHalf);
+}
+
+int ShichosonAt(const TRegion& region, const TMapGeometry& geometry, int x, int y)
+{
+    const int i = RoundHalfEven(geometry.WorldX(x));
+    const int j = RoundHalfEven(geometry.WorldY(y));
+    if (i < 0 || i >= RasterSize || j < 0 || j >= RasterSize) return 0;
+    const int m = region.Pixel(i, j).tbReserved;
+    return IsMunicipality(m) ? m : 0;
+}
+
+} // namespace tembrook

@@ -1,0 +1,37 @@
+#pragma once
+#include "canvas/GraphState.h"
+#include "canvas/XYImage.h"
+#include "model/Region.h"
+
+namespace tembrook {
+
+// World window of the map: raster columns and stored rows 0..1799, y upward.
+constexpr float MapWorldMax = 1799.0f;
+// Paper square (mm from the sheet's centre) that receives the world window.
+constexpr float MapViewportHalf = 148.5f;
+
+// The map set-up every map drawing starts with: A4 sheet on the screen device,
+// the raster's world window on a 297 mm square.
+void MapSetup(TXYImage& image);
+
+// The map's pixel-to-world mapping for one control size, without touching the
+// shared drawing state, so the hover test costs a few multiplications.
+class TMapGeometry {
+public:
+    TMapGeometry(int width, int height);
+    int Width() const { return width; }
+    int Height() const { return height; }
+    float WorldX(int x) const { return state.WorldX(x); }
+    float WorldY(int y) const { return state.WorldY(y); }
+
+private:
+    int width;
+    int height;
+    TGraphState state;
+};
+
+// Municipality under pixel (x, y) of a map of the geometry's size: 1..179,
+// or 0 for none (a feature, outside the region, or outside the raster).
+int ShichosonAt(const TRegion& region, const TMapGeometry& geometry, int x, int y);
+
+} // namespace tembrook

@@ -1,0 +1,164 @@
+#include "MapFixture.h"
+#include "map/BaseMap.h"
+#include "map/MapRaster.h"
+#include "map/MapSession.h"
+#include "platform/Message.h"
+
+namespace tembrook::test {
+namespace {
+
+class MapSessionTest : public TMapRegionFixture {
+protected:
+    void SetUp() override
+    {
+        TMapRegionFixture::SetUp();
+        session = std::make_unique<TMapSession>(*region, mapImg, tempImg, status, lists);
+        session->PredictHarvest = [this](int no) { predicted.push_back(no); };
+        TMessageRecorder quiet; // the fixture has only six municipalities with pixels
+        session->ArrangeMap();
+    }
+
+    // Screen pixel of raster point (x, y) on the 768 x 768 map.
+    void Click(double x, double y) { session->SelectShichoson(MapPixelX(x), MapPixelY(y)); }
+    QRgb Rgb(double x, double y) const { return mapImg.Picture().pixel(MapPixelX(x), MapPixelY(y)) & 0xFFFFFF; }
+    bool RedNear(double x, double y) const
+    {
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                if ((mapImg.Picture().pixel(MapPixelX(x) + dx, MapPixelY(y) + dy) & 0xFFFFFF) == 0xFF0000u) return true;
+        return false;
+    }
+
+    std::unique_ptr<TMapSession> session;
+    std::vector<int> predicted;
+};
+
+TEST_F(MapSessionTest, StartStateShowsTheBaseMapMarkersAndCounts)
+{
+    EXPECT_EQ(status.Text(2), QStringLiteral(" 全事業体数: 3"));
+    EXPECT_EQ(status.Text(1), QStringLiteral(" 製材: 水色、合板: 黒色、集成材: 緑色、プレカット: 黄色、森林組合: 赤色"));
+    EXPECT_EQ(region->ShichosonData[1].CenterX, 440); // 439.5 rounds to even
+    EXPECT_EQ(Rgb(408, 808), 0xFFFFFFu);
+    EXPECT_EQ(Rgb(640, 840), 0x00FFFFu) << "sawmill marker at the centre of municipality 2";
+}
+
+TEST_F(MapSessionTest, ClickOnAMunicipalityRunsTheWholeSelection)
+{
+    lists.SetInfo3PnlVisible(true);
+    Click(420, 820);
+    EXPECT_EQ(region->ShichosonNo, 1);
+    EXPECT_EQ(Rgb(408, 808), 0x77FF77u);
+    EXPECT_EQ(Rgb(608, 808), 0xB3B3FFu);
+    EXPECT_TRUE(RedNear(440 + 314.52, 840)) << "100 km circle at start";
+    EXPECT_EQ(session->InfoMem.Line(0), QStringLiteral("選択された市町村： 町1"));
+    EXPECT_TRUE(session->Info2PnlVisible());
+    EXPECT_FALSE(lists.Info3PnlVisible());
+    const QStringList& lines = lists.Info2Mem.Lines();
+    EXPECT_EQ(lines[0], QStringLiteral("=====  製材 （水色）  ====="));
+    EXPECT_EQ(lines[1], QStringLiteral(" 10.0km  第六製材"));
+    EXPECT_EQ(lines[2], QStringLiteral(" 50.0km  第二製材"));
+    EXPECT_EQ(lines[5], QStringLiteral("=====  合板 （黒色）  ====="));
+    EXPECT_EQ(lines[6], QStringLiteral("149.9km  三合板"));
+    EXPECT_EQ(lines[20], QStringLiteral("=====  森林組合 （赤色）  ====="));
+    EXPECT_EQ(predicted, std::vector<int>{1});
+}
+
+TEST_F(MapSessionTest, OptionsAreReadAtTheClick)
+{
+    session->Options.CircleOn = false;
+    session->Options.KojoChecked = {false, true, false, true, false};
+    Click(420, 820);
+    EXPECT_FALSE(RedNear(440 + 314.52, 840));
+    EXPECT_EQ(lists.Info2Mem.Line(0), QStringLiteral("=====  合板 （黒色）  ====="));
+    EXPECT_EQ(lists.Info2Mem.Line(5), QStringLiteral("=====  プレカット （黄色）  ====="));
+    EXPECT_EQ(lists.Info2Mem.Line(10), QString()) << "earlier blocks are emptied";
+
+    session->Options.CircleOn = true;
+    session->Options.KenikiIndex = 0;
+    Click(420, 820);
+    EXPECT_TRUE(RedNear(440 + 157.26, 840));
+}
+
+TEST_F(MapSessionTest, ClickOutsideRestoresTheBlankMapAndHidesThePanels)
+{
+    Click(420, 820);
+    lists.SetInfo3PnlVisible(true);
+    session->Options.KojoChecked = {true, false, false, false, false};
+    Click(100, 100);
+    EXPECT_EQ(region->ShichosonNo, 0);
+    EXPECT_FALSE(session->Info2PnlVisible());
+    EXPECT_FALSE(lists.Info3PnlVisible());
+    EXPECT_EQ(Rgb(408, 808), 0xFFFFFFu);
+    EXPECT_EQ(Rgb(500, FeatureRow), 0x0000FFu);
+    EXPECT_EQ(status.Text(2), QStringLiteral(" 全事業体数: 2"));
+    EXPECT_EQ(predicted, std::vector<int>{1});
+}
+
+TEST_F(MapSessionTest, ClickOnAFeaturePixelClearsTheSelection)
+{
+    Click(420, 820);
+    Click(500, FeatureRow);
+    EXPECT_EQ(region->ShichosonNo, 0);
+}
+
+TEST_F(MapSessionTest, DeletedBlankMapIsPaintedAgain)
+{
+    std::filesystem::remove(Path(BlankMapFile));
+    Click(420, 820);
+    std::filesystem::remove(Path(BlankMapFile));
+    Click(100, 100);
+    EXPECT_EQ(Rgb(408, 808), 0xFFFFFFu);
+    EXPECT_EQ(Rgb(500, FeatureRow), 0x0000FFu);
+    EXPECT_TRUE(std::filesystem::exists(Path(BlankMapFile)));
+}
+
+TEST_F(MapSessionTest, BlankMapIsScaledToTheCurrentSize)
+{
+    mapImg.SetSize(1152, 1152);
+    {
+        TMessageRecorder quiet;
+        session->ArrangeMap();
+    }
+    Click(100, 100);
+    const auto at = [&](double x, double y) {
+        return mapImg.Picture().pixel(MapPixelX(x, 1152), MapPixelY(y, 1152)) & 0xFFFFFF;
+    };
+    EXPECT_EQ(mapImg.Picture().width(), 1152);
+    EXPECT_EQ(at(500, FeatureRow), 0x0000FFu);
+    EXPECT_EQ(at(408, 808), 0xFFFFFFu);
+}
+
+TEST_F(MapSessionTest, HoverNamesTheMunicipalityInTheStatusBarAndTheLabel)
+{
+    const struct {
+        bool mouseOn;
+        double x, y;
+        QString caption, panel0;
+    } cases[] = {
+        {true, 420, 820, QStringLiteral("町1"), QStringLiteral(" 市町村名: 1 町1")},
+        {false, 420, 1020, QString(), QStringLiteral(" 市町村名: 6 町6")},
+        {true, 100, 100, QString(), QStringLiteral(" 市町村の指定: マウスでクリック")},
+        {false, 100, 100, QString(), QStringLiteral(" 市町村の指定: マウスでクリック")},
+    };
+    for (const auto& c : cases) {
+        session->Options.MouseOn = c.mouseOn;
+        const TMouseLabel label = session->ShowMouseInfo(MapPixelX(c.x), MapPixelY(c.y));
+        EXPECT_EQ(label.Caption, c.caption) << c.x << "," << c.y;
+        EXPECT_EQ(status.Text(0), c.panel0);
+        EXPECT_EQ(label.Left, MapPixelX(c.x) + 100);
+        EXPECT_EQ(label.Top, MapPixelY(c.y) - 25);
+    }
+}
+
+TEST_F(MapSessionTest, HitTestRoundsToTheRasterAndIgnoresUnknownNumbers)
+{
+    Pixel(900, 899).tbReserved = 7;
+    EXPECT_EQ(session->HitTest(384, 384), 7); // world (899.5, 899.49994)
+    Pixel(900, 899).tbReserved = 200;
+    EXPECT_EQ(session->HitTest(384, 384), 0);
+    EXPECT_EQ(session->HitTest(-50, 384), 0);
+    EXPECT_EQ(session->HitTest(384, 900), 0);
+}
+
+} // namespace
+} // namespace tembrook::test
