@@ -189,12 +189,12 @@ private:
     {
         SeedProfile(profile, SetupVersion(program));
         const std::string pipe = PipeName();
-        const auto env = EnvironmentWith({{"SAL_USE_VCLPLUGIN", "svp"}}, {});
-        office = Spawn({(program / "soffice.bin").string(), "--headless", "--invisible", "--nologo", "--norestore",
-                        "--nodefault", "--nolockcheck", "--nofirststartwizard",
-                        "-env:UserInstallation=file://" + profile.string(),
-                        "--accept=pipe,name=" + pipe + ";urp;StarOffice.ComponentContext"},
-                       env, -1);
+        officeEnv = EnvironmentWith({{"SAL_USE_VCLPLUGIN", "svp"}}, {});
+        officeArgs = {(program / "soffice.bin").string(), "--headless", "--invisible", "--nologo", "--norestore",
+                      "--nodefault", "--nolockcheck", "--nofirststartwizard",
+                      "-env:UserInstallation=file://" + profile.string(),
+                      "--accept=pipe,name=" + pipe + ";urp;StarOffice.ComponentContext"};
+        office = Spawn(officeArgs, officeEnv, -1);
         int pair[2];
         if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) Fail("cannot create a socket pair");
         fd = pair[0];
@@ -210,7 +210,9 @@ private:
         }
         close(pair[1]);
         running = true;
+        starting = true;
         Reply(ReadLine(StartTimeout + 5s));
+        starting = false;
     }
 
     std::vector<std::string> Reply(const std::string& line)
@@ -246,7 +248,15 @@ private:
             const int ready = poll(&p, 1, static_cast<int>(std::min<long long>(left, 200)));
             if (ready < 0 && errno != EINTR) Died();
             if (ready <= 0) {
-                if (Exited(office)) Died();
+                if (Exited(office)) {
+                    // A new profile makes soffice finish its set-up and ask to be restarted,
+                    // which is the launcher's job; we launched soffice.bin ourselves.
+                    if (starting && exitCode == RestartRequested && restarts++ < 2) {
+                        office = Spawn(officeArgs, officeEnv, -1);
+                        continue;
+                    }
+                    Died();
+                }
                 continue;
             }
             char chunk[4096];
@@ -263,6 +273,7 @@ private:
         int status = 0;
         if (waitpid(pid, &status, WNOHANG) == pid) {
             pid = -1;
+            exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
             exitNote = WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
                                          : "signal " + std::to_string(WTERMSIG(status));
             return true;
@@ -272,7 +283,7 @@ private:
 
     [[noreturn]] void Died()
     {
-        const bool officeGone = Exited(office);
+        const bool officeGone = office < 0 || Exited(office);
         const std::string note = exitNote;
         Stop();
         if (officeGone) Fail("soffice stopped unexpectedly (" + note + ")");
@@ -320,6 +331,11 @@ private:
     bool running = false;
     std::string buffer;
     std::string exitNote;
+    int exitCode = 0;
+    bool starting = false;
+    int restarts = 0;
+    std::vector<std::string> officeArgs, officeEnv;
+    static constexpr int RestartRequested = 81;
 };
 
 std::string Number(double v)

@@ -1,0 +1,19 @@
+// tembrook-make-workbooks DIR: writes the two yield books (the harvest model as
+// spreadsheet formulas) into DIR.
+#include "YieldWorkbooks.h"
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: tembrook-make-workbooks DIR\n");
+        return 1;
+    }
+    const QString error = tembrook::WriteYieldWorkbooks(argv[1]);
+    if (!error.isEmpty()) {
+        std::fprintf(stderr, "tembrook-make-workbooks: %s\n", error.toLocal8Bit().constData());
+        return 2;
+    }
+    return 0;
+}
