@@ -1,0 +1,95 @@
+#pragma once
+// Small regions for the business tests: a few municipalities with names,
+// centres and road distances, and businesses added per test.
+#include "business/BusinessLists.h"
+#include "model/Region.h"
+
+#include <QApplication>
+#include <QString>
+#include <gtest/gtest.h>
+#include <initializer_list>
+#include <memory>
+#include <ostream>
+#include <utility>
+#include <vector>
+
+namespace tembrook {
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+} // namespace tembrook
+
+namespace tembrook::test {
+
+// Widgets and text drawing need an application object; one for the whole test program.
+inline void EnsureApplication()
+{
+    if (QApplication::instance()) return;
+    static int argc = 1;
+    static char name[] = "business_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+}
+
+// Municipalities 1..4 ("甲町" ..), centres spread over the map, distances from
+// municipality 1: 0, 12.34, 100.0, no road.
+inline std::unique_ptr<TRegion> MakeRegion()
+{
+    auto region = std::make_unique<TRegion>();
+    const char* names[] = {"甲町", "乙村", "丙市", "丁町"};
+    for (int n = 1; n <= 4; ++n) {
+        region->ShichosonData[static_cast<std::size_t>(n)].Name = QString::fromUtf8(names[n - 1]);
+        region->ShichosonData[static_cast<std::size_t>(n)].CenterX = 300 * n;
+        region->ShichosonData[static_cast<std::size_t>(n)].CenterY = 900;
+    }
+    for (int a = 1; a <= MunicipalityCount; ++a)
+        for (int b = 1; b <= MunicipalityCount; ++b) region->Kukankyori[a][b] = (a == b) ? 0.0 : NoRoadDistance;
+    auto both = [&](int a, int b, double km) { region->Kukankyori[a][b] = region->Kukankyori[b][a] = km; };
+    both(1, 2, 12.34);
+    both(1, 3, 100.0);
+    both(2, 3, 88.0);
+    return region;
+}
+
+// Appends a business to the list of `kind`; returns its position.
+inline int AddBusiness(TRegion& region, int kind, const QString& name, int shichosonNo = 1, double kyori = 0.0,
+                       std::initializer_list<QString> shubetsu = {})
+{
+    TKojoList& list = region.Kojo[static_cast<std::size_t>(kind)];
+    TSpec& spec = list.Spec[++list.Num];
+    spec.Name = name;
+    spec.ShichosonNo = shichosonNo;
+    spec.Kyori = kyori;
+    spec.Shozaichi = name + QStringLiteral("の所在地");
+    spec.Denwa = QStringLiteral("0123-45-6789");
+    spec.Seihin = QStringLiteral("製材品");
+    int s = 1;
+    for (const QString& kindName : shubetsu) spec.SeihinShubetsu[s++] = kindName;
+    return list.Num;
+}
+
+inline void AddCatalog(TRegion& region, int index, const QString& name, int no)
+{
+    region.Catalog[index].Name = name;
+    region.Catalog[index].No = no;
+}
+
+// A marker that records (municipality, kind) pairs instead of drawing.
+struct TMarkRecorder {
+    std::vector<std::pair<int, int>> Marks;
+    auto Marker()
+    {
+        return [this](int no, int kind) { Marks.emplace_back(no, kind); };
+    }
+};
+
+// Counts the window requests of a TBusinessLists.
+struct TWindowRequests {
+    int ShowKojo = 0, CloseKojo = 0, ShowCatalog = 0;
+    void Install(TBusinessLists& lists)
+    {
+        lists.ShowKojoForm = [this] { ++ShowKojo; };
+        lists.CloseKojoForm = [this] { ++CloseKojo; };
+        lists.ShowCatalogForm = [this] { ++ShowCatalog; };
+    }
+};
+
+} // namespace tembrook::test

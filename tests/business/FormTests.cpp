@@ -1,0 +1,219 @@
+#include "BusinessFixture.h"
+#include "business/Catalog.h"
+#include "business/CatalogForm.h"
+#include "business/Kojo.h"
+#include "business/KojoForm.h"
+#include "business/KojoSelect.h"
+#include "business/LineTextView.h"
+#include "business/Seihin.h"
+#include "business/SeihinForm.h"
+#include "platform/Message.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+
+namespace tembrook::test {
+namespace {
+
+// Windows wired as the main window wires them: list clicks run KojoSelect,
+// CatalogBtnClick rebuilds the product list and shows its window.
+struct FormFixture : ::testing::Test {
+    std::unique_ptr<TRegion> region = MakeRegion();
+    TBusinessLists lists;
+    TMarkRecorder marks;
+    TListClick info2MemClick = [this](TBusinessBox box, int line) {
+        KojoSelect(*region, lists, box, line, 1, marks.Marker());
+    };
+
+    void SetUp() override { EnsureApplication(); }
+};
+
+QPoint LinePosition(TLineTextView& view, int line)
+{
+    QTextCursor cursor(view.document()->findBlockByNumber(line));
+    return view.cursorRect(cursor).center() + QPoint(6, 0);
+}
+
+TEST_F(FormFixture, ListViewReportsTheClickedLineAndRefusesTyping)
+{
+    lists.Info2Mem.SetLine(3, QStringLiteral("三行目"));
+    TLineTextView view(lists.Info2Mem);
+    view.resize(269, 400);
+    view.show();
+    ASSERT_EQ(view.document()->blockCount(), 24);
+    EXPECT_EQ(view.document()->findBlockByNumber(3).text(), QStringLiteral("三行目"));
+
+    std::vector<int> clicked;
+    QObject::connect(&view, &TLineTextView::LineClicked, [&](int line) { clicked.push_back(line); });
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, LinePosition(view, 3));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, LinePosition(view, 7));
+    EXPECT_EQ(clicked, (std::vector<int>{3, 7}));
+
+    QTest::keyClicks(&view, "typed");
+    EXPECT_EQ(view.document()->findBlockByNumber(7).text(), QString());
+    EXPECT_EQ(lists.Info2Mem.Line(7), QString());
+
+    lists.Info2Mem.SetLine(7, QStringLiteral("written"));  // the view follows the text
+    EXPECT_EQ(view.document()->findBlockByNumber(7).text(), QStringLiteral("written"));
+}
+
+TEST_F(FormFixture, KojoFormListsAndShowsDetailsOfAClickedLine)
+{
+    for (int i = 1; i <= 4; ++i) AddBusiness(*region, 2, QStringLiteral("集成%1").arg(i), 1 + i % 3);
+    KojoKyori(*region, 1);
+    KojoSort(*region);
+    TKojoForm form(lists, info2MemClick);
+    lists.ShowKojoForm = [&] { form.show(); };
+    lists.CloseKojoForm = [&] { form.hide(); };
+
+    int line = 0;
+    KojoList(*region, lists, 2, line, marks.Marker());
+    form.KojoMem->ClickLine(0);  // ignored: the header of the window's own list
+    EXPECT_FALSE(form.isVisible());
+    info2MemClick(TBusinessBox::Info2Mem, 0);  // the block header in the main window
+    ASSERT_TRUE(form.isVisible());
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("近隣事業体の一覧"));
+    EXPECT_EQ(form.size(), QSize(251, 413));
+    EXPECT_EQ(form.KojoMem->size(), QSize(248, 1061));
+    EXPECT_EQ(form.QuitBtn->geometry(), QRect(0, 388, 251, 25));
+    EXPECT_EQ(form.KojoMem->document()->findBlockByNumber(0).text(), QStringLiteral("=====  集成材 （緑色）  ====="));
+
+    QTest::mouseClick(form.KojoMem->viewport(), Qt::LeftButton, {}, LinePosition(*form.KojoMem, 2));
+    const TSpec& second = region->Kojo[2].Spec[2];
+    EXPECT_EQ(lists.Info3Mem.Line(0), second.Name + QStringLiteral("    （") +
+                                          region->ShichosonData[static_cast<std::size_t>(second.ShichosonNo)].Name +
+                                          u' ' + KyoriText(second.Kyori) + QStringLiteral("km）"));
+    EXPECT_TRUE(lists.Info3PnlVisible());
+
+    form.resize(251, 600);  // the close button stays docked at the bottom
+    EXPECT_EQ(form.QuitBtn->geometry(), QRect(0, 575, 251, 25));
+
+    QTest::mouseClick(form.QuitBtn, Qt::LeftButton);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(lists.Info3PnlVisible());
+}
+
+TEST_F(FormFixture, SeihinFormRebuildsForTheChosenKindAndShowsDetails)
+{
+    AddBusiness(*region, 0, "床の製材所", 2, 0, {QStringLiteral("床材")});
+    AddBusiness(*region, 1, "構造の合板", 3, 0, {QStringLiteral("構造材")});
+    std::unique_ptr<TSeihinForm> form;
+    auto catalogBtnClick = [&] {
+        SeihinIchiran(*region, lists);
+        form->show();
+    };
+    form = std::make_unique<TSeihinForm>(lists, catalogBtnClick, info2MemClick);
+    catalogBtnClick();
+
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("製品カタログ一覧"));
+    EXPECT_EQ(form->size(), QSize(278, 377));
+    EXPECT_EQ(form->SeihinMem->size(), QSize(170, 361));
+    const auto items = form->SeihinRG->findChildren<QRadioButton*>();
+    ASSERT_EQ(items.size(), ShubetsuCount);
+    EXPECT_TRUE(items[0]->isChecked());
+    EXPECT_EQ(form->SeihinMem->document()->findBlockByNumber(1).text(), QStringLiteral("構造の合板"));
+
+    QTest::mouseClick(items[9], Qt::LeftButton);  // 床材
+    EXPECT_EQ(lists.SeihinRGIndex, 9);
+    EXPECT_EQ(form->SeihinMem->document()->findBlockByNumber(0).text(), QStringLiteral("===== 床材 ====="));
+    EXPECT_EQ(form->SeihinMem->document()->findBlockByNumber(1).text(), QStringLiteral("床の製材所"));
+    EXPECT_EQ(form->SeihinMem->document()->findBlockByNumber(2).text(), QString());
+
+    QTest::mouseClick(form->SeihinMem->viewport(), Qt::LeftButton, {}, LinePosition(*form->SeihinMem, 1));
+    EXPECT_EQ(lists.Info3Mem.Line(0), QStringLiteral("床の製材所    （乙村 ---km）"));
+    EXPECT_TRUE(lists.Info3PnlVisible());
+
+    QTest::mouseClick(form->QuitBtn, Qt::LeftButton);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(lists.Info3PnlVisible());
+}
+
+// Catalogue pictures of distinct colours in a temporary region folder.
+struct CatalogFormFixture : FormFixture {
+    QTemporaryDir dir;
+    void SetUp() override
+    {
+        FormFixture::SetUp();
+        region->Dir = dir.path().toStdString();
+        std::filesystem::create_directories(region->Dir / "catalogs");
+        const std::pair<int, QColor> entries[] = {{3, Qt::red}, {7, Qt::blue}, {12, Qt::green}};
+        for (const auto& [index, colour] : entries) {
+            AddCatalog(*region, index, "社", index);
+            QImage picture(60, 40, QImage::Format_RGB32);
+            picture.fill(colour);
+            ASSERT_TRUE(picture.save(QString::fromStdString((region->Dir / "catalogs" / CatalogFileName(index).toStdString()).string())));
+        }
+        AddBusiness(*region, 0, "社", 1);
+        KojoShosai(*region, lists, 0, 1, QStringLiteral("0"));
+    }
+    static QRgb Centre(const TCatalogForm& form)
+    {
+        const QImage& picture = form.CatalogImg->Picture();
+        return picture.pixel(picture.width() / 2, picture.height() / 2);
+    }
+    static bool Near(QRgb a, QColor b)  // JPEG shifts colours a little
+    {
+        return std::abs(qRed(a) - b.red()) < 40 && std::abs(qGreen(a) - b.green()) < 40 && std::abs(qBlue(a) - b.blue()) < 40;
+    }
+};
+
+TEST_F(CatalogFormFixture, OpensAtTheFirstCatalogueAndStepsToTheEnds)
+{
+    TCatalogForm form(*region, lists);
+    lists.ShowCatalogForm = [&] { form.show(); };
+    EXPECT_FALSE(form.CatalogImg->Picture().isNull());  // the built-in picture
+
+    CatalogOpen(*region, lists, lists.Info3Mem.Line(0));
+    ASSERT_TRUE(form.isVisible());
+    EXPECT_EQ(form.size(), QSize(758, 568));
+    EXPECT_EQ(form.CatalogImg->geometry().size(), QSize(750, 525));
+    EXPECT_EQ(form.NoLbl->text(), QStringLiteral("0003.JPG"));
+    EXPECT_TRUE(Near(Centre(form), Qt::red));
+    EXPECT_FALSE(form.PrevBtn->isEnabled());
+    EXPECT_TRUE(form.NextBtn->isEnabled());
+
+    QTest::mouseClick(form.NextBtn, Qt::LeftButton);
+    EXPECT_EQ(form.NoLbl->text(), QStringLiteral("0007.JPG"));
+    EXPECT_TRUE(Near(Centre(form), Qt::blue));
+    EXPECT_TRUE(form.PrevBtn->isEnabled());
+    EXPECT_TRUE(form.NextBtn->isEnabled());
+
+    QTest::mouseClick(form.NextBtn, Qt::LeftButton);
+    EXPECT_EQ(form.NoLbl->text(), QStringLiteral("0012.JPG"));
+    EXPECT_TRUE(form.PrevBtn->isEnabled());
+    EXPECT_FALSE(form.NextBtn->isEnabled());
+
+    // Closing and opening again starts at the first flagged catalogue.
+    QTest::mouseClick(form.QuitBtn, Qt::LeftButton);
+    EXPECT_FALSE(form.isVisible());
+    CatalogOpen(*region, lists, QString());
+    EXPECT_EQ(form.NoLbl->text(), QStringLiteral("0003.JPG"));
+}
+
+TEST_F(CatalogFormFixture, MissingPictureIsReportedAndTheViewerStaysUsable)
+{
+    std::filesystem::remove(region->Dir / "catalogs" / "0007.JPG");
+    TMessageRecorder messages;
+    TCatalogForm form(*region, lists);
+    form.show();
+    ASSERT_TRUE(Near(Centre(form), Qt::red));
+
+    form.NextBtnClick();
+    ASSERT_EQ(messages.Messages().size(), 1);
+    EXPECT_TRUE(messages.Messages()[0].contains(QStringLiteral("0007.JPG")));
+    EXPECT_EQ(form.NoLbl->text(), QStringLiteral("0007.JPG"));
+    EXPECT_TRUE(Near(Centre(form), Qt::red));  // the previous picture stays
+    EXPECT_TRUE(form.NextBtn->isEnabled());
+
+    form.NextBtnClick();
+    EXPECT_EQ(form.NoLbl->text(), QStringLiteral("0012.JPG"));
+    EXPECT_TRUE(Near(Centre(form), Qt::green));
+}
+
+} // namespace
+} // namespace tembrook::test

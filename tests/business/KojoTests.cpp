@@ -1,0 +1,213 @@
+#include "BusinessFixture.h"
+#include "business/Kojo.h"
+#include "canvas/XYImage.h"
+
+#include <cmath>
+#include <limits>
+
+namespace tembrook::test {
+namespace {
+
+QStringList NamesOf(const TRegion& region, int kind)
+{
+    QStringList names;
+    const TKojoList& list = region.Kojo[static_cast<std::size_t>(kind)];
+    for (int i = 1; i <= list.Num; ++i) names << list.Spec[i].Name;
+    return names;
+}
+
+// The selection flow's use of the block writer: empty the list, then one block per checked kind.
+void WriteBlocks(const TRegion& region, TBusinessLists& lists, const TKindChecks& checked, const TKojoMarker& mark)
+{
+    lists.Info2Mem.ClearLines(0, 30);
+    int line = 0;
+    for (int k = 0; k < KindCount; ++k)
+        if (checked[static_cast<std::size_t>(k)]) KojoList(region, lists, k, line, mark);
+}
+
+// ---- Distances and sorting ----
+
+TEST(KojoKyori, TakesTheRowOfTheSelectedMunicipality)
+{
+    auto region = MakeRegion();
+    AddBusiness(*region, 0, "here", 1, -1);
+    AddBusiness(*region, 0, "near", 2, -1);
+    AddBusiness(*region, 2, "unroaded", 4, -1);
+    AddBusiness(*region, 4, "nowhere", 0, -1);  // municipality name matched none
+    KojoKyori(*region, 1);
+    EXPECT_EQ(region->Kojo[0].Spec[1].Kyori, 0.0);
+    EXPECT_EQ(region->Kojo[0].Spec[2].Kyori, 12.34);
+    EXPECT_EQ(region->Kojo[2].Spec[1].Kyori, 999.0);
+    EXPECT_EQ(region->Kojo[4].Spec[1].Kyori, 999.0);
+}
+
+struct TSortCase {
+    const char* Label;
+    std::vector<double> Distances;  // of A, B, C ... in list order
+    const char* Expected;           // names after sorting
+};
+
+class KojoSortOrder : public ::testing::TestWithParam<TSortCase> {};
+
+TEST_P(KojoSortOrder, FollowsTheExchangeRule)
+{
+    auto region = MakeRegion();
+    const TSortCase& c = GetParam();
+    for (std::size_t i = 0; i < c.Distances.size(); ++i)
+        AddBusiness(*region, 3, QString(QChar(u'A' + static_cast<char16_t>(i))), 1, c.Distances[i]);
+    KojoSort(*region);
+    EXPECT_EQ(NamesOf(*region, 3).join(QString()), QString::fromLatin1(c.Expected));
+}
+
+const double NaN = std::numeric_limits<double>::quiet_NaN();
+
+INSTANTIATE_TEST_SUITE_P(Cases, KojoSortOrder,
+                         ::testing::Values(
+                             // The exchange moves A behind B: the sort is unstable.
+                             TSortCase{"EqualMinimaExchanged", {5, 5, 3}, "CBA"},
+                             TSortCase{"FirstOfEqualMinimaTaken", {3, 2, 2}, "BCA"},
+                             TSortCase{"AlreadySorted", {0, 1, 999}, "ABC"},
+                             TSortCase{"Single", {7}, "A"},
+                             // An unordered comparison replaces the candidate, so NaN does not sort last.
+                             TSortCase{"NotANumber", {NaN, 2, 1}, "CAB"}),
+                         [](const auto& info) { return std::string(info.param.Label); });
+
+// ---- Blocks of the nearby list ----
+
+TEST(KojoList, EntryTextFormat)
+{
+    TSpec spec;
+    spec.Name = QStringLiteral("北材木店");
+    spec.Kyori = 12.34;
+    EXPECT_EQ(KojoEntryText(spec), QStringLiteral(" 12.3km  北材木店"));
+    spec.Kyori = 999.0;
+    spec.Catalog = true;
+    EXPECT_EQ(KojoEntryText(spec), QStringLiteral("999.0km  北材木店（カタログ有）"));
+    spec.Kyori = 0.0;
+    EXPECT_EQ(KojoEntryText(spec), QStringLiteral("  0.0km  北材木店（カタログ有）"));
+}
+
+TEST(KojoList, PlywoodAndPrecutOnlyStartAtMultiplesOfFive)
+{
+    auto region = MakeRegion();
+    for (int k = 0; k < KindCount; ++k)
+        for (int i = 1; i <= 4; ++i) AddBusiness(*region, k, QStringLiteral("K%1-%2").arg(k).arg(i), 1 + i % 3);
+    region->Kojo[1].Spec[2].Catalog = true;
+    KojoKyori(*region, 1);
+    KojoSort(*region);
+    TBusinessLists lists;
+    TMarkRecorder marks;
+    WriteBlocks(*region, lists, {false, true, false, true, false}, marks.Marker());
+
+    EXPECT_EQ(lists.Info2Mem.Line(0), QStringLiteral("=====  合板 （黒色）  ====="));
+    EXPECT_EQ(lists.Info2Mem.Line(5), QStringLiteral("=====  プレカット （黄色）  ====="));
+    for (int b = 0; b < 2; ++b) {
+        const int kind = b == 0 ? 1 : 3;
+        for (int i = 1; i <= 3; ++i)
+            EXPECT_EQ(lists.Info2Mem.Line(5 * b + i), KojoEntryText(region->Kojo[kind].Spec[i])) << "line " << 5 * b + i;
+        EXPECT_TRUE(lists.Info2Mem.Line(5 * b + 4).isEmpty());
+    }
+    for (int line = 10; line < lists.Info2Mem.Count(); ++line) EXPECT_TRUE(lists.Info2Mem.Line(line).isEmpty());
+    // The three listed businesses of each block are marked, in list order.
+    ASSERT_EQ(marks.Marks.size(), 6u);
+    EXPECT_EQ(marks.Marks[0], std::make_pair(region->Kojo[1].Spec[1].ShichosonNo, 1));
+    EXPECT_EQ(marks.Marks[5], std::make_pair(region->Kojo[3].Spec[3].ShichosonNo, 3));
+}
+
+TEST(KojoList, AllFiveKindsEndAtTheLastUsableLine)
+{
+    auto region = MakeRegion();
+    for (int k = 0; k < KindCount; ++k)
+        for (int i = 1; i <= 3; ++i) AddBusiness(*region, k, QStringLiteral("K%1-%2").arg(k).arg(i), 2);
+    TBusinessLists lists;
+    TWindowRequests windows;
+    windows.Install(lists);
+    WriteBlocks(*region, lists, {true, true, true, true, true}, {});
+    ASSERT_EQ(lists.Info2Mem.Count(), 24);
+    EXPECT_EQ(lists.Info2Mem.Line(20), QStringLiteral("=====  森林組合 （赤色）  ====="));
+    EXPECT_EQ(lists.Info2Mem.Line(23), KojoEntryText(region->Kojo[4].Spec[3]));
+    EXPECT_GE(windows.CloseKojo, 1);  // a new list closes the nearby-business window
+}
+
+TEST(KojoList, NoKindCheckedLeavesTheListEmpty)
+{
+    auto region = MakeRegion();
+    AddBusiness(*region, 0, "a", 1);
+    TBusinessLists lists;
+    WriteBlocks(*region, lists, {false, false, false, false, false}, {});
+    for (const QString& line : lists.Info2Mem.Lines()) EXPECT_TRUE(line.isEmpty());
+}
+
+TEST(KojoList, KindWithFewerThanThreeBusinessesLeavesEntriesEmpty)
+{
+    auto region = MakeRegion();
+    AddBusiness(*region, 2, "only", 2, 12.34);
+    TBusinessLists lists;
+    TMarkRecorder marks;
+    int line = 0;
+    KojoList(*region, lists, 2, line, marks.Marker());
+    EXPECT_EQ(line, 5);
+    EXPECT_EQ(lists.Info2Mem.Line(1), QStringLiteral(" 12.3km  only"));
+    EXPECT_TRUE(lists.Info2Mem.Line(2).isEmpty());
+    EXPECT_TRUE(lists.Info2Mem.Line(3).isEmpty());
+    EXPECT_EQ(marks.Marks, (std::vector<std::pair<int, int>>{{2, 2}}));
+}
+
+// ---- Overlay of all businesses ----
+
+TEST(KojoMarkAll, CountsCheckedKindsAndMarksInMunicipalityOrder)
+{
+    auto region = MakeRegion();
+    AddBusiness(*region, 0, "s3", 3);
+    AddBusiness(*region, 0, "s1", 1);
+    AddBusiness(*region, 0, "lost", 0);  // counted, never marked
+    AddBusiness(*region, 1, "p2", 2);
+    AddBusiness(*region, 4, "f1", 1);
+    TStatusPanels status;
+    TMarkRecorder marks;
+    EXPECT_EQ(KojoMarkAll(*region, {true, false, false, false, true}, status, marks.Marker()), 4);
+    EXPECT_EQ(status.Text(2), QStringLiteral(" 全事業体数: 4"));
+    EXPECT_EQ(status.Text(1), QStringLiteral(" 製材: 水色、合板: 黒色、集成材: 緑色、プレカット: 黄色、森林組合: 赤色"));
+    EXPECT_EQ(marks.Marks, (std::vector<std::pair<int, int>>{{1, 0}, {3, 0}, {1, 4}}));
+
+    marks.Marks.clear();
+    EXPECT_EQ(KojoMarkAll(*region, {false, false, false, false, false}, status, marks.Marker()), 0);
+    EXPECT_EQ(status.Text(2), QStringLiteral(" 全事業体数: 0"));
+    EXPECT_TRUE(marks.Marks.empty());
+}
+
+// ---- The marker on the map picture ----
+
+TEST(KojoMark, DrawsTheKindColourAtItsCornerAndNothingOutsideTheRegion)
+{
+    EnsureApplication();
+    auto region = MakeRegion();
+    region->ShichosonData[1].CenterX = 900;
+    region->ShichosonData[1].CenterY = 900;
+    TXYImage map(768, 768);
+    map.InitGraph(A4_);
+    map.Picture().fill(Qt::white);
+    const QImage blank = map.Picture().copy();
+
+    KojoMark(*region, map, 0, 0);  // no municipality: no centre to read
+    EXPECT_EQ(map.Picture(), blank);
+
+    KojoMark(*region, map, 1, 4);  // forest cooperative: red, offset (-11, +11)
+    const QImage& picture = map.Picture();
+    const int x = map.PixelX(900 - 11);
+    const int y = map.PixelY(900 + 11);
+    EXPECT_EQ(picture.pixel(x, y) & 0xFFFFFF, JwColorRgb(RED_) & 0xFFFFFF);
+    // Only the dot around the offset position changed.
+    int changed = 0, farAway = 0;
+    for (int py = 0; py < picture.height(); ++py)
+        for (int px = 0; px < picture.width(); ++px)
+            if (picture.pixel(px, py) != blank.pixel(px, py)) {
+                ++changed;
+                if (std::abs(px - x) > 12 || std::abs(py - y) > 12) ++farAway;
+            }
+    EXPECT_GT(changed, 20);
+    EXPECT_EQ(farAway, 0);
+}
+
+} // namespace
+} // namespace tembrook::test
