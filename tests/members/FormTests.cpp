@@ -1,0 +1,165 @@
+#include "MembersFixture.h"
+#include "members/BuzaiForm.h"
+#include "members/BuzaiGrid.h"
+#include "members/Shigen.h"
+#include "members/ShigenForm.h"
+#include "members/StringGrid.h"
+#include "platform/Message.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace tembrook {
+namespace {
+
+void EnsureApplication()
+{
+    static int argc = 1;
+    static char name[] = "members_form_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+}
+
+// Base class, so the application exists before the windows are built.
+struct TApplicationFirst {
+    TApplicationFirst() { EnsureApplication(); }
+};
+
+class MemberWindows : public testing::Test, TApplicationFirst {
+protected:
+    TMembersFixture fixture;
+    TMessageRecorder messages;
+    TBuzaiForm buzai{*fixture.region};
+    TShigenForm shigen{*fixture.region, buzai};
+};
+
+TEST_F(MemberWindows, CaptionsSizesAndButtons)
+{
+    EXPECT_EQ(buzai.windowTitle(), "必要部材の設定");
+    EXPECT_EQ(buzai.size(), QSize(424, 629));
+    EXPECT_EQ(buzai.ShigenBtn->text(), "資源の確認");
+    EXPECT_EQ(buzai.AbortBtn->text(), "破棄して終了");
+    EXPECT_EQ(buzai.SaveBtn->text(), "保存して終了");
+    EXPECT_EQ(buzai.JushuRG->title(), "樹 種");
+    EXPECT_EQ(shigen.windowTitle(), "資源の状況");
+    EXPECT_EQ(shigen.size(), QSize(407, 483));
+    EXPECT_EQ(shigen.UpdateBtn->text(), "更  新");
+    EXPECT_EQ(shigen.QuitBtn->text(), "閉じる");
+}
+
+TEST_F(MemberWindows, EditSaveAndReopenShowsTheCount)
+{
+    ASSERT_TRUE(buzai.Open());
+    EXPECT_TRUE(buzai.isVisible());
+    EXPECT_EQ(buzai.MemberSG->Cell(MemberCountColumn, 11), "0");
+    // Logs (s + 1) * d per class; heart-free yields 2 per log over classes 6..21.
+    EXPECT_EQ(buzai.MemberSG->Cell(MemberCapacityColumn, 11), QString::number(2 * (6 + 21) * 16 / 2));
+    EXPECT_EQ(buzai.MemberSG->RowHeight(7), 0);
+    EXPECT_EQ(buzai.MemberSG->RowHeight(1), 20);
+
+    buzai.MemberSG->SetCell(MemberCountColumn, 11, "12");
+    buzai.MemberSG->SetCell(MemberCountColumn, 30, "");
+    buzai.SaveBtnClick();
+    EXPECT_FALSE(buzai.isVisible());
+    const QByteArray file = fixture.ReadFile("Members/MNum007.txt");
+    EXPECT_EQ(file.count('\n'), 90);
+    EXPECT_TRUE(file.contains("0 1 0 0    12\r\n"));
+    EXPECT_TRUE(file.contains("2 2 1 4     0\r\n"));
+
+    buzai.MemberSG->SetCell(MemberCountColumn, 11, "555"); // whatever the grid held is reloaded
+    ASSERT_TRUE(buzai.Open());
+    EXPECT_EQ(buzai.MemberSG->Cell(MemberCountColumn, 11), "12");
+    EXPECT_TRUE(messages.Messages().isEmpty()) << messages.Messages().join('\n').toStdString();
+}
+
+TEST_F(MemberWindows, SpeciesSwitchKeepsEditsAndHidesCoreDriedRows)
+{
+    ASSERT_TRUE(buzai.Open());
+    buzai.MemberSG->SetCell(MemberCountColumn, 21, "4");
+    buzai.JushuRG->ClickItem(1);
+    EXPECT_EQ(buzai.JushuIndex(), 1);
+    for (int row = 1; row <= 10; ++row) EXPECT_EQ(buzai.MemberSG->RowHeight(row), 0) << row;
+    EXPECT_EQ(buzai.MemberSG->Cell(MemberCountColumn, 21), "0");
+    EXPECT_EQ(buzai.MemberSG->Cell(MemberCapacityColumn, 1), "0");
+    buzai.JushuRG->ClickItem(0);
+    EXPECT_EQ(buzai.MemberSG->Cell(MemberCountColumn, 21), "4");
+    for (int row = 1; row <= 6; ++row) EXPECT_EQ(buzai.MemberSG->RowHeight(row), 24) << row;
+    EXPECT_EQ(buzai.MemberSG->RowHeight(7), 0);
+    EXPECT_EQ(MemberAt(buzai.Members()[0], 2, 0, 0), 4);
+}
+
+TEST_F(MemberWindows, BadCellIsNamedAndNothingIsSaved)
+{
+    ASSERT_TRUE(buzai.Open());
+    buzai.MemberSG->SetCell(MemberCountColumn, 11, "7");
+    buzai.MemberSG->SetCell(MemberCountColumn, 24, "many");
+    buzai.SaveBtnClick();
+    ASSERT_EQ(messages.Messages().size(), 1);
+    EXPECT_TRUE(messages.Messages()[0].contains("集成材 幅105mm せい270mm")) << messages.Messages()[0].toStdString();
+    EXPECT_TRUE(buzai.isVisible());
+    EXPECT_FALSE(std::filesystem::exists(MembersFile(fixture.region->Dir, TMembersFixture::No)));
+    EXPECT_EQ(MemberAt(buzai.Members()[0], 1, 0, 0), 0); // the good cell before it was not stored either
+
+    // Switching species is refused too, so the edits stay on screen to be corrected.
+    messages.Clear();
+    buzai.JushuRG->ClickItem(2);
+    EXPECT_EQ(buzai.JushuIndex(), 0);
+    EXPECT_EQ(buzai.MemberSG->Cell(MemberCountColumn, 24), "many");
+    EXPECT_EQ(messages.Messages().size(), 1);
+}
+
+TEST_F(MemberWindows, BrokenKidoriKeepsTheWindowClosed)
+{
+    fixture.WriteFile("Kidori.txt", "h\nh\nh\n1 2 3 oops");
+    EXPECT_FALSE(buzai.Open());
+    EXPECT_FALSE(buzai.isVisible());
+    ASSERT_EQ(messages.Messages().size(), 1);
+    EXPECT_TRUE(messages.Messages()[0].contains("Kidori.txt"));
+
+    std::filesystem::remove(fixture.region->Dir / "Kidori.txt");
+    EXPECT_FALSE(buzai.Open());
+    EXPECT_TRUE(messages.Messages().last().contains("Kidori.txt"));
+}
+
+TEST_F(MemberWindows, MalformedRequirementFileKeepsTheWindowClosed)
+{
+    fixture.WriteFile("Members/MNum007.txt", "0 0 0 0 1\r\n");
+    EXPECT_FALSE(buzai.Open());
+    EXPECT_FALSE(buzai.isVisible());
+    ASSERT_EQ(messages.Messages().size(), 1);
+    EXPECT_TRUE(messages.Messages()[0].contains("MNum007.txt"));
+}
+
+TEST_F(MemberWindows, ResourceWindowFollowsSpeciesAndUnsavedEdits)
+{
+    bool shigenShown = false;
+    buzai.SetShowShigen([&] { shigen.Open(); shigenShown = true; });
+    ASSERT_TRUE(buzai.Open());
+    buzai.JushuRG->ClickItem(2);
+    buzai.MemberSG->SetCell(MemberCountColumn, 11, "20"); // heart-free 105 x 105, 2 per log
+    buzai.ShigenBtnClick();
+    ASSERT_TRUE(shigenShown);
+    EXPECT_EQ(shigen.JushuRG->ItemIndex(), 2);
+    // Sugi logs 3 * d per class: class 6 has 18 logs, the requirement takes 10 of each class.
+    const TGridText expected = ShigenTable(fixture.region->ShichosonData[7].KeibetsuNum, buzai.Members(), buzai.Kidori(), 2);
+    for (int row = 0; row < ShigenGridRowCount; ++row)
+        for (int c = 0; c < ShigenGridColumnCount; ++c)
+            EXPECT_EQ(shigen.ShigenSG->Cell(c, row), expected[static_cast<std::size_t>(row)][c]) << row << "," << c;
+    EXPECT_EQ(shigen.ShigenSG->Cell(2, 1), "    10");
+    EXPECT_EQ(shigen.ShigenSG->Cell(3, 1), "55.55556");
+
+    shigen.JushuRG->ClickItem(0);
+    EXPECT_EQ(shigen.ShigenSG->Cell(2, 1), "     0");
+    buzai.MemberSG->SetCell(MemberCountColumn, 11, "36");
+    buzai.MemberSGExit();
+    shigen.FormShow(); // the update button: back to the requirement window's species
+    EXPECT_EQ(shigen.JushuRG->ItemIndex(), 2);
+    EXPECT_EQ(shigen.ShigenSG->Cell(2, 1), "    18");
+    EXPECT_EQ(shigen.ShigenSG->Cell(3, 1), "100.00000");
+    shigen.QuitBtnClick();
+    EXPECT_FALSE(shigen.isVisible());
+}
+
+} // namespace
+} // namespace tembrook
