@@ -180,6 +180,11 @@ void DelayMs(unsigned ms)
     }
 }
 
+bool HarvestLogIsFresh(const TRegion& region, int no)
+{
+    return FileDosStamp(NumberedFile(region.Dir, "Logs", "KNum", no, ".txt")) > FileDosStamp(region.File("ShichosonData.csv"));
+}
+
 void PredictHarvest(TRegion& region, int no, TStatusPanels& status, const THarvestSettings& settings)
 {
     if (!IsMunicipality(no)) throw THarvestError("PredictHarvest: no municipality " + std::to_string(no));
@@ -191,9 +196,13 @@ void PredictHarvest(TRegion& region, int no, TStatusPanels& status, const THarve
 
     const auto logFile = NumberedFile(region.Dir, "Logs", "KNum", no, ".txt");
     try {
-        if (FileDosStamp(logFile) > FileDosStamp(region.File("ShichosonData.csv"))) {
+        if (HarvestLogIsFresh(region, no)) {
             ReadHarvestLog(logFile, shichoson.KeibetsuNum);
             if (settings.PauseAfterCacheRead) DelayMs(PauseAfterCacheReadMs);
+        } else if (region.RestrictedMode) {
+            // Without the sub-compartment data the books would predict zeros, and a
+            // log of zeros would later pass for a real prediction: write nothing.
+            shichoson.KeibetsuNum = {};
         } else {
             shichoson.KeibetsuNum = {};
             TKeibetsuNum sums{};

@@ -35,6 +35,11 @@ TSpreadsheet SpreadsheetFromEnvironment();
 // A new application object of the chosen kind (the start of one yield-book run).
 std::unique_ptr<TSpreadsheetApplication> CreateSpreadsheetApplication(const THarvestSettings& settings);
 
+// Whether municipality no's log file is newer than ShichosonData.csv (by their
+// DOS stamps, 2-second resolution), so that PredictHarvest reads it instead of
+// running the books.
+bool HarvestLogIsFresh(const TRegion& region, int no);
+
 // Fills region.ShichosonData[no].KeibetsuNum from Logs/KNumNNN.txt when that file
 // is newer than ShichosonData.csv, else by running both yield books and writing
 // the file. Writes status panels 1 and 2 and shows the wait cursor meanwhile.

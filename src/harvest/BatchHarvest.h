@@ -1,0 +1,24 @@
+#pragma once
+#include "harvest/PredictHarvest.h"
+
+#include <QStringList>
+
+namespace tembrook {
+
+// Settings of the batch commands: the application named by the option (or, when
+// empty, by TEMBROOK_SPREADSHEET), the given workbook folder, and no pause after
+// a cache read. Throws std::invalid_argument for an unknown application name.
+THarvestSettings BatchHarvestSettings(const std::string& spreadsheetOption, const std::filesystem::path& workbookDir);
+
+struct TPrecomputeResult {
+    int Computed = 0;   // municipalities whose books ran
+    int Cached = 0;     // municipalities read from a fresh log file
+    QStringList Errors; // one message per failed municipality, in number order
+};
+
+// PredictHarvest for every municipality, on `jobs` threads. Each job works on
+// its own municipality records and status panels, and each run starts its own
+// application, so the results equal a sequential run's.
+TPrecomputeResult PrecomputeHarvest(TRegion& region, const THarvestSettings& settings, int jobs);
+
+} // namespace tembrook
