@@ -32,6 +32,8 @@ TStringGrid::TStringGrid(int rows, int columns, int fixedRows, int fixedColumns,
             setItem(r, c, item);
         }
     }
+    // Start on the first cell the user may select, never on a fixed one.
+    if (fixedRows < rows && fixedColumns < columns) setCurrentCell(fixedRows, fixedColumns);
 }
 
 void TStringGrid::SetDefaultSizes(int columnWidth, int rowHeight)
