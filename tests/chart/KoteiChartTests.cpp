@@ -1,0 +1,165 @@
+#include "ChartFixture.h"
+
+#include "canvas/DrawJwc.h"
+#include "chart/KoteiChart.h"
+#include "platform/TextFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace tembrook;
+using namespace tembrook::test;
+
+namespace {
+
+void EnsureGuiApp()
+{
+    if (QGuiApplication::instance()) return;
+    static int argc = 1;
+    static char name[] = "chart_tests";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication app(argc, argv);
+}
+
+// What a drawing file holds, read back from its bytes.
+struct TJwcContents {
+    std::vector<TJwcLine> Lines;
+    int Circles = 0;
+    int Points = 0;
+    QStringList Texts;
+};
+
+TJwcContents ReadJwc(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QByteArray bytes = file.readAll();
+    const QList<QByteArray> counts = bytes.mid(200, 200).split('\0').front().split(',');
+    const int lines = counts.value(0).toInt(), circles = counts.value(1).toInt(), texts = counts.value(2).toInt();
+    TJwcContents out;
+    out.Circles = circles;
+    out.Points = counts.value(3).toInt();
+    int at = 2421;
+    for (int i = 0; i < lines; ++i, at += 22) {
+        TJwcLine line;
+        std::memcpy(&line.X0, bytes.constData() + at, 4);
+        std::memcpy(&line.Y0, bytes.constData() + at + 4, 4);
+        std::memcpy(&line.X1, bytes.constData() + at + 8, 4);
+        std::memcpy(&line.Y1, bytes.constData() + at + 12, 4);
+        line.Style = static_cast<std::uint8_t>(bytes[at + 16]);
+        line.Color = static_cast<std::uint8_t>(bytes[at + 17]);
+        out.Lines.push_back(line);
+    }
+    at += 32 * circles + 24 * texts;
+    const int textBytes = bytes.mid(600 + 15, 16).split('\0').front().toInt(nullptr, 16);
+    for (const QByteArray& text : bytes.mid(at, textBytes).split('\0'))
+        if (out.Texts.size() < texts) out.Texts << DecodeText(text);
+    return out;
+}
+
+int CountLines(const TJwcContents& c, TJwColor colour)
+{
+    int n = 0;
+    for (const TJwcLine& l : c.Lines) n += l.Color == colour ? 1 : 0;
+    return n;
+}
+
+QStringList FrameTexts()
+{
+    return {QStringLiteral("部材  ＼  月"), QStringLiteral("原　　木"), QStringLiteral("製"),
+            QStringLiteral("材"), QStringLiteral("構 造 材"), QStringLiteral("コアドライ材"),
+            QStringLiteral("ラ ミ ナ 材"), QStringLiteral("集 成 材"), QStringLiteral("プレカット加工"),
+            QStringLiteral("建築工事"), QStringLiteral("09月"), QStringLiteral("10月"),
+            QStringLiteral("11月"), QStringLiteral("12月"), QStringLiteral("01月"),
+            QStringLiteral("02月")};
+}
+
+constexpr int GridLines = 4 + 7 + 7 * 3; // frame, row lines, month lines with their thirds
+const QString Continuation = QStringLiteral(" ‥‥");
+
+class KoteiChartTest : public ::testing::Test {
+protected:
+    void SetUp() override { EnsureGuiApp(); }
+
+    TZendoNoki noki = ExampleNoki();
+    TGenbokuNoki genboku = MonthlyGenbokuNoki();
+    TXYImage image{ChartWidthPx, ChartHeightPx};
+    TKoteiChart chart{image, noki, genboku};
+    QTemporaryDir dir;
+    const QDate start{2027, 1, 15};
+};
+
+TEST_F(KoteiChartTest, RecordsEveryPassIntoOneDrawingFile)
+{
+    const QString path = dir.filePath(QStringLiteral("chart.jwc"));
+    const auto bars = chart.KoteiDrawRecorded(start, TKoteiChecks{}, path.toStdString());
+    ASSERT_EQ(bars.size(), 8u);
+
+    const TJwcContents jwc = ReadJwc(path);
+    QStringList want = FrameTexts();
+    want << Continuation;
+    for (std::size_t i = 1; i < bars.size(); ++i) want << QString::number(bars[i].Days);
+    EXPECT_EQ(jwc.Texts, want);
+
+    // Grid, the start line, four lines per bar and per drawn arrow (precut, glulam, flat timber, logs).
+    ASSERT_EQ(jwc.Lines.size(), static_cast<std::size_t>(GridLines + 1 + 8 * 4 + 4 * 4));
+    const TJwcLine& startLine = jwc.Lines[GridLines];
+    EXPECT_EQ(startLine.Color, RED_);
+    EXPECT_FLOAT_EQ(startLine.X0, startLine.X1);
+    EXPECT_LT(startLine.Y0, startLine.Y1);
+    EXPECT_EQ(CountLines(jwc, BLACK_), GridLines + 4 * 4);
+    EXPECT_EQ(jwc.Circles, 0);
+    EXPECT_EQ(jwc.Points, 0);
+}
+
+TEST_F(KoteiChartTest, RecordingLeavesTheSamePictureAsTheScreen)
+{
+    chart.KoteiDraw(start, TKoteiChecks{});
+    const QImage screen = image.Picture().copy();
+    chart.KoteiDrawRecorded(start, TKoteiChecks{}, dir.filePath(QStringLiteral("chart.jwc")).toStdString());
+    EXPECT_TRUE(image.Picture() == screen);
+}
+
+TEST_F(KoteiChartTest, NineteenDayMemberBarIsDrawnLikeConstruction)
+{
+    noki.Lamina = KenchikuNissu;
+    const QString path = dir.filePath(QStringLiteral("chart.jwc"));
+    const auto bars = chart.KoteiDrawRecorded(start, TKoteiChecks{false, false, false, true, false}, path.toStdString());
+    ASSERT_EQ(bars.size(), 4u);
+
+    const TJwcContents jwc = ReadJwc(path);
+    QStringList want = FrameTexts();
+    want << Continuation << QStringLiteral("30") << Continuation << QString::number(bars[3].Days);
+    EXPECT_EQ(jwc.Texts, want);
+    EXPECT_EQ(CountLines(jwc, BLACK_), GridLines + 2 * 4); // arrows of precut and logs only
+}
+
+TEST_F(KoteiChartTest, StartLineIsRedOnThePicture)
+{
+    chart.KoteiDraw(start, TKoteiChecks{});
+    const int column = image.PixelX(static_cast<float>(ChakkoLineX(start)));
+    EXPECT_EQ(column, image.PixelX(164.0f));
+    for (float y : {1.5f, 60.0f}) EXPECT_EQ(image.Picture().pixel(column, image.PixelY(y)), qRgb(255, 0, 0)) << y;
+    EXPECT_NE(image.Picture().pixel(column, image.PixelY(75)), qRgb(255, 0, 0)); // not across the month header
+}
+
+TEST_F(KoteiChartTest, FailedRecordingThrowsAndLeavesScreenDrawingUnrecorded)
+{
+    const QString missing = dir.filePath(QStringLiteral("no/such/folder/chart.jwc"));
+    EXPECT_THROW(chart.KoteiDrawRecorded(start, TKoteiChecks{}, missing.toStdString()), TJwcWriteError);
+    EXPECT_FALSE(QFile::exists(missing));
+
+    // A later screen drawing must not write the canvas's default drawing file.
+    const QString cwd = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    chart.KoteiDraw(start, TKoteiChecks{});
+    QDir::setCurrent(cwd);
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+} // namespace

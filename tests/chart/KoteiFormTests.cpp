@@ -1,0 +1,161 @@
+#include "ChartFixture.h"
+
+#include "chart/KoteiForm.h"
+#include "platform/Round.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace tembrook;
+using namespace tembrook::test;
+
+namespace {
+
+void EnsureApp()
+{
+    if (QApplication::instance()) return;
+    static int argc = 1;
+    static char name[] = "chart_form_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+}
+
+class KoteiFormTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        EnsureApp();
+        form = std::make_unique<TKoteiForm>(*region);
+        form->SetToday([] { return QDate(2027, 1, 5); }); // the chart starts on 5 July 2027
+        form->KoteiInit();
+    }
+
+    // A pixel column of the chart whose world x rounds to `worldX`.
+    int ColumnFor(int worldX)
+    {
+        TKoteiChart chart(form->KoteiImg->Image(), region->ZendoNoki, region->ShichosonData[7].GenbokuNoki);
+        for (int x = 0; x < ChartWidthPx; ++x)
+            if (RoundHalfEven(chart.WorldPoint(x, 0).x()) == worldX) return x;
+        ADD_FAILURE() << "no column for world x " << worldX;
+        return 0;
+    }
+    static constexpr int BarRow = 150; // a pixel row inside the bar area (world y below 70)
+    static constexpr int HeaderRow = 10;
+
+    void Mouse(QEvent::Type type, int x, int y)
+    {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        const QPointF local(x, y);
+        QMouseEvent event(type, local, form->KoteiImg->mapToGlobal(local), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(form->KoteiImg, &event);
+    }
+    void Press(int x, int y) { Mouse(QEvent::MouseButtonPress, x, y); }
+    void MoveTo(int x, int y) { Mouse(QEvent::MouseMove, x, y); }
+    void Release(int x, int y) { Mouse(QEvent::MouseButtonRelease, x, y); }
+    QImage Picture() { return form->KoteiImg->Image().Picture().copy(); }
+
+    std::unique_ptr<TRegion> region = FixtureRegion();
+    std::unique_ptr<TKoteiForm> form;
+};
+
+TEST_F(KoteiFormTest, InitShowsTheSelectedMunicipalitySixMonthsAhead)
+{
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("工程表 - 桧原町"));
+    EXPECT_EQ(form->Chakko, QDate(2027, 7, 5));
+    EXPECT_EQ(form->KoteiSBPanel0->text(), QStringLiteral(" 着工年月日の変更: 縦ラインを左右にドラッグ"));
+    EXPECT_EQ(form->KoteiSBPanel1->text(), QStringLiteral(" 着工年月日: 2027/07/05"));
+    EXPECT_TRUE(form->MouseLbl->text().isEmpty());
+    for (QCheckBox* cb : {form->KozoCB, form->CoreSCB, form->CoreHCB, form->LaminaCB, form->GLamCB})
+        EXPECT_TRUE(cb->isChecked());
+    EXPECT_EQ(form->CoreSCB->text(), QStringLiteral("正角"));
+    EXPECT_EQ(form->CoreHCB->text(), QStringLiteral("平角"));
+    EXPECT_EQ(form->size(), QSize(756, 306));
+    EXPECT_EQ(form->KoteiImg->geometry(), QRect(71, 8, 675, 240));
+}
+
+TEST_F(KoteiFormTest, CheckBoxClickRedrawsWithoutTheMember)
+{
+    const QImage before = Picture();
+    form->GLamCB->click();
+    EXPECT_FALSE(form->Checks().GLam);
+    EXPECT_FALSE(Picture() == before);
+    form->GLamCB->click();
+    EXPECT_TRUE(Picture() == before);
+}
+
+TEST_F(KoteiFormTest, DragMovesTheStartToThePreviewedDate)
+{
+    const int line = ColumnFor(150 + 5); // grab zone centre for the 5th
+    Press(line, BarRow);
+    ASSERT_TRUE(form->Dragging());
+
+    // Round(wx) = 134 in the June column: k = 15, day Round(30 x 15 / 30) = 15.
+    MoveTo(ColumnFor(134), BarRow);
+    EXPECT_EQ(form->MouseLbl->text(), "2027/06/15");
+    EXPECT_EQ(form->Chakko, QDate(2027, 7, 5)); // the preview touches only the label
+
+    // Over the month header the label empties and the preview stays.
+    MoveTo(ColumnFor(100), HeaderRow);
+    EXPECT_TRUE(form->MouseLbl->text().isEmpty());
+
+    Release(ColumnFor(100), HeaderRow);
+    EXPECT_FALSE(form->Dragging());
+    EXPECT_EQ(form->Chakko, QDate(2027, 6, 15));
+    EXPECT_EQ(form->KoteiSBPanel1->text(), QStringLiteral(" 着工年月日: 2027/06/15"));
+    EXPECT_TRUE(form->MouseLbl->text().isEmpty());
+}
+
+TEST_F(KoteiFormTest, PressOutsideTheGrabZoneChangesNothing)
+{
+    const QImage before = Picture();
+    Press(ColumnFor(155 + 10), BarRow); // |5 + 150 - 165| = 10: outside
+    EXPECT_FALSE(form->Dragging());
+    MoveTo(ColumnFor(134), BarRow);
+    Release(ColumnFor(134), BarRow);
+    EXPECT_EQ(form->Chakko, QDate(2027, 7, 5));
+    EXPECT_TRUE(form->MouseLbl->text().isEmpty());
+    EXPECT_TRUE(Picture() == before);
+
+    Press(ColumnFor(155 + 9), BarRow); // inside
+    EXPECT_TRUE(form->Dragging());
+}
+
+TEST_F(KoteiFormTest, ReleaseWithoutPreviewKeepsTheStartDate)
+{
+    const int line = ColumnFor(155);
+    Press(line, BarRow);
+    MoveTo(ColumnFor(134), BarRow);
+    Release(ColumnFor(134), BarRow);
+    ASSERT_EQ(form->Chakko, QDate(2027, 6, 15));
+
+    // Reopened: the start resets, and a click on the line must not bring back the old preview.
+    form->KoteiInit();
+    ASSERT_EQ(form->Chakko, QDate(2027, 7, 5));
+    Press(line, BarRow);
+    Release(line, BarRow);
+    EXPECT_EQ(form->Chakko, QDate(2027, 7, 5));
+
+    // Nor may a drag that only crossed the month header.
+    Press(line, BarRow);
+    MoveTo(ColumnFor(134), HeaderRow);
+    Release(ColumnFor(134), HeaderRow);
+    EXPECT_EQ(form->Chakko, QDate(2027, 7, 5));
+}
+
+TEST_F(KoteiFormTest, ShowingRunsKoteiInitAndQuitCloses)
+{
+    form->Chakko = QDate(2030, 1, 1);
+    form->show();
+    EXPECT_EQ(form->Chakko, QDate(2027, 7, 5));
+    QTest::mouseClick(form->QuitBtn, Qt::LeftButton);
+    EXPECT_FALSE(form->isVisible());
+}
+
+} // namespace
