@@ -1,0 +1,100 @@
+// One region file replaced by the fuzzer's bytes; the files it depends on
+// come from a small valid region loaded once. Any outcome but a clean load or
+// a FileError naming the file is a fault.
+#include "RegionFiles.h"
+
+#include "model/FileError.h"
+#include "model/RegionLoaders.h"
+#include "platform/Message.h"
+
+#include <QDir>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+
+using namespace tembrook;
+
+namespace {
+
+#if defined(FUZZ_FILE_ShichosonName)
+constexpr const char* FileName = "ShichosonName.csv";
+constexpr const char* ErrorName = "ShichosonName.csv";
+#elif defined(FUZZ_FILE_ShichosonCode)
+constexpr const char* FileName = "ShichosonCode.csv";
+constexpr const char* ErrorName = "ShichosonCode.csv";
+#elif defined(FUZZ_FILE_Noki)
+constexpr const char* FileName = "Noki.txt";
+constexpr const char* ErrorName = "Noki";
+#elif defined(FUZZ_FILE_ShichosonData)
+constexpr const char* FileName = "ShichosonData.csv";
+constexpr const char* ErrorName = "ShichosonData.csv";
+#elif defined(FUZZ_FILE_KukanKyori)
+constexpr const char* FileName = "KukanKyori.csv";
+constexpr const char* ErrorName = "KukanKyori.csv";
+#elif defined(FUZZ_FILE_Catalog)
+constexpr const char* FileName = "Catalog.csv";
+constexpr const char* ErrorName = "Catalog.csv";
+#elif defined(FUZZ_FILE_Kojo)
+constexpr const char* FileName = "Kojo.csv";
+constexpr const char* ErrorName = "Kojo.csv";
+#endif
+
+// The fuzzed file is rewritten for every input: keep it in memory-backed storage.
+bool UseMemoryTempDir()
+{
+    if (QDir("/dev/shm").exists()) qputenv("TMPDIR", "/dev/shm");
+    return true;
+}
+
+struct TFixture {
+    bool tempDirChosen = UseMemoryTempDir();
+    testing::TRegionFiles files;
+    std::unique_ptr<TRegion> region = std::make_unique<TRegion>();
+    TStatusPanels status;
+
+    TFixture()
+    {
+        SetMessageSink([](const QString&) {});
+        region->Dir = files.Write();
+        LoadRegionFiles(*region, status); // the valid region the fuzzed file is loaded into
+    }
+};
+
+void LoadOne(TRegion& region, TStatusPanels& status)
+{
+    const std::string name = FileName;
+    if (name == "ShichosonName.csv") LoadShichosonName(region);
+    else if (name == "ShichosonCode.csv") LoadShichosonCode(region);
+    else if (name == "Noki.txt") LoadNoki(region);
+    else if (name == "ShichosonData.csv") LoadShichosonData(region, status);
+    else if (name == "KukanKyori.csv") LoadKukanKyori(region);
+    else if (name == "Catalog.csv") LoadCatalog(region, status);
+    else LoadKojo(region);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static TFixture fixture;
+    {
+        std::ofstream out(fixture.region->Dir / FileName, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    try {
+        LoadOne(*fixture.region, fixture.status);
+    } catch (const FileError& e) {
+        if (e.Name() != QLatin1String(ErrorName)) std::abort();
+    }
+    // The tables keep their invariants whatever the file held.
+    const TRegion& r = *fixture.region;
+    for (int m = 1; m <= MunicipalityCount; ++m) {
+        const TShichoson& s = r.ShichosonData[m];
+        if (s.HanNum < 0 || s.HanNum > MaxHan) std::abort();
+        for (int k = 1; k <= s.HanNum; ++k)
+            if (s.HanData[k].Rinrei < 10 || s.HanData[k].Rinrei > 80) std::abort();
+    }
+    for (const auto& list : r.Kojo)
+        if (list.Num < 0 || list.Num > MaxBusinesses) std::abort();
+    return 0;
+}
