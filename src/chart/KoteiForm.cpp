@@ -61,14 +61,19 @@ void TKoteiForm::CreateCheckBoxes()
 
     // Each box sits left of the chart beside its row; the two core-dried boxes
     // carry their caption left of the indicator so all indicators line up.
-    auto box = [this](const QString& caption, int centreY) {
+    // Those two rows are only 11 pixels apart, hence the small boxes.
+    QFont small = font();
+    small.setPixelSize(11);
+    auto box = [this, small](const QString& caption, int centreY) {
         auto* cb = new QCheckBox(caption, this);
         cb->setChecked(true);
         cb->setFocusPolicy(Qt::NoFocus);
+        cb->setFont(small);
+        cb->setStyleSheet(QStringLiteral("QCheckBox { spacing: 3px; } QCheckBox::indicator { width: 10px; height: 10px; }"));
         if (!caption.isEmpty()) cb->setLayoutDirection(Qt::RightToLeft);
-        const int h = 12;
-        const int w = caption.isEmpty() ? 16 : 52;
-        cb->setGeometry(68 - w, centreY - h / 2, w, h);
+        const int h = 11;
+        const int w = caption.isEmpty() ? 14 : 44;
+        cb->setGeometry(caption.isEmpty() ? 56 : 66 - w, centreY - h / 2, w, h);
         connect(cb, &QCheckBox::clicked, this, [this] { KozoCBClick(); });
         return cb;
     };
