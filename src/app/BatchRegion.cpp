@@ -1,5 +1,6 @@
 #include "BatchCommand.h"
 
+#include "map/MapRaster.h"
 #include "model/RegionLoaders.h"
 
 namespace tembrook {
@@ -9,6 +10,8 @@ std::unique_ptr<TRegion> LoadBatchRegion(const std::filesystem::path& dir, TStat
     auto region = std::make_unique<TRegion>();
     region->Dir = dir;
     LoadRegionFiles(*region, status);
+    LoadMapBitmap(*region, QStringLiteral("ZelmoraNo.bmp"));
+    CountCenters(*region);
     return region;
 }
 

@@ -1,0 +1,433 @@
+#include "app/MainForm.h"
+
+#include "app/MainLayout.h"
+#include "business/Catalog.h"
+#include "business/CatalogForm.h"
+#include "business/KojoForm.h"
+#include "business/KojoSelect.h"
+#include "business/LineTextView.h"
+#include "business/Seihin.h"
+#include "business/SeihinForm.h"
+#include "canvas/XYImageView.h"
+#include "chart/KoteiForm.h"
+#include "map/MapPicture.h"
+#include "map/MapRaster.h"
+#include "members/BuzaiForm.h"
+#include "members/ShigenForm.h"
+#include "model/RegionLoaders.h"
+#include "platform/Message.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <stdexcept>
+
+namespace tembrook {
+
+namespace {
+const QString Title = QStringLiteral("Tembrook");
+const QString BuildDate = QStringLiteral("2023/01/27");
+const QString SelectFirst = QStringLiteral("市町村を選択してから実行してください.");
+const QString Restricted = QStringLiteral("非公表データを使用しているため、一般の方のご利用は制限させていただいております．");
+// Frame of the designed window around its 1016 x 778 client area.
+constexpr int FrameWidth = 1032 - 1016;
+constexpr int FrameHeight = 817 - 778;
+constexpr int StatusBarHeight = 21;
+
+const QColor MoneyGreen(192, 220, 192);
+const QColor SkyBlue(166, 202, 240);
+const QColor Silver(192, 192, 192);
+const QColor Maroon(128, 0, 0);
+
+QFrame* Panel(QWidget* parent, const QRect& r, const QColor& colour)
+{
+    auto* panel = new QFrame(parent);
+    panel->setGeometry(r);
+    panel->setAutoFillBackground(true);
+    QPalette p = panel->palette();
+    p.setColor(QPalette::Window, colour);
+    panel->setPalette(p);
+    return panel;
+}
+
+QPushButton* Button(QWidget* parent, const QString& caption, const QRect& r)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setGeometry(r);
+    return button;
+}
+
+QCheckBox* CheckBox(QWidget* parent, const QString& caption, int left, int top)
+{
+    auto* box = new QCheckBox(caption, parent);
+    box->move(left, top);
+    box->adjustSize();
+    box->setChecked(true);
+    return box;
+}
+} // namespace
+
+TMainForm::TMainForm(const std::filesystem::path& dataDir, const std::filesystem::path& workbookDir)
+    : region(std::make_unique<TRegion>())
+{
+    region->Dir = dataDir;
+    harvestSettings.WorkbookDir = workbookDir;
+    try {
+        harvestSettings.Application = SpreadsheetFromEnvironment();
+    } catch (const std::invalid_argument& e) {
+        ShowMessage(QString::fromUtf8(e.what()));
+    }
+    setWindowTitle(Title);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::white);
+    setPalette(p);
+    resize(1016, 778);
+    move(620, 104);
+
+    CreateMap();
+    CreatePanels();
+    CreateSettingPanel();
+    CreateStatusBar();
+    MouseLbl->raise();
+    InfoSB->setGeometry(0, height() - StatusBarHeight, width(), StatusBarHeight);
+    ArrangeWindow(true); // FormCreate
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::CreateMap()
+{
+    MapImg = new TXYImageView(this);
+    MapImg->move(127, 10);
+    MapImg->SetControlSize(768, 768);
+    MapImg->setMouseTracking(true);
+    connect(MapImg, &TXYImageView::MouseDown, this,
+            [this](Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) { MapImgMouseDown(x, y); });
+    connect(MapImg, &TXYImageView::MouseMove, this,
+            [this](Qt::MouseButtons, Qt::KeyboardModifiers, int x, int y) { MapImgMouseMove(x, y); });
+
+    session = std::make_unique<TMapSession>(*region, MapImg->Image(), TempImg, status, lists);
+    session->PredictHarvest = [this](int no) { PredictHarvest(*region, no, status, harvestSettings); };
+
+    MouseLbl = new QLabel(this);
+    MouseLbl->move(132, 24);
+    QFont f = font();
+    f.setPointSize(10);
+    f.setBold(true);
+    MouseLbl->setFont(f);
+    QPalette p = MouseLbl->palette();
+    p.setColor(QPalette::WindowText, Maroon);
+    MouseLbl->setPalette(p);
+    MouseLbl->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void TMainForm::CreatePanels()
+{
+    InfoPnl = Panel(this, QRect(143, 164, 212, 145), SkyBlue);
+    InfoPnl->setEnabled(false);
+    InfoPnl->hide();
+    InfoMem = new TLineTextView(session->InfoMem, InfoPnl);
+    InfoMem->setGeometry(InfoPnl->rect());
+    InfoMem->hide();
+
+    Info2Pnl = Panel(this, QRect(746, 1, 269, 256), Silver);
+    Info2Pnl->hide();
+    Info2Mem = new TLineTextView(lists.Info2Mem, Info2Pnl);
+    Info2Mem->setGeometry(Info2Pnl->rect());
+    connect(Info2Mem, &TLineTextView::LineClicked, this, &TMainForm::Info2MemClick);
+    session->OnInfo2PnlVisibleChange = [this](bool visible) { Info2Pnl->setVisible(visible); };
+
+    Info3Pnl = Panel(this, QRect(123, 1, 422, 70), Silver);
+    Info3Pnl->hide();
+    Info3Mem = new TLineTextView(lists.Info3Mem, Info3Pnl);
+    Info3Mem->setGeometry(6, 8, 499, 55);
+    connect(Info3Mem, &TLineTextView::LineClicked, this, [this](int) { Info3MemClick(); });
+    lists.OnInfo3PnlVisibleChange = [this](bool visible) { Info3Pnl->setVisible(visible); };
+}
+
+void TMainForm::CreateSettingPanel()
+{
+    SettingPnl = Panel(this, QRect(0, -1, 123, 760), MoneyGreen);
+
+    KojoPnl = new QFrame(SettingPnl);
+    KojoPnl->setGeometry(8, 10, 108, 177);
+    KojoPnl->setFrameShape(QFrame::Panel);
+    KojoPnl->setFrameShadow(QFrame::Raised);
+    Label2 = new QLabel(QStringLiteral("対象事業体の選択"), KojoPnl);
+    Label2->move(8, 8);
+    const std::array<QString, KindCount> kinds{QStringLiteral("製材工場"), QStringLiteral("合板工場"),
+                                               QStringLiteral("集成材工場"), QStringLiteral("プレカット工場"),
+                                               QStringLiteral("森林組合")};
+    const std::array<int, KindCount> tops{35, 60, 90, 121, 148};
+    for (int k = 0; k < KindCount; ++k)
+        KojoCB[static_cast<std::size_t>(k)] = CheckBox(KojoPnl, kinds[static_cast<std::size_t>(k)], 8, tops[static_cast<std::size_t>(k)]);
+
+    CircleCB = CheckBox(SettingPnl, QStringLiteral("圏域の円表示"), 8, 193);
+    KenikiRG = new QGroupBox(QStringLiteral("距離の指定"), SettingPnl);
+    KenikiRG->setGeometry(8, 221, 101, 86);
+    const std::array<QString, 3> items{QStringLiteral("50km"), QStringLiteral("100km"), QStringLiteral("150km")};
+    for (int i = 0; i < 3; ++i) {
+        auto* item = new QRadioButton(items[static_cast<std::size_t>(i)], KenikiRG);
+        item->move(8, 18 + 21 * i);
+        item->adjustSize();
+        KenikiItems[static_cast<std::size_t>(i)] = item;
+    }
+    KenikiItems[1]->setChecked(true);
+    MouseCB = CheckBox(SettingPnl, QStringLiteral("市町村名の表示"), 8, 304);
+
+    // The designed captions wrap at the button's width; the lines are given here.
+    CatalogBtn = Button(SettingPnl, QStringLiteral("製品カタログ\nの一覧"), QRect(9, 332, 101, 49));
+    BuzaiBtn = Button(SettingPnl, QStringLiteral("部材の指定"), QRect(8, 384, 101, 49));
+    KoteiBtn = Button(SettingPnl, QStringLiteral("工程表の表示"), QRect(8, 436, 101, 48));
+    AllZelmoraBtn = Button(SettingPnl, QStringLiteral("全市町村\n収穫予測の\n事前計算"), QRect(8, 487, 101, 57));
+    CaptureBtn = Button(SettingPnl, QStringLiteral("キャプチャー"), QRect(8, 547, 101, 48));
+    QuitBtn = Button(SettingPnl, QStringLiteral("終      了"), QRect(8, 599, 101, 57));
+    connect(CatalogBtn, &QPushButton::clicked, this, &TMainForm::CatalogBtnClick);
+    connect(BuzaiBtn, &QPushButton::clicked, this, &TMainForm::BuzaiBtnClick);
+    connect(KoteiBtn, &QPushButton::clicked, this, &TMainForm::KoteiBtnClick);
+    connect(AllZelmoraBtn, &QPushButton::clicked, this, &TMainForm::AllZelmoraBtnClick);
+    connect(CaptureBtn, &QPushButton::clicked, this, &TMainForm::CaptureBtnClick);
+    connect(QuitBtn, &QPushButton::clicked, this, &TMainForm::QuitBtnClick);
+}
+
+void TMainForm::CreateStatusBar()
+{
+    InfoSB = new QStatusBar(this);
+    InfoSB->setSizeGripEnabled(false);
+    const std::array<int, TStatusPanels::Count> widths{250, 450, 200};
+    for (int i = 0; i < TStatusPanels::Count; ++i) {
+        auto* label = new QLabel(InfoSB);
+        label->setFixedWidth(widths[static_cast<std::size_t>(i)]);
+        label->setFrameShape(QFrame::Panel);
+        label->setFrameShadow(QFrame::Sunken);
+        InfoSB->addWidget(label);
+        InfoSBPanels[static_cast<std::size_t>(i)] = label;
+    }
+    status.OnChange = [this](int panel, const QString& text) {
+        InfoSBPanels[static_cast<std::size_t>(panel)]->setText(text);
+    };
+}
+
+void TMainForm::CreateSecondaryWindows()
+{
+    const auto makeWindow = [this](QWidget* w) {
+        w->setParent(this, Qt::Window);
+        w->hide();
+    };
+    const TListClick listClick = [this](TBusinessBox sender, int line) { ListClick(sender, line); };
+    CatalogForm = new TCatalogForm(*region, lists);
+    makeWindow(CatalogForm);
+    BuzaiForm = new TBuzaiForm(*region);
+    makeWindow(BuzaiForm);
+    ShigenForm = new TShigenForm(*region, *BuzaiForm);
+    makeWindow(ShigenForm);
+    BuzaiForm->SetShowShigen([this] { ShigenForm->Open(); });
+    KoteiForm = new TKoteiForm(*region);
+    makeWindow(KoteiForm);
+    KojoForm = new TKojoForm(lists, listClick);
+    makeWindow(KojoForm);
+    SeihinForm = new TSeihinForm(lists, [this] { CatalogBtnClick(); }, listClick);
+    makeWindow(SeihinForm);
+
+    lists.ShowKojoForm = [this] {
+        KojoForm->show();
+        KojoForm->raise();
+    };
+    lists.CloseKojoForm = [this] { KojoForm->close(); };
+    lists.ShowCatalogForm = [this] {
+        CatalogForm->show();
+        CatalogForm->raise();
+    };
+}
+
+QSize TMainForm::OuterSize() const
+{
+    const QSize frame = frameGeometry().size();
+    const QSize client = size();
+    // Without a window manager (or before the first showing) there is no frame:
+    // count the designed one, so the layout rule sees the same outer size.
+    if (frame == client) return client + QSize(FrameWidth, FrameHeight);
+    return frame;
+}
+
+TWindowBounds TMainForm::Bounds() const
+{
+    const QSize outer = OuterSize();
+    return TWindowBounds{frameGeometry().top(), frameGeometry().left(), outer.width(), outer.height()};
+}
+
+void TMainForm::ApplySettings()
+{
+    const auto bounds = ReadSettings(region->Dir / SettingsFile);
+    if (!bounds) return;
+    move(bounds->Left, bounds->Top);
+    resize(std::max(bounds->Width - FrameWidth, 1), std::max(bounds->Height - FrameHeight, 1));
+}
+
+void TMainForm::ArrangeWindow(bool first)
+{
+    if (first) {
+        setWindowTitle(windowTitle() + QStringLiteral("  ") + BuildDate);
+        resizeAttached = false;
+        ApplySettings();
+        LoadRegionFiles(*region, status);
+        LoadMapBitmap(*region, QStringLiteral("ZelmoraNo.bmp"));
+        resizeAttached = true;
+    }
+    const QSize outer = OuterSize();
+    arrangedSize = outer;
+    const TMainLayout layout = MainLayout(outer.width(), outer.height());
+    MapImg->SetControlSize(layout.MapSize, layout.MapSize);
+    Info2Pnl->move(layout.Info2PnlLeft, Info2Pnl->y());
+    ReadOptions();
+    session->ArrangeMap();
+    RefreshMap();
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (InfoSB) InfoSB->setGeometry(0, height() - StatusBarHeight, width(), StatusBarHeight);
+    // A pending resize event of the size already arranged (the first showing) changes nothing.
+    if (resizeAttached && OuterSize() != arrangedSize) ArrangeWindow(false);
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    const QString error = WriteSettings(region->Dir / SettingsFile, Bounds());
+    if (!error.isEmpty()) ShowMessage(error);
+    event->accept();
+    QWidget::closeEvent(event);
+}
+
+void TMainForm::ReadOptions()
+{
+    TMapOptions& o = session->Options;
+    for (int k = 0; k < KindCount; ++k) o.KojoChecked[static_cast<std::size_t>(k)] = KojoCB[static_cast<std::size_t>(k)]->isChecked();
+    o.KenikiIndex = 1;
+    for (int i = 0; i < 3; ++i)
+        if (KenikiItems[static_cast<std::size_t>(i)]->isChecked()) o.KenikiIndex = i;
+    o.CircleOn = CircleCB->isChecked();
+    o.MouseOn = MouseCB->isChecked();
+}
+
+void TMainForm::RefreshMap()
+{
+    MapImg->update();
+}
+
+void TMainForm::MapImgMouseDown(int x, int y)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{CatalogForm, BuzaiForm, ShigenForm, KoteiForm})
+        if (w) w->close();
+    ReadOptions();
+    session->SelectShichoson(x, y);
+    RefreshMap();
+}
+
+void TMainForm::SelectNumber(int no)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{CatalogForm, BuzaiForm, ShigenForm, KoteiForm})
+        if (w) w->close();
+    ReadOptions();
+    session->SelectNumber(no);
+    RefreshMap();
+}
+
+void TMainForm::MapImgMouseMove(int x, int y)
+{
+    ReadOptions();
+    const TMouseLabel label = session->ShowMouseInfo(x, y);
+    MouseLbl->setText(label.Caption);
+    MouseLbl->adjustSize();
+    MouseLbl->move(label.Left, label.Top);
+}
+
+void TMainForm::ListClick(TBusinessBox sender, int line)
+{
+    ReadOptions();
+    KojoSelect(*region, lists, sender, line, session->Options.KenikiIndex, MapImg->Image());
+    RefreshMap();
+}
+
+void TMainForm::Info2MemClick(int line)
+{
+    ListClick(TBusinessBox::Info2Mem, line);
+}
+
+void TMainForm::Info3MemClick()
+{
+    CatalogOpen(*region, lists, lists.Info3Mem.Line(0));
+}
+
+void TMainForm::BuzaiBtnClick()
+{
+    if (region->RestrictedMode) {
+        ShowMessage(Restricted);
+    } else if (region->ShichosonNo == 0) {
+        ShowMessage(SelectFirst);
+    } else if (BuzaiForm) {
+        BuzaiForm->Open();
+    }
+}
+
+void TMainForm::KoteiBtnClick()
+{
+    if (region->ShichosonNo == 0) {
+        ShowMessage(SelectFirst);
+    } else if (KoteiForm) {
+        KoteiForm->show();
+        KoteiForm->raise();
+    }
+}
+
+void TMainForm::CatalogBtnClick()
+{
+    SeihinIchiran(*region, lists);
+    if (SeihinForm) {
+        SeihinForm->show();
+        SeihinForm->raise();
+    }
+}
+
+void TMainForm::AllZelmoraBtnClick()
+{
+    tembrook::AllZelmoraBtnClick(*region);
+}
+
+void TMainForm::CaptureBtnClick()
+{
+    SaveMapImage();
+}
+
+void TMainForm::QuitBtnClick()
+{
+    close();
+}
+
+void TMainForm::SaveMapImage()
+{
+    QFileDialog dialog(this);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("bmp"));
+    dialog.setNameFilters({QStringLiteral("マップ画像 (*.bmp)"), QStringLiteral("すべて (*)")});
+    dialog.setDirectory(QString::fromStdString(region->Dir.string()));
+    dialog.selectFile(QStringLiteral("map.bmp"));
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+    dialog.setOption(QFileDialog::ReadOnly, false);
+    dialog.setSizeGripEnabled(true);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    const QString file = dialog.selectedFiles().front();
+    // A bitmap file whatever extension was typed.
+    const QString error = SaveBmpPicture(MapImg->Image().Picture(), file.toStdString());
+    if (!error.isEmpty()) ShowMessage(error);
+}
+
+} // namespace tembrook

@@ -1,0 +1,126 @@
+#pragma once
+#include "app/Settings.h"
+#include "business/BusinessLists.h"
+#include "canvas/XYImage.h"
+#include "harvest/PredictHarvest.h"
+#include "map/MapSession.h"
+#include "model/Region.h"
+#include "platform/StatusPanels.h"
+
+#include <QWidget>
+#include <array>
+#include <memory>
+
+class QCheckBox;
+class QFileDialog;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QStatusBar;
+
+namespace tembrook {
+
+class TBuzaiForm;
+class TCatalogForm;
+class TKojoForm;
+class TKoteiForm;
+class TLineTextView;
+class TSeihinForm;
+class TShigenForm;
+class TXYImageView;
+
+// The main window: the map, the control panel and the status bar. It owns the
+// region model; the map work is TMapSession's, the handlers read the controls
+// and forward. Constructing it runs the whole start-up (FileError escapes).
+class TMainForm : public QWidget {
+    Q_OBJECT
+public:
+    // dataDir holds the region files; workbookDir the yield books.
+    TMainForm(const std::filesystem::path& dataDir, const std::filesystem::path& workbookDir);
+    ~TMainForm() override;
+
+    // The six secondary windows, created after start-up in their fixed order.
+    void CreateSecondaryWindows();
+
+    TRegion& Region() { return *region; }
+    TMapSession& Session() { return *session; }
+    TStatusPanels& Status() { return status; }
+    TBusinessLists& Lists() { return lists; }
+    // Outer size as the layout rule sees it (client area plus the window frame).
+    QSize OuterSize() const;
+    TWindowBounds Bounds() const;
+
+    // Handlers.
+    void MapImgMouseDown(int x, int y);
+    void MapImgMouseMove(int x, int y);
+    void Info2MemClick(int line);
+    void Info3MemClick();
+    void BuzaiBtnClick();
+    void KoteiBtnClick();
+    void CatalogBtnClick();
+    void AllZelmoraBtnClick();
+    void CaptureBtnClick();
+    void QuitBtnClick();
+    void SelectNumber(int no); // the selection of a number, as a click on it (start-up hook)
+
+    TXYImageView* MapImg = nullptr;
+    TXYImage TempImg{768, 768};
+    QLabel* MouseLbl = nullptr;
+    QFrame* InfoPnl = nullptr;
+    TLineTextView* InfoMem = nullptr;
+    QFrame* Info2Pnl = nullptr;
+    TLineTextView* Info2Mem = nullptr;
+    QFrame* Info3Pnl = nullptr;
+    TLineTextView* Info3Mem = nullptr;
+    QFrame* SettingPnl = nullptr;
+    QGroupBox* KenikiRG = nullptr;
+    std::array<QRadioButton*, 3> KenikiItems{};
+    QFrame* KojoPnl = nullptr;
+    std::array<QCheckBox*, KindCount> KojoCB{};
+    QCheckBox* MouseCB = nullptr;
+    QCheckBox* CircleCB = nullptr;
+    QPushButton* CaptureBtn = nullptr;
+    QPushButton* QuitBtn = nullptr;
+    QStatusBar* InfoSB = nullptr;
+    std::array<QLabel*, TStatusPanels::Count> InfoSBPanels{};
+    QLabel* Label2 = nullptr;
+    QPushButton* BuzaiBtn = nullptr;
+    QPushButton* AllZelmoraBtn = nullptr;
+    QPushButton* KoteiBtn = nullptr;
+    QPushButton* CatalogBtn = nullptr;
+
+    TCatalogForm* CatalogForm = nullptr;
+    TBuzaiForm* BuzaiForm = nullptr;
+    TShigenForm* ShigenForm = nullptr;
+    TKoteiForm* KoteiForm = nullptr;
+    TKojoForm* KojoForm = nullptr;
+    TSeihinForm* SeihinForm = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override; // FormResize
+    void closeEvent(QCloseEvent* event) override;   // FormClose
+
+private:
+    void CreateMap();
+    void CreatePanels();
+    void CreateSettingPanel();
+    void CreateStatusBar();
+    void ArrangeWindow(bool first);
+    void ApplySettings();
+    void ReadOptions();
+    void ListClick(TBusinessBox sender, int line);
+    void SaveMapImage();
+    void RefreshMap();
+
+    std::unique_ptr<TRegion> region;
+    TStatusPanels status;
+    TBusinessLists lists;
+    THarvestSettings harvestSettings;
+    std::unique_ptr<TMapSession> session;
+    bool resizeAttached = false;
+    QSize arrangedSize; // outer size of the last layout
+};
+
+} // namespace tembrook

@@ -1,0 +1,22 @@
+#pragma once
+
+namespace tembrook {
+
+// Designed outer size of the main window in pixels.
+constexpr int DesignWidth = 1032;
+constexpr int DesignHeight = 817;
+constexpr int DesignMapSize = 768;
+// Info2Pnl keeps this distance from the window's right edge.
+constexpr int Info2PnlRightOffset = 286;
+
+struct TMainLayout {
+    double Scale = 1;     // of the designed map
+    int MapSize = 768;    // MapImg width and height, pixels
+    int Info2PnlLeft = 746;
+};
+
+// The layout for a window of outer size width x height: the map scales with
+// the tighter of the two sides (in the designed proportions) and stays square.
+TMainLayout MainLayout(int width, int height);
+
+} // namespace tembrook

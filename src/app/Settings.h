@@ -1,0 +1,30 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <filesystem>
+#include <optional>
+
+namespace tembrook {
+
+constexpr const char* SettingsFile = "Tembrook.ini";
+
+// The main window's outer bounds in screen pixels.
+struct TWindowBounds {
+    int Top = 104;
+    int Left = 620;
+    int Width = 1032;
+    int Height = 817;
+    friend bool operator==(const TWindowBounds&, const TWindowBounds&) = default;
+};
+
+// Top, left, width and height from the settings file; nullopt when the file is
+// missing or does not start with four integers (the designed bounds then apply).
+std::optional<TWindowBounds> ReadSettings(const std::filesystem::path& path);
+
+// "top left width height" CR LF.
+QByteArray SettingsLine(const TWindowBounds& bounds);
+
+// Writes the settings file safely; an empty string on success, else what failed.
+QString WriteSettings(const std::filesystem::path& path, const TWindowBounds& bounds);
+
+} // namespace tembrook

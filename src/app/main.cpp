@@ -1,0 +1,109 @@
+// tembrook: the program. The working directory holds the region data.
+#include "app/MainForm.h"
+#include "model/FileError.h"
+#include "platform/Message.h"
+#include "platform/UiHooks.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
+#include <QTranslator>
+#include <exception>
+#include <filesystem>
+
+namespace tembrook {
+namespace {
+
+// Every message is a modal box with an OK button, centred on the screen.
+void ShowMessageBox(const QString& text)
+{
+    QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok);
+    box.adjustSize();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        box.move(area.center() - box.rect().center());
+    }
+    box.exec();
+}
+
+// An exception that escapes an event handler is shown and the program goes on
+// with the next event, as the platform's default error box did.
+class TApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const FileError& e) {
+            ShowMessage(e.Message());
+        } catch (const std::exception& e) {
+            ShowMessage(QString::fromUtf8(e.what()));
+        } catch (...) {
+            ShowMessage(QStringLiteral("不明なエラーが発生しました."));
+        }
+        return false;
+    }
+};
+
+void InstallUiHooks()
+{
+    TUiHooks hooks;
+    hooks.ProcessEvents = [] { QCoreApplication::processEvents(); };
+    hooks.SetBusyCursor = [](bool busy) {
+        if (busy)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    };
+    SetUiHooks(std::move(hooks));
+}
+
+// Test hooks: TEMBROOK_SELECT=N selects municipality N once the window shows;
+// TEMBROOK_RESIZE="W H" then resizes the window's client area.
+void RunStartHooks(TMainForm& form)
+{
+    bool ok = false;
+    const int no = qEnvironmentVariableIntValue("TEMBROOK_SELECT", &ok);
+    if (ok) QTimer::singleShot(200, &form, [&form, no] { form.SelectNumber(no); });
+    const QStringList size = qEnvironmentVariable("TEMBROOK_RESIZE").split(u' ', Qt::SkipEmptyParts);
+    if (size.size() == 2)
+        QTimer::singleShot(600, &form, [&form, w = size[0].toInt(), h = size[1].toInt()] { form.resize(w, h); });
+}
+
+} // namespace
+} // namespace tembrook
+
+int main(int argc, char** argv)
+{
+    using namespace tembrook;
+    TApplication app(argc, argv);
+    QApplication::setApplicationDisplayName(QStringLiteral("Tembrook"));
+    QFont font(QStringLiteral("Noto Sans CJK JP"));
+    font.setPointSize(8);
+    QApplication::setFont(font);
+    QTranslator translator;
+    if (translator.load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&translator);
+    SetMessageSink(&ShowMessageBox);
+    InstallUiHooks();
+
+    std::unique_ptr<TMainForm> form;
+    try {
+        form = std::make_unique<TMainForm>(std::filesystem::current_path(),
+                                           QCoreApplication::applicationDirPath().toStdString());
+        form->CreateSecondaryWindows();
+    } catch (const FileError& e) {
+        ShowMessage(e.Message());
+        return 2;
+    }
+    form->show();
+    RunStartHooks(*form);
+    return QApplication::exec();
+}

@@ -1,0 +1,81 @@
+#include "app/MainLayout.h"
+#include "app/Settings.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace tembrook {
+namespace {
+
+class SettingsTest : public ::testing::Test {
+protected:
+    std::filesystem::path File() const { return std::filesystem::path(dir.path().toStdString()) / SettingsFile; }
+    void Write(const QByteArray& bytes)
+    {
+        QFile f(QString::fromStdString(File().string()));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(SettingsTest, MissingFileKeepsTheDesignedBounds)
+{
+    EXPECT_FALSE(ReadSettings(File()).has_value());
+}
+
+TEST_F(SettingsTest, DesignedBoundsRoundTripAsOneCrLfLine)
+{
+    ASSERT_EQ(WriteSettings(File(), TWindowBounds{}), QString());
+    QFile f(QString::fromStdString(File().string()));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("104 620 1032 817\r\n"));
+    EXPECT_EQ(ReadSettings(File()), TWindowBounds{});
+
+    const TWindowBounds moved{-20, 35, 1290, 900};
+    ASSERT_EQ(WriteSettings(File(), moved), QString());
+    EXPECT_EQ(ReadSettings(File()), moved);
+}
+
+TEST_F(SettingsTest, NumbersMaySpreadOverBlanksTabsAndLines)
+{
+    Write("  10\t20\n300\r\n400 trailing words");
+    EXPECT_EQ(ReadSettings(File()), (TWindowBounds{10, 20, 300, 400}));
+}
+
+TEST_F(SettingsTest, FileWithoutFourIntegersIsIgnored)
+{
+    for (const QByteArray& text : {QByteArray(""), QByteArray("104 620 1032"), QByteArray("104 620 wide 817"),
+                                   QByteArray("104.5 620 1032 817"), QByteArray("99999999999 1 2 3")}) {
+        Write(text);
+        EXPECT_FALSE(ReadSettings(File()).has_value()) << text.constData();
+    }
+}
+
+TEST_F(SettingsTest, UnwritableFileIsReportedNotThrown)
+{
+    const auto blocked = std::filesystem::path(dir.path().toStdString()) / "missing-folder" / SettingsFile;
+    EXPECT_FALSE(WriteSettings(blocked, TWindowBounds{}).isEmpty());
+}
+
+TEST(MainLayoutTest, MapFollowsTheTighterSide)
+{
+    const struct {
+        int w, h, map, info2Left;
+    } cases[] = {
+        {1032, 817, 768, 746},  // designed size
+        {1290, 817, 768, 1004}, // wider: height decides
+        {1032, 1000, 768, 746}, // taller: width decides
+        {1548, 1300, 1152, 1262},
+        {516, 400, 376, 230},   // 400/817 * 768 = 375.99
+    };
+    for (const auto& c : cases) {
+        const TMainLayout layout = MainLayout(c.w, c.h);
+        EXPECT_EQ(layout.MapSize, c.map) << c.w << "x" << c.h;
+        EXPECT_EQ(layout.Info2PnlLeft, c.info2Left) << c.w << "x" << c.h;
+    }
+}
+
+} // namespace
+} // namespace tembrook
