@@ -1,0 +1,39 @@
+// tembrook-make-region DIR [--full-matrix]: writes the invented demo region.
+#include "RegionGenerator.h"
+
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    std::string dir;
+    tembrook::region::TRegionOptions options;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--full-matrix") == 0) options.FullMatrix = true;
+        else if (argv[i][0] != '-' && dir.empty()) dir = argv[i];
+        else {
+            std::fprintf(stderr, "unknown argument: %s\n", argv[i]);
+            dir.clear();
+            break;
+        }
+    }
+    if (dir.empty()) {
+        std::fprintf(stderr, "usage: tembrook-make-region DIR [--full-matrix]\n");
+        return 2;
+    }
+    // Catalogue pages are drawn off screen; the same platform everywhere keeps
+    // the rendered text, and so the JPEG bytes, the same.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    try {
+        tembrook::region::GenerateRegion(dir, options);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tembrook-make-region: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
