@@ -23,7 +23,9 @@ void EnsureApp()
     static int argc = 1;
     static char name[] = "chart_form_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
+    // Never destroyed: tearing it down at exit crashes in the pointing device
+    // that synthetic mouse events created.
+    new QApplication(argc, argv);
 }
 
 class KoteiFormTest : public ::testing::Test {
