@@ -35,7 +35,8 @@ TCatalogForm::TCatalogForm(const TRegion& region, TBusinessLists& lists, QWidget
     CatalogImg->SetPicture(CatalogPlaceholder(750, 525));
 
     NoLbl = new QLabel(this);
-    NoLbl->setGeometry(8, 4 + 525 - 22, 160, 18);
+    NoLbl->setGeometry(4, 4 + 525 - 18, 90, 18);
+    NoLbl->setAutoFillBackground(true);  // readable over any picture
     NoLbl->raise();
 
     PrevBtn = new QPushButton(QStringLiteral("前のカタログへ"), this);

@@ -1,18 +1,27 @@
 #include "business/LineTextView.h"
 
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QTextBlockFormat>
+#include <QTextCursor>
 #include <QTextBlock>
 
 namespace tembrook {
 
-TLineTextView::TLineTextView(TLineText& text, QWidget* parent) : QPlainTextEdit(parent), text(text)
+TLineTextView::TLineTextView(TLineText& text, QWidget* parent) : QTextEdit(parent), text(text)
 {
     // A list, not an editor: the lines are written by the program only.
     setReadOnly(true);
-    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setLineWrapMode(QTextEdit::NoWrap);
     setFrameShape(QFrame::NoFrame);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Long lines are cut at the edge; a list longer than its box can be scrolled.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QFont listFont(QStringLiteral("Noto Sans CJK JP"));
+    listFont.setPixelSize(11);
+    setFont(listFont);
+    document()->setDocumentMargin(1);
+    document()->setUndoRedoEnabled(false);
     text.OnChange = [this] { Refresh(); };
     Refresh();
 }
@@ -24,7 +33,14 @@ TLineTextView::~TLineTextView()
 
 void TLineTextView::Refresh()
 {
+    const int scrolled = verticalScrollBar()->value();
     setPlainText(text.Text());
+    QTextBlockFormat pitch;
+    pitch.setLineHeight(LinePitch, QTextBlockFormat::FixedHeight);
+    QTextCursor all(document());
+    all.select(QTextCursor::Document);
+    all.mergeBlockFormat(pitch);
+    verticalScrollBar()->setValue(scrolled);
 }
 
 int TLineTextView::CursorLine() const
@@ -43,7 +59,7 @@ void TLineTextView::ClickLine(int line)
 
 void TLineTextView::mouseReleaseEvent(QMouseEvent* event)
 {
-    QPlainTextEdit::mouseReleaseEvent(event);
+    QTextEdit::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton) emit LineClicked(CursorLine());
 }
 

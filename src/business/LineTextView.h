@@ -1,16 +1,21 @@
 #pragma once
 #include "platform/LineText.h"
 
-#include <QPlainTextEdit>
+#include <QTextEdit>
 
 namespace tembrook {
 
 // A read-only list box showing a TLineText (it installs the text's OnChange
 // hook, so one view per text). After a left click it reports the line that
 // holds the text cursor, which is the line the click landed on.
-class TLineTextView : public QPlainTextEdit {
+// Lines sit at a fixed pitch of LinePitch pixels in an 11-pixel font, so the
+// boxes hold as many lines as they were laid out for (the nearby-business
+// window's 1061-pixel list shows all 81 lines).
+class TLineTextView : public QTextEdit {
     Q_OBJECT
 public:
+    static constexpr int LinePitch = 13;  // pixels per line
+
     explicit TLineTextView(TLineText& text, QWidget* parent = nullptr);
     ~TLineTextView() override;
 

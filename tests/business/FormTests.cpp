@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -60,6 +61,25 @@ TEST_F(FormFixture, ListViewReportsTheClickedLineAndRefusesTyping)
 
     lists.Info2Mem.SetLine(7, QStringLiteral("written"));  // the view follows the text
     EXPECT_EQ(view.document()->findBlockByNumber(7).text(), QStringLiteral("written"));
+}
+
+TEST_F(FormFixture, EveryLineFitsTheBoxItWasLaidOutFor)
+{
+    // The details box shows all four lines, the nearby-business window's tall list all 81.
+    TLineTextView details(lists.Info3Mem);
+    details.resize(499, 55);
+    TLineTextView nearby(lists.KojoMem);
+    nearby.resize(248, 1061);
+    lists.Info3Mem.SetLine(3, QStringLiteral("    生産品目： 構造材"));
+    lists.KojoMem.SetLine(80, QStringLiteral("  9.9km  最後の社"));
+    details.show();
+    nearby.show();
+    auto bottomOf = [](TLineTextView& view, int line) {
+        return view.cursorRect(QTextCursor(view.document()->findBlockByNumber(line))).bottom();
+    };
+    EXPECT_LE(bottomOf(details, 3), 55);
+    EXPECT_LE(bottomOf(nearby, 80), 1061);
+    EXPECT_FALSE(nearby.verticalScrollBar()->isVisible());
 }
 
 TEST_F(FormFixture, KojoFormListsAndShowsDetailsOfAClickedLine)
