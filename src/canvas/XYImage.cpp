@@ -54,9 +54,12 @@ int PointsToPixels(int points)
     return sign * ((std::abs(points) * 96 + 36) / 72);
 }
 
+// The rectangle whose outline (drawn with a one-pixel pen) runs through both
+// corner pixels.
 QRect RectBetween(int ax, int ay, int bx, int by)
 {
-    return QRect(QPoint(std::min(ax, bx), std::min(ay, by)), QPoint(std::max(ax, bx), std::max(ay, by)));
+    const int left = std::min(ax, bx), top = std::min(ay, by);
+    return QRect(left, top, std::max(ax, bx) - left, std::max(ay, by) - top);
 }
 
 } // namespace

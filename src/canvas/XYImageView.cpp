@@ -4,7 +4,11 @@
 
 namespace tembrook {
 
-TXYImageView::TXYImageView(QWidget* parent) : QWidget(parent) {}
+TXYImageView::TXYImageView(QWidget* parent) : QWidget(parent)
+{
+    setMouseTracking(true);  // moves are reported without a button held, for hover texts
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
 void TXYImageView::SetControlSize(int w, int h)
 {
