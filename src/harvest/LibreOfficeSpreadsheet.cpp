@@ -226,7 +226,10 @@ private:
             start = tab + 1;
         }
         if (fields[0] == "ok") return {fields.begin() + 1, fields.end()};
-        if (fields[0] == "err") Fail(fields.size() > 1 ? fields[1] : "error");
+        if (fields[0] == "err") {
+            if (Exited(office)) Died(); // the bridge only saw a broken connection
+            Fail(fields.size() > 1 ? fields[1] : "error");
+        }
         Fail("unexpected reply from the bridge: " + line);
     }
 

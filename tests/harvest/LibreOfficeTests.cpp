@@ -1,0 +1,125 @@
+#include "HarvestFixture.h"
+
+#include "harvest/BuiltinSpreadsheet.h"
+#include "harvest/LibreOfficeSpreadsheet.h"
+#include "harvest/YieldBook.h"
+#include "platform/TextFile.h"
+
+#include <csignal>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+using namespace tembrook;
+using namespace tembrook::testing;
+
+namespace {
+
+const std::filesystem::path Books = TEMBROOK_WORKBOOK_DIR;
+
+// Processes whose parent is this process, as (pid, command name).
+std::vector<std::pair<int, std::string>> Children()
+{
+    std::vector<std::pair<int, std::string>> found;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream in(entry.path() / "stat");
+        std::string stat;
+        std::getline(in, stat);
+        const auto open = stat.find('('), close = stat.rfind(')');
+        if (open == std::string::npos || close == std::string::npos) continue;
+        std::istringstream rest(stat.substr(close + 2));
+        char state = 0;
+        int ppid = 0;
+        rest >> state >> ppid;
+        if (ppid == getpid() && state != 'Z') found.emplace_back(std::stoi(name), stat.substr(open + 1, close - open - 1));
+    }
+    return found;
+}
+
+class LibreOffice : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!LibreOfficeInstalled()) GTEST_SKIP() << "LibreOffice Calc and python3-uno are not installed";
+    }
+    void TearDown() override { EXPECT_TRUE(Children().empty()) << "a LibreOffice process outlived its application"; }
+};
+
+} // namespace
+
+TEST_F(LibreOffice, GivesTheSameLogFileAsTheBuiltinBooks)
+{
+    THarvestRegion builtin, office;
+    for (THarvestRegion* r : {&builtin, &office}) {
+        const int codes[] = {17, 23, 2, 25, 17, 99, 2, 23, 17, 25, 2, 17};
+        for (int j = 0; j < 12; ++j) r->AddHan(codes[j], 10 + 6 * j, 0.37 + 1.9 * j);
+        r->SetAge(r->DataFile(), std::chrono::hours(1));
+    }
+    THarvestSettings settings;
+    settings.WorkbookDir = Books;
+    settings.PauseAfterCacheRead = false;
+    TStatusPanels status;
+    PredictHarvest(*builtin.Region, 1, status, settings);
+    settings.Application = TSpreadsheet::LibreOffice;
+    PredictHarvest(*office.Region, 1, status, settings);
+    const auto expected = ReadFileBytes(builtin.LogFile());
+    ASSERT_TRUE(expected);
+    EXPECT_EQ(ReadFileBytes(office.LogFile()), expected);
+    EXPECT_NE(builtin.Town().KeibetsuNum, TKeibetsuNum{});
+}
+
+TEST_F(LibreOffice, OutputRowsEqualTheModelForEveryBookAndSeveralAges)
+{
+    for (int kind = 0; kind < YieldBookCount; ++kind) {
+        const TYieldBook& layout = YieldBook(kind);
+        auto app = CreateLibreOfficeSpreadsheet();
+        const auto book = app->Open(Books / layout.FileName, true);
+        app->SetVisible(false);
+        for (int age : {10, 35, 80}) {
+            const auto input = book->Worksheet(layout.InputSheet);
+            input->SetCell(3, 7, 17);
+            input->SetCell(4, 7, 2500);
+            input->SetCell(5, 7, age);
+            const auto output = book->Worksheet(layout.OutputSheet);
+            output->SetCell(layout.AgeRow, 2, age);
+            const auto row = output->Row(layout.OutputRow, 4, 32);
+            const TYieldRow model = YieldRow(layout.Parameters, 17, 2500, age);
+            ASSERT_EQ(row.size(), 29u);
+            for (int i = 0; i < 29; ++i) EXPECT_NEAR(row[i], model[i], 1e-9 * (1 + model[i])) << kind << " " << age << " " << i;
+            EXPECT_NEAR(output->Cell(layout.OutputRow, 10), model[6], 1e-9 * (1 + model[6]));
+        }
+        EXPECT_EQ(app->WorkbookCount(), 1);
+        book->SetSaved(true);
+        book->Close();
+        EXPECT_EQ(app->WorkbookCount(), 0);
+        app->Quit();
+        EXPECT_THROW(app->WorkbookCount(), TSpreadsheetError);
+    }
+}
+
+TEST_F(LibreOffice, ReportsMissingBooksSheetsAndTextCells)
+{
+    auto app = CreateLibreOfficeSpreadsheet();
+    EXPECT_THROW(app->Open(Books / "NoSuchBook.xlsx", true), TSpreadsheetError);
+    const auto book = app->Open(Books / "YieldBookLarch.xlsx", true);
+    EXPECT_THROW(book->Worksheet("1.収穫を予測する"), TSpreadsheetError);
+    const auto output = book->Worksheet("主林木末口径別丸太");
+    EXPECT_THROW(output->Cell(148, 1), TSpreadsheetError); // the row's label is text, not a number
+    EXPECT_EQ(output->Cell(148, 4), 0.0);                  // class 0 exists and holds nothing
+}
+
+TEST_F(LibreOffice, ASofficeThatDiesIsReportedAndCleanedUp)
+{
+    auto app = CreateLibreOfficeSpreadsheet();
+    const auto book = app->Open(Books / "YieldBookFir.xlsx", true);
+    for (const auto& [pid, name] : Children())
+        if (name == "soffice.bin") kill(pid, SIGKILL);
+    try {
+        book->Worksheet("1.収穫を予測する")->SetCell(3, 7, 17);
+        FAIL() << "no error after soffice died";
+    } catch (const TSpreadsheetError& e) {
+        EXPECT_NE(std::string(e.what()).find("stopped"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(Children().empty());
+}
