@@ -40,6 +40,18 @@ constexpr int FrameWidth = 1032 - 1016;
 constexpr int FrameHeight = 817 - 778;
 constexpr int StatusBarHeight = 21;
 
+// Shows the map picture however the handler that drew on it ends.
+class TRefreshOnExit {
+public:
+    explicit TRefreshOnExit(QWidget* view) : view(view) {}
+    ~TRefreshOnExit() { view->update(); }
+    TRefreshOnExit(const TRefreshOnExit&) = delete;
+    TRefreshOnExit& operator=(const TRefreshOnExit&) = delete;
+
+private:
+    QWidget* view;
+};
+
 const QColor MoneyGreen(192, 220, 192);
 const QColor SkyBlue(166, 202, 240);
 const QColor Silver(192, 192, 192);
@@ -114,7 +126,11 @@ void TMainForm::CreateMap()
             [this](Qt::MouseButtons, Qt::KeyboardModifiers, int x, int y) { MapImgMouseMove(x, y); });
 
     session = std::make_unique<TMapSession>(*region, MapImg->Image(), TempImg, status, lists);
-    session->PredictHarvest = [this](int no) { PredictHarvest(*region, no, status, harvestSettings); };
+    session->PredictHarvest = [this](int no) {
+        // The reach map shows while the prediction runs (and when it fails).
+        MapImg->repaint();
+        PredictHarvest(*region, no, status, harvestSettings);
+    };
 
     MouseLbl = new QLabel(this);
     MouseLbl->move(132, 24);
@@ -325,20 +341,20 @@ void TMainForm::RefreshMap()
 
 void TMainForm::MapImgMouseDown(int x, int y)
 {
+    TRefreshOnExit refresh(MapImg);
     for (QWidget* w : std::initializer_list<QWidget*>{CatalogForm, BuzaiForm, ShigenForm, KoteiForm})
         if (w) w->close();
     ReadOptions();
     session->SelectShichoson(x, y);
-    RefreshMap();
 }
 
 void TMainForm::SelectNumber(int no)
 {
+    TRefreshOnExit refresh(MapImg);
     for (QWidget* w : std::initializer_list<QWidget*>{CatalogForm, BuzaiForm, ShigenForm, KoteiForm})
         if (w) w->close();
     ReadOptions();
     session->SelectNumber(no);
-    RefreshMap();
 }
 
 void TMainForm::MapImgMouseMove(int x, int y)
@@ -352,9 +368,9 @@ void TMainForm::MapImgMouseMove(int x, int y)
 
 void TMainForm::ListClick(TBusinessBox sender, int line)
 {
+    TRefreshOnExit refresh(MapImg);
     ReadOptions();
     KojoSelect(*region, lists, sender, line, session->Options.KenikiIndex, MapImg->Image());
-    RefreshMap();
 }
 
 void TMainForm::Info2MemClick(int line)

@@ -1,0 +1,122 @@
+// The map on the demo region: start-up, hover hit test, reach maps with and
+// without their cache, on a 768 x 768 map.
+#include "RegionGenerator.h"
+
+#include "business/BusinessLists.h"
+#include "business/Kojo.h"
+#include "canvas/XYImage.h"
+#include "map/BaseMap.h"
+#include "map/MapRaster.h"
+#include "map/MapSession.h"
+#include "map/ReachMap.h"
+#include "model/RegionLoaders.h"
+#include "platform/Message.h"
+
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using namespace tembrook;
+
+namespace {
+
+const std::filesystem::path& DemoRegion()
+{
+    static QTemporaryDir dir;
+    static const std::filesystem::path path = [] {
+        const std::filesystem::path p = dir.path().toStdString();
+        region::GenerateRegion(p, region::TRegionOptions{});
+        return p;
+    }();
+    return path;
+}
+
+std::unique_ptr<TRegion> StartUp(TXYImage& mapImg, TStatusPanels& status)
+{
+    auto r = std::make_unique<TRegion>();
+    r->Dir = DemoRegion();
+    LoadRegionFiles(*r, status);
+    LoadMapBitmap(*r, QStringLiteral("ZelmoraNo.bmp"));
+    DrawBaseMap(*r, mapImg, true);
+    CountCenters(*r);
+    KojoMarkAll(*r, mapImg, TKindChecks{true, true, true, true, true}, status);
+    return r;
+}
+
+void BM_StartUp(benchmark::State& state)
+{
+    TStatusPanels status;
+    TXYImage mapImg(768, 768);
+    StartUp(mapImg, status); // BlankMap.bmp is written once, by the very first start
+    for (auto _ : state) {
+        auto r = StartUp(mapImg, status);
+        benchmark::DoNotOptimize(r->ShichosonData[1].CenterX);
+    }
+}
+BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond);
+
+struct TMapWorld {
+    TStatusPanels status;
+    TXYImage mapImg{768, 768};
+    TXYImage tempImg{768, 768};
+    TBusinessLists lists;
+    std::unique_ptr<TRegion> region = StartUp(mapImg, status);
+    TMapSession session{*region, mapImg, tempImg, status, lists};
+};
+
+TMapWorld& World()
+{
+    static TMapWorld world;
+    return world;
+}
+
+void BM_HitTest(benchmark::State& state)
+{
+    TMapWorld& w = World();
+    int x = 0, y = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(w.session.HitTest(x, y));
+        x = (x + 37) % 768;
+        y = (y + 53) % 768;
+    }
+}
+BENCHMARK(BM_HitTest);
+
+void BM_ReachMapUncached(benchmark::State& state)
+{
+    TMapWorld& w = World();
+    int a = 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        a = a % MunicipalityCount + 1;
+        std::filesystem::remove(ReachCacheFile(*w.region, a));
+        state.ResumeTiming();
+        DrawReachMap(*w.region, a, w.mapImg, w.tempImg, w.status);
+    }
+}
+BENCHMARK(BM_ReachMapUncached)->Unit(benchmark::kMillisecond);
+
+void BM_ReachMapCached(benchmark::State& state)
+{
+    TMapWorld& w = World();
+    DrawReachMap(*w.region, 90, w.mapImg, w.tempImg, w.status);
+    // The cache must be later than the names file by the 2-second stamp.
+    std::filesystem::last_write_time(w.region->File("ShichosonName.csv"),
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    for (auto _ : state) DrawReachMap(*w.region, 90, w.mapImg, w.tempImg, w.status);
+}
+BENCHMARK(BM_ReachMapCached)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    SetMessageSink([](const QString&) {});
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
