@@ -85,11 +85,12 @@ int Chart(const TBatchArgs& args)
         bars = chart.KoteiDraw(start, checks);
     }
 
+    // Files first, so that a failed run prints no result.
+    if (args.Has("--png") && !SavePicture(image.Picture(), QString::fromStdString(args.Option("--png")))) return 2;
+
     for (const TKoteiBarSpec& bar : bars)
         std::printf("%s %s %s %d %d\n", KoteiRowKey(bar.Row), DateText(bar.From).toUtf8().constData(),
                     DateText(bar.To()).toUtf8().constData(), bar.Days, bar.DrawsArrow() ? 1 : 0);
-
-    if (args.Has("--png") && !SavePicture(image.Picture(), QString::fromStdString(args.Option("--png")))) return 2;
     return 0;
 }
 
