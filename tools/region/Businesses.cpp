@@ -79,11 +79,14 @@ QString MainSpecies(TRandom& rng, const TTown& town)
     return QString::fromUtf16(mixes[rng.Int(0, 4)]);
 }
 
-QString Address(TRandom& rng, const TTown& town, TNameMaker& names)
+// Addresses in the grid form of settled farmland (条, 丁目, 線), so no
+// invented locality name can match a real one.
+QString Address(TRandom& rng, const TTown& town)
 {
+    static const char16_t* const sides[] = {u"東", u"西", u"南", u"北"};
     if (town.Kind == TSettlement::City)
-        return town.Name + QStringLiteral("%1条%2丁目%3-%4").arg(rng.Int(1, 12)).arg(rng.Int(1, 9)).arg(rng.Int(1, 30)).arg(rng.Int(1, 20));
-    return town.Name + QStringLiteral("字") + names.NewStem(2) + QString::number(rng.Int(1, 999)) + QStringLiteral("番地");
+        return town.Name + QStringLiteral("%1%2条%3丁目%4-%5").arg(QString::fromUtf16(sides[rng.Int(0, 3)])).arg(rng.Int(1, 12)).arg(rng.Int(1, 9)).arg(rng.Int(1, 30)).arg(rng.Int(1, 20));
+    return town.Name + QStringLiteral("%1%2線%3番地").arg(QString::fromUtf16(sides[rng.Int(0, 3)])).arg(rng.Int(1, 24)).arg(rng.Int(1, 999));
 }
 
 // Telephone numbers in the 01xxx area-code form, invented digits.
@@ -110,7 +113,7 @@ std::vector<TBusiness> MakeBusinesses(const TPlan& plan, const std::vector<int>&
     QSet<QString> taken;
     auto fill = [&](TBusiness& b) {
         const TTown& town = plan.TownNo(b.Town);
-        b.Address = town.Name.isEmpty() ? QString() : Address(rng, town, names);
+        b.Address = Address(rng, town);
         b.Phone = Phone(rng, town.Subprefecture * 40 + rng.Int(0, 39), rng.Int(1000, 9999));
         b.Fax = Phone(rng, town.Subprefecture * 40 + rng.Int(0, 39), rng.Int(1000, 9999));
         b.PostCode = QString::asprintf("0%02d-%04d", 40 + town.Subprefecture * 4 + rng.Int(0, 3), rng.Int(0, 9999));
@@ -140,7 +143,7 @@ std::vector<TBusiness> MakeBusinesses(const TPlan& plan, const std::vector<int>&
             b.Kind = kind;
             b.Town = PickTown(rng, plan, standCounts, kind == Sawmill ? 0.7 : 0.2);
             do {
-                const QString stem = rng.Chance(0.5) ? plan.TownNo(b.Town).Stem : names.NewStem(2);
+                const QString stem = rng.Chance(0.5) ? plan.TownNo(b.Town).Stem : names.NewStem();
                 b.Name = CompanyName(rng, kind, stem);
             } while (taken.contains(b.Name));
             taken.insert(b.Name);
@@ -194,29 +197,24 @@ std::vector<TCatalogue> MakeCatalogues(const TPlan& plan, const std::vector<TBus
     candidates.resize(25);
     std::sort(candidates.begin(), candidates.end());
 
-    struct TLine { const char16_t* Title; int Kind; const char16_t* Sizes[3]; };
+    // Product lines and the business kinds that make them (bit per kind).
+    constexpr int S = 1 << Sawmill, P = 1 << PlywoodMill, G = 1 << GlulamPlant, C = 1 << PrecutPlant;
+    struct TLine { const char16_t* Title; int Kind; int Makers; const char16_t* Sizes[3]; };
     static const TLine lines[] = {
-        {u"構造用製材", Kozo, {u"105×105×3000", u"105×105×4000", u"120×120×3000"}},
-        {u"コアドライ柱材", Kozo, {u"105×105×3000 KD", u"120×120×3000 KD", u"105×105×6000 KD"}},
-        {u"平角材", Kozo, {u"105×210×4000", u"105×240×4000", u"120×270×6000"}},
-        {u"間柱・垂木", Hagara, {u"27×105×3000", u"45×105×3000", u"45×60×4000"}},
-        {u"梱包・パレット材", Konpo, {u"15×90×1800", u"24×90×2000", u"75×75×1200"}},
-        {u"集成材用ラミナ", Lamina, {u"30×115×4000", u"30×130×4000", u"30×115×3000"}},
-        {u"構造用集成材", Kozo, {u"105×105×3000 E95-F315", u"105×240×4000 E105-F300", u"120×300×6000 E95-F270"}},
-        {u"造作用集成材", Zosaku, {u"階段板 30×270×4000", u"カウンター 40×600×2000", u"枠材 30×150×2000"}},
-        {u"構造用合板", Menzai, {u"12×910×1820", u"24×910×1820", u"28×910×1820"}},
-        {u"フローリング", Yuka, {u"15×90×1820 無垢", u"15×120×1820 無垢", u"12×303×1818 複合"}},
-        {u"内装羽目板", Hamei, {u"12×105×2000 本実", u"15×120×3000 本実", u"12×90×1820 相じゃくり"}},
-        {u"外装板", Gaiso, {u"15×105×3000 下見板", u"18×120×4000 よろい張り", u"15×150×3000 縦張り"}},
-        {u"プレカット加工", Precut, {u"在来軸組 構造材加工", u"羽柄材加工", u"金物工法加工"}},
-        {u"内装用パネル", Naiso, {u"12×450×1820", u"15×600×2400", u"9×910×1820"}},
-    };
-    auto fits = [&](const TBusiness& b, int kind) {
-        if (b.ProductKinds.contains(Word(kind))) return true;
-        if (b.Kind == Sawmill) return kind == Kozo || kind == Hagara || kind == Konpo;
-        if (b.Kind == GlulamPlant) return kind == Kozo || kind == Lamina || kind == Zosaku;
-        if (b.Kind == PlywoodMill) return kind == Menzai || kind == Yuka || kind == Naiso;
-        return kind == Precut;
+        {u"構造用製材", Kozo, S, {u"105×105×3000", u"105×105×4000", u"120×120×3000"}},
+        {u"コアドライ柱材", Kozo, S, {u"105×105×3000 KD", u"120×120×3000 KD", u"105×105×6000 KD"}},
+        {u"平角材", Kozo, S, {u"105×210×4000", u"105×240×4000", u"120×270×6000"}},
+        {u"間柱・垂木", Hagara, S | C, {u"27×105×3000", u"45×105×3000", u"45×60×4000"}},
+        {u"梱包・パレット材", Konpo, S, {u"15×90×1800", u"24×90×2000", u"75×75×1200"}},
+        {u"集成材用ラミナ", Lamina, S | G, {u"30×115×4000", u"30×130×4000", u"30×115×3000"}},
+        {u"構造用集成材", Kozo, G, {u"105×105×3000 E95-F315", u"105×240×4000 E105-F300", u"120×300×6000 E95-F270"}},
+        {u"造作用集成材", Zosaku, G, {u"階段板 30×270×4000", u"カウンター 40×600×2000", u"枠材 30×150×2000"}},
+        {u"構造用合板", Menzai, P, {u"12×910×1820", u"24×910×1820", u"28×910×1820"}},
+        {u"フローリング", Yuka, S | P | G, {u"15×90×1820 無垢", u"15×120×1820 無垢", u"12×303×1818 複合"}},
+        {u"内装羽目板", Hamei, S, {u"12×105×2000 本実", u"15×120×3000 本実", u"12×90×1820 相じゃくり"}},
+        {u"外装板", Gaiso, S, {u"15×105×3000 下見板", u"18×120×4000 よろい張り", u"15×150×3000 縦張り"}},
+        {u"プレカット加工", Precut, C, {u"在来軸組 構造材加工", u"羽柄材加工", u"金物工法加工"}},
+        {u"内装用パネル", Naiso, P | G, {u"12×450×1820", u"15×600×2400", u"9×910×1820"}},
     };
 
     std::vector<TCatalogue> out;
@@ -227,10 +225,12 @@ std::vector<TCatalogue> MakeCatalogues(const TPlan& plan, const std::vector<TBus
         if (left == 1) n = remaining;
         remaining -= n;
         const TBusiness& b = businesses[candidates[c]];
+        // Lines of the product kinds the business lists come first.
         std::vector<int> options;
         for (int i = 0; i < static_cast<int>(std::size(lines)); ++i)
-            if (fits(b, lines[i].Kind)) options.push_back(i);
+            if (lines[i].Makers & (1 << b.Kind)) options.push_back(i);
         rng.Shuffle(options);
+        std::stable_partition(options.begin(), options.end(), [&](int i) { return b.ProductKinds.contains(Word(lines[i].Kind)); });
         for (int k = 0; k < n; ++k) {
             const TLine& line = lines[options[static_cast<std::size_t>(k) % options.size()]];
             TCatalogue cat;

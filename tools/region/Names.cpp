@@ -70,12 +70,12 @@ QString TNameMaker::NewStem(int kanji)
 
 QString TNameMaker::NewStem()
 {
-    return NewStem(rng.Chance(0.8) ? 3 : 2);
+    return NewStem(3);
 }
 
 void NameTowns(TPlan& plan, TNameMaker& names)
 {
-    for (int s = 1; s <= SubprefectureCount; ++s) plan.SubprefectureNames[s] = names.NewStem(2);
+    for (int s = 1; s <= SubprefectureCount; ++s) plan.SubprefectureNames[s] = names.NewStem();
     for (TTown& town : plan.Towns) {
         town.Stem = names.NewStem();
         switch (town.Kind) {

@@ -13,7 +13,7 @@ class TNameMaker {
 public:
     explicit TNameMaker(std::uint64_t seed);
     QString NewStem(int kanji); // kanji: 2 or 3
-    QString NewStem();          // mostly three kanji
+    QString NewStem();          // three kanji: two-kanji names too often exist somewhere
     bool Used(const QString& stem) const { return used.contains(stem); }
 
 private:

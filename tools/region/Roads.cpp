@@ -1,6 +1,7 @@
 #include "Roads.h"
 
 #include "Noise.h"
+#include "Paths.h"
 #include "Random.h"
 #include "Terrain.h"
 
@@ -88,14 +89,14 @@ private:
     int round = 0;
 };
 
-double PathPixels(const std::vector<int>& path)
+// The A* path with its grid corners rounded off, unless that would put the
+// road into the sea or a lake.
+std::vector<int> Rounded(const TPlan& plan, const std::vector<int>& path, bool bridge)
 {
-    double length = 0;
-    for (std::size_t i = 1; i < path.size(); ++i) {
-        const bool diagonal = ColumnOf(path[i]) != ColumnOf(path[i - 1]) && RowOf(path[i]) != RowOf(path[i - 1]);
-        length += diagonal ? 1.41421356 : 1.0;
-    }
-    return length;
+    std::vector<int> smooth = SmoothPath(path, 14);
+    for (int p : smooth)
+        if ((!bridge && !plan.Terrain.Land[p]) || plan.Terrain.Lake[p]) return path;
+    return smooth;
 }
 
 // The municipality's own dry pixel nearest its centre (where its roads meet).
@@ -139,6 +140,7 @@ void BuildRoads(TPlan& plan)
         if (n.Shared < 6) continue;
         TRoad road{n.A, n.B, 0, finder.Find(hub[n.A], hub[n.B], false), false, false};
         if (road.Path.empty()) continue;
+        road.Path = Rounded(plan, road.Path, false);
         road.Km = PathPixels(road.Path) * KmPerPixel * Winding;
         plan.Roads.push_back(std::move(road));
     }
@@ -154,6 +156,7 @@ void BuildRoads(TPlan& plan)
                 if (d < best) { best = d; nearest = m.No; }
             }
         TRoad road{t.No, nearest, 0, finder.Find(hub[t.No], hub[nearest], true), true, true};
+        road.Path = Rounded(plan, road.Path, true);
         road.Km = PathPixels(road.Path) * KmPerPixel * Winding;
         plan.Roads.push_back(std::move(road));
     }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <deque>
 #include <map>
+#include <stdexcept>
 
 namespace tembrook::region {
 
@@ -28,17 +29,24 @@ const TBlob Blobs[] = {
     {1180, 1400, 230, 140, -10, 0},
     {1560, 1020, 190, 105, 25, 0},
     {320, 1260, 95, 62, 30, 1},
-    {1330, 330, 70, 48, -15, 2},
+    {1330, 470, 68, 46, -15, 2},
 };
 
-double EllipseDistance(const TBlob& b, double x, double y)
-{
-    const double a = b.Angle * 3.14159265358979 / 180.0;
-    const double dx = x - b.X, dy = y - b.Y;
-    const double u = (dx * std::cos(a) + dy * std::sin(a)) / b.Rx;
-    const double v = (-dx * std::sin(a) + dy * std::cos(a)) / b.Ry;
-    return std::sqrt(u * u + v * v);
-}
+// Distance from a blob's centre in units of its radii (1 on its outline).
+struct TEllipse {
+    explicit TEllipse(const TBlob& b)
+        : X(b.X), Y(b.Y), Cos(std::cos(b.Angle * 3.14159265358979 / 180.0) / b.Rx), Sin(std::sin(b.Angle * 3.14159265358979 / 180.0)),
+          CosY(std::cos(b.Angle * 3.14159265358979 / 180.0) / b.Ry), SinX(Sin / b.Rx), SinY(Sin / b.Ry), Island(b.Island) {}
+    double Distance(double x, double y) const
+    {
+        const double dx = x - X, dy = y - Y;
+        const double u = dx * Cos + dy * SinX;
+        const double v = -dx * SinY + dy * CosY;
+        return std::sqrt(u * u + v * v);
+    }
+    double X, Y, Cos, Sin, CosY, SinX, SinY;
+    int Island;
+};
 
 int EdgeDistance(int x, int y)
 {
@@ -144,22 +152,43 @@ void BuildLand(TPlan& plan)
     TTerrain& t = plan.Terrain;
     t.Land.assign(PixelCount, 0);
     const TNoise coast(plan.Seed ^ 0xC0A57ull);
-    std::vector<std::uint8_t> islandOf(PixelCount, 0);
+    // Warping the plane bends the outline into bays and capes (the warp is
+    // smooth, so a coarse grid of it interpolated is enough); the finer noise
+    // roughens the coast.
+    constexpr int Step = 8, Cells = Size / Step + 2;
+    std::vector<double> warpX(Cells * Cells), warpY(Cells * Cells);
+    for (int gy = 0; gy < Cells; ++gy)
+        for (int gx = 0; gx < Cells; ++gx) {
+            warpX[gy * Cells + gx] = 110 * coast.Fbm(gx * Step, gy * Step, 380, 3);
+            warpY[gy * Cells + gx] = 110 * coast.Fbm(gx * Step + 5000, gy * Step - 3000, 380, 3);
+        }
+    auto warp = [&](const std::vector<double>& w, int x, int y) {
+        const int gx = x / Step, gy = y / Step;
+        const double tx = (x % Step) / double(Step), ty = (y % Step) / double(Step);
+        const double a = w[gy * Cells + gx], b = w[gy * Cells + gx + 1], c = w[(gy + 1) * Cells + gx], d = w[(gy + 1) * Cells + gx + 1];
+        return (a + (b - a) * tx) * (1 - ty) + (c + (d - c) * tx) * ty;
+    };
+    std::vector<TEllipse> ellipses;
+    for (const TBlob& b : Blobs) ellipses.emplace_back(b);
     for (int y = WindowBottom; y <= WindowTop; ++y)
         for (int x = WindowLeft; x <= WindowRight; ++x) {
             const int edge = EdgeDistance(x, y);
             if (edge < 14) continue;
+            const double dx = warp(warpX, x, y), dy = warp(warpY, x, y);
             double best = -10;
-            int island = 0;
-            for (const TBlob& b : Blobs) {
-                const double f = 1.0 - EllipseDistance(b, x, y);
-                if (f > best) { best = f; island = b.Island; }
+            for (const TEllipse& b : ellipses) {
+                // Islands get a lighter warp so they stay where they are put.
+                const double k = b.Island ? 0.35 : 1.0;
+                const double f = 1.0 - b.Distance(x + k * dx, y + k * dy);
+                best = std::max(best, f);
             }
             if (edge < 70) best -= (70.0 - edge) / 70.0 * 0.5;
-            if (best < -0.6) continue;
-            const double wiggle = island == 0 ? 0.30 : 0.22;
-            const double f = best + wiggle * coast.Fbm(x, y, 260, 6);
-            if (f > 0) { t.Land[At(x, y)] = 1; islandOf[At(x, y)] = static_cast<std::uint8_t>(island); }
+            if (best < -0.3 || best > 0.3) {
+                if (best > 0) t.Land[At(x, y)] = 1;
+                continue;
+            }
+            const double f = best + 0.17 * coast.Fbm(x - 777, y + 333, 110, 6);
+            if (f > 0) t.Land[At(x, y)] = 1;
         }
 
     // Keep the main island and the two islands; drop islets, fill inland seas.
@@ -168,7 +197,7 @@ void BuildLand(TPlan& plan)
     std::vector<int> keep(sizes.size(), 0);
     for (const TBlob& b : Blobs) {
         const int c = comp[At(static_cast<int>(b.X), static_cast<int>(b.Y))];
-        if (c >= 0) keep[c] = b.Island + 1;
+        if (c >= 0 && keep[c] == 0) keep[c] = b.Island + 1; // an island grown onto the main island stays part of it
     }
     for (int p = 0; p < PixelCount; ++p) t.Land[p] = comp[p] >= 0 ? static_cast<std::uint8_t>(keep[comp[p]]) : 0;
     std::vector<int> seaSizes;
@@ -203,6 +232,10 @@ void GrowTowns(TPlan& plan)
     std::vector<TSeed> seeds;
     const int islandSeeds[3] = {0, 2, 1}; // per island id: island 1 holds two municipalities, island 2 one
     auto spacing = [&](double x, double y) { return 1.0 - 0.6 * Urban(cores, x, y); };
+    std::vector<int> landPixels(4, 0);
+    for (int p = 0; p < PixelCount; ++p) ++landPixels[std::min<int>(t.Land[p], 3)];
+    if (landPixels[1] == 0 || landPixels[2] < 2000 || landPixels[3] < 1000)
+        throw std::runtime_error("the landmass lacks its islands; choose another seed");
     auto place = [&](int island, int count, int candidates) {
         for (int n = 0; n < count; ++n) {
             double bestScore = -1;

@@ -28,6 +28,11 @@ int main(int argc, char** argv)
     // Catalogue pages are drawn off screen; the same platform everywhere keeps
     // the rendered text, and so the JPEG bytes, the same.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The off-screen platform complains about a missing runtime folder it never uses.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtDebugMsg || text.contains(QLatin1String("XDG_RUNTIME_DIR"))) return;
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+    });
     QGuiApplication app(argc, argv);
     try {
         tembrook::region::GenerateRegion(dir, options);

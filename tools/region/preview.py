@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Preview of a municipality raster (ZelmoraNo.bmp) as a PPM picture.
 
-usage: preview.py ZelmoraNo.bmp OUT.ppm [--scale N] [--colour raster|towns]
+usage: preview.py ZelmoraNo.bmp OUT.ppm [--scale N] [--colour raster|towns|basemap]
 'towns' paints every municipality in a colour of its own (features on top in
-the colour the base map gives them); 'raster' shows the stored colours.
+the colour the base map gives them); 'raster' shows the stored colours; 'basemap'
+shows only the features, as the program's base map does.
 Convert the PPM with any image tool (e.g. imagemagick) to look at it.
 """
 import struct
@@ -30,8 +31,23 @@ def main():
         for ox in range(w):
             p = base + ox * scale * 4
             town, b, g, r = data[p], data[p + 1], data[p + 2], data[p + 3]
+            if scale > 1 and mode != "raster":
+                # Keep one-pixel features visible: the block shows its strongest feature.
+                best = None
+                for dy in range(scale):
+                    for dx in range(scale):
+                        q = offset + ((y + dy) * size + ox * scale + dx) * 4
+                        if data[q] == 0 and (data[q + 1] or data[q + 2] or data[q + 3]):
+                            rank = 3 if data[q + 3] else 2 if data[q + 2] else 1
+                            if best is None or rank > best[0]:
+                                best = (rank, q)
+                if best:
+                    q = best[1]
+                    town, b, g, r = 0, data[q + 1], data[q + 2], data[q + 3]
             if mode == "raster":
                 line += bytes((r, g, b))
+            elif town and mode == "basemap":
+                line += b"\xff\xff\xff"
             elif town:
                 h = (town * 2654435761) & 0xFFFFFF
                 line += bytes((150 + (h & 0x5F), 150 + ((h >> 8) & 0x5F), 150 + ((h >> 16) & 0x5F))) if r >= 192 else bytes((110, 140, 230))
