@@ -18,9 +18,8 @@ int Saturate(std::int64_t v)
     return static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX));
 }
 
-} // namespace
-
 QString PathText(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+} // namespace
 
 QString MemberKindName(int j)
 {

@@ -100,6 +100,5 @@ struct TBuzaiData {
 // On failure data is left as it was and the message names the file.
 QString LoadBuzai(const TRegion& region, int no, TBuzaiData& data);
 
-QString PathText(const std::filesystem::path& path);
 
 } // namespace tembrook

@@ -1,7 +1,7 @@
 #include "members/BuzaiForm.h"
 
 #include "members/BuzaiGrid.h"
-#include "members/StringGrid.h"
+#include "members/MembersWidgets.h"
 #include "platform/Message.h"
 
 #include <QApplication>
@@ -25,14 +25,14 @@ TBuzaiForm::TBuzaiForm(TRegion& region, QWidget* parent) : QWidget(parent, Qt::W
     setFont(QFont(QStringLiteral("Noto Sans CJK JP"), 8));
     setFixedSize(424, 629);
 
-    MemberSG = new TStringGrid(MemberGridRowCount, MemberGridColumnCount, 1, MemberGridFixedColumns, this);
+    MemberSG = new TMembersGrid(MemberGridRowCount, MemberGridColumnCount, 1, MemberGridFixedColumns, this);
     MemberSG->SetDefaultSizes(GridColumnWidth, MemberGridRowHeight);
     MemberSG->SetEditableColumns({MemberCountColumn});
     MemberSG->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     MemberSG->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     MemberSG->setGeometry(6, 6, MemberGridColumnCount * GridColumnWidth + 2 * MemberSG->frameWidth(), 617);
 
-    JushuRG = new TRadioGroup(QStringLiteral("樹 種"),
+    JushuRG = new TMembersRadioGroup(QStringLiteral("樹 種"),
                               {QStringLiteral("カラマツ"), QStringLiteral("トドマツ"), QStringLiteral("ス     ギ")}, this);
     JushuRG->setGeometry(334, 6, 84, 96);
     ShigenBtn = new QPushButton(QStringLiteral("資源の確認"), this);
@@ -42,7 +42,7 @@ TBuzaiForm::TBuzaiForm(TRegion& region, QWidget* parent) : QWidget(parent, Qt::W
     SaveBtn = new QPushButton(QStringLiteral("保存して終了"), this);
     SaveBtn->setGeometry(334, 584, 84, 33);
 
-    connect(JushuRG, &TRadioGroup::Click, this, &TBuzaiForm::JushuRGClick);
+    connect(JushuRG, &TMembersRadioGroup::Click, this, &TBuzaiForm::JushuRGClick);
     connect(ShigenBtn, &QPushButton::clicked, this, &TBuzaiForm::ShigenBtnClick);
     connect(AbortBtn, &QPushButton::clicked, this, &TBuzaiForm::AbortBtnClick);
     connect(SaveBtn, &QPushButton::clicked, this, &TBuzaiForm::SaveBtnClick);

@@ -9,8 +9,8 @@ class QPushButton;
 
 namespace tembrook {
 
-class TRadioGroup;
-class TStringGrid;
+class TMembersRadioGroup;
+class TMembersGrid;
 
 // "必要部材の設定": required pieces per member size for the selected municipality and
 // species, beside the largest counts its predicted logs could yield. Hidden, not destroyed,
@@ -41,8 +41,8 @@ public:
     void AbortBtnClick();
     void ShigenBtnClick();
 
-    TRadioGroup* JushuRG;
-    TStringGrid* MemberSG;
+    TMembersRadioGroup* JushuRG;
+    TMembersGrid* MemberSG;
     QPushButton* ShigenBtn;
     QPushButton* AbortBtn;
     QPushButton* SaveBtn;

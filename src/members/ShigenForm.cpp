@@ -2,7 +2,7 @@
 
 #include "members/BuzaiForm.h"
 #include "members/Shigen.h"
-#include "members/StringGrid.h"
+#include "members/MembersWidgets.h"
 
 #include <QFont>
 #include <QPushButton>
@@ -24,12 +24,12 @@ TShigenForm::TShigenForm(TRegion& region, TBuzaiForm& buzai, QWidget* parent)
     setFont(QFont(QStringLiteral("Noto Sans CJK JP"), 8));
     setFixedSize(407, 483);
 
-    ShigenSG = new TStringGrid(ShigenGridRowCount, ShigenGridColumnCount, 1, 1, this);
+    ShigenSG = new TMembersGrid(ShigenGridRowCount, ShigenGridColumnCount, 1, 1, this);
     ShigenSG->SetDefaultSizes(GridColumnWidth, GridRowHeight);
     ShigenSG->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ShigenSG->setGeometry(6, 6, ShigenGridColumnCount * GridColumnWidth + 2 * ShigenSG->frameWidth(), 471);
 
-    JushuRG = new TRadioGroup(QStringLiteral("樹 種"),
+    JushuRG = new TMembersRadioGroup(QStringLiteral("樹 種"),
                               {QStringLiteral("カラマツ"), QStringLiteral("トドマツ"), QStringLiteral("スギ")}, this);
     JushuRG->setGeometry(318, 6, 83, 96);
     UpdateBtn = new QPushButton(QStringLiteral("更  新"), this);
@@ -37,7 +37,7 @@ TShigenForm::TShigenForm(TRegion& region, TBuzaiForm& buzai, QWidget* parent)
     QuitBtn = new QPushButton(QStringLiteral("閉じる"), this);
     QuitBtn->setGeometry(318, 440, 83, 33);
 
-    connect(JushuRG, &TRadioGroup::Click, this, &TShigenForm::JushuRGClick);
+    connect(JushuRG, &TMembersRadioGroup::Click, this, &TShigenForm::JushuRGClick);
     connect(UpdateBtn, &QPushButton::clicked, this, &TShigenForm::FormShow);
     connect(QuitBtn, &QPushButton::clicked, this, &TShigenForm::QuitBtnClick);
 }

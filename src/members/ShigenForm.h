@@ -8,8 +8,8 @@ class QPushButton;
 namespace tembrook {
 
 class TBuzaiForm;
-class TRadioGroup;
-class TStringGrid;
+class TMembersRadioGroup;
+class TMembersGrid;
 
 // "資源の状況": predicted logs per diameter class against the logs the member
 // requirements of the requirement window would consume. Writes nothing.
@@ -27,8 +27,8 @@ public:
     void QuitBtnClick();
     void RefreshTable(int species);
 
-    TRadioGroup* JushuRG;
-    TStringGrid* ShigenSG;
+    TMembersRadioGroup* JushuRG;
+    TMembersGrid* ShigenSG;
     QPushButton* UpdateBtn;
     QPushButton* QuitBtn;
 

@@ -3,7 +3,7 @@
 #include "members/BuzaiGrid.h"
 #include "members/Shigen.h"
 #include "members/ShigenForm.h"
-#include "members/StringGrid.h"
+#include "members/MembersWidgets.h"
 #include "platform/Message.h"
 
 #include <QApplication>

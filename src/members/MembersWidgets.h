@@ -9,11 +9,11 @@ class QButtonGroup;
 
 namespace tembrook {
 
-// A string grid with fixed (grey, read-only) leading rows and columns, cells addressed
+// The string grid of the member windows: fixed (grey, read-only) leading rows and columns, cells addressed
 // as (column, row), rows of height 0 hidden.
-class TStringGrid : public QTableWidget {
+class TMembersGrid : public QTableWidget {
 public:
-    TStringGrid(int rows, int columns, int fixedRows, int fixedColumns, QWidget* parent = nullptr);
+    TMembersGrid(int rows, int columns, int fixedRows, int fixedColumns, QWidget* parent = nullptr);
 
     void SetDefaultSizes(int columnWidth, int rowHeight);
     // Only these non-fixed columns accept typing; by default none does.
@@ -35,10 +35,10 @@ private:
 };
 
 // A captioned group of radio buttons, one per item, in one column; ItemIndex as the selection.
-class TRadioGroup : public QGroupBox {
+class TMembersRadioGroup : public QGroupBox {
     Q_OBJECT
 public:
-    TRadioGroup(const QString& caption, const QStringList& items, QWidget* parent = nullptr);
+    TMembersRadioGroup(const QString& caption, const QStringList& items, QWidget* parent = nullptr);
     int ItemIndex() const;
     // Selects without emitting Click.
     void SetItemIndex(int index);

@@ -1,4 +1,4 @@
-#include "members/StringGrid.h"
+#include "members/MembersWidgets.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -9,7 +9,7 @@
 
 namespace tembrook {
 
-TStringGrid::TStringGrid(int rows, int columns, int fixedRows, int fixedColumns, QWidget* parent)
+TMembersGrid::TMembersGrid(int rows, int columns, int fixedRows, int fixedColumns, QWidget* parent)
     : QTableWidget(rows, columns, parent), fixedRows(fixedRows), fixedColumns(fixedColumns)
 {
     horizontalHeader()->hide();
@@ -36,7 +36,7 @@ TStringGrid::TStringGrid(int rows, int columns, int fixedRows, int fixedColumns,
     if (fixedRows < rows && fixedColumns < columns) setCurrentCell(fixedRows, fixedColumns);
 }
 
-void TStringGrid::SetDefaultSizes(int columnWidth, int rowHeight)
+void TMembersGrid::SetDefaultSizes(int columnWidth, int rowHeight)
 {
     horizontalHeader()->setDefaultSectionSize(columnWidth);
     verticalHeader()->setDefaultSectionSize(rowHeight);
@@ -44,7 +44,7 @@ void TStringGrid::SetDefaultSizes(int columnWidth, int rowHeight)
     for (int r = 0; r < rowCount(); ++r) SetRowHeight(r, rowHeight);
 }
 
-void TStringGrid::SetEditableColumns(std::initializer_list<int> columns)
+void TMembersGrid::SetEditableColumns(std::initializer_list<int> columns)
 {
     for (int c : columns) {
         if (c < fixedColumns) continue;
@@ -53,29 +53,29 @@ void TStringGrid::SetEditableColumns(std::initializer_list<int> columns)
     }
 }
 
-QString TStringGrid::Cell(int column, int row) const { return item(row, column)->text(); }
+QString TMembersGrid::Cell(int column, int row) const { return item(row, column)->text(); }
 
-void TStringGrid::SetCell(int column, int row, const QString& text) { item(row, column)->setText(text); }
+void TMembersGrid::SetCell(int column, int row, const QString& text) { item(row, column)->setText(text); }
 
-void TStringGrid::SetRow(int row, const QStringList& cells)
+void TMembersGrid::SetRow(int row, const QStringList& cells)
 {
     for (int c = 0; c < columnCount(); ++c) SetCell(c, row, c < cells.size() ? cells[c] : QString());
 }
 
-void TStringGrid::SetText(const TGridText& text)
+void TMembersGrid::SetText(const TGridText& text)
 {
     for (int r = 0; r < rowCount() && r < static_cast<int>(text.size()); ++r) SetRow(r, text[static_cast<std::size_t>(r)]);
 }
 
-void TStringGrid::SetRowHeight(int row, int height)
+void TMembersGrid::SetRowHeight(int row, int height)
 {
     setRowHidden(row, height <= 0);
     if (height > 0) setRowHeight(row, height);
 }
 
-int TStringGrid::RowHeight(int row) const { return isRowHidden(row) ? 0 : rowHeight(row); }
+int TMembersGrid::RowHeight(int row) const { return isRowHidden(row) ? 0 : rowHeight(row); }
 
-void TStringGrid::CommitEdit()
+void TMembersGrid::CommitEdit()
 {
     if (state() != QAbstractItemView::EditingState) return;
     if (QWidget* editor = indexWidget(currentIndex())) {
@@ -84,7 +84,7 @@ void TStringGrid::CommitEdit()
     }
 }
 
-TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, QWidget* parent)
+TMembersRadioGroup::TMembersRadioGroup(const QString& caption, const QStringList& items, QWidget* parent)
     : QGroupBox(caption, parent), buttons(new QButtonGroup(this))
 {
     auto* layout = new QVBoxLayout(this);
@@ -102,15 +102,15 @@ TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, QWidg
     });
 }
 
-int TRadioGroup::ItemIndex() const { return buttons->checkedId(); }
+int TMembersRadioGroup::ItemIndex() const { return buttons->checkedId(); }
 
-void TRadioGroup::SetItemIndex(int index)
+void TMembersRadioGroup::SetItemIndex(int index)
 {
     const QSignalBlocker blocker(buttons);
     if (QAbstractButton* b = buttons->button(index)) b->setChecked(true);
 }
 
-void TRadioGroup::ClickItem(int index)
+void TMembersRadioGroup::ClickItem(int index)
 {
     if (QAbstractButton* b = buttons->button(index)) b->click();
 }
