@@ -50,7 +50,8 @@ void BM_MarkAllOnMap(benchmark::State& state)
     static char name[] = "business_bench";
     static char* argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(argc, argv);
+    static QGuiApplication* app = new QGuiApplication(argc, argv);  // never torn down among the exit handlers
+    (void)app;
     auto region = FullRegion();
     TXYImage map(768, 768);
     TStatusPanels status;

@@ -19,14 +19,16 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 namespace tembrook::test {
 
-// Widgets and text drawing need an application object; one for the whole test program.
+// Widgets and text drawing need an application object; one for the whole test
+// program. It is never destroyed: tearing it down among the exit handlers
+// crashes in Qt's own static input devices.
 inline void EnsureApplication()
 {
     if (QApplication::instance()) return;
     static int argc = 1;
     static char name[] = "business_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
+    new QApplication(argc, argv);
 }
 
 // Municipalities 1..4 ("甲町" ..), centres spread over the map, distances from
