@@ -7,6 +7,7 @@
 #include "platform/Message.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -71,6 +72,27 @@ TEST_F(MemberWindows, EditSaveAndReopenShowsTheCount)
     ASSERT_TRUE(buzai.Open());
     EXPECT_EQ(buzai.MemberSG->Cell(MemberCountColumn, 11), "12");
     EXPECT_TRUE(messages.Messages().isEmpty()) << messages.Messages().join('\n').toStdString();
+}
+
+TEST_F(MemberWindows, SaveTakesTheTextOfAnOpenCellEditor)
+{
+    ASSERT_TRUE(buzai.Open());
+    QTableWidgetItem* cell = buzai.MemberSG->item(MemberRow(1, 1, 0), MemberCountColumn);
+    buzai.MemberSG->setCurrentItem(cell);
+    buzai.MemberSG->editItem(cell);
+    auto* editor = buzai.MemberSG->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText("9");
+    buzai.SaveBtn->click();
+    EXPECT_TRUE(fixture.ReadFile("Members/MNum007.txt").contains("0 1 1 0     9\r\n"));
+}
+
+TEST_F(MemberWindows, OnlyTheRequiredCountColumnIsEditable)
+{
+    for (int row = 0; row < MemberGridRowCount; ++row)
+        for (int c = 0; c < MemberGridColumnCount; ++c)
+            EXPECT_EQ(bool(buzai.MemberSG->item(row, c)->flags() & Qt::ItemIsEditable), row > 0 && c == MemberCountColumn)
+                << row << "," << c;
 }
 
 TEST_F(MemberWindows, SpeciesSwitchKeepsEditsAndHidesCoreDriedRows)
