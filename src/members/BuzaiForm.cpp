@@ -20,8 +20,7 @@ constexpr int GridColumnWidth = 64; // px
 TBuzaiForm::TBuzaiForm(TRegion& region, QWidget* parent) : QWidget(parent, Qt::Window), region(region)
 {
     setWindowTitle(QStringLiteral("必要部材の設定"));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    ApplyMemberWindowFlags(*this);
     setFont(QFont(QStringLiteral("Noto Sans CJK JP"), 8));
     setFixedSize(424, 629);
 
@@ -53,6 +52,7 @@ int TBuzaiForm::JushuIndex() const { return JushuRG->ItemIndex(); }
 
 bool TBuzaiForm::Open()
 {
+    ApplyMemberWindowFlags(*this);
     if (!isVisible()) {
         if (!FormShow()) return false;
         loadedForShow = true;

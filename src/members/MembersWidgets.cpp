@@ -9,6 +9,14 @@
 
 namespace tembrook {
 
+void ApplyMemberWindowFlags(QWidget& window)
+{
+    const Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                                  Qt::WindowCloseButtonHint;
+    if (window.windowFlags() != flags && !window.isVisible()) window.setWindowFlags(flags);
+}
+
 TMembersGrid::TMembersGrid(int rows, int columns, int fixedRows, int fixedColumns, QWidget* parent)
     : QTableWidget(rows, columns, parent), fixedRows(fixedRows), fixedColumns(fixedColumns)
 {

@@ -9,6 +9,10 @@ class QButtonGroup;
 
 namespace tembrook {
 
+// Single border with minimize and system menu only. Re-applied before each showing, because
+// re-parenting a window (setParent(parent, Qt::Window)) replaces its flags.
+void ApplyMemberWindowFlags(QWidget& window);
+
 // The string grid of the member windows: fixed (grey, read-only) leading rows and columns, cells addressed
 // as (column, row), rows of height 0 hidden.
 class TMembersGrid : public QTableWidget {

@@ -19,8 +19,7 @@ TShigenForm::TShigenForm(TRegion& region, TBuzaiForm& buzai, QWidget* parent)
     : QWidget(parent, Qt::Window), region(region), buzai(buzai)
 {
     setWindowTitle(QStringLiteral("資源の状況"));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    ApplyMemberWindowFlags(*this);
     setFont(QFont(QStringLiteral("Noto Sans CJK JP"), 8));
     setFixedSize(407, 483);
 
@@ -44,6 +43,7 @@ TShigenForm::TShigenForm(TRegion& region, TBuzaiForm& buzai, QWidget* parent)
 
 void TShigenForm::Open()
 {
+    ApplyMemberWindowFlags(*this);
     show();
     raise();
     activateWindow();

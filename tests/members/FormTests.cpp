@@ -49,6 +49,17 @@ TEST_F(MemberWindows, CaptionsSizesAndButtons)
     EXPECT_EQ(shigen.QuitBtn->text(), "閉じる");
 }
 
+TEST_F(MemberWindows, ReparentingDoesNotAddAMaximizeButton)
+{
+    buzai.setParent(nullptr, Qt::Window); // what making it a child window of the main window does to the flags
+    ASSERT_TRUE(buzai.Open());
+    EXPECT_FALSE(buzai.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(buzai.windowFlags() & Qt::WindowMinimizeButtonHint);
+    shigen.setParent(nullptr, Qt::Window);
+    shigen.Open();
+    EXPECT_FALSE(shigen.windowFlags() & Qt::WindowMaximizeButtonHint);
+}
+
 TEST_F(MemberWindows, EditSaveAndReopenShowsTheCount)
 {
     ASSERT_TRUE(buzai.Open());
