@@ -78,16 +78,6 @@ void TGraphState::Viewport(float x0, float y0, float x1, float y1)
     Yfactor = static_cast<float>(yf);
 }
 
-int TGraphState::PixelX(float x) const
-{
-    return RoundHalfEven(((double(x) - MinX) * Xfactor + ViewX0 + MarginX - PaperX0) * DotsPerMm);
-}
-
-int TGraphState::PixelY(float y) const
-{
-    return RoundHalfEven(((double(MinY) - y) * Yfactor - ViewY0 + MarginY - PaperY0) * DotsPerMm);
-}
-
 float TGraphState::JwcX(float x) const
 {
     return static_cast<float>(((double(x) - MinX) * Xfactor + ViewX0 - PaperX0) * JwcScale);

@@ -1,6 +1,7 @@
 #pragma once
 #include "canvas/DrawJwc.h"
 #include "canvas/GraphTypes.h"
+#include "platform/Round.h"
 #include <string>
 
 namespace tembrook {
@@ -63,8 +64,14 @@ struct TGraphState {
     // nothing, while the world window is degenerate (e.g. before any World).
     void Viewport(float x0, float y0, float x1, float y1);
 
-    int PixelX(float x) const;
-    int PixelY(float y) const;
+    int PixelX(float x) const
+    {
+        return RoundHalfEven(((double(x) - MinX) * Xfactor + ViewX0 + MarginX - PaperX0) * DotsPerMm);
+    }
+    int PixelY(float y) const
+    {
+        return RoundHalfEven(((double(MinY) - y) * Yfactor - ViewY0 + MarginY - PaperY0) * DotsPerMm);
+    }
     float JwcX(float x) const;
     float JwcY(float y) const;
     float WorldX(int gXX) const;

@@ -1,4 +1,5 @@
 #include "canvas/XYImage.h"
+#include "platform/Round.h"
 #include <QPainter>
 #include <array>
 #include <cstdint>
@@ -96,10 +97,36 @@ TMask RenderMask(const QPen& pen, int dx, int dy, TAxisClass cx, TAxisClass cy, 
     return mask;
 }
 
+// RoundHalfEven for the pixel mapping without a library call: adding and
+// subtracting 1.5 * 2^52 rounds to the nearest integer, ties to even, in the
+// default rounding mode, for every |v| below 2^51; other values take the
+// general routine.
+inline int FastRound(double v)
+{
+    constexpr double magic = 6755399441055744.0;
+    if (v > -1.0e9 && v < 1.0e9) {
+        return static_cast<int>((v + magic) - magic);  // not folded without -ffast-math
+    }
+    return RoundHalfEven(v);
+}
+
 std::uint64_t EdgeKey(int dx, int dy, TAxisClass cx, TAxisClass cy)
 {
     const auto part = [](TAxisClass c) { return std::uint64_t(c.Kind) << 12 | std::uint64_t(c.Offset + 2048) & 0xFFF; };
     return std::uint64_t(dx + MaxExtent) << 40 | std::uint64_t(dy + MaxExtent) << 32 | part(cx) << 16 | part(cy);
+}
+
+// Masks of one pen, kept for the life of the program: the maps paint with
+// the same few pens again and again.
+struct TMaskCache {
+    std::array<std::array<TMask, 2 * MaxExtent + 1>, 2 * MaxExtent + 1> interior;
+    std::unordered_map<std::uint64_t, TMask> nearEdges;
+};
+
+TMaskCache& CacheFor(const QPen& pen)
+{
+    static std::unordered_map<std::uint64_t, TMaskCache> caches;
+    return caches[std::uint64_t(pen.width()) << 8 | std::uint64_t(pen.style())];
 }
 
 } // namespace
@@ -114,8 +141,14 @@ struct TStrokeBatch::TImpl {
     uchar* bits = nullptr;
     qsizetype bytesPerLine = 0;
     int width = 0, height = 0;
-    std::array<std::array<TMask, 2 * MaxExtent + 1>, 2 * MaxExtent + 1> interior;
-    std::unordered_map<std::uint64_t, TMask> nearEdges;
+    TMaskCache* masks = nullptr;
+    const TMask* lastMask = nullptr;  // the last stamp, while nothing else drew since
+    int lastPx = 0, lastStampPy = 0;
+    QRgb lastColour = 0;
+    float lastY = 0;  // the mapping stays fixed while the batch lives
+    int lastPy = 0;
+    bool lastYUnset = true;
+    std::array<QRgb, BLUE_ + 1> palette{};  // screen colours of TJwColor, looked up per stroke
 
     explicit TImpl(TXYImage& img) : image(img) {}
 
@@ -141,20 +174,41 @@ struct TStrokeBatch::TImpl {
     const TMask& Mask(int dx, int dy, TAxisClass cx, TAxisClass cy)
     {
         if (cx.Kind == TAxisClass::Interior && cy.Kind == TAxisClass::Interior) {
-            TMask& m = interior[dy + MaxExtent][dx + MaxExtent];
+            TMask& m = masks->interior[dy + MaxExtent][dx + MaxExtent];
             if (!m.Ready) m = RenderMask(pen, dx, dy, cx, cy, margin);
             return m;
         }
-        TMask& m = nearEdges[EdgeKey(dx, dy, cx, cy)];
+        TMask& m = masks->nearEdges[EdgeKey(dx, dy, cx, cy)];
         if (!m.Ready) m = RenderMask(pen, dx, dy, cx, cy, margin);
         return m;
     }
 
     void ThroughCanvas(float x0, float y0, float x1, float y1)
     {
+        lastMask = nullptr;
         image.pen.setColor(QColor::fromRgb(colour));
         image.Line(x0, y0, x1, y1);
         Attach();
+    }
+
+    int PixelX(float x) const
+    {
+        const TGraphState& s = state;
+        return FastRound(((double(x) - s.MinX) * s.Xfactor + s.ViewX0 + s.MarginX - s.PaperX0) * s.DotsPerMm);
+    }
+    int PixelY(float y) const
+    {
+        const TGraphState& s = state;
+        return FastRound(((double(s.MinY) - y) * s.Yfactor - s.ViewY0 + s.MarginY - s.PaperY0) * s.DotsPerMm);
+    }
+
+    void StampInside(const TMask& m, int px, int py)
+    {
+        uchar* origin = bits + py * bytesPerLine;
+        for (const TRun& r : m.Runs) {
+            auto* row = reinterpret_cast<QRgb*>(origin + r.Dy * bytesPerLine) + px + r.Dx;
+            for (int i = 0; i < r.Len; ++i) row[i] = colour;
+        }
     }
 
     void Stamp(const TMask& m, int px, int py)
@@ -177,6 +231,8 @@ TStrokeBatch::TStrokeBatch(TXYImage& image) : impl(std::make_unique<TImpl>(image
     impl->pen = image.pen;
     impl->colour = image.pen.color().rgb();
     impl->margin = image.pen.width() + MaxExtent + 8;
+    impl->masks = &CacheFor(image.pen);
+    for (int c = WHITE_; c <= BLUE_; ++c) impl->palette[c] = 0xFF000000u | JwColorRgb(static_cast<TJwColor>(c));
     impl->Attach();
     // Tiny pictures would put a stroke near both edges at once.
     impl->stampable = image.pen.width() <= MaxStampPenWidth && image.pen.style() != Qt::NoPen &&
@@ -188,7 +244,7 @@ TStrokeBatch::~TStrokeBatch() { impl->image.pen.setColor(QColor::fromRgb(impl->c
 void TStrokeBatch::SetLineColor(TJwColor col)
 {
     impl->state.LineColor = col;
-    impl->colour = 0xFF000000u | JwColorRgb(col);
+    impl->colour = col < impl->palette.size() ? impl->palette[col] : 0xFF000000u;
 }
 
 void TStrokeBatch::SetPenColor(QRgb rgb) { impl->colour = 0xFF000000u | rgb; }
@@ -201,20 +257,42 @@ void TStrokeBatch::Line(float x0, float y0, float x1, float y1)
         b.ThroughCanvas(x0, y0, x1, y1);
         return;
     }
-    const int px = s.PixelX(x0), py = s.PixelY(y0);
-    const long long ldx = static_cast<long long>(s.PixelX(x1)) - px;
-    const long long ldy = static_cast<long long>(s.PixelY(y1)) - py;
+    // Strokes come row by row: the row of the last stroke is usually this one's.
+    if (y0 != b.lastY || b.lastYUnset) {
+        b.lastY = y0;
+        b.lastPy = b.PixelY(y0);
+        b.lastYUnset = false;
+    }
+    const int px = b.PixelX(x0), py = b.lastPy;
+    const long long ldx = static_cast<long long>(b.PixelX(x1)) - px;
+    const long long ldy = y1 == y0 ? 0 : static_cast<long long>(b.PixelY(y1)) - py;
     if (ldx < -MaxExtent || ldx > MaxExtent || ldy < -MaxExtent || ldy > MaxExtent) {
         b.ThroughCanvas(x0, y0, x1, y1);
         return;
     }
-    const auto cx = b.Classify(px, b.width), cy = b.Classify(py, b.height);
-    if (!cx || !cy) {
-        b.ThroughCanvas(x0, y0, x1, y1);
-        return;
+    const int dx = static_cast<int>(ldx), dy = static_cast<int>(ldy);
+    if (px >= b.margin && px < b.width - b.margin && py >= b.margin && py < b.height - b.margin) {
+        // The common case: far from every edge, so no clipping either.
+        TMask& m = b.masks->interior[dy + MaxExtent][dx + MaxExtent];
+        if (!m.Ready) m = RenderMask(b.pen, dx, dy, {}, {}, b.margin);
+        // Several raster columns fall on one picture column: a stroke that
+        // repeats the previous one exactly changes no pixel.
+        if (&m != b.lastMask || px != b.lastPx || py != b.lastStampPy || b.colour != b.lastColour) {
+            b.StampInside(m, px, py);
+            b.lastMask = &m;
+            b.lastPx = px;
+            b.lastStampPy = py;
+            b.lastColour = b.colour;
+        }
+    } else {
+        const auto cx = b.Classify(px, b.width), cy = b.Classify(py, b.height);
+        if (!cx || !cy) {
+            b.ThroughCanvas(x0, y0, x1, y1);
+            return;
+        }
+        b.Stamp(b.Mask(dx, dy, *cx, *cy), px, py);
+        b.lastMask = nullptr;
     }
-    const TMask& m = b.Mask(static_cast<int>(ldx), static_cast<int>(ldy), *cx, *cy);
-    b.Stamp(m, px, py);
     s.CurX = x1;
     s.CurY = y1;
 }

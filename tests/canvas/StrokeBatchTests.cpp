@@ -172,3 +172,26 @@ TEST(StrokeBatch, RecordsLikeLinesWhileRecording)
     EXPECT_EQ(SharedGraphState().LineColor, GREEN_);
     img.InitGraph(A4_);
 }
+
+TEST(StrokeBatch, RepeatedStrokeAfterALongOneDrawsAgain)
+{
+    EnsureGuiApp();
+    const auto paint = [](auto& sink) {
+        sink.SetLineColor(RED_);
+        sink.Line(899.95f, 900, 900.05f, 900);
+        sink.SetLineColor(BLUE_);
+        sink.Line(800, 900, 1000, 900);  // long: drawn through the canvas
+        sink.SetLineColor(RED_);
+        sink.Line(899.95f, 900, 900.05f, 900);  // same pixels as the first: must still be drawn
+    };
+    TXYImage byLine(768, 768), byBatch(768, 768);
+    BeginMap(byLine, 1.0f);
+    paint(byLine);
+    BeginMap(byBatch, 1.0f);
+    {
+        TStrokeBatch batch(byBatch);
+        paint(batch);
+    }
+    EXPECT_EQ(byBatch.Picture().pixel(384, 384), qRgb(255, 0, 0));
+    EXPECT_TRUE(byBatch.Picture() == byLine.Picture());
+}
