@@ -90,9 +90,9 @@ QString Address(TRandom& rng, const TTown& town)
 }
 
 // Telephone numbers in the 01xxx area-code form, invented digits.
-QString Phone(TRandom& rng, int exchange, int line)
+QString Phone(int exchange, int local, int line)
 {
-    return QString::asprintf("01%03d-%d-%04d", exchange, rng.Int(2, 9), line);
+    return QString::asprintf("01%03d-%d-%04d", exchange, local, line);
 }
 
 // Towns weighted by forest (for sawmills and cooperatives) or population.
@@ -114,8 +114,10 @@ std::vector<TBusiness> MakeBusinesses(const TPlan& plan, const std::vector<int>&
     auto fill = [&](TBusiness& b) {
         const TTown& town = plan.TownNo(b.Town);
         b.Address = Address(rng, town);
-        b.Phone = Phone(rng, town.Subprefecture * 40 + rng.Int(0, 39), rng.Int(1000, 9999));
-        b.Fax = Phone(rng, town.Subprefecture * 40 + rng.Int(0, 39), rng.Int(1000, 9999));
+        const int exchange = town.Subprefecture * 40 + rng.Int(0, 39), line = rng.Int(1000, 9998);
+        const int local = rng.Int(2, 9);
+        b.Phone = Phone(exchange, local, line);
+        b.Fax = Phone(exchange, local, line + 1);
         b.PostCode = QString::asprintf("0%02d-%04d", 40 + town.Subprefecture * 4 + rng.Int(0, 3), rng.Int(0, 9999));
         b.Species = MainSpecies(rng, town);
         b.ProductKinds = ProductKinds(rng, b.Kind);
@@ -238,7 +240,8 @@ std::vector<TCatalogue> MakeCatalogues(const TPlan& plan, const std::vector<TBus
             cat.Business = candidates[c];
             cat.ProductKind = Word(line.Kind);
             cat.Title = QString::fromUtf16(line.Title) + (k >= static_cast<int>(options.size()) ? QStringLiteral(" (続)") : QString());
-            cat.Species = b.Species;
+            // Core-dried timber is a larch product.
+            cat.Species = cat.Title.contains(QStringLiteral("コアドライ")) ? QStringLiteral("カラマツ") : b.Species;
             for (const char16_t* size : line.Sizes) cat.Lines << QString::fromUtf16(size);
             cat.Grade = rng.Chance(0.5) ? QStringLiteral("JAS 1級") : QStringLiteral("JAS 2級");
             cat.Drying = rng.Chance(0.7) ? QStringLiteral("人工乾燥 D20") : QStringLiteral("天然乾燥");

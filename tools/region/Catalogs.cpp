@@ -158,11 +158,11 @@ QByteArray RenderCatalogue(const TPlan& plan, const TBusiness& business, const T
     p.fillRect(QRect(0, Height - 64, Width, 64), QColor(236, 232, 222));
     p.setPen(QColor(70, 70, 70));
     p.setFont(Font(15));
-    p.drawText(QRect(28, Height - 60, Width - 200, 26), Qt::AlignLeft | Qt::AlignVCenter, business.Address);
-    p.drawText(QRect(28, Height - 34, Width - 200, 26), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(QRect(28, Height - 60, Width - 340, 26), Qt::AlignLeft | Qt::AlignVCenter, business.Address);
+    p.drawText(QRect(28, Height - 34, Width - 340, 26), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("TEL ") + business.Phone + QStringLiteral("   FAX ") + business.Fax);
     p.setFont(Font(15, true));
-    p.drawText(QRect(Width - 200, Height - 60, 172, 52), Qt::AlignRight | Qt::AlignVCenter,
+    p.drawText(QRect(Width - 330, Height - 60, 302, 52), Qt::AlignRight | Qt::AlignVCenter,
                QStringLiteral("%1年版  カタログ No.%2").arg(catalogue.Year).arg(catalogue.No, 4, 10, QLatin1Char('0')));
     p.end();
 

@@ -37,13 +37,6 @@ const std::vector<QString>& Tails()
     return list;
 }
 
-// Real municipality names the kanji lists could spell out.
-const QSet<QString>& Avoided()
-{
-    static const QSet<QString> set = {};
-    return set;
-}
-
 } // namespace
 
 TNameMaker::TNameMaker(std::uint64_t seed) : rng(TRandom::ForPart(seed, 31)) {}
@@ -53,7 +46,7 @@ bool TNameMaker::Acceptable(const QString& stem) const
     for (int i = 0; i < stem.size(); ++i)
         for (int j = i + 1; j < stem.size(); ++j)
             if (stem[i] == stem[j]) return false;
-    return !used.contains(stem) && !Avoided().contains(stem);
+    return !used.contains(stem);
 }
 
 QString TNameMaker::NewStem(int kanji)

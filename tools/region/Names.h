@@ -7,8 +7,7 @@
 
 namespace tembrook::region {
 
-// Invented Japanese place-name stems (two or three kanji), never the same twice
-// and never one of the few real names the combinations could produce.
+// Invented Japanese place-name stems (two or three kanji), never the same twice.
 class TNameMaker {
 public:
     explicit TNameMaker(std::uint64_t seed);
