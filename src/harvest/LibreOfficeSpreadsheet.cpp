@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -77,6 +78,48 @@ void SeedProfile(const std::filesystem::path& profile, const std::string& versio
     if (!xcu) Fail("cannot write the profile in " + profile.string());
 }
 
+// soffice finishes a new profile's set-up and exits asking for a restart
+// (~0.6 s); the first profile that got there is kept as a template for the
+// process's later instances, and removed when the process ends.
+class TProfileTemplate {
+public:
+    ~TProfileTemplate()
+    {
+        std::error_code ec;
+        if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+    }
+    // Copies the template into profile; false when there is none yet.
+    bool CopyTo(const std::filesystem::path& profile)
+    {
+        const std::lock_guard lock(mutex);
+        if (dir.empty()) return false;
+        std::error_code ec;
+        std::filesystem::copy(dir, profile, std::filesystem::copy_options::recursive, ec);
+        return !ec;
+    }
+    void Keep(const std::filesystem::path& profile)
+    {
+        const std::lock_guard lock(mutex);
+        if (!dir.empty()) return;
+        std::string pattern = profile.parent_path() / "tembrook-lo-template-XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr) return;
+        std::error_code ec;
+        std::filesystem::copy(profile, pattern, std::filesystem::copy_options::recursive, ec);
+        if (ec) std::filesystem::remove_all(pattern, ec);
+        else dir = pattern;
+    }
+
+private:
+    std::mutex mutex;
+    std::filesystem::path dir;
+};
+
+TProfileTemplate& ProfileTemplate()
+{
+    static TProfileTemplate profileTemplate;
+    return profileTemplate;
+}
+
 std::vector<std::string> EnvironmentWith(const std::vector<std::pair<std::string, std::string>>& set,
                                          const std::vector<std::string>& unset)
 {
@@ -141,11 +184,10 @@ public:
         const std::filesystem::path program = ProgramDir();
         if (!LibreOfficeInstalled())
             Fail("not installed (needs " + (program / "soffice.bin").string() + " and python3 with the uno module)");
-        char pattern[] = "/tmp/tembrook-lo-XXXXXX";
-        if (const char* tmp = std::getenv("TMPDIR"); tmp && *tmp) profileTemplate = std::string(tmp) + "/tembrook-lo-XXXXXX";
-        else profileTemplate = pattern;
-        if (mkdtemp(profileTemplate.data()) == nullptr) Fail(std::string("cannot create a profile folder: ") + std::strerror(errno));
-        profile = profileTemplate;
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tembrook-lo-XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr) Fail(std::string("cannot create a profile folder: ") + std::strerror(errno));
+        profile = pattern;
         try {
             Start(program);
         } catch (...) {
@@ -175,19 +217,21 @@ public:
 
     void Quit() noexcept
     {
+        bool answered = false;
         if (running) {
             try {
                 Call({"quit"}, QuitTimeout);
+                answered = true;
             } catch (...) {
             }
         }
-        Stop();
+        Stop(answered ? 5s : 0s);
     }
 
 private:
     void Start(const std::filesystem::path& program)
     {
-        SeedProfile(profile, SetupVersion(program));
+        if (!ProfileTemplate().CopyTo(profile)) SeedProfile(profile, SetupVersion(program));
         const std::string pipe = PipeName();
         officeEnv = EnvironmentWith({{"SAL_USE_VCLPLUGIN", "svp"}}, {});
         officeArgs = {(program / "soffice.bin").string(), "--headless", "--invisible", "--nologo", "--norestore",
@@ -227,7 +271,7 @@ private:
         }
         if (fields[0] == "ok") return {fields.begin() + 1, fields.end()};
         if (fields[0] == "err") {
-            if (Exited(office)) Died(); // the bridge only saw a broken connection
+            if (OfficeExitedWithin(300ms)) Died(); // the bridge only saw a broken connection
             Fail(fields.size() > 1 ? fields[1] : "error");
         }
         Fail("unexpected reply from the bridge: " + line);
@@ -255,6 +299,7 @@ private:
                     // A new profile makes soffice finish its set-up and ask to be restarted,
                     // which is the launcher's job; we launched soffice.bin ourselves.
                     if (starting && exitCode == RestartRequested && restarts++ < 2) {
+                        ProfileTemplate().Keep(profile);
                         office = Spawn(officeArgs, officeEnv, -1);
                         continue;
                     }
@@ -268,6 +313,18 @@ private:
             if (n <= 0) Died();
             buffer.append(chunk, static_cast<std::size_t>(n));
         }
+    }
+
+    // An error reply may be soffice dying: the bridge sees the connection close
+    // a moment before the process can be reaped.
+    bool OfficeExitedWithin(std::chrono::milliseconds wait)
+    {
+        const auto deadline = TClock::now() + wait;
+        while (!Exited(office)) {
+            if (TClock::now() >= deadline) return false;
+            std::this_thread::sleep_for(5ms);
+        }
+        return true;
     }
 
     bool Exited(pid_t& pid)
@@ -309,14 +366,16 @@ private:
         pid = -1;
     }
 
-    void Stop() noexcept
+    // Ends both processes: they get `grace` to finish on their own after a quit
+    // that was answered, otherwise they are killed at once.
+    void Stop(std::chrono::seconds grace = 0s) noexcept
     {
         running = false;
         if (fd >= 0) {
             close(fd);
             fd = -1;
         }
-        const auto deadline = TClock::now() + 5s;
+        const auto deadline = TClock::now() + grace;
         Reap(bridge, deadline);
         Reap(office, deadline);
         if (!profile.empty()) {
@@ -326,7 +385,6 @@ private:
         }
     }
 
-    std::string profileTemplate;
     std::filesystem::path profile;
     pid_t office = -1;
     pid_t bridge = -1;

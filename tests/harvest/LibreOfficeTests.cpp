@@ -5,6 +5,7 @@
 #include "harvest/YieldBook.h"
 #include "platform/TextFile.h"
 
+#include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -122,4 +123,33 @@ TEST_F(LibreOffice, ASofficeThatDiesIsReportedAndCleanedUp)
         EXPECT_NE(std::string(e.what()).find("stopped"), std::string::npos) << e.what();
     }
     EXPECT_TRUE(Children().empty());
+}
+
+TEST(LibreOfficeStart, MissingInstallationIsReported)
+{
+    qputenv("TEMBROOK_LIBREOFFICE_PROGRAM", "/nonexistent/libreoffice/program");
+    EXPECT_FALSE(LibreOfficeInstalled());
+    try {
+        CreateLibreOfficeSpreadsheet();
+        ADD_FAILURE() << "no error";
+    } catch (const TSpreadsheetError& e) {
+        EXPECT_NE(std::string(e.what()).find("not installed"), std::string::npos) << e.what();
+    }
+    qunsetenv("TEMBROOK_LIBREOFFICE_PROGRAM");
+}
+
+TEST_F(LibreOffice, AnOfficeThatCannotStartIsReported)
+{
+    QTemporaryDir program;
+    const std::filesystem::path fake = std::filesystem::path(program.path().toStdString()) / "soffice.bin";
+    std::ofstream(fake) << "#!/bin/sh\nexit 3\n";
+    std::filesystem::permissions(fake, std::filesystem::perms::owner_all);
+    qputenv("TEMBROOK_LIBREOFFICE_PROGRAM", program.path().toUtf8());
+    try {
+        CreateLibreOfficeSpreadsheet();
+        ADD_FAILURE() << "no error";
+    } catch (const TSpreadsheetError& e) {
+        EXPECT_NE(std::string(e.what()).find("stopped"), std::string::npos) << e.what();
+    }
+    qunsetenv("TEMBROOK_LIBREOFFICE_PROGRAM");
 }

@@ -1,0 +1,71 @@
+#include "HarvestFixture.h"
+
+#include "harvest/BatchHarvest.h"
+#include "platform/TextFile.h"
+
+#include <gtest/gtest.h>
+
+using namespace tembrook;
+using namespace tembrook::testing;
+
+namespace {
+
+void FillRegion(TRegion& region)
+{
+    const int codes[] = {17, 23, 2, 25, 17, 5};
+    for (int no = 1; no <= MunicipalityCount; ++no) {
+        TShichoson& town = region.ShichosonData[no];
+        town.Name = QStringLiteral("町%1").arg(no);
+        town.Chiishisu = 17;
+        town.HanNum = no % 7;
+        for (int j = 1; j <= town.HanNum; ++j)
+            town.HanData[j] = THan{0.25 * ((no + j) % 13 + 1), codes[(no * 3 + j) % 6], 10 + (no * 11 + j * 7) % 71};
+    }
+}
+
+THarvestSettings BuiltinSettings()
+{
+    THarvestSettings settings;
+    settings.WorkbookDir = TEMBROOK_WORKBOOK_DIR;
+    settings.PauseAfterCacheRead = false;
+    return settings;
+}
+
+} // namespace
+
+TEST(PrecomputeHarvest, ParallelJobsGiveTheSequentialResults)
+{
+    THarvestRegion sequential, parallel;
+    FillRegion(*sequential.Region);
+    FillRegion(*parallel.Region);
+    sequential.SetAge(sequential.DataFile(), std::chrono::hours(1));
+    parallel.SetAge(parallel.DataFile(), std::chrono::hours(1));
+
+    const TPrecomputeResult one = PrecomputeHarvest(*sequential.Region, BuiltinSettings(), 1);
+    const TPrecomputeResult four = PrecomputeHarvest(*parallel.Region, BuiltinSettings(), 4);
+    EXPECT_EQ(one.Computed, MunicipalityCount);
+    EXPECT_EQ(four.Computed, MunicipalityCount);
+    EXPECT_TRUE(four.Errors.isEmpty()) << four.Errors.join('\n').toStdString();
+    for (int no = 1; no <= MunicipalityCount; ++no) {
+        EXPECT_EQ(parallel.Region->ShichosonData[no].KeibetsuNum, sequential.Region->ShichosonData[no].KeibetsuNum) << no;
+        EXPECT_EQ(ReadFileBytes(parallel.LogFile(no)), ReadFileBytes(sequential.LogFile(no))) << no;
+    }
+
+    const TPrecomputeResult again = PrecomputeHarvest(*parallel.Region, BuiltinSettings(), 2);
+    EXPECT_EQ(again.Cached, MunicipalityCount);
+    EXPECT_EQ(again.Computed, 0);
+}
+
+TEST(PrecomputeHarvest, ReportsEachFailedMunicipalityAndGoesOn)
+{
+    THarvestRegion r;
+    FillRegion(*r.Region);
+    THarvestSettings settings = BuiltinSettings();
+    settings.WorkbookDir = r.Region->Dir; // no workbooks there
+    const TPrecomputeResult result = PrecomputeHarvest(*r.Region, settings, 3);
+    EXPECT_EQ(result.Computed, 0);
+    ASSERT_EQ(result.Errors.size(), MunicipalityCount);
+    EXPECT_TRUE(result.Errors[0].startsWith(QStringLiteral("町1(#1)"))) << result.Errors[0].toStdString();
+    EXPECT_TRUE(result.Errors[0].contains(QStringLiteral("YieldBookLarch.xlsx"))) << result.Errors[0].toStdString();
+    EXPECT_FALSE(std::filesystem::exists(r.LogFile(1)));
+}
