@@ -53,6 +53,11 @@ struct TGraphState {
     int JwcLayer = 0;      // 0..15 fixed layer, 16 automatic
     TJwcDrawing Drawing;   // element lists while ListsReady
 
+    // Whether a drawing operation records its element now. InitGraph leaves
+    // Recording as it was but discards the lists, so nothing is recorded
+    // again until OpenGraph(JWC_) creates new ones.
+    bool Records() const { return Recording && ListsReady; }
+
     // Paper fit of InitGraph for a control of w x h pixels: sheet, scales,
     // sheet edges, world window = sheet, margins, viewport = sheet.
     void FitPaper(TPaperSize ps, int w, int h);

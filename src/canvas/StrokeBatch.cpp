@@ -253,7 +253,7 @@ void TStrokeBatch::Line(float x0, float y0, float x1, float y1)
 {
     TImpl& b = *impl;
     TGraphState& s = b.state;
-    if (s.Recording || !b.stampable) {
+    if (s.Records() || !b.stampable) {
         b.ThroughCanvas(x0, y0, x1, y1);
         return;
     }

@@ -205,7 +205,7 @@ void TXYImage::Line(float x0, float y0, float x1, float y1)
 {
     TGraphState& s = State();
     Canvas().drawLine(QPoint(s.PixelX(x0), s.PixelY(y0)), QPoint(s.PixelX(x1), s.PixelY(y1)));
-    if (s.Recording)
+    if (s.Records())
         s.Drawing.AddJwcLine(s.LineStyle, s.LineColor, s.JwcLayer, s.JwcX(x0), s.JwcY(y0), s.JwcX(x1), s.JwcY(y1));
     s.CurX = x1;
     s.CurY = y1;
@@ -217,7 +217,7 @@ void TXYImage::Rectangle(float x0, float y0, float x1, float y1)
 {
     TGraphState& s = State();
     Canvas().drawRect(RectBetween(s.PixelX(x0), s.PixelY(y0), s.PixelX(x1), s.PixelY(y1)));
-    if (s.Recording) {
+    if (s.Records()) {
         const float jx0 = s.JwcX(x0), jy0 = s.JwcY(y0), jx1 = s.JwcX(x1), jy1 = s.JwcY(y1);
         s.Drawing.AddJwcLine(s.LineStyle, s.LineColor, s.JwcLayer, jx0, jy0, jx1, jy0);
         s.Drawing.AddJwcLine(s.LineStyle, s.LineColor, s.JwcLayer, jx1, jy0, jx1, jy1);
@@ -236,7 +236,7 @@ void TXYImage::Circle(float x, float y, float rx, float ry)
     canvas.setBrush(Qt::NoBrush);  // an outline only, whatever the brush
     canvas.drawEllipse(RectBetween(s.PixelX(left), s.PixelY(bottom), s.PixelX(right), s.PixelY(top)));
     canvas.setBrush(brush);
-    if (s.Recording) {
+    if (s.Records()) {
         const double jx = double(rx) * s.Xfactor * s.JwcScale;
         const double jy = double(ry) * s.Yfactor * s.JwcScale;
         s.Drawing.AddJwcCircle(s.LineStyle, s.LineColor, s.JwcLayer, s.JwcX(x), s.JwcY(y),
@@ -255,7 +255,7 @@ void TXYImage::Point(float x, float y)
         Circle(x, y, ri, ri);
     }
     s.Recording = recording;
-    if (s.Recording) s.Drawing.AddJwcPoint(s.LineColor, s.JwcLayer, s.JwcX(x), s.JwcY(y));
+    if (s.Records()) s.Drawing.AddJwcPoint(s.LineColor, s.JwcLayer, s.JwcX(x), s.JwcY(y));
 }
 
 void TXYImage::DrawText(const QString& s)
@@ -310,7 +310,7 @@ void TXYImage::Symbol(const QString& str)
     DrawText(str);
     const float x0 = s.CurX, y0 = s.CurY, h0 = s.SymbolHeight;
     AdvanceSymbol(static_cast<int>(str.size()));
-    if (s.Recording) {
+    if (s.Records()) {
         const QByteArray bytes = EncodeCp932(str);
         s.Drawing.AddJwcText(std::string_view(bytes.constData(), bytes.size()), s.JwcLayer, s.JwcX(x0), s.JwcY(y0),
                              s.JwcX(s.CurX), s.JwcY(s.CurY), h0);

@@ -119,11 +119,13 @@ private:
 // a sequence of calls on a batch leaves exactly the pixels the same sequence
 // of TXYImage::Line / SetLineColor / SetPenColor calls would leave (same pen
 // width and style, later strokes over earlier ones), and updates the current
-// position likewise. Strokes with short pixel extents are stamped into the
-// picture from masks that QPainter itself drew once per pen and extent; any
-// other stroke, and every stroke while a drawing file is recorded, goes
-// through Line. Do not call other drawing methods of the image while a batch
-// is alive; its pen colour is handed back to the image when it ends.
+// position likewise. Strokes spanning at most 2 pixels per axis are stamped
+// into the picture from masks that QPainter itself drew once per pen, extent
+// and (near the picture's edges, where QPainter rounds some wide strokes
+// differently) distance to the edge; any other stroke, and every stroke while
+// a drawing file is recorded, goes through Line. While a batch is alive, do not
+// call other drawing methods of the image nor change the world window,
+// viewport or pen; its pen colour is handed back to the image when it ends.
 class TStrokeBatch {
 public:
     explicit TStrokeBatch(TXYImage& image);

@@ -177,6 +177,8 @@ TEST_F(JwcRecording, InitGraphDiscardsUnwrittenElements)
     image.InitGraph(A4_);
     image.SetJwc(Path("T.JWC"), QString());
     EXPECT_FALSE(SharedGraphState().GraphOpen);
+    image.Line(0, 1, 1, 1);  // no graph on the drawing-file device: nothing to record into
+    EXPECT_TRUE(Drawing().Lines().empty());
     EXPECT_FALSE(std::filesystem::exists(Path("T.JWC").toStdString()));
     image.OpenGraph(JWC_);
     image.CloseGraph();
