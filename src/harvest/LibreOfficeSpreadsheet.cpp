@@ -78,6 +78,36 @@ void SeedProfile(const std::filesystem::path& profile, const std::string& versio
     if (!xcu) Fail("cannot write the profile in " + profile.string());
 }
 
+std::filesystem::path TempDir()
+{
+    const char* tmp = std::getenv("TMPDIR");
+    return tmp && *tmp ? tmp : "/tmp";
+}
+
+// Profile folders are named tembrook-lo-<pid>-...; a process killed outright
+// cannot remove its own, so each process sweeps those of dead processes once.
+void RemoveStaleProfiles()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(TempDir(), ec)) {
+            const std::string name = entry.path().filename().string();
+            const std::string prefix = "tembrook-lo-";
+            if (name.rfind(prefix, 0) != 0) continue;
+            int pid = 0;
+            const auto r = std::from_chars(name.data() + prefix.size(), name.data() + name.size(), pid);
+            if (r.ec != std::errc() || *r.ptr != '-' || pid <= 0) continue;
+            if (kill(pid, 0) == -1 && errno == ESRCH) std::filesystem::remove_all(entry.path(), ec);
+        }
+    });
+}
+
+std::string ProfilePattern(const char* kind)
+{
+    return (TempDir() / ("tembrook-lo-" + std::to_string(getpid()) + "-" + kind + "XXXXXX")).string();
+}
+
 // soffice finishes a new profile's set-up and exits asking for a restart
 // (~0.6 s); the first profile that got there is kept as a template for the
 // process's later instances, and removed when the process ends.
@@ -101,7 +131,7 @@ public:
     {
         const std::lock_guard lock(mutex);
         if (!dir.empty()) return;
-        std::string pattern = profile.parent_path() / "tembrook-lo-template-XXXXXX";
+        std::string pattern = ProfilePattern("template-");
         if (mkdtemp(pattern.data()) == nullptr) return;
         std::error_code ec;
         std::filesystem::copy(profile, pattern, std::filesystem::copy_options::recursive, ec);
@@ -184,8 +214,8 @@ public:
         const std::filesystem::path program = ProgramDir();
         if (!LibreOfficeInstalled())
             Fail("not installed (needs " + (program / "soffice.bin").string() + " and python3 with the uno module)");
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tembrook-lo-XXXXXX";
+        RemoveStaleProfiles();
+        std::string pattern = ProfilePattern("");
         if (mkdtemp(pattern.data()) == nullptr) Fail(std::string("cannot create a profile folder: ") + std::strerror(errno));
         profile = pattern;
         try {
