@@ -17,6 +17,16 @@ namespace {
 // Roads wind a little more than a path on the raster can show.
 constexpr double Winding = 1.12;
 
+// Sixteen headings (king's and knight's moves), so paths are not bound to
+// multiples of 45 degrees.
+struct TMove { int Dx, Dy; double Length; };
+const TMove Moves[] = {
+    {1, 0, 1.0}, {-1, 0, 1.0}, {0, 1, 1.0}, {0, -1, 1.0},
+    {1, 1, 1.41421356}, {1, -1, 1.41421356}, {-1, 1, 1.41421356}, {-1, -1, 1.41421356},
+    {2, 1, 2.23606798}, {2, -1, 2.23606798}, {-2, 1, 2.23606798}, {-2, -1, 2.23606798},
+    {1, 2, 2.23606798}, {1, -2, 2.23606798}, {-1, 2, 2.23606798}, {-1, -2, 2.23606798},
+};
+
 class TPathFinder {
 public:
     explicit TPathFinder(const TPlan& plan) : terrain(plan.Terrain), cost(PixelCount, 0), g(PixelCount, 0), from(PixelCount, -1), stamp(PixelCount, 0)
@@ -33,14 +43,21 @@ public:
     // With overSea the sea can be crossed at a high price (a bridge).
     std::vector<int> Find(int a, int b, bool overSea)
     {
+        // Search near the straight line first; a wide detour only when needed.
+        std::vector<int> path = Find(a, b, overSea, 120);
+        return path.empty() ? Find(a, b, overSea, 500) : path;
+    }
+
+private:
+    std::vector<int> Find(int a, int b, bool overSea, int margin)
+    {
         ++round;
         const int bx = ColumnOf(b), by = RowOf(b);
-        const int margin = 260;
         const int x0 = std::max(0, std::min(ColumnOf(a), bx) - margin), x1 = std::min(Size - 1, std::max(ColumnOf(a), bx) + margin);
         const int y0 = std::max(0, std::min(RowOf(a), by) - margin), y1 = std::min(Size - 1, std::max(RowOf(a), by) + margin);
         auto h = [&](int p) {
             const double dx = std::abs(ColumnOf(p) - bx), dy = std::abs(RowOf(p) - by);
-            return 1.6 * (std::max(dx, dy) + 0.41421356 * std::min(dx, dy)); // greedy: fast, slightly longer paths
+            return 2.0 * (std::max(dx, dy) + 0.41421356 * std::min(dx, dy)); // greedy: fast, slightly longer paths
         };
         using TItem = std::pair<double, int>;
         std::priority_queue<TItem, std::vector<TItem>, std::greater<>> open;
@@ -54,33 +71,38 @@ public:
             if (p == b) break;
             if (f > g[p] + h(p) + 1e-9) continue;
             const int x = ColumnOf(p), y = RowOf(p);
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) {
-                    if ((dx == 0 && dy == 0) || x + dx < x0 || x + dx > x1 || y + dy < y0 || y + dy > y1) continue;
-                    const int q = p + dy * Size + dx;
-                    double c = cost[q];
-                    if (c == 0) {
-                        if (!overSea) continue;
-                        c = 6.0;
-                    }
-                    const double step = (dx != 0 && dy != 0 ? 1.41421356 : 1.0) * 0.5 * (c + (cost[p] == 0 ? 6.0 : cost[p]));
-                    const double ng = g[p] + step;
-                    if (stamp[q] != round || ng < g[q]) {
-                        stamp[q] = round;
-                        g[q] = ng;
-                        from[q] = p;
-                        open.emplace(ng + h(q), q);
-                    }
+            for (const TMove& m : Moves) {
+                const int nx = x + m.Dx, ny = y + m.Dy;
+                if (nx < x0 || nx > x1 || ny < y0 || ny > y1) continue;
+                const int q = At(nx, ny);
+                // A knight's move must not jump over the sea or a lake shore.
+                const int mid = At(x + m.Dx / 2 + (m.Dx % 2), y + m.Dy / 2 + (m.Dy % 2));
+                double c = std::max(cost[q], cost[mid]);
+                if (cost[q] == 0 || cost[mid] == 0) {
+                    if (!overSea) continue;
+                    c = 6.0;
                 }
+                const double ng = g[p] + m.Length * 0.5 * (c + (cost[p] == 0 ? 6.0 : cost[p]));
+                if (stamp[q] != round || ng < g[q]) {
+                    stamp[q] = round;
+                    g[q] = ng;
+                    from[q] = p;
+                    open.emplace(ng + h(q), q);
+                }
+            }
         }
         if (stamp[b] != round) return {};
-        std::vector<int> path;
-        for (int p = b; p >= 0; p = from[p]) path.push_back(p);
-        std::reverse(path.begin(), path.end());
+        std::vector<int> nodes;
+        for (int p = b; p >= 0; p = from[p]) nodes.push_back(p);
+        std::reverse(nodes.begin(), nodes.end());
+        std::vector<int> path = {nodes.front()};
+        for (std::size_t i = 1; i < nodes.size(); ++i) {
+            const std::vector<int> piece = PixelLine(nodes[i - 1], nodes[i]);
+            path.insert(path.end(), piece.begin() + 1, piece.end());
+        }
         return path;
     }
 
-private:
     const TTerrain& terrain;
     std::vector<float> cost; // 0 = sea
     std::vector<double> g;

@@ -1,0 +1,60 @@
+// Generating the demo region (target: at most 10 s in a Release build), whole
+// and by its heaviest steps.
+#include "RegionGenerator.h"
+#include "Raster.h"
+#include "Roads.h"
+#include "Terrain.h"
+#include "Towns.h"
+
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using namespace tembrook::region;
+
+namespace {
+
+void BM_GenerateRegion(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    for (auto _ : state) GenerateRegion(dir.path().toStdString(), TRegionOptions{});
+}
+BENCHMARK(BM_GenerateRegion)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_LandAndTowns(benchmark::State& state)
+{
+    for (auto _ : state) {
+        TPlan plan;
+        plan.Seed = TRegionOptions{}.Seed;
+        BuildLand(plan);
+        GrowTowns(plan);
+        benchmark::DoNotOptimize(plan.Towns.data());
+    }
+}
+BENCHMARK(BM_LandAndTowns)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Roads(benchmark::State& state)
+{
+    TPlan plan;
+    plan.Seed = TRegionOptions{}.Seed;
+    BuildLand(plan);
+    GrowTowns(plan);
+    OrganiseTowns(plan);
+    for (auto _ : state) {
+        BuildRoads(plan);
+        benchmark::DoNotOptimize(plan.Distance.data());
+    }
+}
+BENCHMARK(BM_Roads)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv); // catalogue pages need fonts
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
