@@ -45,6 +45,7 @@ struct TSortCase {
     const char* Label;
     std::vector<double> Distances;  // of A, B, C ... in list order
     const char* Expected;           // names after sorting
+    friend void PrintTo(const TSortCase& c, std::ostream* os) { *os << c.Label; }
 };
 
 class KojoSortOrder : public ::testing::TestWithParam<TSortCase> {};
