@@ -103,7 +103,7 @@ void DrawBoards(QPainter& p, const QRectF& box, const QColor& accent)
 QByteArray RenderCatalogue(const TPlan& plan, const TBusiness& business, const TCatalogue& catalogue)
 {
     // A colour of its own for every publisher.
-    const int hue = (business.Name.size() * 37 + catalogue.Business * 53) % 360;
+    const int hue = (static_cast<int>(business.Name.size()) * 37 + catalogue.Business * 53) % 360;
     const QColor accent = QColor::fromHsv(hue, 150, 150);
     QImage image(Width, Height, QImage::Format_RGB32);
     image.fill(QColor(252, 250, 244));

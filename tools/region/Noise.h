@@ -7,7 +7,7 @@ namespace tembrook::region {
 // in the seed; Fbm sums octaves. Both return values in about -1..1.
 class TNoise {
 public:
-    explicit TNoise(std::uint64_t seed) : seed(seed) {}
+    explicit TNoise(std::uint64_t noiseSeed) : seed(noiseSeed) {}
     double Value(double x, double y, double cell) const;
     double Fbm(double x, double y, double cell, int octaves) const;
 

@@ -191,7 +191,7 @@ void BuildRoads(TPlan& plan)
     for (int i : order) {
         TRoad& r = plan.Roads[i];
         const bool cities = plan.TownNo(r.A).Kind == TSettlement::City && plan.TownNo(r.B).Kind == TSettlement::City;
-        if (joined.Join(r.A, r.B) || r.Bridge || (cities && rng.Chance(0.6)) || rng.Chance(0.12)) r.Drawn = true;
+        if (joined.Join(r.A, r.B) || r.Bridge || (cities && rng.Chance(0.4)) || rng.Chance(0.06)) r.Drawn = true;
     }
 
     // Shortest road distances (Floyd-Warshall over at most a few hundred links).
