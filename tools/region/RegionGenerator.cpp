@@ -39,7 +39,11 @@ void GenerateRegion(const std::filesystem::path& dir, const TRegionOptions& opti
     const std::vector<TBusiness> businesses = MakeBusinesses(plan, StandCounts(stands), names);
     const std::vector<TCatalogue> catalogues = MakeCatalogues(plan, businesses);
 
-    WriteRegionFile(dir / "ShichosonName.csv", ShiftJis(ShichosonNameText(plan)));
+    WriteRegionFile(dir / "ZelmoraNo.bmp", MakeRaster(plan));
+    for (const TCatalogue& c : catalogues) {
+        const auto file = dir / "catalogs" / QString::asprintf("%.4d.JPG", c.No).toStdString();
+        WriteRegionFile(file, RenderCatalogue(plan, businesses[static_cast<std::size_t>(c.Business)], c));
+    }
     WriteRegionFile(dir / "ShichosonCode.csv", ShiftJis(ShichosonCodeText(plan)));
     WriteRegionFile(dir / "Noki.txt", ShiftJis(NokiText(plan)));
     WriteRegionFile(dir / "ShichosonData.csv", ShiftJis(ShichosonDataText(plan, stands)));
@@ -47,11 +51,9 @@ void GenerateRegion(const std::filesystem::path& dir, const TRegionOptions& opti
     WriteRegionFile(dir / "Kojo.csv", ShiftJis(KojoText(plan, businesses)));
     WriteRegionFile(dir / "Catalog.csv", ShiftJis(CatalogText(plan, businesses, catalogues)));
     WriteRegionFile(dir / "Kidori.txt", ShiftJis(KidoriText()));
-    WriteRegionFile(dir / "ZelmoraNo.bmp", MakeRaster(plan));
-    for (const TCatalogue& c : catalogues) {
-        const auto file = dir / "catalogs" / QString::asprintf("%.4d.JPG", c.No).toStdString();
-        WriteRegionFile(file, RenderCatalogue(plan, businesses[static_cast<std::size_t>(c.Business)], c));
-    }
+    // Last: a folder with the name file is taken as a finished region (the run
+    // script generates only when it is missing), so a failed run is redone.
+    WriteRegionFile(dir / "ShichosonName.csv", ShiftJis(ShichosonNameText(plan)));
 }
 
 } // namespace tembrook::region
