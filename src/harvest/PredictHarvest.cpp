@@ -13,6 +13,7 @@
 #include <QTime>
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -159,8 +160,16 @@ void RunYieldBook(int kind, const TShichoson& shichoson, TKeibetsuNum& keibetsuN
         if (static_cast<int>(row.size()) != ClassCount) throw TSpreadsheetError("output row has the wrong length");
         auto& counts = keibetsuNum[static_cast<std::size_t>(*species)];
         for (int i = 0; i < ClassCount; ++i) {
+            const double perHectare = row[static_cast<std::size_t>(i)];
+            // A non-number must not turn into a silent 0 of the rounding.
+            if (!std::isfinite(perHectare))
+                throw TSpreadsheetError(QStringLiteral("ワークシート \"%1\" の %2 行 %3 列の値が数値ではありません")
+                                            .arg(QString::fromUtf8(book.OutputSheet))
+                                            .arg(book.OutputRow)
+                                            .arg(OutputFirstColumn + i)
+                                            .toStdString());
             int& count = counts[static_cast<std::size_t>(i)];
-            count = RoundHalfEven(count + row[static_cast<std::size_t>(i)] * han.Menseki);
+            count = RoundHalfEven(count + perHectare * han.Menseki);
         }
     }
     for (int n = app->WorkbookCount(); n >= 1; --n) {

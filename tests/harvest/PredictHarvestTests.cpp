@@ -5,6 +5,7 @@
 #include "platform/UiHooks.h"
 
 #include <QRegularExpression>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace tembrook;
@@ -331,6 +332,22 @@ INSTANTIATE_TEST_SUITE_P(Calls, PredictionFailure,
                                            TFailureCase{"UnknownSheet", "sheet 1.収穫を予測する", 2, 2},
                                            TFailureCase{"CellRead", "row", 1, 1}),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(PredictHarvest, ANonNumericCellValueIsAnErrorNotAZero)
+{
+    THarvestRegion r;
+    r.AddHan(17, 40, 1.0);
+    TRun run;
+    run.Log->Row = [](const std::string&, double) { return Constant(std::nan("")); };
+    try {
+        run.Predict(r);
+        FAIL() << "no error";
+    } catch (const THarvestError& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("148 行 4 列の値が数値ではありません"))) << e.what();
+    }
+    EXPECT_EQ(run.Log->Quits, 1);
+    EXPECT_FALSE(std::filesystem::exists(r.LogFile()));
+}
 
 TEST(PredictHarvest, LogThatCannotBeWrittenIsReported)
 {
