@@ -8,6 +8,10 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <stdexcept>
 
 namespace tembrook {
@@ -81,6 +85,15 @@ int main(int argc, char** argv)
     using namespace tembrook;
     // Pictures and fonts need a GUI application object, but never a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Without a runtime directory Qt prints a warning on stderr, where this
+    // command reports only the program's own messages: give it a private one.
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        const std::string dir = "/tmp/tembrook-runtime-" + std::to_string(getuid());
+        struct stat info {};
+        if (mkdir(dir.c_str(), 0700) == 0 || (lstat(dir.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+                                              info.st_uid == getuid() && (info.st_mode & 0077) == 0))
+            qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(dir));
+    }
     QGuiApplication app(argc, argv);
 
     std::vector<std::string> args(argv + 1, argv + argc);
