@@ -1,11 +1,14 @@
 #include "canvas/XYImage.h"
 #include "platform/Round.h"
 #include <QPainter>
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <unordered_map>
+#include <algorithm>
 #include <vector>
 
 namespace tembrook {
@@ -28,6 +31,7 @@ struct TMask {
     bool Ready = false;
     std::vector<TRun> Runs;
     int MinDx = 0, MaxDx = 0, MinDy = 0, MaxDy = 0;
+    bool IsRect = false;  // the runs fill their bounding box (every solid straight stroke)
 };
 
 // Where a stroke starts along one axis, as far as its pixels depend on it.
@@ -94,6 +98,9 @@ TMask RenderMask(const QPen& pen, int dx, int dy, TAxisClass cx, TAxisClass cy, 
             }
         }
     }
+    std::size_t filled = 0;
+    for (const TRun& r : mask.Runs) filled += r.Len;
+    mask.IsRect = any && filled == std::size_t(mask.MaxDx - mask.MinDx + 1) * (mask.MaxDy - mask.MinDy + 1);
     return mask;
 }
 
@@ -110,17 +117,15 @@ inline int FastRound(double v)
     return RoundHalfEven(v);
 }
 
-std::uint64_t EdgeKey(int dx, int dy, TAxisClass cx, TAxisClass cy)
-{
-    const auto part = [](TAxisClass c) { return std::uint64_t(c.Kind) << 12 | std::uint64_t(c.Offset + 2048) & 0xFFF; };
-    return std::uint64_t(dx + MaxExtent) << 40 | std::uint64_t(dy + MaxExtent) << 32 | part(cx) << 16 | part(cy);
-}
 
 // Masks of one pen, kept for the life of the program: the maps paint with
 // the same few pens again and again.
 struct TMaskCache {
     std::array<std::array<TMask, 2 * MaxExtent + 1>, 2 * MaxExtent + 1> interior;
-    std::unordered_map<std::uint64_t, TMask> nearEdges;
+    // Near the edges: one slot per extent and pair of axis classes, pointing
+    // into the masks drawn so far (-1 until needed).
+    std::vector<int> edgeSlots;
+    std::vector<TMask> edgeMasks;
 };
 
 TMaskCache& CacheFor(const QPen& pen)
@@ -135,12 +140,12 @@ struct TStrokeBatch::TImpl {
     TXYImage& image;
     TGraphState& state = SharedGraphState();
     QPen pen;                 // the image's pen when the batch began
-    QRgb colour = 0;          // current stroke colour, 0xFFRRGGBB
     bool stampable = false;   // pen narrow enough to stamp
     int margin = 0;           // how near an edge a stroke's pixels depend on the edge
     uchar* bits = nullptr;
     qsizetype bytesPerLine = 0;
     int width = 0, height = 0;
+    unsigned interiorW = 0, interiorH = 0;  // strokes starting in [margin, size - margin) need no edge care
     TMaskCache* masks = nullptr;
     const TMask* lastMask = nullptr;  // the last stamp, while nothing else drew since
     int lastPx = 0, lastStampPy = 0;
@@ -148,7 +153,6 @@ struct TStrokeBatch::TImpl {
     float lastY = 0;  // the mapping stays fixed while the batch lives
     int lastPy = 0;
     bool lastYUnset = true;
-    std::array<QRgb, BLUE_ + 1> palette{};  // screen colours of TJwColor, looked up per stroke
 
     explicit TImpl(TXYImage& img) : image(img) {}
 
@@ -160,6 +164,8 @@ struct TStrokeBatch::TImpl {
         bytesPerLine = picture.bytesPerLine();
         width = picture.width();
         height = picture.height();
+        interiorW = width > 2 * margin ? unsigned(width - 2 * margin) : 0;
+        interiorH = height > 2 * margin ? unsigned(height - 2 * margin) : 0;
     }
 
     // nullopt: too far outside the picture to be worth a mask.
@@ -171,19 +177,32 @@ struct TStrokeBatch::TImpl {
         return TAxisClass{};
     }
 
-    const TMask& Mask(int dx, int dy, TAxisClass cx, TAxisClass cy)
+    int AxisClasses() const { return 1 + 4 * margin; }
+    int AxisIndex(TAxisClass c) const
     {
-        if (cx.Kind == TAxisClass::Interior && cy.Kind == TAxisClass::Interior) {
-            TMask& m = masks->interior[dy + MaxExtent][dx + MaxExtent];
-            if (!m.Ready) m = RenderMask(pen, dx, dy, cx, cy, margin);
-            return m;
+        switch (c.Kind) {
+        case TAxisClass::NearStart: return 1 + c.Offset + margin;
+        case TAxisClass::NearEnd: return 1 + 2 * margin + c.Offset + margin;
+        case TAxisClass::Interior: break;
         }
-        TMask& m = masks->nearEdges[EdgeKey(dx, dy, cx, cy)];
-        if (!m.Ready) m = RenderMask(pen, dx, dy, cx, cy, margin);
-        return m;
+        return 0;
     }
 
-    void ThroughCanvas(float x0, float y0, float x1, float y1)
+    const TMask& Mask(int dx, int dy, TAxisClass cx, TAxisClass cy)
+    {
+        const int classes = AxisClasses();
+        if (masks->edgeSlots.empty()) masks->edgeSlots.assign(std::size_t(25) * classes * classes, -1);
+        const std::size_t slot =
+            ((std::size_t(dy + MaxExtent) * 5 + (dx + MaxExtent)) * classes + AxisIndex(cy)) * classes + AxisIndex(cx);
+        int& index = masks->edgeSlots[slot];
+        if (index < 0) {
+            index = static_cast<int>(masks->edgeMasks.size());
+            masks->edgeMasks.push_back(RenderMask(pen, dx, dy, cx, cy, margin));
+        }
+        return masks->edgeMasks[std::size_t(index)];
+    }
+
+    void ThroughCanvas(QRgb colour, float x0, float y0, float x1, float y1)
     {
         lastMask = nullptr;
         image.pen.setColor(QColor::fromRgb(colour));
@@ -191,18 +210,51 @@ struct TStrokeBatch::TImpl {
         Attach();
     }
 
-    int PixelX(float x) const
+    int ComputePixelX(float x) const
     {
         const TGraphState& s = state;
         return FastRound(((double(x) - s.MinX) * s.Xfactor + s.ViewX0 + s.MarginX - s.PaperX0) * s.DotsPerMm);
     }
+
+    // The maps give the same few thousand stroke ends row after row: remember
+    // the first column and the column extent of each pair of x values in a
+    // direct-mapped table keyed by the floats' bits and indexed by the whole
+    // part of x0, so that a row's strokes walk the table in order.
+    struct TColumnMemo {
+        std::uint64_t Key = 0;
+        int Column = 0;
+        int Extent = 0;
+    };
+    static constexpr int MemoBits = 12;
+    std::vector<TColumnMemo> columnMemo;
+
+    void ResetColumnMemo()
+    {
+        const int c = ComputePixelX(0.0f);
+        columnMemo.assign(std::size_t(1) << MemoBits, TColumnMemo{0, c, 0});
+    }
+
+    // First column and extent of a stroke; the extent saturates beyond any mask.
+    const TColumnMemo& Columns(float x0, float x1)
+    {
+        const std::uint64_t key = std::uint64_t(std::bit_cast<std::uint32_t>(x0)) << 32 | std::bit_cast<std::uint32_t>(x1);
+        const unsigned slot = (x0 > -1.0e9f && x0 < 1.0e9f) ? unsigned(static_cast<int>(x0)) & ((1u << MemoBits) - 1) : 0;
+        TColumnMemo& m = columnMemo[slot];
+        if (m.Key != key) {
+            const int c0 = ComputePixelX(x0);
+            const long long extent = static_cast<long long>(ComputePixelX(x1)) - c0;
+            m = {key, c0, static_cast<int>(std::clamp<long long>(extent, -MaxExtent - 1, MaxExtent + 1))};
+        }
+        return m;
+    }
+
     int PixelY(float y) const
     {
         const TGraphState& s = state;
         return FastRound(((double(s.MinY) - y) * s.Yfactor - s.ViewY0 + s.MarginY - s.PaperY0) * s.DotsPerMm);
     }
 
-    void StampInside(const TMask& m, int px, int py)
+    void StampInside(const TMask& m, int px, int py, QRgb colour)
     {
         uchar* origin = bits + py * bytesPerLine;
         for (const TRun& r : m.Runs) {
@@ -211,7 +263,7 @@ struct TStrokeBatch::TImpl {
         }
     }
 
-    void Stamp(const TMask& m, int px, int py)
+    void Stamp(const TMask& m, int px, int py, QRgb colour)
     {
         for (const TRun& r : m.Runs) {
             const int y = py + r.Dy;
@@ -229,32 +281,50 @@ struct TStrokeBatch::TImpl {
 TStrokeBatch::TStrokeBatch(TXYImage& image) : impl(std::make_unique<TImpl>(image))
 {
     impl->pen = image.pen;
-    impl->colour = image.pen.color().rgb();
+    colour = image.pen.color().rgb();
+    lineColor = impl->state.LineColor;
+    for (int c = WHITE_; c <= BLUE_; ++c) palette[c] = 0xFF000000u | JwColorRgb(static_cast<TJwColor>(c));
     impl->margin = image.pen.width() + MaxExtent + 8;
     impl->masks = &CacheFor(image.pen);
-    for (int c = WHITE_; c <= BLUE_; ++c) impl->palette[c] = 0xFF000000u | JwColorRgb(static_cast<TJwColor>(c));
     impl->Attach();
+    impl->ResetColumnMemo();
     // Tiny pictures would put a stroke near both edges at once.
     impl->stampable = image.pen.width() <= MaxStampPenWidth && image.pen.style() != Qt::NoPen &&
                       impl->width > 4 * impl->margin && impl->height > 4 * impl->margin;
 }
 
-TStrokeBatch::~TStrokeBatch() { impl->image.pen.setColor(QColor::fromRgb(impl->colour)); }
-
-void TStrokeBatch::SetLineColor(TJwColor col)
+TStrokeBatch::~TStrokeBatch()
 {
-    impl->state.LineColor = col;
-    impl->colour = col < impl->palette.size() ? impl->palette[col] : 0xFF000000u;
+    impl->state.LineColor = lineColor;
+    impl->image.pen.setColor(QColor::fromRgb(colour));
 }
 
-void TStrokeBatch::SetPenColor(QRgb rgb) { impl->colour = 0xFF000000u | rgb; }
+// Strokes the masks do not cover, and every stroke while a drawing file is
+// recorded, are drawn by Line itself.
+void TStrokeBatch::LineThroughCanvas(float x0, float y0, float x1, float y1)
+{
+    impl->state.LineColor = lineColor;
+    impl->ThroughCanvas(colour, x0, y0, x1, y1);
+}
+
+// A stroke starting within the margin of an edge: its mask depends on the
+// distance to that edge. False when it starts too far outside for a mask.
+bool TStrokeBatch::LineNearEdge(int px, int py, int dx, int dy)
+{
+    TImpl& b = *impl;
+    const auto cx = b.Classify(px, b.width), cy = b.Classify(py, b.height);
+    if (!cx || !cy) return false;
+    b.Stamp(b.Mask(dx, dy, *cx, *cy), px, py, colour);
+    b.lastMask = nullptr;
+    return true;
+}
 
 void TStrokeBatch::Line(float x0, float y0, float x1, float y1)
 {
     TImpl& b = *impl;
     TGraphState& s = b.state;
-    if (s.Records() || !b.stampable) {
-        b.ThroughCanvas(x0, y0, x1, y1);
+    if (s.Records() || !b.stampable) [[unlikely]] {
+        LineThroughCanvas(x0, y0, x1, y1);
         return;
     }
     // Strokes come row by row: the row of the last stroke is usually this one's.
@@ -263,35 +333,63 @@ void TStrokeBatch::Line(float x0, float y0, float x1, float y1)
         b.lastPy = b.PixelY(y0);
         b.lastYUnset = false;
     }
-    const int px = b.PixelX(x0), py = b.lastPy;
-    const long long ldx = static_cast<long long>(b.PixelX(x1)) - px;
-    const long long ldy = y1 == y0 ? 0 : static_cast<long long>(b.PixelY(y1)) - py;
-    if (ldx < -MaxExtent || ldx > MaxExtent || ldy < -MaxExtent || ldy > MaxExtent) {
-        b.ThroughCanvas(x0, y0, x1, y1);
-        return;
-    }
-    const int dx = static_cast<int>(ldx), dy = static_cast<int>(ldy);
-    if (px >= b.margin && px < b.width - b.margin && py >= b.margin && py < b.height - b.margin) {
-        // The common case: far from every edge, so no clipping either.
-        TMask& m = b.masks->interior[dy + MaxExtent][dx + MaxExtent];
-        if (!m.Ready) m = RenderMask(b.pen, dx, dy, {}, {}, b.margin);
-        // Several raster columns fall on one picture column: a stroke that
-        // repeats the previous one exactly changes no pixel.
-        if (&m != b.lastMask || px != b.lastPx || py != b.lastStampPy || b.colour != b.lastColour) {
-            b.StampInside(m, px, py);
-            b.lastMask = &m;
-            b.lastPx = px;
-            b.lastStampPy = py;
-            b.lastColour = b.colour;
-        }
-    } else {
-        const auto cx = b.Classify(px, b.width), cy = b.Classify(py, b.height);
-        if (!cx || !cy) {
-            b.ThroughCanvas(x0, y0, x1, y1);
+    const int py = b.lastPy;
+    int dy = 0;
+    if (y1 != y0) {
+        const long long ldy = static_cast<long long>(b.PixelY(y1)) - py;
+        if (ldy < -MaxExtent || ldy > MaxExtent) [[unlikely]] {
+            LineThroughCanvas(x0, y0, x1, y1);
             return;
         }
-        b.Stamp(b.Mask(dx, dy, *cx, *cy), px, py);
-        b.lastMask = nullptr;
+        dy = static_cast<int>(ldy);
+    }
+    const TImpl::TColumnMemo& columns = b.Columns(x0, x1);
+    const int px = columns.Column, dx = columns.Extent;
+    if (dx < -MaxExtent || dx > MaxExtent) [[unlikely]] {
+        LineThroughCanvas(x0, y0, x1, y1);
+        return;
+    }
+
+    const unsigned margin = unsigned(b.margin);
+    if (unsigned(px) - margin < b.interiorW && unsigned(py) - margin < b.interiorH) [[likely]] {
+        // The common case: far from every edge, so no clipping either.
+        TMask& m = b.masks->interior[dy + MaxExtent][dx + MaxExtent];
+        if (!m.Ready) [[unlikely]]
+            m = RenderMask(b.pen, dx, dy, {}, {}, b.margin);
+        s.CurX = x1;
+        s.CurY = y1;
+        const QRgb c = colour;
+        // Several raster columns fall on one picture column: a stroke that
+        // repeats the previous one exactly changes no pixel.
+        if (&m == b.lastMask && px == b.lastPx && py == b.lastStampPy && c == b.lastColour) return;
+        b.lastMask = &m;
+        b.lastPx = px;
+        b.lastStampPy = py;
+        b.lastColour = c;
+        const qsizetype bytesPerLine = b.bytesPerLine;
+        if (m.IsRect) [[likely]] {
+            uchar* line = b.bits + (py + m.MinDy) * bytesPerLine;
+            const int left = px + m.MinDx, right = px + m.MaxDx;
+            const int n = right - left + 1;
+            for (int y = m.MinDy; y <= m.MaxDy; ++y, line += bytesPerLine) {
+                QRgb* p = reinterpret_cast<QRgb*>(line) + left;
+                // Runs of a few pixels: plain stores beat a vectorised loop's set-up.
+                switch (n) {
+                case 4: p[3] = c; [[fallthrough]];
+                case 3: p[2] = c; [[fallthrough]];
+                case 2: p[1] = c; [[fallthrough]];
+                case 1: p[0] = c; break;
+                default: std::fill_n(p, n, c);
+                }
+            }
+        } else {
+            b.StampInside(m, px, py, c);
+        }
+        return;
+    }
+    if (!LineNearEdge(px, py, dx, dy)) {
+        LineThroughCanvas(x0, y0, x1, y1);
+        return;
     }
     s.CurX = x1;
     s.CurY = y1;

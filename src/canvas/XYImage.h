@@ -133,13 +133,24 @@ public:
     TStrokeBatch(const TStrokeBatch&) = delete;
     TStrokeBatch& operator=(const TStrokeBatch&) = delete;
 
-    void SetLineColor(TJwColor col);
-    void SetPenColor(QRgb rgb);
+    // Called once per stroke by the maps, so kept inline.
+    void SetLineColor(TJwColor col)
+    {
+        lineColor = col;
+        colour = col <= BLUE_ ? palette[col] : 0xFF000000u;
+    }
+    void SetPenColor(QRgb rgb) { colour = 0xFF000000u | rgb; }
     void Line(float x0, float y0, float x1, float y1);
 
 private:
     struct TImpl;
+    void LineThroughCanvas(float x0, float y0, float x1, float y1);
+    bool LineNearEdge(int px, int py, int dx, int dy);
+
     std::unique_ptr<TImpl> impl;
+    TJwColor lineColor = BLACK_;  // handed to the drawing state when it matters
+    QRgb colour = 0xFF000000u;    // current stroke colour, 0xFFRRGGBB
+    QRgb palette[BLUE_ + 1] = {};
 };
 
 } // namespace tembrook
