@@ -3,6 +3,7 @@
 #include "harvest/LibreOfficeBridge.h"
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -173,8 +174,10 @@ std::vector<char*> Pointers(std::vector<std::string>& strings)
     return p;
 }
 
-// Starts a child that the kernel kills when this thread's process ends. Only
-// async-signal-safe calls happen between fork and exec (jobs may run in threads).
+// Starts a child that the kernel kills when the thread that started it ends
+// (an application object lives and dies on one thread, and with it the
+// process). Only async-signal-safe calls happen between fork and exec, as
+// batch jobs start applications from several threads.
 pid_t Spawn(std::vector<std::string> argv, std::vector<std::string> env, int ioFd)
 {
     auto args = Pointers(argv);
@@ -199,13 +202,27 @@ pid_t Spawn(std::vector<std::string> argv, std::vector<std::string> env, int ioF
     return pid;
 }
 
+std::string FileUrl(const std::filesystem::path& path)
+{
+    static const char* const hex = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (const unsigned char c : path.string()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            url += static_cast<char>(c);
+        } else {
+            url += '%';
+            url += hex[c >> 4];
+            url += hex[c & 15];
+        }
+    }
+    return url;
+}
+
 std::string PipeName()
 {
     static std::atomic<int> counter{0};
     return "tembrook_" + std::to_string(getpid()) + "_" + std::to_string(++counter);
 }
-
-class TLibreOfficeApplication;
 
 class TBridge {
 public:
@@ -266,7 +283,7 @@ private:
         officeEnv = EnvironmentWith({{"SAL_USE_VCLPLUGIN", "svp"}}, {});
         officeArgs = {(program / "soffice.bin").string(), "--headless", "--invisible", "--nologo", "--norestore",
                       "--nodefault", "--nolockcheck", "--nofirststartwizard",
-                      "-env:UserInstallation=file://" + profile.string(),
+                      "-env:UserInstallation=" + FileUrl(profile),
                       "--accept=pipe,name=" + pipe + ";urp;StarOffice.ComponentContext"};
         office = Spawn(officeArgs, officeEnv, -1);
         int pair[2];
