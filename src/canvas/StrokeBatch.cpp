@@ -5,10 +5,8 @@
 #include <array>
 #include <bit>
 #include <cstdint>
-#include <cstdlib>
 #include <optional>
 #include <unordered_map>
-#include <algorithm>
 #include <vector>
 
 namespace tembrook {
@@ -42,7 +40,6 @@ struct TMask {
 struct TAxisClass {
     enum TKind : int { Interior, NearStart, NearEnd } Kind = Interior;
     int Offset = 0;  // start position (NearStart) or position minus picture size (NearEnd)
-    friend bool operator==(const TAxisClass&, const TAxisClass&) = default;
 };
 
 // Draws a stroke of extent (dx, dy) with the pen onto a blank scratch picture
@@ -106,8 +103,8 @@ TMask RenderMask(const QPen& pen, int dx, int dy, TAxisClass cx, TAxisClass cy, 
 
 // RoundHalfEven for the pixel mapping without a library call: adding and
 // subtracting 1.5 * 2^52 rounds to the nearest integer, ties to even, in the
-// default rounding mode, for every |v| below 2^51; other values take the
-// general routine.
+// default rounding mode; values beyond the pictures' reach take the general
+// routine.
 inline int FastRound(double v)
 {
     constexpr double magic = 6755399441055744.0;
@@ -116,7 +113,6 @@ inline int FastRound(double v)
     }
     return RoundHalfEven(v);
 }
-
 
 // Masks of one pen, kept for the life of the program: the maps paint with
 // the same few pens again and again.

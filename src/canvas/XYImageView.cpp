@@ -19,7 +19,11 @@ void TXYImageView::SetControlSize(int w, int h)
 void TXYImageView::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.drawImage(rect(), image.Picture());
+    const QImage& picture = image.Picture();
+    if (picture.isNull())
+        p.fillRect(rect(), Qt::white);
+    else
+        p.drawImage(rect(), picture);  // stretched, without smoothing
 }
 
 void TXYImageView::mousePressEvent(QMouseEvent* e)

@@ -7,6 +7,7 @@ namespace tembrook {
 // Shows a TXYImage's picture stretched to the widget (no smoothing) and
 // reports the mouse in the control's pixel coordinates. The view owns its
 // image; its fixed size is the control size (SetControlSize sets both).
+// Call update() after drawing on the image to show the new picture.
 class TXYImageView : public QWidget {
     Q_OBJECT
 public:

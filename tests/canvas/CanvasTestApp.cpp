@@ -9,7 +9,9 @@ void EnsureGuiApp()
     static int argc = 1;
     static char name[] = "canvas_tests";
     static char* argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
+    // Never destroyed: tearing the application down at exit races Qt's own statics.
+    static QGuiApplication* app = new QGuiApplication(argc, argv);
+    (void)app;
 }
 
 void MapSetUp(TXYImage& image)

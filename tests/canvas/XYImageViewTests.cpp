@@ -14,8 +14,9 @@ QApplication& App()
     static int argc = 1;
     static char name[] = "canvas_view_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: tearing the application down at exit races Qt's own statics.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }
 
 } // namespace
