@@ -43,8 +43,12 @@ bool HarvestLogIsFresh(const TRegion& region, int no);
 // Fills region.ShichosonData[no].KeibetsuNum from Logs/KNumNNN.txt when that file
 // is newer than ShichosonData.csv, else by running both yield books and writing
 // the file. Writes status panels 1 and 2 and shows the wait cursor meanwhile.
-// A failure (spreadsheet, workbook, log file) throws THarvestError after the
-// cursor is restored and panel 1 says it failed; no log file is left behind.
+// In restricted mode (no ShichosonData.csv) a municipality without a log file
+// keeps zeros and gets no file. A failure (spreadsheet, workbook, log file)
+// leaves KeibetsuNum at zeros and throws THarvestError, whose what() names the
+// municipality and what failed, after the cursor is restored and panel 1 has
+// " 失敗(time)" appended; no log file is written (the log is written atomically).
+// Concurrent calls for different municipalities of one region are safe.
 void PredictHarvest(TRegion& region, int no, TStatusPanels& status, const THarvestSettings& settings);
 
 // Species index (0 larch, 1 Todo fir, 2 sugi) that a run of book kind (0 larch, 1 fir)
