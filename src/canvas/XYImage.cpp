@@ -101,7 +101,12 @@ QImage& TXYImage::Picture()
 QPainter& TXYImage::Canvas()
 {
     if (!painter) {
-        if (picture.isNull()) picture = QImage(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
+        if (picture.isNull()) {
+            picture = QImage(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
+            picture.fill(Qt::white);
+        } else if (picture.format() != QImage::Format_RGB32) {
+            picture.convertTo(QImage::Format_RGB32);  // e.g. a loaded palette bitmap QPainter cannot draw on
+        }
         painter = std::make_unique<QPainter>(&picture);
         painter->setRenderHint(QPainter::Antialiasing, false);
     }

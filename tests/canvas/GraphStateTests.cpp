@@ -63,6 +63,11 @@ TEST(GraphState, ProcessChartExample)
     EXPECT_EQ(s.PixelY(0), 234);
     EXPECT_EQ(s.PixelY(40), 120);
     EXPECT_EQ(s.PixelY(80), 6);
+    EXPECT_NEAR(s.WorldX(337), 105.0f, 0.35f);  // a pixel is 1 / (1.1428 * 2.7619) world units wide
+    EXPECT_NEAR(s.WorldY(120), 40.0f, 0.35f);
+    EXPECT_EQ(s.PenWidthPx(0.7f), 1);
+    EXPECT_EQ(s.PenWidthPx(2.0f), 2);
+    EXPECT_EQ(s.PenWidthPx(0.4f), 0);
 }
 
 TEST(GraphState, InitGraphAloneMapsPaperMillimetres)

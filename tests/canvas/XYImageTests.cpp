@@ -331,3 +331,17 @@ TEST_F(XYImageTest, VerticalText)
     img.SymbolXY(QStringLiteral("A"), FIRST_, 0, 1);  // one height across the line: to the left
     EXPECT_FLOAT_EQ(State().CurX, -5.0f);
 }
+
+TEST_F(XYImageTest, DrawsOnAPictureOfAnyFormat)
+{
+    TXYImage img(200, 100);
+    img.InitGraph(A4_);
+    QImage palette(200, 100, QImage::Format_Indexed8);
+    palette.setColorTable({qRgb(255, 255, 255)});
+    palette.fill(0);
+    img.Picture() = palette;  // as a loaded palette bitmap would be
+    img.SetLineWidth(0);
+    img.Line(-50, 0, 50, 0);
+    EXPECT_EQ(img.Picture().format(), QImage::Format_RGB32);
+    EXPECT_EQ(img.Picture().pixel(100, 50), qRgb(0, 0, 0));
+}
