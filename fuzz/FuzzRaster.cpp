@@ -1,0 +1,22 @@
+// The municipality raster, read as raw bytes whatever its headers claim.
+#include "FuzzTempDir.h"
+
+#include "map/MapRaster.h"
+#include "platform/Message.h"
+
+#include <cstdint>
+
+using namespace tembrook;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static std::unique_ptr<TRegion> region = [] {
+        SetMessageSink([](const QString&) {});
+        auto r = std::make_unique<TRegion>();
+        r->Dir = fuzz::ScratchDir();
+        return r;
+    }();
+    fuzz::WriteInput(region->Dir / "ZelmoraNo.bmp", data, size);
+    LoadMapBitmap(*region, QStringLiteral("ZelmoraNo.bmp"));
+    return 0;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// A scratch folder for fuzz targets that must read their input from a file;
+// memory-backed where the system has it, since every input is written anew.
+#include <QDir>
+#include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
+
+namespace tembrook::fuzz {
+
+inline std::filesystem::path ScratchDir()
+{
+    static QTemporaryDir dir(QDir("/dev/shm").exists() ? "/dev/shm/tembrook-fuzz-XXXXXX" : QDir::tempPath() + "/tembrook-fuzz-XXXXXX");
+    return std::filesystem::path(dir.path().toStdString());
+}
+
+inline void WriteInput(const std::filesystem::path& file, const std::uint8_t* data, std::size_t size)
+{
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+} // namespace tembrook::fuzz

@@ -1,0 +1,9 @@
+# Readers of the other subsystems' files: the sawing table, the requirement
+# file, the harvest log cache, the raster, the settings file and the
+# drawing-file memo preparation.
+tembrook_add_fuzzer(fuzz_kidori SOURCES FuzzKidori.cpp LIBS tembrook_members)
+tembrook_add_fuzzer(fuzz_members_file SOURCES FuzzMembersFile.cpp LIBS tembrook_members)
+tembrook_add_fuzzer(fuzz_harvest_log SOURCES FuzzHarvestLog.cpp LIBS tembrook_harvest)
+tembrook_add_fuzzer(fuzz_raster SOURCES FuzzRaster.cpp LIBS tembrook_map)
+tembrook_add_fuzzer(fuzz_settings SOURCES FuzzSettings.cpp LIBS tembrook_app)
+tembrook_add_fuzzer(fuzz_jwc_memo SOURCES FuzzJwcMemo.cpp LIBS tembrook_canvas)
