@@ -73,7 +73,7 @@ void RunStartHooks(TMainForm& form)
     if (ok) QTimer::singleShot(200, &form, [&form, no] { form.SelectNumber(no); });
     const QStringList size = qEnvironmentVariable("TEMBROOK_RESIZE").split(u' ', Qt::SkipEmptyParts);
     if (size.size() == 2)
-        QTimer::singleShot(600, &form, [&form, w = size[0].toInt(), h = size[1].toInt()] { form.resize(w, h); });
+        QTimer::singleShot(3000, &form, [&form, w = size[0].toInt(), h = size[1].toInt()] { form.resize(w, h); });
 }
 
 } // namespace
