@@ -109,10 +109,35 @@ TMainForm::TMainForm(const std::filesystem::path& dataDir, const std::filesystem
     CreateStatusBar();
     MouseLbl->raise();
     InfoSB->setGeometry(0, height() - StatusBarHeight, width(), StatusBarHeight);
-    ArrangeWindow(true); // FormCreate
+    try {
+        ArrangeWindow(true); // FormCreate
+    } catch (...) {
+        DeleteChildren(); // the destructor does not run for a failed construction
+        throw;
+    }
 }
 
-TMainForm::~TMainForm() = default;
+void TMainForm::DeleteChildren()
+{
+    // Child windows and list views refer to the region, the lists and the
+    // session: they go first, while those members still exist.
+    status.OnChange = nullptr;
+    lists.OnInfo3PnlVisibleChange = nullptr;
+    lists.ShowKojoForm = nullptr;
+    lists.CloseKojoForm = nullptr;
+    lists.ShowCatalogForm = nullptr;
+    if (session) {
+        session->OnInfo2PnlVisibleChange = nullptr;
+        session->PredictHarvest = nullptr;
+    }
+    const auto children = findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget* child : children) delete child;
+}
+
+TMainForm::~TMainForm()
+{
+    DeleteChildren();
+}
 
 void TMainForm::CreateMap()
 {

@@ -113,6 +113,7 @@ private:
     void ListClick(TBusinessBox sender, int line);
     void SaveMapImage();
     void RefreshMap();
+    void DeleteChildren();
 
     std::unique_ptr<TRegion> region;
     TStatusPanels status;

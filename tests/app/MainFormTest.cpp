@@ -4,6 +4,7 @@
 
 #include "app/MainForm.h"
 #include "canvas/XYImageView.h"
+#include "model/FileError.h"
 #include "platform/Message.h"
 
 #include <QApplication>
@@ -123,6 +124,13 @@ TEST_F(MainFormTest, SettingsFilePlacesTheWindow)
     form = std::make_unique<TMainForm>(DemoRegion(), DemoRegion());
     EXPECT_EQ(form->pos(), QPoint(60, 50));
     EXPECT_EQ(form->MapImg->width(), 1152);
+}
+
+TEST(MainFormStartTest, BrokenRegionEndsTheStartWithFileError)
+{
+    QTemporaryDir empty;
+    TMessageRecorder messages;
+    EXPECT_THROW(TMainForm(empty.path().toStdString(), empty.path().toStdString()), FileError);
 }
 
 } // namespace
