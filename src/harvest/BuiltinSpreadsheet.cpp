@@ -146,6 +146,7 @@ public:
         state->Open = false;
     }
     bool IsOpen() const { return state->Open; }
+    void Abandon() { state->Open = false; }
 
 private:
     std::shared_ptr<TBookState> state;
@@ -190,6 +191,7 @@ public:
     void Quit() noexcept override
     {
         running = false;
+        for (const auto& book : books) book->Abandon();
         books.clear();
     }
 

@@ -114,8 +114,10 @@ TEST(BuiltinBooks, FailLikeASpreadsheetOnAnythingOutsideTheBook)
     EXPECT_THROW(larch.Book->Worksheet("収穫予測"), TSpreadsheetError);
     EXPECT_THROW(output->Cell(148, 4), TSpreadsheetError);
     EXPECT_EQ(larch.App->WorkbookCount(), 0);
+    const auto firOutput = fir.Book->Worksheet("4.主副林木末口径別丸太本数");
     fir.App->Quit();
     EXPECT_THROW(fir.App->WorkbookCount(), TSpreadsheetError);
+    EXPECT_THROW(firOutput->Cell(123, 4), TSpreadsheetError);
 }
 
 TEST(BuiltinBooks, OpenNeedsAnExistingYieldBookFile)
