@@ -1,0 +1,63 @@
+// precompute on the demo region with the built-in books: every municipality's
+// log file written, on 1 and 2 jobs. The output-row cache is per process, so
+// the first iteration pays for every new age and the later ones do not.
+#include "RegionGenerator.h"
+
+#include "harvest/BatchHarvest.h"
+#include "model/RegionLoaders.h"
+
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using namespace tembrook;
+
+namespace {
+
+TRegion& DemoRegion()
+{
+    static QTemporaryDir dir;
+    static const std::unique_ptr<TRegion> region = [] {
+        const std::filesystem::path p = dir.path().toStdString();
+        region::GenerateRegion(p, region::TRegionOptions{});
+        auto r = std::make_unique<TRegion>();
+        r->Dir = p;
+        TStatusPanels status;
+        LoadRegionFiles(*r, status);
+        return r;
+    }();
+    return *region;
+}
+
+void PrecomputeDemoRegion(benchmark::State& state)
+{
+    TRegion& region = DemoRegion();
+    int subCompartments = 0;
+    for (int no = 1; no <= MunicipalityCount; ++no) subCompartments += region.ShichosonData[no].HanNum;
+    THarvestSettings settings;
+    settings.WorkbookDir = TEMBROOK_WORKBOOK_DIR;
+    settings.PauseAfterCacheRead = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove_all(region.Dir / "Logs");
+        state.ResumeTiming();
+        const TPrecomputeResult result = PrecomputeHarvest(region, settings, static_cast<int>(state.range(0)));
+        if (result.Computed != MunicipalityCount) state.SkipWithError("not every municipality was computed");
+    }
+    state.counters["sub-compartments"] = subCompartments;
+}
+BENCHMARK(PrecomputeDemoRegion)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The region generator draws its catalogue pictures with fonts.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
