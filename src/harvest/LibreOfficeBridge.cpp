@@ -50,7 +50,15 @@ def main():
             time.sleep(0.05)
     desktop = ctx.ServiceManager.createInstanceWithContext('com.sun.star.frame.Desktop', ctx)
     reply('ok', 'ready')
-    books, opened, sheets = {}, [], {}
+    books, opened, sheets, dirty = {}, [], {}, set()
+
+    def fresh(key):
+        doc, sheet = sheets[key]
+        if id(doc) in dirty:
+            doc.calculate()
+            dirty.discard(id(doc))
+        return sheet
+
     for line in sys.stdin.buffer:
         f = line.decode('utf-8').rstrip('\n').split('\t')
         try:
@@ -61,6 +69,8 @@ def main():
                                                     prop('MacroExecutionMode', 0)))
                 if doc is None or not hasattr(doc, 'Sheets'):
                     raise Fail('%s is not a spreadsheet' % f[1])
+                # Writes only mark the book dirty; it recalculates once before the next read.
+                doc.enableAutomaticCalculation(False)
                 doc.calculateAll()
                 key = len(books) + 1
                 books[key] = doc
@@ -75,15 +85,17 @@ def main():
                 if not doc.Sheets.hasByName(f[2]):
                     raise Fail('no worksheet "%s"' % f[2])
                 key = len(sheets) + 1
-                sheets[key] = doc.Sheets.getByName(f[2])
+                sheets[key] = (doc, doc.Sheets.getByName(f[2]))
                 reply('ok', key)
             elif cmd == 'set':
-                sheets[int(f[1])].getCellByPosition(int(f[3]) - 1, int(f[2]) - 1).setValue(float(f[4]))
+                doc, sheet = sheets[int(f[1])]
+                sheet.getCellByPosition(int(f[3]) - 1, int(f[2]) - 1).setValue(float(f[4]))
+                dirty.add(id(doc))
                 reply('ok')
             elif cmd == 'get':
-                reply('ok', repr(number(sheets[int(f[1])].getCellByPosition(int(f[3]) - 1, int(f[2]) - 1))))
+                reply('ok', repr(number(fresh(int(f[1])).getCellByPosition(int(f[3]) - 1, int(f[2]) - 1))))
             elif cmd == 'row':
-                sheet, row, first, last = sheets[int(f[1])], int(f[2]) - 1, int(f[3]) - 1, int(f[4]) - 1
+                sheet, row, first, last = fresh(int(f[1])), int(f[2]) - 1, int(f[3]) - 1, int(f[4]) - 1
                 values = sheet.getCellRangeByPosition(first, row, last, row).getDataArray()[0]
                 result = []
                 for i, v in enumerate(values):
