@@ -27,9 +27,11 @@ void LoadMapBitmap(TRegion& region, const QString& fileName)
 
 void CountCenters(TRegion& region)
 {
-    // 32-bit sums, as the centres have always been computed.
+    // 64-bit coordinate sums: a municipality covering much of the window sums
+    // past 2^31 (1721 x 1481 pixels x columns up to 1760), where 32 bits wrap.
     struct TSums {
-        std::int32_t X = 0, Y = 0, Total = 0, X2 = 0, Y2 = 0, Total2 = 0;
+        std::int64_t X = 0, Y = 0, X2 = 0, Y2 = 0;
+        std::int32_t Total = 0, Total2 = 0;
     };
     std::array<TSums, MunicipalityCount + 1> sums{};
     // Row-major visiting: the sums do not depend on the order, and it reads the raster sequentially.
@@ -56,8 +58,8 @@ void CountCenters(TRegion& region)
         TShichoson& sh = region.ShichosonData[static_cast<std::size_t>(m)];
         sh.Total = s.Total;
         sh.Total2 = s.Total2;
-        sh.CenterX2 = s.X2;
-        sh.CenterY2 = s.Y2;
+        sh.CenterX2 = 0;
+        sh.CenterY2 = 0;
         if (s.Total2 > 0) {
             sh.CenterX2 = RoundHalfEven(static_cast<double>(s.X2) / s.Total2);
             sh.CenterY2 = RoundHalfEven(static_cast<double>(s.Y2) / s.Total2);

@@ -100,5 +100,21 @@ TEST(CountCentersTest, EmptyRasterReportsEveryMunicipalityAndKeepsTheOrigin)
     EXPECT_EQ(region->ShichosonData[5].CenterX, 0);
 }
 
+TEST(CountCentersTest, MunicipalityFillingTheWindowDoesNotOverflowTheSums)
+{
+    // Column sums of the whole scanned window exceed 2^31.
+    auto region = std::make_unique<TRegion>();
+    for (auto& p : region->Bitmap) {
+        p.tbReserved = 1;
+        p.tbRed = 255;
+    }
+    TMessageRecorder messages;
+    CountCenters(*region);
+    const TShichoson& s = region->ShichosonData[1];
+    EXPECT_EQ(s.Total, 1721 * 1481);
+    EXPECT_EQ(s.CenterX, 900); // (40 + 1760) / 2
+    EXPECT_EQ(s.CenterY, 900); // (160 + 1640) / 2
+}
+
 } // namespace
 } // namespace tembrook::test
