@@ -258,8 +258,13 @@ void TMainForm::CreateStatusBar()
 
 void TMainForm::CreateSecondaryWindows()
 {
-    const auto makeWindow = [this](QWidget* w) {
-        w->setParent(this, Qt::Window);
+    // Owned by the main window but kept as top-level windows with the frame
+    // each chose; they open cascaded over the map rather than at the screen's corner.
+    int cascade = 0;
+    const auto makeWindow = [this, &cascade](QWidget* w) {
+        w->setParent(this, w->windowFlags() | Qt::Window);
+        w->move(x() + 150 + 28 * cascade, y() + 40 + 28 * cascade);
+        ++cascade;
         w->hide();
     };
     const TListClick listClick = [this](TBusinessBox sender, int line) { ListClick(sender, line); };
