@@ -163,13 +163,14 @@ void LoadKukanKyori(TRegion& region)
         for (int b = 1; b <= MunicipalityCount; ++b) region.Kukankyori[a][b] = 0.0;
     const QStringList lines = ReadLinesOrFail(region, file);
     if (lines.size() < MunicipalityCount + 2) throw FileError(file);
+    TCsvFields f;
     for (int i = 1; i <= MunicipalityCount; ++i) {
-        const QStringList f = SplitCsv(lines[i + 1]);
+        f.Split(lines[i + 1]);
         if (f.size() < i + 2) throw FileError(file);
         for (int j = 1; j <= i; ++j) {
-            const QString& field = f[j + 1];
+            const QStringView field = f[j + 1];
             double value;
-            if (field == QLatin1String("-")) value = (j == i) ? 0.0 : NoRoadDistance;
+            if (field == u"-") value = (j == i) ? 0.0 : NoRoadDistance;
             else value = RealOrFail(field, file);
             region.Kukankyori[i][j] = value;
             region.Kukankyori[j][i] = value;
