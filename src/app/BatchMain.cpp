@@ -1,6 +1,7 @@
 // tembrook-batch: the headless twin of the program. Subcommands live in
 // Batch*.cpp beside this file and register themselves.
 #include "BatchCommand.h"
+#include "RuntimeDir.h"
 
 #include "model/FileError.h"
 #include "platform/Message.h"
@@ -9,9 +10,6 @@
 #include <QGuiApplication>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <stdexcept>
 
 namespace tembrook {
@@ -85,15 +83,7 @@ int main(int argc, char** argv)
     using namespace tembrook;
     // Pictures and fonts need a GUI application object, but never a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Without a runtime directory Qt prints a warning on stderr, where this
-    // command reports only the program's own messages: give it a private one.
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        const std::string dir = "/tmp/tembrook-runtime-" + std::to_string(getuid());
-        struct stat info {};
-        if (mkdir(dir.c_str(), 0700) == 0 || (lstat(dir.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
-                                              info.st_uid == getuid() && (info.st_mode & 0077) == 0))
-            qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(dir));
-    }
+    EnsureRuntimeDir();
     QGuiApplication app(argc, argv);
 
     std::vector<std::string> args(argv + 1, argv + argc);

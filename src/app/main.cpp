@@ -1,5 +1,6 @@
 // tembrook: the program. The working directory holds the region data.
 #include "app/MainForm.h"
+#include "app/RuntimeDir.h"
 #include "model/FileError.h"
 #include "platform/Message.h"
 #include "platform/UiHooks.h"
@@ -82,6 +83,7 @@ void RunStartHooks(TMainForm& form)
 int main(int argc, char** argv)
 {
     using namespace tembrook;
+    EnsureRuntimeDir();
     TApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Tembrook"));
     QFont font(QStringLiteral("Noto Sans CJK JP"));
