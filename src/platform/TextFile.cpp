@@ -171,21 +171,10 @@ void TCsvFields::Split(QStringView line)
     }
 }
 
-std::optional<int> ParseInteger(QStringView text)
-{
-    char buf[64];
-    std::size_t len = 0;
-    if (!NumberChars(text, buf, len)) return std::nullopt;
-    const char* first = buf;
-    const char* last = buf + len;
-    if (*first == '+') ++first;
-    int value = 0;
-    auto [ptr, ec] = std::from_chars(first, last, value);
-    if (ec != std::errc() || ptr != last || first == last) return std::nullopt;
-    return value;
-}
-
-std::optional<double> ParseReal(QStringView text)
+namespace {
+// A trimmed decimal number through std::from_chars, which takes no plus sign.
+template <typename T, typename... Format>
+std::optional<T> FromChars(QStringView text, Format... format)
 {
     char buf[64];
     std::size_t len = 0;
@@ -194,15 +183,27 @@ std::optional<double> ParseReal(QStringView text)
     const char* last = buf + len;
     if (*first == '+') ++first;
     if (first == last) return std::nullopt;
-    // Only plain decimal forms: digits, sign, point and exponent.
-    for (const char* p = first; p != last; ++p) {
-        const char c = *p;
-        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
+    T value{};
+    auto [ptr, ec] = std::from_chars(first, last, value, format...);
+    if (ec != std::errc() || ptr != last) return std::nullopt;
+    return value;
+}
+} // namespace
+
+std::optional<int> ParseInteger(QStringView text)
+{
+    return FromChars<int>(text);
+}
+
+std::optional<double> ParseReal(QStringView text)
+{
+    // Only plain decimal forms: digits, sign, point and exponent (no inf, nan or hex).
+    for (QChar c : text.trimmed()) {
+        if (!((c >= u'0' && c <= u'9') || c == u'.' || c == u'-' || c == u'+' || c == u'e' || c == u'E'))
             return std::nullopt;
     }
-    double value = 0;
-    auto [ptr, ec] = std::from_chars(first, last, value, std::chars_format::general);
-    if (ec != std::errc() || ptr != last || !std::isfinite(value)) return std::nullopt;
+    auto value = FromChars<double>(text, std::chars_format::general);
+    if (!value || !std::isfinite(*value)) return std::nullopt;
     return value;
 }
 
