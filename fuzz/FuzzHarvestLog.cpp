@@ -4,7 +4,6 @@
 #include "FuzzTempDir.h"
 
 #include "harvest/PredictHarvest.h"
-#include "platform/Message.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -14,9 +13,7 @@ using namespace tembrook;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static std::unique_ptr<TRegion> region = [] {
-        SetMessageSink([](const QString&) {});
-        auto r = std::make_unique<TRegion>();
-        r->Dir = fuzz::ScratchDir();
+        auto r = fuzz::ScratchRegion();
         r->RestrictedMode = true;
         r->ShichosonData[1].Name = QStringLiteral("町");
         return r;

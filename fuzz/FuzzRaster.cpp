@@ -2,7 +2,6 @@
 #include "FuzzTempDir.h"
 
 #include "map/MapRaster.h"
-#include "platform/Message.h"
 
 #include <cstdint>
 
@@ -10,12 +9,7 @@ using namespace tembrook;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static std::unique_ptr<TRegion> region = [] {
-        SetMessageSink([](const QString&) {});
-        auto r = std::make_unique<TRegion>();
-        r->Dir = fuzz::ScratchDir();
-        return r;
-    }();
+    static std::unique_ptr<TRegion> region = fuzz::ScratchRegion();
     fuzz::WriteInput(region->Dir / "ZelmoraNo.bmp", data, size);
     LoadMapBitmap(*region, QStringLiteral("ZelmoraNo.bmp"));
     return 0;
