@@ -16,28 +16,9 @@ using namespace tembrook;
 
 namespace {
 
-#if defined(FUZZ_FILE_ShichosonName)
-constexpr const char* FileName = "ShichosonName.csv";
-constexpr const char* ErrorName = "ShichosonName.csv";
-#elif defined(FUZZ_FILE_ShichosonCode)
-constexpr const char* FileName = "ShichosonCode.csv";
-constexpr const char* ErrorName = "ShichosonCode.csv";
-#elif defined(FUZZ_FILE_Noki)
-constexpr const char* FileName = "Noki.txt";
-constexpr const char* ErrorName = "Noki";
-#elif defined(FUZZ_FILE_ShichosonData)
-constexpr const char* FileName = "ShichosonData.csv";
-constexpr const char* ErrorName = "ShichosonData.csv";
-#elif defined(FUZZ_FILE_KukanKyori)
-constexpr const char* FileName = "KukanKyori.csv";
-constexpr const char* ErrorName = "KukanKyori.csv";
-#elif defined(FUZZ_FILE_Catalog)
-constexpr const char* FileName = "Catalog.csv";
-constexpr const char* ErrorName = "Catalog.csv";
-#elif defined(FUZZ_FILE_Kojo)
-constexpr const char* FileName = "Kojo.csv";
-constexpr const char* ErrorName = "Kojo.csv";
-#endif
+// The build names the fuzzed file and the name its FileError carries.
+constexpr const char* FileName = FUZZ_FILE_NAME;
+constexpr const char* ErrorName = FUZZ_ERROR_NAME;
 
 // The fuzzed file is rewritten for every input: keep it in memory-backed storage.
 bool UseMemoryTempDir()
