@@ -33,16 +33,22 @@ double RealOrFail(QStringView field, const char* fileName)
 }
 
 // Name look-up over many lines: the first municipality with each name, as the
-// linear scan would find it.
+// linear scan would find it. Built on the first look-up, so a file that breaks
+// before its first name costs nothing.
 class TNameIndex {
 public:
-    explicit TNameIndex(const TRegion& region)
+    explicit TNameIndex(const TRegion& region) : region(region) {}
+    int Find(const QString& name)
     {
-        for (int m = MunicipalityCount; m >= 1; --m) index.insert(region.ShichosonData[m].Name, m);
+        if (index.isEmpty()) {
+            index.reserve(MunicipalityCount);
+            for (int m = MunicipalityCount; m >= 1; --m) index.insert(region.ShichosonData[m].Name, m);
+        }
+        return index.value(name, 0);
     }
-    int Find(const QString& name) const { return index.value(name, 0); }
 
 private:
+    const TRegion& region;
     QHash<QString, int> index;
 };
 
@@ -75,7 +81,7 @@ void LoadShichosonCode(TRegion& region)
     const char* file = "ShichosonCode.csv";
     const QStringList lines = ReadLinesOrFail(region, file);
     if (lines.size() < MunicipalityCount + 1) throw FileError(file);
-    const TNameIndex names(region);
+    TNameIndex names(region);
     for (int line = 1; line <= MunicipalityCount; ++line) {
         const QStringList f = SplitCsv(lines[line]);
         if (f.size() < 4) throw FileError(file);
@@ -128,7 +134,7 @@ void LoadShichosonData(TRegion& region, TStatusPanels& status)
     for (int m = 1; m <= MunicipalityCount; ++m) region.ShichosonData[m].HanNum = 0;
 
     const QStringList lines = ReadLinesOrFail(region, file);
-    const TNameIndex names(region);
+    TNameIndex names(region);
     int loaded = 0;
     TCsvFields f;
     for (qsizetype line = 1; line < lines.size(); ++line) {
@@ -198,12 +204,13 @@ void LoadCatalog(TRegion& region, TStatusPanels& status)
 void LoadKojo(TRegion& region)
 {
     const char* file = "Kojo.csv";
+    // Entries past Num are never written, so clearing up to Num empties the table.
     for (auto& list : region.Kojo) {
+        for (int i = 1; i <= list.Num; ++i) list.Spec[i] = TSpec{};
         list.Num = 0;
-        for (auto& spec : list.Spec) spec = TSpec{};
     }
     const QStringList lines = ReadLinesOrFail(region, file);
-    const TNameIndex names(region);
+    TNameIndex names(region);
     for (qsizetype line = 1; line < lines.size(); ++line) {
         const QStringList f = SplitCsv(lines[line]);
         if (f.size() < 29) break;

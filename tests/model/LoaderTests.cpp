@@ -136,6 +136,32 @@ TEST(LoadRegion, UnknownBusinessMunicipalityIsReportedAndNeverIndexed)
     EXPECT_EQ(r.Region->Kojo[4].Spec[2].ShichosonNo, 9);
 }
 
+TEST(LoadRegion, ReloadedBusinessFileLeavesNothingOfTheOldOne)
+{
+    TRegionFiles files;
+    files.files["Kojo.csv"] << TRegionFiles::Business(0, "二番製材", "町4");
+    auto r = LoadAll(files);
+    ASSERT_EQ(r.Region->Kojo[0].Num, 2);
+
+    // A shorter file, then a file broken after its first business.
+    files.files["Kojo.csv"] = QStringList{"header"};
+    files.Write();
+    LoadKojo(*r.Region);
+    for (const auto& list : r.Region->Kojo) EXPECT_EQ(list.Num, 0);
+    EXPECT_TRUE(r.Region->Kojo[0].Spec[1].Name.isEmpty());
+    EXPECT_TRUE(r.Region->Kojo[0].Spec[2].Name.isEmpty());
+    EXPECT_EQ(r.Region->Kojo[0].Spec[2].ShichosonNo, 0);
+
+    files.files["Kojo.csv"] << TRegionFiles::Business(0, "三番製材", "町5") << TRegionFiles::Business(9, "壊れ", "町6");
+    files.Write();
+    EXPECT_THROW(LoadKojo(*r.Region), FileError);
+    files.files["Kojo.csv"] = QStringList{"header"};
+    files.Write();
+    LoadKojo(*r.Region);
+    EXPECT_TRUE(r.Region->Kojo[0].Spec[1].Name.isEmpty());
+    EXPECT_FALSE(r.Region->Kojo[0].Spec[1].Catalog);
+}
+
 TEST(LoadRegion, DistanceDashesAndUpperTriangle)
 {
     TRegionFiles lower;
