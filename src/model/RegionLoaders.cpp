@@ -165,8 +165,7 @@ void LoadShichosonData(TRegion& region, TStatusPanels& status)
 void LoadKukanKyori(TRegion& region)
 {
     const char* file = "KukanKyori.csv";
-    for (int a = 1; a <= MunicipalityCount; ++a)
-        for (int b = 1; b <= MunicipalityCount; ++b) region.Kukankyori[a][b] = 0.0;
+    for (auto& row : region.Kukankyori) row.Fill(0.0);
     const QStringList lines = ReadLinesOrFail(region, file);
     if (lines.size() < MunicipalityCount + 2) throw FileError(file);
     TCsvFields f;
