@@ -1,16 +1,15 @@
 // One region file replaced by the fuzzer's bytes; the files it depends on
 // come from a small valid region loaded once. Any outcome but a clean load or
 // a FileError naming the file is a fault.
+#include "FuzzTempDir.h"
 #include "RegionFiles.h"
 
 #include "model/FileError.h"
 #include "model/RegionLoaders.h"
 #include "platform/Message.h"
 
-#include <QDir>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 
 using namespace tembrook;
 
@@ -20,10 +19,10 @@ namespace {
 constexpr const char* FileName = FUZZ_FILE_NAME;
 constexpr const char* ErrorName = FUZZ_ERROR_NAME;
 
-// The fuzzed file is rewritten for every input: keep it in memory-backed storage.
+// The fixture region's folder is made under TMPDIR: point that at the scratch root.
 bool UseMemoryTempDir()
 {
-    if (QDir("/dev/shm").exists()) qputenv("TMPDIR", "/dev/shm");
+    qputenv("TMPDIR", fuzz::TempRoot().toLocal8Bit());
     return true;
 }
 
@@ -58,10 +57,7 @@ void LoadOne(TRegion& region, TStatusPanels& status)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static TFixture fixture;
-    {
-        std::ofstream out(fixture.region->Dir / FileName, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    fuzz::WriteInput(fixture.region->Dir / FileName, data, size);
     try {
         LoadOne(*fixture.region, fixture.status);
     } catch (const FileError& e) {

@@ -12,9 +12,14 @@
 
 namespace tembrook::fuzz {
 
+inline QString TempRoot()
+{
+    return QDir("/dev/shm").exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+}
+
 inline std::filesystem::path ScratchDir()
 {
-    static QTemporaryDir dir(QDir("/dev/shm").exists() ? "/dev/shm/tembrook-fuzz-XXXXXX" : QDir::tempPath() + "/tembrook-fuzz-XXXXXX");
+    static QTemporaryDir dir(TempRoot() + "/tembrook-fuzz-XXXXXX");
     return std::filesystem::path(dir.path().toStdString());
 }
 
