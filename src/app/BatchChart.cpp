@@ -6,7 +6,7 @@
 #include "canvas/DrawJwc.h"
 #include "chart/KoteiChart.h"
 
-#include <QSaveFile>
+#include "canvas/PictureFile.h"
 #include <cstdio>
 #include <stdexcept>
 
@@ -53,12 +53,9 @@ TKoteiChecks ParseUnchecked(const std::string& list)
 
 bool SavePicture(const QImage& picture, const QString& path)
 {
-    QSaveFile file(path); // replaces the file only when the whole picture was written
-    if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.commit()) {
-        std::fprintf(stderr, "tembrook-batch chart: cannot write %s\n", path.toLocal8Bit().constData());
-        return false;
-    }
-    return true;
+    const auto saved = SavePictureFile(picture, path.toStdString(), "PNG");
+    if (!saved) std::fprintf(stderr, "tembrook-batch chart: %s\n", saved.Error().toUtf8().constData());
+    return saved.Ok();
 }
 
 int Chart(const TBatchArgs& args)
@@ -79,14 +76,14 @@ int Chart(const TBatchArgs& args)
             bars = chart.KoteiDrawRecorded(start, checks, args.Option("--jwc"));
         } catch (const TJwcWriteError& e) {
             std::fprintf(stderr, "tembrook-batch chart: %s\n", e.what());
-            return 2;
+            return 3;
         }
     } else {
         bars = chart.KoteiDraw(start, checks);
     }
 
     // Files first, so that a failed run prints no result.
-    if (args.Has("--png") && !SavePicture(image.Picture(), QString::fromStdString(args.Option("--png")))) return 2;
+    if (args.Has("--png") && !SavePicture(image.Picture(), QString::fromStdString(args.Option("--png")))) return 3;
 
     for (const TKoteiBarSpec& bar : bars)
         std::printf("%s %s %s %d %d\n", KoteiRowKey(bar.Row), DateText(bar.From).toUtf8().constData(),

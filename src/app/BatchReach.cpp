@@ -9,9 +9,9 @@
 #include "map/MapSession.h"
 #include "map/ReachMap.h"
 #include "model/Region.h"
+#include "canvas/PictureFile.h"
 #include "platform/TextFile.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <cstdio>
 #include <stdexcept>
@@ -47,15 +47,10 @@ int Reach(const TBatchArgs& args)
 
     for (const QString& line : lists.Info2Mem.Lines()) std::printf("%s\n", line.toUtf8().constData());
     if (args.Has("--png")) {
-        const std::string file = args.Option("--png");
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        const QString error = mapImg.Picture().save(&buffer, "PNG") ? WriteFileAtomically(file, png)
-                                                                    : QStringLiteral("PNG encoding failed");
-        if (!error.isEmpty()) {
-            std::fprintf(stderr, "tembrook-batch reach: %s\n", error.toUtf8().constData());
-            return 1;
+        const auto saved = SavePictureFile(mapImg.Picture(), args.Option("--png"), "PNG");
+        if (!saved) {
+            std::fprintf(stderr, "tembrook-batch reach: %s\n", saved.Error().toUtf8().constData());
+            return 3;
         }
     }
     return 0;

@@ -347,8 +347,8 @@ void TMainForm::resizeEvent(QResizeEvent* event)
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {
-    const QString error = WriteSettings(region->Dir / SettingsFile, Bounds());
-    if (!error.isEmpty()) ShowMessage(error);
+    const auto saved = WriteSettings(region->Dir / SettingsFile, Bounds());
+    if (!saved) ShowMessage(saved.Error());
     event->accept();
     QWidget::closeEvent(event);
 }
@@ -472,8 +472,8 @@ void TMainForm::SaveMapImage()
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     const QString file = dialog.selectedFiles().front();
     // A bitmap file whatever extension was typed.
-    const QString error = SaveBmpPicture(MapImg->Image().Picture(), file.toStdString());
-    if (!error.isEmpty()) ShowMessage(error);
+    const auto saved = SaveBmpPicture(MapImg->Image().Picture(), file.toStdString());
+    if (!saved) ShowMessage(saved.Error());
 }
 
 } // namespace tembrook

@@ -1,6 +1,7 @@
 #include "app/Settings.h"
 
 #include "platform/NumberStream.h"
+#include "platform/FileWrite.h"
 #include "platform/TextFile.h"
 
 namespace tembrook {
@@ -24,7 +25,7 @@ QByteArray SettingsLine(const TWindowBounds& bounds)
            QByteArray::number(bounds.Width) + ' ' + QByteArray::number(bounds.Height) + "\r\n";
 }
 
-QString WriteSettings(const std::filesystem::path& path, const TWindowBounds& bounds)
+TResult<> WriteSettings(const std::filesystem::path& path, const TWindowBounds& bounds)
 {
     return WriteFileAtomically(path, SettingsLine(bounds));
 }

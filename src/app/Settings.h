@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include "platform/Result.h"
 #include <filesystem>
 #include <optional>
 
@@ -24,7 +25,7 @@ std::optional<TWindowBounds> ReadSettings(const std::filesystem::path& path);
 // "top left width height" CR LF.
 QByteArray SettingsLine(const TWindowBounds& bounds);
 
-// Writes the settings file safely; an empty string on success, else what failed.
-QString WriteSettings(const std::filesystem::path& path, const TWindowBounds& bounds);
+// Writes the settings file safely.
+TResult<> WriteSettings(const std::filesystem::path& path, const TWindowBounds& bounds);
 
 } // namespace tembrook

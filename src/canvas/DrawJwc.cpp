@@ -1,6 +1,6 @@
 #include "canvas/DrawJwc.h"
 #include "platform/Round.h"
-#include "platform/TextFile.h"
+#include "platform/FileWrite.h"
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -266,8 +266,8 @@ std::string TJwcDrawing::FileBytes(std::string_view memo, TPaperSize paper) cons
 void TJwcDrawing::WriteJwcFile(const std::filesystem::path& path, std::string_view memo, TPaperSize paper)
 {
     const std::string bytes = FileBytes(memo, paper);
-    const QString error = WriteFileAtomically(path, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
-    if (!error.isEmpty()) throw TJwcWriteError(error.toStdString());
+    const auto written = WriteFileAtomically(path, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    if (!written) throw TJwcWriteError(written.Error().toStdString());
     Clear();
 }
 

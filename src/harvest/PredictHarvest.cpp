@@ -4,6 +4,7 @@
 #include "harvest/LibreOfficeSpreadsheet.h"
 #include "harvest/YieldBook.h"
 #include "platform/DosStamp.h"
+#include "platform/FileWrite.h"
 #include "platform/Message.h"
 #include "platform/NumberStream.h"
 #include "platform/Round.h"
@@ -63,9 +64,9 @@ void WriteHarvestLog(const std::filesystem::path& path, const TKeibetsuNum& keib
     if (ec)
         FailLog(QStringLiteral("フォルダ \"%1\" を作成できません: %2")
                     .arg(QString::fromStdString(path.parent_path().string()), QString::fromStdString(ec.message())));
-    const QString error = WriteFileAtomically(path, FormatHarvestLog(keibetsuNum));
-    if (!error.isEmpty())
-        FailLog(QStringLiteral("収穫予測ファイル \"%1\" を書けません: %2").arg(QString::fromStdString(path.string()), error));
+    const auto written = WriteFileAtomically(path, FormatHarvestLog(keibetsuNum));
+    if (!written)
+        FailLog(QStringLiteral("収穫予測ファイル \"%1\" を書けません: %2").arg(QString::fromStdString(path.string()), written.Error()));
 }
 
 // Quits the application however the run ends.

@@ -1,5 +1,6 @@
 #include "map/BaseMap.h"
 
+#include "canvas/PictureFile.h"
 #include "map/MapPicture.h"
 #include "map/MapRaster.h"
 #include "map/MapSetup.h"
@@ -52,9 +53,10 @@ void DrawBaseMap(const TRegion& region, TXYImage& mapImg, bool clear)
 
     const auto blank = region.Dir / BlankMapFile;
     std::error_code ec;
-    if (!std::filesystem::exists(blank, ec)) {
-        const QString error = SaveBmpPicture(mapImg.Picture(), blank);
-        if (!error.isEmpty()) ShowMessage(error);
+    // Written when missing, and again when a damaged copy stands in its place.
+    if (!std::filesystem::exists(blank, ec) || !IsCompleteBmpFile(blank)) {
+        const auto saved = SaveBmpPicture(mapImg.Picture(), blank);
+        if (!saved) ShowMessage(saved.Error());
     }
 }
 

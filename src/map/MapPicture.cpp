@@ -1,29 +1,23 @@
 #include "map/MapPicture.h"
 
+#include "canvas/PictureFile.h"
 #include "platform/Round.h"
-#include "platform/TextFile.h"
 
-#include <QBuffer>
 #include <QPainter>
 
 namespace tembrook {
 
-QString SaveBmpPicture(const QImage& picture, const std::filesystem::path& path)
+TResult<> SaveBmpPicture(const QImage& picture, const std::filesystem::path& path)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!picture.save(&buffer, "BMP"))
-        return QStringLiteral("ファイル \"%1\" の画像を作れません.").arg(QString::fromStdString(path.string()));
-    return WriteFileAtomically(path, bytes);
+    return SavePictureFile(picture, path, "BMP");
 }
 
 bool LoadBmpPicture(TXYImage& image, const std::filesystem::path& path)
 {
-    QImage loaded;
-    const auto bytes = ReadFileBytes(path);
-    if (!bytes || !loaded.loadFromData(*bytes, "BMP")) return false;
-    image.Picture() = loaded.convertToFormat(QImage::Format_RGB32);
+    // Map pictures are square; anything else was not written by the map.
+    const auto loaded = ReadCompleteBmp(path);
+    if (!loaded || loaded->width() != loaded->height()) return false;
+    image.Picture() = loaded->convertToFormat(QImage::Format_RGB32);
     return true;
 }
 

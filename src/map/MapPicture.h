@@ -1,5 +1,6 @@
 #pragma once
 #include "canvas/XYImage.h"
+#include "platform/Result.h"
 
 #include <QImage>
 #include <QString>
@@ -9,11 +10,11 @@ namespace tembrook {
 
 // Saves a picture as a BMP file through a temporary file renamed over path,
 // so a failed write never leaves a truncated picture that a later start trusts.
-// Returns an empty string on success, else what failed.
-QString SaveBmpPicture(const QImage& picture, const std::filesystem::path& path);
+TResult<> SaveBmpPicture(const QImage& picture, const std::filesystem::path& path);
 
 // Loads a BMP file into the picture of image (the picture takes the file's
-// size). False, with the picture unchanged, when the file cannot be read.
+// size). False, with the picture unchanged, when the file cannot be read, is
+// shorter or longer than its header says, or is not square as map pictures are.
 bool LoadBmpPicture(TXYImage& image, const std::filesystem::path& path);
 
 // Copies the whole picture of source onto target at (0, 0), stretched by

@@ -89,8 +89,8 @@ void StoreReachCache(const TRegion& region, int a, const QImage& picture)
     const auto file = ReachCacheFile(region, a);
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
-    const QString error = SaveBmpPicture(picture, file);
-    if (!error.isEmpty()) ShowMessage(error);
+    const auto saved = SaveBmpPicture(picture, file);
+    if (!saved) ShowMessage(saved.Error());
 }
 } // namespace
 

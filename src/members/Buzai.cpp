@@ -1,6 +1,7 @@
 #include "members/Buzai.h"
 
 #include "platform/NumberStream.h"
+#include "platform/FileWrite.h"
 #include "platform/TextFile.h"
 
 #include <QRegularExpression>
@@ -156,14 +157,14 @@ TOutcome<TMembers> ReadMembers(const std::filesystem::path& file)
     return ParseMembers(*bytes, file);
 }
 
-QString SaveMembers(const std::filesystem::path& dir, int no, const TMembers& members)
+TResult<> SaveMembers(const std::filesystem::path& dir, int no, const TMembers& members)
 {
     const auto file = MembersFile(dir, no);
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
     if (ec)
-        return QStringLiteral("フォルダ \"%1\" を作成できません: %2")
-            .arg(PathText(file.parent_path()), QString::fromStdString(ec.message()));
+        return Failure(QStringLiteral("フォルダ \"%1\" を作成できません: %2")
+                           .arg(PathText(file.parent_path()), QString::fromStdString(ec.message())));
     return WriteFileAtomically(file, FormatMembers(members));
 }
 

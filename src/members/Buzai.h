@@ -1,6 +1,7 @@
 #pragma once
 #include "model/Region.h"
 #include "platform/FixedArray.h"
+#include "platform/Result.h"
 
 #include <QString>
 #include <array>
@@ -85,8 +86,7 @@ TOutcome<TMembers> ParseMembers(const QByteArray& bytes, const std::filesystem::
 // All zeros when the file does not exist.
 TOutcome<TMembers> ReadMembers(const std::filesystem::path& file);
 // Creates the Members folder when missing and replaces the file atomically.
-// Empty on success, else the message saying what failed.
-QString SaveMembers(const std::filesystem::path& dir, int no, const TMembers& members);
+TResult<> SaveMembers(const std::filesystem::path& dir, int no, const TMembers& members);
 
 // ---- What the requirement window holds for one municipality ----
 struct TBuzaiData {

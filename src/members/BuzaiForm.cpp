@@ -127,9 +127,10 @@ bool TBuzaiForm::MemberSGExit()
 void TBuzaiForm::SaveBtnClick()
 {
     if (!MemberSGExit()) return;
-    const QString error = SaveMembers(region.Dir, data.No, data.Members);
-    if (!error.isEmpty()) {
-        ShowMessage(error);
+    // On failure the window stays open with the user's edits; the old file is untouched.
+    const auto saved = SaveMembers(region.Dir, data.No, data.Members);
+    if (!saved) {
+        ShowMessage(saved.Error());
         return;
     }
     close();

@@ -1,7 +1,6 @@
 #include "TextFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <charconv>
@@ -205,22 +204,6 @@ std::optional<double> ParseReal(QStringView text)
     auto value = FromChars<double>(text, std::chars_format::general);
     if (!value || !std::isfinite(*value)) return std::nullopt;
     return value;
-}
-
-QString WriteFileAtomically(const std::filesystem::path& path, const QByteArray& bytes)
-{
-    QSaveFile file(QString::fromStdString(path.string()));
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("ファイル \"%1\" を作成できません: %2").arg(QString::fromStdString(path.string()), file.errorString());
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return QStringLiteral("ファイル \"%1\" に書き込めません: %2").arg(QString::fromStdString(path.string()), reason);
-    }
-    if (!file.commit())
-        return QStringLiteral("ファイル \"%1\" を保存できません: %2").arg(QString::fromStdString(path.string()), file.errorString());
-    return {};
 }
 
 } // namespace tembrook

@@ -51,9 +51,4 @@ std::optional<int> ParseInteger(QStringView text);
 // Decimal real with '.' as separator (surrounding blanks allowed); finite values only.
 std::optional<double> ParseReal(QStringView text);
 
-// Writes bytes to a temporary file beside the target and renames it over the
-// target, so a failed or interrupted write never leaves a partial file at path.
-// Returns an empty string on success, else a message saying what failed.
-QString WriteFileAtomically(const std::filesystem::path& path, const QByteArray& bytes);
-
 } // namespace tembrook

@@ -27,14 +27,14 @@ TEST_F(SettingsTest, MissingFileKeepsTheDesignedBounds)
 
 TEST_F(SettingsTest, DesignedBoundsRoundTripAsOneCrLfLine)
 {
-    ASSERT_EQ(WriteSettings(File(), TWindowBounds{}), QString());
+    ASSERT_TRUE(WriteSettings(File(), TWindowBounds{}));
     QFile f(QString::fromStdString(File().string()));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("104 620 1032 817\r\n"));
     EXPECT_EQ(ReadSettings(File()), TWindowBounds{});
 
     const TWindowBounds moved{-20, 35, 1290, 900};
-    ASSERT_EQ(WriteSettings(File(), moved), QString());
+    ASSERT_TRUE(WriteSettings(File(), moved));
     EXPECT_EQ(ReadSettings(File()), moved);
 }
 
@@ -56,7 +56,7 @@ TEST_F(SettingsTest, FileWithoutFourIntegersIsIgnored)
 TEST_F(SettingsTest, UnwritableFileIsReportedNotThrown)
 {
     const auto blocked = std::filesystem::path(dir.path().toStdString()) / "missing-folder" / SettingsFile;
-    EXPECT_FALSE(WriteSettings(blocked, TWindowBounds{}).isEmpty());
+    EXPECT_FALSE(WriteSettings(blocked, TWindowBounds{}));
 }
 
 TEST(MainLayoutTest, MapFollowsTheTighterSide)

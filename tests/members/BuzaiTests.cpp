@@ -151,7 +151,7 @@ TEST(MembersFile, SaveCreatesTheFolderAndReadsBack)
     ForEachMemberSize([&](int j, int k, int l) {
         for (int s = 0; s < SpeciesCount; ++s) MemberAt(members[static_cast<std::size_t>(s)], j, k, l) = s * 100 + j * 10 + k * 5 + l;
     });
-    ASSERT_EQ(SaveMembers(fixture.region->Dir, 179, members), QString());
+    ASSERT_TRUE(SaveMembers(fixture.region->Dir, 179, members));
     const auto read = ReadMembers(MembersFile(fixture.region->Dir, 179));
     ASSERT_TRUE(read.Value) << read.Error.toStdString();
     EXPECT_EQ(*read.Value, members);

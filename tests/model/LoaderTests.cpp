@@ -191,7 +191,7 @@ TEST(LoadRegion, ByteOrderMarkSelectsUtf8)
     const auto dir = files.Write();
     QStringList lines = files.files["ShichosonName.csv"];
     lines[1] = "1,髙①町";
-    WriteFileAtomically(dir / "ShichosonName.csv", "\xEF\xBB\xBF" + lines.join("\r\n").toUtf8());
+    ASSERT_TRUE(WriteFileAtomically(dir / "ShichosonName.csv", "\xEF\xBB\xBF" + lines.join("\r\n").toUtf8()));
     auto owned = std::make_unique<TRegion>();
     TRegion& region = *owned;
     region.Dir = dir;

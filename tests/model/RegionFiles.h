@@ -1,6 +1,7 @@
 #pragma once
 // A minimal valid set of region files in a temporary folder, as text the test
 // can edit before writing. Files are written in code page 932 with CR LF.
+#include "platform/FileWrite.h"
 #include "platform/TextFile.h"
 
 #include <QString>
@@ -67,7 +68,7 @@ public:
             std::filesystem::remove(root / fileName);
             if (lines == QStringList{"<absent>"}) continue;
             const QByteArray bytes = EncodeCp932(lines.join("\r\n") + "\r\n");
-            WriteFileAtomically(root / fileName, bytes);
+            if (!WriteFileAtomically(root / fileName, bytes)) throw std::runtime_error("cannot write " + fileName);
         }
         return root;
     }

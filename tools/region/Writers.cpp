@@ -1,5 +1,6 @@
 #include "Writers.h"
 
+#include "platform/FileWrite.h"
 #include "platform/TextFile.h"
 
 #include <stdexcept>
@@ -33,8 +34,8 @@ QByteArray ShiftJis(const QString& text)
 
 void WriteRegionFile(const std::filesystem::path& path, const QByteArray& bytes)
 {
-    const QString error = WriteFileAtomically(path, bytes);
-    if (!error.isEmpty()) throw std::runtime_error(error.toStdString());
+    const auto written = WriteFileAtomically(path, bytes);
+    if (!written) throw std::runtime_error(written.Error().toStdString());
 }
 
 } // namespace tembrook::region

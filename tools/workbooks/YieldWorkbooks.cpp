@@ -1,7 +1,7 @@
 #include "YieldWorkbooks.h"
 
 #include "harvest/YieldBook.h"
-#include "platform/TextFile.h"
+#include "platform/FileWrite.h"
 
 #include <cstdio>
 
@@ -138,8 +138,8 @@ QString WriteYieldWorkbooks(const std::filesystem::path& dir)
     std::filesystem::create_directories(dir, ec);
     if (ec) return QStringLiteral("cannot create %1: %2").arg(QString::fromStdString(dir.string()), QString::fromStdString(ec.message()));
     for (int kind = 0; kind < YieldBookCount; ++kind) {
-        const QString error = WriteFileAtomically(dir / YieldBook(kind).FileName, XlsxPackage(YieldWorkbookSheets(kind)));
-        if (!error.isEmpty()) return error;
+        const auto written = WriteFileAtomically(dir / YieldBook(kind).FileName, XlsxPackage(YieldWorkbookSheets(kind)));
+        if (!written) return written.Error();
     }
     return {};
 }

@@ -1,0 +1,171 @@
+#include "FileWrite.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tembrook {
+
+namespace {
+
+QString PathText(const std::filesystem::path& path)
+{
+    return QString::fromStdString(path.string());
+}
+
+QString SystemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+bool AllDigits(std::string_view s)
+{
+    if (s.empty()) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+// A temporary file whose writer is gone: its process no longer exists. Files of
+// live processes (another instance writing the same file right now) are left alone.
+bool WriterIsGone(std::string_view pidText)
+{
+    const long pid = std::strtol(std::string(pidText).c_str(), nullptr, 10);
+    if (pid <= 0 || pid == static_cast<long>(::getpid())) return false;
+    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+// The six-character suffix earlier versions' temporary files (and mkstemp) use.
+bool IsRandomSuffix(std::string_view s)
+{
+    if (s.size() != 6) return false;
+    for (char c : s)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
+    return true;
+}
+
+void RemoveLeftovers(const std::filesystem::path& target)
+{
+    std::error_code ec;
+    const auto dir = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    std::filesystem::directory_iterator it(dir, ec);
+    if (ec) return;
+    const std::string prefix = target.filename().string() + ".";
+    const auto now = std::filesystem::file_time_type::clock::now();
+    for (const auto& entry : it) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string_view rest = std::string_view(name).substr(prefix.size());
+        bool remove = false;
+        if (const auto dash = rest.find('-'); dash != std::string_view::npos && AllDigits(rest.substr(0, dash)) &&
+                                              IsRandomSuffix(rest.substr(dash + 1))) {
+            remove = WriterIsGone(rest.substr(0, dash));
+        } else if (IsRandomSuffix(rest)) {
+            // An earlier version's temporary file: no owner to ask, so only an old one goes.
+            const auto written = std::filesystem::last_write_time(entry.path(), ec);
+            remove = !ec && now - written > std::chrono::minutes(10);
+        }
+        if (remove && entry.is_regular_file(ec)) std::filesystem::remove(entry.path(), ec);
+    }
+}
+
+// The mode a new file gets (0666 less the umask), or the mode of the file it replaces.
+mode_t TargetMode(const std::filesystem::path& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) return st.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+class TTemporaryFile {
+public:
+    explicit TTemporaryFile(const std::filesystem::path& target)
+        : name(target.string() + "." + std::to_string(::getpid()) + "-XXXXXX")
+    {
+        fd = ::mkstemp(name.data());
+        if (fd < 0) openError = errno;
+    }
+    ~TTemporaryFile()
+    {
+        if (fd >= 0) ::close(fd);
+        if (!kept) ::unlink(name.c_str());
+    }
+    TTemporaryFile(const TTemporaryFile&) = delete;
+    TTemporaryFile& operator=(const TTemporaryFile&) = delete;
+
+    int OpenError() const { return openError; }
+
+    // 0 when every byte was written and reached the disk, else the errno.
+    int WriteAll(const QByteArray& bytes, mode_t mode)
+    {
+        const char* p = bytes.constData();
+        qsizetype left = bytes.size();
+        while (left > 0) {
+            const ssize_t n = ::write(fd, p, static_cast<std::size_t>(left));
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return errno;
+            }
+            if (n == 0) return EIO;
+            p += n;
+            left -= n;
+        }
+        if (::fchmod(fd, mode) != 0) return errno;
+        if (::fsync(fd) != 0) return errno;
+        const int closing = fd;
+        fd = -1;
+        if (::close(closing) != 0) return errno;
+        return 0;
+    }
+
+    // 0 when the file now stands at target, else the errno.
+    int RenameTo(const std::filesystem::path& target)
+    {
+        if (::rename(name.c_str(), target.c_str()) != 0) return errno;
+        kept = true;
+        return 0;
+    }
+
+private:
+    std::string name;
+    int fd = -1;
+    int openError = 0;
+    bool kept = false;
+};
+
+} // namespace
+
+bool IsTemporaryFileOf(const std::filesystem::path& target, const std::filesystem::path& candidate)
+{
+    const std::string prefix = target.filename().string() + ".";
+    const std::string name = candidate.filename().string();
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return false;
+    const std::string_view rest = std::string_view(name).substr(prefix.size());
+    const auto dash = rest.find('-');
+    return dash != std::string_view::npos && AllDigits(rest.substr(0, dash)) && IsRandomSuffix(rest.substr(dash + 1));
+}
+
+TResult<> WriteFileAtomically(const std::filesystem::path& path, const QByteArray& bytes)
+{
+    // Past a file-size limit a write must fail with EFBIG, not end the program.
+    static const bool ignoreSizeSignal = (std::signal(SIGXFSZ, SIG_IGN), true);
+    (void)ignoreSizeSignal;
+    RemoveLeftovers(path);
+    const mode_t mode = TargetMode(path);
+    TTemporaryFile temporary(path);
+    if (const int error = temporary.OpenError())
+        return Failure(QStringLiteral("ファイル \"%1\" を作成できません: %2").arg(PathText(path), SystemReason(error)));
+    if (const int error = temporary.WriteAll(bytes, mode))
+        return Failure(QStringLiteral("ファイル \"%1\" に書き込めません: %2").arg(PathText(path), SystemReason(error)));
+    if (const int error = temporary.RenameTo(path))
+        return Failure(QStringLiteral("ファイル \"%1\" を保存できません: %2").arg(PathText(path), SystemReason(error)));
+    return {};
+}
+
+} // namespace tembrook
