@@ -11,6 +11,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QTranslator>
@@ -30,6 +31,24 @@ void ShowMessageBox(const QString& text)
         box.move(area.center() - box.rect().center());
     }
     box.exec();
+}
+
+// A question with the given buttons, centred like every message; closing the box
+// counts as the last button (the one that changes nothing).
+int AskChoiceBox(const QString& text, const QStringList& buttons)
+{
+    QMessageBox box(QMessageBox::Question, QGuiApplication::applicationDisplayName(), text);
+    QList<QAbstractButton*> added;
+    for (const QString& caption : buttons) added.append(box.addButton(caption, QMessageBox::ActionRole));
+    if (!added.isEmpty()) box.setEscapeButton(added.back());
+    box.adjustSize();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        box.move(area.center() - box.rect().center());
+    }
+    box.exec();
+    const auto index = added.indexOf(box.clickedButton());
+    return index < 0 ? static_cast<int>(buttons.size()) - 1 : static_cast<int>(index);
 }
 
 // An exception that escapes an event handler is shown and the program goes on
@@ -94,6 +113,7 @@ int main(int argc, char** argv)
                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&translator);
     SetMessageSink(&ShowMessageBox);
+    SetChoiceSink(&AskChoiceBox);
     InstallUiHooks();
 
     std::unique_ptr<TMainForm> form;

@@ -35,7 +35,7 @@ std::filesystem::path ReachCacheFile(const TRegion& region, int a)
 
 bool IsReachCacheValid(const TRegion& region, int a)
 {
-    return FileDosStamp(ReachCacheFile(region, a)) > FileDosStamp(region.File("ShichosonName.csv"));
+    return CacheIsFresh(ReachCacheFile(region, a), region.File("ShichosonName.csv"));
 }
 
 namespace {

@@ -179,7 +179,20 @@ QString LoadBuzai(const TRegion& region, int no, TBuzaiData& data)
     data.Kidori = *kidori.Value;
     data.capMembers = ComputeCapMembers(region.ShichosonData[static_cast<std::size_t>(no)].KeibetsuNum, data.Kidori);
     data.Members = *members.Value;
+    data.FileAsRead = ReadFileBytes(MembersFile(region.Dir, no));
     return {};
+}
+
+bool MembersFileChanged(const std::filesystem::path& dir, const TBuzaiData& data)
+{
+    return ReadFileBytes(MembersFile(dir, data.No)) != data.FileAsRead;
+}
+
+TResult<> SaveMembers(const std::filesystem::path& dir, TBuzaiData& data)
+{
+    auto saved = SaveMembers(dir, data.No, data.Members);
+    if (saved) data.FileAsRead = FormatMembers(data.Members);
+    return saved;
 }
 
 } // namespace tembrook

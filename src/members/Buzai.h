@@ -94,7 +94,15 @@ struct TBuzaiData {
     TKidori Kidori;
     TMembers capMembers{};
     TMembers Members{};
+    // The requirement file's bytes when they were read or last saved; nullopt when
+    // there was no file. Another program's save in between shows as a difference.
+    std::optional<QByteArray> FileAsRead;
 };
+
+// Whether the requirement file is no longer what data.FileAsRead says it was.
+bool MembersFileChanged(const std::filesystem::path& dir, const TBuzaiData& data);
+// SaveMembers for the window's data; on success FileAsRead follows the new file.
+TResult<> SaveMembers(const std::filesystem::path& dir, TBuzaiData& data);
 
 // Reads Kidori.txt and the municipality's requirement file and computes the capacities.
 // On failure data is left as it was and the message names the file.

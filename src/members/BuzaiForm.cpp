@@ -127,8 +127,16 @@ bool TBuzaiForm::MemberSGExit()
 void TBuzaiForm::SaveBtnClick()
 {
     if (!MemberSGExit()) return;
+    if (MembersFileChanged(region.Dir, data)) {
+        const int choice = AskChoice(
+            QStringLiteral("必要部材ファイル \"%1\" は、読み込んだ後に他のプログラムで変更されています.")
+                .arg(QString::fromStdString(MembersFile(region.Dir, data.No).string())),
+            {QStringLiteral("上書きする"), QStringLiteral("読み直す"), QStringLiteral("キャンセル")});
+        if (choice == 1) FormShow(); // the other program's counts replace this window's edits
+        if (choice != 0) return;
+    }
     // On failure the window stays open with the user's edits; the old file is untouched.
-    const auto saved = SaveMembers(region.Dir, data.No, data.Members);
+    const auto saved = SaveMembers(region.Dir, data);
     if (!saved) {
         ShowMessage(saved.Error());
         return;

@@ -177,6 +177,7 @@ void LoadKukanKyori(TRegion& region)
             double value;
             if (field == u"-") value = (j == i) ? 0.0 : NoRoadDistance;
             else value = RealOrFail(field, file);
+            if (value < 0) throw FileError(file); // a road distance is never negative
             region.Kukankyori[i][j] = value;
             region.Kukankyori[j][i] = value;
         }

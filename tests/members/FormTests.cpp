@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace tembrook {
 namespace {
@@ -140,6 +141,88 @@ TEST_F(MemberWindows, BadCellIsNamedAndNothingIsSaved)
     EXPECT_EQ(buzai.JushuIndex(), 0);
     EXPECT_EQ(buzai.MemberSG->Cell(MemberCountColumn, 24), "many");
     EXPECT_EQ(messages.Messages().size(), 1);
+}
+
+// Under a file-size limit the save fails for real: the message names the file and the
+// reason, the window stays open with the edits, and the old file is untouched.
+TEST_F(MemberWindows, FailedSaveKeepsTheWindowTheEditsAndTheOldFile)
+{
+    TMembers old{};
+    MemberAt(old[0], 1, 0, 0) = 3;
+    ASSERT_TRUE(SaveMembers(fixture.region->Dir, TMembersFixture::No, old));
+    const QByteArray oldFile = fixture.ReadFile("Members/MNum007.txt");
+    ASSERT_TRUE(buzai.Open());
+    buzai.MemberSG->SetCell(MemberCountColumn, 11, "12");
+
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const rlimit tight{100, saved.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+    buzai.SaveBtnClick();
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+
+    ASSERT_EQ(messages.Messages().size(), 1);
+    EXPECT_TRUE(messages.Messages()[0].contains("MNum007.txt")) << messages.Messages()[0].toStdString();
+    EXPECT_TRUE(messages.Messages()[0].contains("File too large")) << messages.Messages()[0].toStdString();
+    EXPECT_TRUE(buzai.isVisible());
+    EXPECT_EQ(buzai.MemberSG->Cell(MemberCountColumn, 11), "12");
+    EXPECT_EQ(fixture.ReadFile("Members/MNum007.txt"), oldFile);
+
+    messages.Clear();
+    buzai.SaveBtnClick(); // room again: the same edits go in
+    EXPECT_FALSE(buzai.isVisible());
+    EXPECT_TRUE(fixture.ReadFile("Members/MNum007.txt").contains("0 1 0 0    12\r\n"));
+}
+
+// Another instance saved the same municipality while this window was open.
+struct TConflictCase {
+    const char* Name;
+    int Answer;           // 0 overwrite, 1 reload, 2 cancel
+    const char* FileHas;  // the line the file holds afterwards
+    bool StaysOpen;
+    const char* CellShows;
+};
+
+void PrintTo(const TConflictCase& c, std::ostream* os) { *os << c.Name; }
+
+class MemberSaveConflict : public MemberWindows, public ::testing::WithParamInterface<TConflictCase> {};
+
+TEST_P(MemberSaveConflict, AsksBeforeOverwritingAnotherSave)
+{
+    const TConflictCase& c = GetParam();
+    ASSERT_TRUE(buzai.Open());
+    buzai.MemberSG->SetCell(MemberCountColumn, 11, "12");
+    TMembers theirs{};
+    MemberAt(theirs[0], 1, 0, 0) = 5;
+    ASSERT_TRUE(SaveMembers(fixture.region->Dir, TMembersFixture::No, theirs));
+
+    TChoiceRecorder choice(c.Answer);
+    buzai.SaveBtnClick();
+    ASSERT_EQ(choice.Questions().size(), 1);
+    EXPECT_TRUE(choice.Questions()[0].contains("MNum007.txt"));
+    EXPECT_TRUE(fixture.ReadFile("Members/MNum007.txt").contains(c.FileHas));
+    EXPECT_EQ(buzai.isVisible(), c.StaysOpen);
+    if (c.StaysOpen) EXPECT_EQ(buzai.MemberSG->Cell(MemberCountColumn, 11), c.CellShows);
+    EXPECT_TRUE(messages.Messages().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, MemberSaveConflict,
+                         ::testing::Values(TConflictCase{"Overwrite", 0, "0 1 0 0    12\r\n", false, ""},
+                                           TConflictCase{"Reload", 1, "0 1 0 0     5\r\n", true, "5"},
+                                           TConflictCase{"Cancel", 2, "0 1 0 0     5\r\n", true, "12"}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(MemberWindows, OwnSaveIsNoConflictForTheNextSave)
+{
+    TChoiceRecorder choice(2);
+    ASSERT_TRUE(buzai.Open());
+    buzai.MemberSG->SetCell(MemberCountColumn, 11, "12");
+    buzai.SaveBtnClick();
+    ASSERT_TRUE(buzai.Open());
+    buzai.MemberSG->SetCell(MemberCountColumn, 11, "13");
+    buzai.SaveBtnClick();
+    EXPECT_TRUE(choice.Questions().isEmpty());
+    EXPECT_TRUE(fixture.ReadFile("Members/MNum007.txt").contains("0 1 0 0    13\r\n"));
 }
 
 TEST_F(MemberWindows, BrokenKidoriKeepsTheWindowClosed)
