@@ -1,6 +1,6 @@
 // The map on the demo region: start-up, hover hit test, reach maps with and
 // without their cache, on a 768 x 768 map.
-#include "RegionGenerator.h"
+#include "DemoRegion.h"
 
 #include "business/BusinessLists.h"
 #include "business/Kojo.h"
@@ -22,13 +22,7 @@ namespace {
 
 const std::filesystem::path& DemoRegion()
 {
-    static QTemporaryDir dir;
-    static const std::filesystem::path path = [] {
-        const std::filesystem::path p = dir.path().toStdString();
-        region::GenerateRegion(p, region::TRegionOptions{});
-        return p;
-    }();
-    return path;
+    return testing::DemoRegionDir();
 }
 
 std::unique_ptr<TRegion> StartUp(TXYImage& mapImg, TStatusPanels& status)

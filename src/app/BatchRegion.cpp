@@ -1,7 +1,10 @@
 #include "BatchCommand.h"
 
+#include "harvest/BatchHarvest.h"
 #include "map/MapRaster.h"
 #include "model/RegionLoaders.h"
+
+#include <QCoreApplication>
 
 namespace tembrook {
 
@@ -12,6 +15,16 @@ std::unique_ptr<TRegion> LoadBatchRegion(const std::filesystem::path& dir, TStat
     LoadRegionFiles(*region, status);
     LoadMapBitmap(*region, QStringLiteral("ZelmoraNo.bmp"));
     CountCenters(*region);
+    return region;
+}
+
+std::unique_ptr<TRegion> LoadPredictedRegion(const std::filesystem::path& dir, int no)
+{
+    TStatusPanels status;
+    auto region = LoadBatchRegion(dir, status);
+    region->ShichosonNo = no;
+    const THarvestSettings settings = BatchHarvestSettings({}, QCoreApplication::applicationDirPath().toStdString());
+    PredictHarvest(*region, no, status, settings);
     return region;
 }
 

@@ -1,6 +1,6 @@
 // The main window on the demo region, offscreen: start state, guarded buttons,
 // layout on resize, the settings file on close.
-#include "RegionGenerator.h"
+#include "DemoRegion.h"
 
 #include "app/MainForm.h"
 #include "canvas/XYImageView.h"
@@ -19,13 +19,7 @@ namespace {
 
 const std::filesystem::path& DemoRegion()
 {
-    static QTemporaryDir dir;
-    static const std::filesystem::path path = [] {
-        const std::filesystem::path p = dir.path().toStdString();
-        region::GenerateRegion(p, region::TRegionOptions{});
-        return p;
-    }();
-    return path;
+    return testing::DemoRegionDir();
 }
 
 class MainFormTest : public ::testing::Test {
@@ -135,11 +129,3 @@ TEST(MainFormStartTest, BrokenRegionEndsTheStartWithFileError)
 
 } // namespace
 } // namespace tembrook
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -30,8 +30,6 @@ struct FormFixture : ::testing::Test {
     TListClick info2MemClick = [this](TBusinessBox box, int line) {
         KojoSelect(*region, lists, box, line, 1, marks.Marker());
     };
-
-    void SetUp() override { EnsureApplication(); }
 };
 
 QPoint LinePosition(TLineTextView& view, int line)

@@ -181,7 +181,6 @@ TEST(KojoMarkAll, CountsCheckedKindsAndMarksInMunicipalityOrder)
 
 TEST(KojoMark, DrawsTheKindColourAtItsCornerAndNothingOutsideTheRegion)
 {
-    EnsureApplication();
     auto region = MakeRegion();
     region->ShichosonData[1].CenterX = 900;
     region->ShichosonData[1].CenterY = 900;

@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -16,15 +15,6 @@ using namespace tembrook;
 using namespace tembrook::test;
 
 namespace {
-
-void EnsureGuiApp()
-{
-    if (QGuiApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "chart_tests";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
-}
 
 // What a drawing file holds, read back from its bytes.
 struct TJwcContents {
@@ -84,8 +74,6 @@ const QString Continuation = QStringLiteral(" ‥‥");
 
 class KoteiChartTest : public ::testing::Test {
 protected:
-    void SetUp() override { EnsureGuiApp(); }
-
     TZendoNoki noki = ExampleNoki();
     TGenbokuNoki genboku = MonthlyGenbokuNoki();
     TXYImage image{ChartWidthPx, ChartHeightPx};

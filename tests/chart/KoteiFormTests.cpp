@@ -17,22 +17,10 @@ using namespace tembrook::test;
 
 namespace {
 
-void EnsureApp()
-{
-    if (QApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "chart_form_tests";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: tearing it down at exit crashes in the pointing device
-    // that synthetic mouse events created.
-    new QApplication(argc, argv);
-}
-
 class KoteiFormTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        EnsureApp();
         form = std::make_unique<TKoteiForm>(*region);
         form->SetToday([] { return QDate(2027, 1, 5); }); // the chart starts on 5 July 2027
         form->KoteiInit();

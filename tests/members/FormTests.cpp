@@ -15,20 +15,7 @@
 namespace tembrook {
 namespace {
 
-void EnsureApplication()
-{
-    static int argc = 1;
-    static char name[] = "members_form_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-}
-
-// Base class, so the application exists before the windows are built.
-struct TApplicationFirst {
-    TApplicationFirst() { EnsureApplication(); }
-};
-
-class MemberWindows : public testing::Test, TApplicationFirst {
+class MemberWindows : public testing::Test {
 protected:
     TMembersFixture fixture;
     TMessageRecorder messages;

@@ -1,0 +1,149 @@
+#include "BatchCommand.h"
+
+#include "harvest/PredictHarvest.h"
+#include "model/FileError.h"
+#include "platform/Message.h"
+#include "platform/TextFile.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace tembrook {
+
+namespace {
+bool Contains(const std::vector<std::string>& words, const std::string& word)
+{
+    return std::find(words.begin(), words.end(), word) != words.end();
+}
+
+void PrintUsage(std::FILE* out, const std::vector<TBatchCommand>& commands)
+{
+    std::fprintf(out, "usage: tembrook-batch COMMAND [ARGS]\ncommands:\n");
+    for (const TBatchCommand& c : commands) std::fprintf(out, "  %s\n", c.Usage.c_str());
+}
+
+void PrintError(const std::string& command, const char* text)
+{
+    std::fprintf(stderr, "tembrook-batch %s: %s\n", command.c_str(), text);
+}
+
+// The command's body with every exception turned into its exit status.
+int RunGuarded(const TBatchCommand& command, const std::vector<std::string>& words)
+{
+    try {
+        return command.Run(ParseBatchArgs(words, command));
+    } catch (const std::invalid_argument& e) {
+        PrintError(command.Name, e.what());
+        std::fprintf(stderr, "usage: %s\n", command.Usage.c_str());
+        return BatchExitBadArguments;
+    } catch (const FileError& e) {
+        ShowMessage(e.Message());
+        return BatchExitBadDataFile;
+    } catch (const THarvestError& e) {
+        // The message the program shows in a box, as it shows it.
+        ShowMessage(QString::fromUtf8(e.what()));
+        return BatchExitFailed;
+    } catch (const std::exception& e) {
+        PrintError(command.Name, e.what());
+        return BatchExitFailed;
+    } catch (...) {
+        PrintError(command.Name, "unknown failure");
+        return BatchExitFailed;
+    }
+}
+} // namespace
+
+bool TBatchArgs::HasFlag(const std::string& name) const
+{
+    return Contains(Flags, name);
+}
+
+std::string TBatchArgs::Option(const std::string& name, const std::string& fallback) const
+{
+    auto it = Options.find(name);
+    return it == Options.end() ? fallback : it->second;
+}
+
+std::string TBatchArgs::Required(const std::string& name) const
+{
+    if (!Has(name)) throw TBatchUsageError(name + " is required");
+    return Option(name);
+}
+
+std::filesystem::path TBatchArgs::Dir() const
+{
+    return Option("--dir", ".");
+}
+
+int TBatchArgs::Municipality() const
+{
+    if (Positional.size() != 1) throw TBatchUsageError("expected one municipality number");
+    const auto no = ParseInteger(QString::fromStdString(Positional[0]));
+    if (!no || !IsMunicipality(*no))
+        throw TBatchUsageError("municipality number must be 1.." + std::to_string(MunicipalityCount) + ", not '" +
+                               Positional[0] + "'");
+    return *no;
+}
+
+int TBatchArgs::Integer(const std::string& name, int first, int last, int fallback) const
+{
+    if (!Has(name)) return fallback;
+    const auto value = ParseInteger(QString::fromStdString(Option(name)));
+    if (!value || *value < first || *value > last)
+        throw TBatchUsageError(name + " must be " + std::to_string(first) + ".." + std::to_string(last) + ", not '" +
+                               Option(name) + "'");
+    return *value;
+}
+
+QDate TBatchArgs::Date(const std::string& name) const
+{
+    const std::string text = Required(name);
+    const QDate d = QDate::fromString(QString::fromStdString(text), QStringLiteral("yyyy-MM-dd"));
+    if (!d.isValid()) throw TBatchUsageError(name + " needs a date YYYY-MM-DD, not '" + text + "'");
+    return d;
+}
+
+QStringList TBatchArgs::List(const std::string& name) const
+{
+    QStringList words;
+    for (const QString& word : QString::fromStdString(Option(name)).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (!word.trimmed().isEmpty()) words << word.trimmed();
+    return words;
+}
+
+TBatchArgs ParseBatchArgs(const std::vector<std::string>& words, const TBatchCommand& command)
+{
+    TBatchArgs parsed;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string& a = words[i];
+        if (a.rfind("--", 0) != 0) {
+            parsed.Positional.push_back(a);
+        } else if (Contains(command.FlagOptions, a)) {
+            parsed.Flags.push_back(a);
+        } else if (a == "--dir" || Contains(command.ValueOptions, a)) {
+            if (i + 1 >= words.size()) throw TBatchUsageError("option " + a + " needs a value");
+            parsed.Options[a] = words[++i];
+        } else {
+            throw TBatchUsageError("unknown option " + a);
+        }
+    }
+    return parsed;
+}
+
+int RunBatch(const std::vector<std::string>& argv, const std::vector<TBatchCommand>& commands)
+{
+    if (argv.empty() || argv[0] == "help" || argv[0] == "--help") {
+        PrintUsage(argv.empty() ? stderr : stdout, commands);
+        return argv.empty() ? BatchExitBadArguments : BatchExitOk;
+    }
+    const auto command =
+        std::find_if(commands.begin(), commands.end(), [&](const TBatchCommand& c) { return c.Name == argv[0]; });
+    if (command == commands.end()) {
+        std::fprintf(stderr, "tembrook-batch: unknown command '%s'\n", argv[0].c_str());
+        PrintUsage(stderr, commands);
+        return BatchExitBadArguments;
+    }
+    return RunGuarded(*command, std::vector<std::string>(argv.begin() + 1, argv.end()));
+}
+
+} // namespace tembrook
