@@ -1,6 +1,7 @@
 // Runs tembrook-batch as a real process on a small fixture region and checks
 // what a script sees: stdout, the exit status and stderr.
 #include "RegionFiles.h"
+#include "WriteFailureSupport.h"
 #include "Tables.h"
 
 #include "app/BatchCommand.h"
@@ -239,6 +240,45 @@ TEST_F(BatchTest, WriteFailuresGiveExitThreeAndTheFileWithTheReason)
         EXPECT_TRUE(run.Err.contains("No such file or directory")) << run.Err.toStdString();
         EXPECT_FALSE(std::filesystem::exists(missing.toStdString()));
     }
+}
+
+// A full disk: the files that stood there stay byte for byte, the message names the
+// file and the system's reason, and the run ends with status 3.
+TEST_F(BatchTest, FullDiskKeepsTheOldFilesAndGivesExitThree)
+{
+    testing::TFullFileSystem fs;
+    if (!fs.Mounted()) GTEST_SKIP() << fs.WhyNot();
+    const QByteArray old("the picture the user made last week");
+    const QString png = QString::fromStdString((fs.Dir() / "c.png").string());
+    const QString jwc = QString::fromStdString((fs.Dir() / "c.jwc").string());
+    for (const QString& f : {png, jwc}) ASSERT_TRUE(WriteFileAtomically(f.toStdString(), old).Ok());
+    fs.Fill();
+
+    for (const QStringList& args : {QStringList{"chart", "1", "--start", "2026-04-01", "--png", png, "--jwc", jwc},
+                                    QStringList{"reach", "1", "--png", png}}) {
+        const TRun run = Run(args);
+        EXPECT_EQ(run.Exit, 3) << args.join(' ').toStdString();
+        EXPECT_TRUE(run.Err.contains("No space left on device")) << run.Err.toStdString();
+    }
+    for (const QString& f : {png, jwc}) EXPECT_EQ(ReadFileBytes(f.toStdString()), old) << f.toStdString();
+}
+
+TEST_F(BatchTest, PrecomputeOnAFullDiskFailsAndKeepsTheOldLog)
+{
+    const auto logs = dir / "Logs";
+    testing::TFullFileSystem fs(logs);
+    if (!fs.Mounted()) GTEST_SKIP() << fs.WhyNot();
+    const QByteArray old("an old log the new data makes stale\r\n");
+    ASSERT_TRUE(WriteFileAtomically(logs / "KNum001.txt", old).Ok());
+    std::filesystem::last_write_time(logs / "KNum001.txt",
+                                     std::filesystem::last_write_time(dir / "ShichosonData.csv") - std::chrono::hours(1));
+    fs.Fill();
+
+    const TRun run = Run({"precompute", "--jobs", "1"});
+    EXPECT_EQ(run.Exit, 3);
+    EXPECT_FALSE(run.Out.contains(", 0 failed")) << run.Out.toStdString();
+    EXPECT_TRUE(run.Err.contains("No space left on device")) << run.Err.left(400).toStdString();
+    EXPECT_EQ(ReadFileBytes(logs / "KNum001.txt"), old);
 }
 
 TEST_F(BatchTest, ChartPrintsOneLinePerBar)

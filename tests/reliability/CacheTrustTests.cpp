@@ -35,10 +35,7 @@ struct TBmpCase {
 
 void PrintTo(const TBmpCase& c, std::ostream* os) { *os << c.Name; }
 
-class BmpCompleteness : public ::testing::TestWithParam<TBmpCase> {
-protected:
-    static void SetUpTestSuite() { testing::EnsureGuiApplication(); }
-};
+class BmpCompleteness : public ::testing::TestWithParam<TBmpCase> {};
 
 TEST_P(BmpCompleteness, OnlyAWholeFileIsTrusted)
 {
@@ -72,7 +69,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 class DamagedMapCache : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { testing::EnsureGuiApplication(); }
     void SetUp() override
     {
         region->Dir = temp.path().toStdString();

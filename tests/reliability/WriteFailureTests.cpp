@@ -12,7 +12,6 @@
 #include "platform/FileWrite.h"
 #include "platform/TextFile.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -88,10 +87,7 @@ void ExpectNoLeftovers(const std::filesystem::path& dir, const TWriter& w)
         EXPECT_FALSE(IsTemporaryFileOf(dir / w.File, entry.path())) << entry.path();
 }
 
-class WriterFailure : public ::testing::TestWithParam<TWriter> {
-protected:
-    static void SetUpTestSuite() { testing::EnsureGuiApplication(); }
-};
+class WriterFailure : public ::testing::TestWithParam<TWriter> {};
 
 TEST_P(WriterFailure, FullFileSystemKeepsTheOldFileAndSaysWhy)
 {

@@ -3,7 +3,6 @@
 // child process under a file-size limit.
 #include "platform/Result.h"
 
-#include <QGuiApplication>
 #include <QString>
 #include <QTemporaryDir>
 #include <cerrno>
@@ -20,25 +19,17 @@
 
 namespace tembrook::testing {
 
-inline void EnsureGuiApplication()
-{
-    static int argc = 1;
-    static char name[] = "reliability_tests";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = new QGuiApplication(argc, argv); // lives until exit: Qt objects outlive tests
-    (void)app;
-}
-
-// A 256 KiB tmpfs mounted on a temporary folder for the object's lifetime (needs root).
+// A 256 KiB tmpfs mounted for the object's lifetime (needs root) on the given
+// folder, or on a temporary folder of its own.
 class TFullFileSystem {
 public:
-    TFullFileSystem()
+    explicit TFullFileSystem(std::filesystem::path at = {}) : mountPoint(at.empty() ? std::filesystem::path(temp.path().toStdString()) : at)
     {
         if (::geteuid() != 0) {
             whyNot = "not root: cannot mount a tmpfs to fill";
             return;
         }
-        if (::mount("tmpfs", temp.path().toLocal8Bit().constData(), "tmpfs", 0, "size=256k") != 0) {
+        if (::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=256k") != 0) {
             whyNot = std::string("mounting a tmpfs failed: ") + std::strerror(errno);
             return;
         }
@@ -46,14 +37,14 @@ public:
     }
     ~TFullFileSystem()
     {
-        if (mounted) ::umount2(temp.path().toLocal8Bit().constData(), MNT_DETACH);
+        if (mounted) ::umount2(mountPoint.c_str(), MNT_DETACH);
     }
     TFullFileSystem(const TFullFileSystem&) = delete;
     TFullFileSystem& operator=(const TFullFileSystem&) = delete;
 
     bool Mounted() const { return mounted; }
     const std::string& WhyNot() const { return whyNot; }
-    std::filesystem::path Dir() const { return temp.path().toStdString(); }
+    std::filesystem::path Dir() const { return mountPoint; }
 
     // Takes every free byte of the file system.
     void Fill() const
@@ -70,6 +61,7 @@ public:
 
 private:
     QTemporaryDir temp;
+    std::filesystem::path mountPoint;
     bool mounted = false;
     std::string whyNot;
 };
