@@ -108,6 +108,14 @@ TTable NearbyListTable(const TRegion& region, const TKindChecks& checked)
     return table;
 }
 
+TKindChecks ListedKinds(const TLineText& info2Mem)
+{
+    TKindChecks listed{};
+    for (int line = 0; line < info2Mem.Count(); line += 5)
+        if (const std::optional<int> kind = KojoKindOf(info2Mem.Line(line))) listed[static_cast<std::size_t>(*kind)] = true;
+    return listed;
+}
+
 TTable KojoListTable(const TRegion& region, int kind, int kenikiIndex)
 {
     TTable table = Titled(region, region.ShichosonNo, QStringLiteral("近隣事業体の一覧"));

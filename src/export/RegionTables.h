@@ -22,6 +22,9 @@ QString KindName(int kind);
 // (region.ShichosonNo, distances sorted): the three nearest of each checked kind,
 // as KojoList writes them in blocks of five lines.
 TTable NearbyListTable(const TRegion& region, const TKindChecks& checked);
+// The kinds whose blocks the nearby list shows (read from its block headers, so an
+// export matches the list even after the check boxes changed).
+TKindChecks ListedKinds(const TLineText& info2Mem);
 
 // The nearby-business window's list of `kind`: the three nearest and every other
 // business within KenikiLimit(kenikiIndex), as KojoIchiran lists them. Rows past

@@ -33,6 +33,11 @@ struct TTableCell {
 
 using TTableRow = std::vector<TTableCell>;
 
+// Colours of an alert cell wherever a table is shown (grid, chart, spreadsheet): light red, dark red text.
+constexpr unsigned AlertFillRgb = 0xFFC7CE;
+constexpr unsigned AlertTextRgb = 0x9C0006;
+constexpr unsigned AlertBarRgb = 0xD0312D; // a bar in a chart, strong enough beside the others
+
 // What a list or grid shows, as plain rows: the one thing every writer
 // (CSV, JSON, .xlsx, clipboard) formats.
 struct TTable {

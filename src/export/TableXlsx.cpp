@@ -14,8 +14,6 @@ namespace {
 constexpr int TitleRow = 0;
 constexpr int HeaderRow = 1;
 constexpr int FirstDataRow = 2;
-constexpr lxw_color_t AlertFill = 0xFFC7CE; // light red, dark red text: the usual "bad" cell
-constexpr lxw_color_t AlertText = 0x9C0006;
 
 // "0", "0.0", "0.00000": the format that shows a column's decimals.
 QByteArray NumberFormat(int decimals)
@@ -46,8 +44,8 @@ public:
         lxw_format* format = workbook_add_format(book);
         if (decimals >= 0) format_set_num_format(format, NumberFormat(decimals).constData());
         if (alert) {
-            format_set_bg_color(format, AlertFill);
-            format_set_font_color(format, AlertText);
+            format_set_bg_color(format, AlertFillRgb);
+            format_set_font_color(format, AlertTextRgb);
         }
         formats.emplace(key, format);
         return format;
