@@ -99,9 +99,10 @@ TTable TShigenForm::SupplyTable(int species) const
 void TShigenForm::ShowSupplyChart()
 {
     if (!SupplyChart) {
-        SupplyChart = new TTableChartForm(QStringLiteral("資源の状況（グラフ）"),
+        SupplyChart = new TTableChartForm(QStringLiteral("資源の状況（グラフ）  赤: 不足"),
                                           {0, {1, 2}, QStringLiteral("末口径級 (mm)"), QStringLiteral("本数 (本)")}, this);
         SupplyChart->resize(640, 420);
+        SupplyChart->move(frameGeometry().right() + 8, y());
     }
     SupplyChart->ShowTable(SupplyTable(JushuRG->ItemIndex()));
     SupplyChart->show();
