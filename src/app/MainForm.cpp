@@ -291,6 +291,7 @@ void TMainForm::CreateSecondaryWindows()
         CatalogForm->show();
         CatalogForm->raise();
     };
+    InstallExports();
 }
 
 QSize TMainForm::OuterSize() const

@@ -29,6 +29,7 @@ class TKoteiForm;
 class TLineTextView;
 class TSeihinForm;
 class TShigenForm;
+class TTableChartForm;
 class TXYImageView;
 
 // The main window: the map, the control panel and the status bar. It owns the
@@ -64,6 +65,8 @@ public:
     void CaptureBtnClick();
     void QuitBtnClick();
     void SelectNumber(int no); // the selection of a number, as a click on it (start-up hook)
+    // The harvest chart of the selected municipality (the nearby list's context menu).
+    void ShowHarvestChart();
 
     TXYImageView* MapImg = nullptr;
     TXYImage TempImg{768, 768};
@@ -97,6 +100,7 @@ public:
     TKoteiForm* KoteiForm = nullptr;
     TKojoForm* KojoForm = nullptr;
     TSeihinForm* SeihinForm = nullptr;
+    TTableChartForm* HarvestChart = nullptr;
 
 protected:
     void resizeEvent(QResizeEvent* event) override; // FormResize
@@ -114,6 +118,9 @@ private:
     void SaveMapImage();
     void RefreshMap();
     void DeleteChildren();
+    // Export and copy on the lists and the member grid, and the harvest chart (MainFormExport.cpp).
+    void InstallExports();
+    void RefreshHarvestChart();
 
     std::unique_ptr<TRegion> region;
     TStatusPanels status;

@@ -4,6 +4,9 @@
 
 #include "app/MainForm.h"
 #include "canvas/XYImageView.h"
+#include "export/TableChartForm.h"
+#include "harvest/PredictHarvest.h"
+#include "platform/FileWrite.h"
 #include "model/FileError.h"
 #include "platform/Message.h"
 
@@ -118,6 +121,47 @@ TEST_F(MainFormTest, SettingsFilePlacesTheWindow)
     form = std::make_unique<TMainForm>(DemoRegion(), DemoRegion());
     EXPECT_EQ(form->pos(), QPoint(60, 50));
     EXPECT_EQ(form->MapImg->width(), 1152);
+}
+
+// A log file newer than ShichosonData.csv, so the selection reads it instead of running the books.
+void WriteFreshLog(int no)
+{
+    TKeibetsuNum logs{};
+    for (int s = 0; s < SpeciesCount; ++s)
+        for (int d = 0; d < ClassCount; ++d) logs[s][d] = no * 1000 + s * 100 + d;
+    const std::filesystem::path file = NumberedFile(DemoRegion(), "Logs", "KNum", no, ".txt");
+    std::filesystem::create_directories(file.parent_path());
+    ASSERT_TRUE(WriteFileAtomically(file, FormatHarvestLog(logs)).Ok());
+    std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() + std::chrono::hours(1));
+}
+
+TEST_F(MainFormTest, HarvestChartFollowsEverySelection)
+{
+    WriteFreshLog(7);
+    WriteFreshLog(12);
+    form->SelectNumber(7);
+    form->ShowHarvestChart();
+    ASSERT_NE(form->HarvestChart, nullptr);
+    const auto shows = [this](int no) {
+        const TTable& table = form->HarvestChart->Table();
+        EXPECT_EQ(table.ShichosonNo, no);
+        if (no == 0) {
+            EXPECT_TRUE(table.Rows.empty());
+            return;
+        }
+        ASSERT_EQ(table.Rows.size(), static_cast<std::size_t>(ClassCount));
+        for (int d = 0; d < ClassCount; ++d)
+            for (int s = 0; s < SpeciesCount; ++s)
+                EXPECT_EQ(table.Rows[static_cast<std::size_t>(d)][static_cast<std::size_t>(s + 1)].Number,
+                          form->Region().ShichosonData[static_cast<std::size_t>(no)].KeibetsuNum[s][d]);
+    };
+    shows(7);
+    EXPECT_EQ(form->HarvestChart->Table().Rows[3][2].Number, 7103);
+    form->SelectNumber(12);
+    shows(12);
+    form->SelectNumber(0); // cleared: the chart does not keep the last municipality's logs
+    shows(0);
+    EXPECT_TRUE(messages.Messages().isEmpty()) << messages.Messages().join(u'\n').toStdString();
 }
 
 TEST(MainFormStartTest, BrokenRegionEndsTheStartWithFileError)
