@@ -1,6 +1,8 @@
 #include "app/MainForm.h"
 
 #include "app/MainLayout.h"
+#include "app/WindowKeeper.h"
+#include "app/WindowPlacement.h"
 #include "business/Catalog.h"
 #include "business/CatalogForm.h"
 #include "business/KojoForm.h"
@@ -25,7 +27,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QStatusBar>
+#include <QTimer>
 #include <stdexcept>
 
 namespace tembrook {
@@ -35,10 +39,10 @@ const QString Title = QStringLiteral("Tembrook");
 const QString BuildDate = QStringLiteral("2023/01/27");
 const QString SelectFirst = QStringLiteral("市町村を選択してから実行してください.");
 const QString Restricted = QStringLiteral("非公表データを使用しているため、一般の方のご利用は制限させていただいております．");
-// Frame of the designed window around its 1016 x 778 client area.
-constexpr int FrameWidth = 1032 - 1016;
-constexpr int FrameHeight = 817 - 778;
 constexpr int StatusBarHeight = 21;
+// Smallest client area that still reaches every button of the control panel
+// (終了 ends at 655) above the status bar.
+constexpr QSize MinimumClientSize(640, 680);
 
 // Shows the map picture however the handler that drew on it ends.
 class TRefreshOnExit {
@@ -86,8 +90,9 @@ QCheckBox* CheckBox(QWidget* parent, const QString& caption, int left, int top)
 } // namespace
 
 TMainForm::TMainForm(const std::filesystem::path& dataDir, const std::filesystem::path& workbookDir)
-    : region(std::make_unique<TRegion>())
+    : region(std::make_unique<TRegion>()), userSettings(UserSettings())
 {
+    keeper = new TWindowKeeper(*this, *userSettings);
     region->Dir = dataDir;
     harvestSettings.WorkbookDir = workbookDir;
     try {
@@ -102,6 +107,7 @@ TMainForm::TMainForm(const std::filesystem::path& dataDir, const std::filesystem
     setPalette(p);
     resize(1016, 778);
     move(620, 104);
+    setMinimumSize(MinimumClientSize);
 
     CreateMap();
     CreatePanels();
@@ -245,10 +251,13 @@ void TMainForm::CreateStatusBar()
     const std::array<int, TStatusPanels::Count> widths{250, 450, 200};
     for (int i = 0; i < TStatusPanels::Count; ++i) {
         auto* label = new QLabel(InfoSB);
-        label->setFixedWidth(widths[static_cast<std::size_t>(i)]);
+        // At their designed widths while the window is wide enough; narrower
+        // together (text cut at the edge) rather than overprinting each other.
+        label->setMaximumWidth(widths[static_cast<std::size_t>(i)]);
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         label->setFrameShape(QFrame::Panel);
         label->setFrameShadow(QFrame::Sunken);
-        InfoSB->addWidget(label);
+        InfoSB->addWidget(label, widths[static_cast<std::size_t>(i)]);
         InfoSBPanels[static_cast<std::size_t>(i)] = label;
     }
     status.OnChange = [this](int panel, const QString& text) {
@@ -266,6 +275,7 @@ void TMainForm::CreateSecondaryWindows()
         w->move(x() + 150 + 28 * cascade, y() + 40 + 28 * cascade);
         ++cascade;
         w->hide();
+        keeper->Track(*w, QString::fromLatin1(w->metaObject()->className()).remove(QStringLiteral("tembrook::")));
     };
     const TListClick listClick = [this](TBusinessBox sender, int line) { ListClick(sender, line); };
     CatalogForm = new TCatalogForm(*region, lists);
@@ -298,8 +308,9 @@ QSize TMainForm::OuterSize() const
     const QSize frame = frameGeometry().size();
     const QSize client = size();
     // Without a window manager (or before the first showing) there is no frame:
-    // count the designed one, so the layout rule sees the same outer size.
-    if (frame == client) return client + QSize(FrameWidth, FrameHeight);
+    // count the one expected (the designed one at first), so the layout rule
+    // sees the same outer size.
+    if (frame == client) return client.grownBy(keeper->Frame());
     return frame;
 }
 
@@ -311,10 +322,44 @@ TWindowBounds TMainForm::Bounds() const
 
 void TMainForm::ApplySettings()
 {
-    const auto bounds = ReadSettings(region->Dir / SettingsFile);
-    if (!bounds) return;
-    move(bounds->Left, bounds->Top);
-    resize(std::max(bounds->Width - FrameWidth, 1), std::max(bounds->Height - FrameHeight, 1));
+    const QList<QRect> screens = AvailableScreens();
+    const auto saved = ReadSettings(region->Dir / SettingsFile);
+    // Bounds no screen present can show are ignored, as a damaged file is.
+    const auto usable = saved ? UsableOuterRect(*saved, screens) : std::nullopt;
+    const QRect outer = usable.value_or(ToRect(TWindowBounds{}));
+    wantedOuter = PlaceInside(outer, ScreenFor(outer, screens));
+    move(wantedOuter->topLeft());
+    resize(ClientRect(*wantedOuter, keeper->Frame()).size().expandedTo(QSize(1, 1)));
+}
+
+void TMainForm::ApplyRealFrame()
+{
+    // The frame assumed at start may not be the one the window manager draws:
+    // once it is known, the outer bounds become exactly the ones asked for.
+    if (!wantedOuter) return;
+    const auto frame = KnownFrame(*this);
+    if (!frame) return;
+    const QRect wanted = *wantedOuter;
+    wantedOuter.reset();
+    if (frameGeometry() == wanted) return;
+    move(wanted.topLeft());
+    resize(ClientRect(wanted, *frame).size());
+}
+
+void TMainForm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!wantedOuter) return;
+    // The window manager reports its frame soon after the first showing; a
+    // later move or resize is the user's and is left alone.
+    QTimer::singleShot(0, this, &TMainForm::ApplyRealFrame);
+    QTimer::singleShot(1000, this, [this] { wantedOuter.reset(); });
+}
+
+void TMainForm::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    ApplyRealFrame();
 }
 
 void TMainForm::ArrangeWindow(bool first)
@@ -340,6 +385,7 @@ void TMainForm::ArrangeWindow(bool first)
 void TMainForm::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    ApplyRealFrame();
     if (InfoSB) InfoSB->setGeometry(0, height() - StatusBarHeight, width(), StatusBarHeight);
     // A pending resize event of the size already arranged (the first showing) changes nothing.
     if (resizeAttached && OuterSize() != arrangedSize) ArrangeWindow(false);
@@ -349,6 +395,7 @@ void TMainForm::closeEvent(QCloseEvent* event)
 {
     const auto saved = WriteSettings(region->Dir / SettingsFile, Bounds());
     if (!saved) ShowMessage(saved.Error());
+    keeper->Save();
     event->accept();
     QWidget::closeEvent(event);
 }

@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QFileDialog;
@@ -18,6 +19,7 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
+class QSettings;
 class QStatusBar;
 
 namespace tembrook {
@@ -29,6 +31,7 @@ class TKoteiForm;
 class TLineTextView;
 class TSeihinForm;
 class TShigenForm;
+class TWindowKeeper;
 class TXYImageView;
 
 // The main window: the map, the control panel and the status bar. It owns the
@@ -100,6 +103,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override; // FormResize
+    void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;   // FormClose
 
 private:
@@ -114,12 +119,17 @@ private:
     void SaveMapImage();
     void RefreshMap();
     void DeleteChildren();
+    void ApplyRealFrame();
 
     std::unique_ptr<TRegion> region;
     TStatusPanels status;
     TBusinessLists lists;
     THarvestSettings harvestSettings;
     std::unique_ptr<TMapSession> session;
+    std::unique_ptr<QSettings> userSettings;
+    TWindowKeeper* keeper = nullptr;
+    // Outer bounds asked for at start, applied again once the real frame is known.
+    std::optional<QRect> wantedOuter;
     bool resizeAttached = false;
     QSize arrangedSize; // outer size of the last layout
 };
