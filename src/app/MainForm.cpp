@@ -1,5 +1,6 @@
 #include "app/MainForm.h"
 
+#include "app/FileListText.h"
 #include "app/MainLayout.h"
 #include "app/WindowKeeper.h"
 #include "app/WindowPlacement.h"
@@ -516,6 +517,8 @@ void TMainForm::SaveMapImage()
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
     dialog.setOption(QFileDialog::ReadOnly, false);
     dialog.setSizeGripEnabled(true);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setProxyModel(new TFileListText(&dialog));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     const QString file = dialog.selectedFiles().front();
     // A bitmap file whatever extension was typed.
