@@ -2,12 +2,14 @@
 
 #include "app/FileListText.h"
 #include "app/MainLayout.h"
+#include "app/ShichosonSearch.h"
 #include "app/WindowKeeper.h"
 #include "app/WindowPlacement.h"
 #include "business/Catalog.h"
 #include "business/CatalogForm.h"
 #include "business/KojoForm.h"
 #include "business/KojoSelect.h"
+#include "business/KojoTip.h"
 #include "business/LineTextView.h"
 #include "business/Seihin.h"
 #include "business/SeihinForm.h"
@@ -15,6 +17,7 @@
 #include "chart/KoteiForm.h"
 #include "map/MapPicture.h"
 #include "map/MapRaster.h"
+#include "map/MapSetup.h"
 #include "members/BuzaiForm.h"
 #include "members/ShigenForm.h"
 #include "model/RegionLoaders.h"
@@ -22,15 +25,19 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
 #include <QStatusBar>
+#include <QStringListModel>
 #include <QTimer>
+#include <QToolTip>
 #include <stdexcept>
 
 namespace tembrook {
@@ -41,9 +48,9 @@ const QString BuildDate = QStringLiteral("2023/01/27");
 const QString SelectFirst = QStringLiteral("市町村を選択してから実行してください.");
 const QString Restricted = QStringLiteral("非公表データを使用しているため、一般の方のご利用は制限させていただいております．");
 constexpr int StatusBarHeight = 21;
-// Smallest client area that still reaches every button of the control panel
-// (終了 ends at 655) above the status bar.
-constexpr QSize MinimumClientSize(640, 680);
+// Smallest client area that still reaches every control of the left panel
+// (the search box ends at 686) above the status bar.
+constexpr QSize MinimumClientSize(640, 712);
 
 // Shows the map picture however the handler that drew on it ends.
 class TRefreshOnExit {
@@ -114,6 +121,7 @@ TMainForm::TMainForm(const std::filesystem::path& dataDir, const std::filesystem
     CreatePanels();
     CreateSettingPanel();
     CreateStatusBar();
+    CreateSearchBox();
     MouseLbl->raise();
     InfoSB->setGeometry(0, height() - StatusBarHeight, width(), StatusBarHeight);
     try {
@@ -210,12 +218,9 @@ void TMainForm::CreateSettingPanel()
     KojoPnl->setFrameShadow(QFrame::Raised);
     Label2 = new QLabel(QStringLiteral("対象事業体の選択"), KojoPnl);
     Label2->move(8, 8);
-    const std::array<QString, KindCount> kinds{QStringLiteral("製材工場"), QStringLiteral("合板工場"),
-                                               QStringLiteral("集成材工場"), QStringLiteral("プレカット工場"),
-                                               QStringLiteral("森林組合")};
     const std::array<int, KindCount> tops{35, 60, 90, 121, 148};
     for (int k = 0; k < KindCount; ++k)
-        KojoCB[static_cast<std::size_t>(k)] = CheckBox(KojoPnl, kinds[static_cast<std::size_t>(k)], 8, tops[static_cast<std::size_t>(k)]);
+        KojoCB[static_cast<std::size_t>(k)] = CheckBox(KojoPnl, KindCaption[static_cast<std::size_t>(k)], 8, tops[static_cast<std::size_t>(k)]);
 
     CircleCB = CheckBox(SettingPnl, QStringLiteral("圏域の円表示"), 8, 193);
     KenikiRG = new QGroupBox(QStringLiteral("距離の指定"), SettingPnl);
@@ -264,6 +269,36 @@ void TMainForm::CreateStatusBar()
     status.OnChange = [this](int panel, const QString& text) {
         InfoSBPanels[static_cast<std::size_t>(panel)]->setText(text);
     };
+}
+
+void TMainForm::CreateSearchBox()
+{
+    // Below the control panel's buttons: type a name, pick it from the list.
+    SearchEdit = new QLineEdit(SettingPnl);
+    SearchEdit->setGeometry(8, 664, 101, 22);
+    SearchEdit->setPlaceholderText(QStringLiteral("市町村名で検索"));
+    SearchEdit->setClearButtonEnabled(true);
+    auto* completer = new QCompleter(new QStringListModel(SearchEdit), SearchEdit);
+    completer->setFilterMode(Qt::MatchContains);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    SearchEdit->setCompleter(completer);
+    // The names are known once the region is loaded, which is after the box exists.
+    connect(SearchEdit, &QLineEdit::textEdited, this, [this, completer] {
+        auto* names = static_cast<QStringListModel*>(completer->model());
+        if (names->rowCount() == 0) names->setStringList(ShichosonNames(*region));
+    });
+    connect(completer, qOverload<const QString&>(&QCompleter::activated), this, &TMainForm::SearchEditChoose);
+    connect(SearchEdit, &QLineEdit::returnPressed, this, [this] { SearchEditChoose(SearchEdit->text()); });
+}
+
+void TMainForm::SearchEditChoose(const QString& name)
+{
+    const int no = FindShichoson(*region, name.trimmed());
+    if (no == 0) {
+        if (!name.trimmed().isEmpty()) ShowMessage(QStringLiteral("「%1」という市町村はありません.").arg(name.trimmed()));
+        return;
+    }
+    SelectNumber(no);
 }
 
 void TMainForm::CreateSecondaryWindows()
@@ -442,6 +477,17 @@ void TMainForm::MapImgMouseMove(int x, int y)
     MouseLbl->setText(label.Caption);
     MouseLbl->adjustSize();
     MouseLbl->move(label.Left, label.Top);
+    ShowMarkerTip(x, y);
+}
+
+void TMainForm::ShowMarkerTip(int x, int y)
+{
+    const TMapGeometry geometry(MapImg->width(), MapImg->height());
+    const TMarkerHit hit = MarkerAt(*region, session->Options.KojoChecked, geometry.WorldX(x), geometry.WorldY(y));
+    if (hit.Empty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(MapImg->mapToGlobal(QPoint(x, y)), MarkerTip(*region, hit), MapImg);
 }
 
 void TMainForm::ListClick(TBusinessBox sender, int line)

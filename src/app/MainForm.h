@@ -17,6 +17,7 @@ class QFileDialog;
 class QFrame;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QSettings;
@@ -67,6 +68,7 @@ public:
     void CaptureBtnClick();
     void QuitBtnClick();
     void SelectNumber(int no); // the selection of a number, as a click on it (start-up hook)
+    void SearchEditChoose(const QString& name); // a name chosen in the search box
 
     TXYImageView* MapImg = nullptr;
     TXYImage TempImg{768, 768};
@@ -93,6 +95,7 @@ public:
     QPushButton* AllZelmoraBtn = nullptr;
     QPushButton* KoteiBtn = nullptr;
     QPushButton* CatalogBtn = nullptr;
+    QLineEdit* SearchEdit = nullptr; // find a municipality by name
 
     TCatalogForm* CatalogForm = nullptr;
     TBuzaiForm* BuzaiForm = nullptr;
@@ -112,6 +115,8 @@ private:
     void CreatePanels();
     void CreateSettingPanel();
     void CreateStatusBar();
+    void CreateSearchBox();
+    void ShowMarkerTip(int x, int y);
     void ArrangeWindow(bool first);
     void ApplySettings();
     void ReadOptions();

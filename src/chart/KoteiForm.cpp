@@ -3,6 +3,8 @@
 #include "platform/Round.h"
 
 #include <QCheckBox>
+#include <QDateEdit>
+#include <QSignalBlocker>
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
@@ -92,6 +94,15 @@ void TKoteiForm::CreateFooter()
     QuitBtn->setGeometry(10, 254, 75, 25);
     connect(QuitBtn, &QPushButton::clicked, this, &QWidget::close);
 
+    // Between the close button and the note, below the chart's start line.
+    ChakkoEdit = new QDateEdit(this);
+    ChakkoEdit->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+    ChakkoEdit->setCalendarPopup(true);
+    ChakkoEdit->setDateRange(QDate(2000, 1, 1), QDate(2199, 12, 31));
+    ChakkoEdit->setToolTip(QStringLiteral("着工年月日"));
+    ChakkoEdit->setGeometry(100, 254, 118, 25);
+    connect(ChakkoEdit, &QDateEdit::dateChanged, this, &TKoteiForm::ChakkoEditChange);
+
     LegPnl = new QLabel(QStringLiteral("※ 原木や各部材の納期は、発注時期や規模によって変動しますので、"
                                        "必ず調達先等に問い合わせをして確認してください。"),
                         this);
@@ -142,6 +153,7 @@ void TKoteiForm::KoteiInit()
 std::vector<TKoteiBarSpec> TKoteiForm::KoteiDraw(const QDate& start)
 {
     KoteiSBPanel1->setText(ChakkoStatusText(start));
+    ShowChakkoDate(start);
     auto bars = Chart().KoteiDraw(start, Checks());
     KoteiImg->update();
     return bars;
@@ -168,6 +180,7 @@ void TKoteiForm::KoteiImgDragOver(int x, int y)
     if (preview) {
         pChakko = preview;
         MouseLbl->setText(DateText(*preview));
+        ShowChakkoDate(*preview);
     } else {
         MouseLbl->clear();
     }
@@ -181,6 +194,19 @@ void TKoteiForm::KoteiImgEndDrag()
     if (pChakko) Chakko = *pChakko;
     KoteiDraw(Chakko);
     MouseLbl->clear();
+}
+
+void TKoteiForm::ShowChakkoDate(const QDate& date)
+{
+    const QSignalBlocker quiet(ChakkoEdit); // shown, not typed
+    ChakkoEdit->setDate(date);
+}
+
+void TKoteiForm::ChakkoEditChange(const QDate& date)
+{
+    if (dragging || !date.isValid()) return;
+    Chakko = date;
+    KoteiDraw(Chakko);
 }
 
 } // namespace tembrook

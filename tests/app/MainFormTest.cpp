@@ -5,6 +5,7 @@
 #include "app/MainForm.h"
 #include "business/CatalogForm.h"
 #include "business/KojoForm.h"
+#include "business/LineTextView.h"
 #include "chart/KoteiForm.h"
 #include "members/BuzaiForm.h"
 #include "canvas/XYImageView.h"
@@ -14,7 +15,10 @@
 #include <QApplication>
 #include <QFile>
 #include <QFrame>
+#include <QCompleter>
 #include <QLabel>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -138,6 +142,47 @@ TEST_F(MainFormTest, SmallestWindowReachesEveryButtonAndStatusPanel)
         EXPECT_LE(form->InfoSBPanels[static_cast<std::size_t>(i)]->geometry().right(),
                   form->InfoSBPanels[static_cast<std::size_t>(i) + 1]->geometry().left());
     EXPECT_LE(form->InfoSBPanels.back()->geometry().right(), form->InfoSB->width());
+}
+
+// Choosing a name in the search box leaves the same state as a click on the
+// municipality: number, lists, panels and the map picture.
+TEST_F(MainFormTest, SearchBoxSelectsAsAClickWould)
+{
+    Click(42);
+    ASSERT_EQ(form->Region().ShichosonNo, 42);
+    const QImage clicked = form->MapImg->Image().Picture().copy();
+    const QString nearby = form->Info2Mem->toPlainText();
+    Click(7);
+    ASSERT_EQ(form->Region().ShichosonNo, 7);
+
+    const QString name = form->Region().ShichosonData[42].Name;
+    // Completion offers the name for part of it.
+    for (const QChar c : name.left(2)) { // typed: kanji are beyond QTest's key table
+        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(form->SearchEdit, &key);
+    }
+    ASSERT_EQ(form->SearchEdit->text(), name.left(2));
+    QCompleter* completer = form->SearchEdit->completer();
+    completer->setCompletionPrefix(name.left(2));
+    QStringList offered;
+    for (int i = 0; i < completer->completionCount(); ++i) {
+        completer->setCurrentRow(i);
+        offered.append(completer->currentCompletion());
+    }
+    EXPECT_TRUE(offered.contains(name)) << offered.join(u' ').toStdString();
+
+    emit completer->activated(name);
+    EXPECT_EQ(form->Region().ShichosonNo, 42);
+    EXPECT_TRUE(form->Info2Pnl->isVisibleTo(form.get()));
+    EXPECT_EQ(form->Info2Mem->toPlainText(), nearby);
+    EXPECT_TRUE(form->MapImg->Image().Picture() == clicked);
+    EXPECT_TRUE(messages.Messages().isEmpty());
+
+    // Enter on a name that is none keeps the selection and says so.
+    form->SearchEdit->setText(QStringLiteral("無い町"));
+    emit form->SearchEdit->returnPressed();
+    EXPECT_EQ(form->Region().ShichosonNo, 42);
+    EXPECT_EQ(messages.Messages(), QStringList{QStringLiteral("「無い町」という市町村はありません.")});
 }
 
 TEST_F(MainFormTest, ClosingWritesTheBoundsLine)
