@@ -63,17 +63,18 @@ void TKoteiForm::CreateCheckBoxes()
 
     // Each box sits left of the chart beside its row; the two core-dried boxes
     // carry their caption left of the indicator so all indicators line up.
-    // Those two rows are only 11 pixels apart, hence the small boxes.
+    // Those two rows are only 11 pixels apart, hence the small boxes, kept
+    // apart by a pixel or more.
     QFont small = font();
-    small.setPixelSize(11);
+    small.setPixelSize(10);
     auto box = [this, small](const QString& caption, int centreY) {
         auto* cb = new QCheckBox(caption, this);
         cb->setChecked(true);
         cb->setFocusPolicy(Qt::NoFocus);
         cb->setFont(small);
-        cb->setStyleSheet(QStringLiteral("QCheckBox { spacing: 3px; } QCheckBox::indicator { width: 10px; height: 10px; }"));
+        cb->setStyleSheet(QStringLiteral("QCheckBox { spacing: 3px; } QCheckBox::indicator { width: 9px; height: 9px; }"));
         if (!caption.isEmpty()) cb->setLayoutDirection(Qt::RightToLeft);
-        const int h = 11;
+        const int h = 10;
         const int w = caption.isEmpty() ? 14 : 44;
         cb->setGeometry(caption.isEmpty() ? 56 : 66 - w, centreY - h / 2, w, h);
         connect(cb, &QCheckBox::clicked, this, [this] { KozoCBClick(); });
