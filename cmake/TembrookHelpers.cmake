@@ -1,9 +1,13 @@
 # tembrook_add_test(NAME [GUI|WIDGETS] SOURCES... LIBS...): one GoogleTest executable, registered with ctest.
 # GUI tests (text, pictures) get one QGuiApplication for the whole run, WIDGETS
 # tests one QApplication (tests/support/GuiTestMain.cpp); others gtest's main.
-# Tests run with the offscreen Qt platform so canvas and window tests need no display.
+# Tests run with the offscreen Qt platform so canvas and window tests need no display
+# (PLATFORM gives the platform string, e.g. offscreen with a screen configuration).
 function(tembrook_add_test name)
-  cmake_parse_arguments(T "GUI;WIDGETS" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "GUI;WIDGETS" "PLATFORM" "SOURCES;LIBS" ${ARGN})
+  if(NOT T_PLATFORM)
+    set(T_PLATFORM offscreen)
+  endif()
   add_executable(${name} ${T_SOURCES})
   if(T_WIDGETS)
     set(test_main tembrook_widgets_test_main)
@@ -15,7 +19,7 @@ function(tembrook_add_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} ${test_main} GTest::gtest)
   include(GoogleTest)
   gtest_discover_tests(${name}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${T_PLATFORM}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
 

@@ -10,14 +10,17 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QFileDialog;
 class QFrame;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QSettings;
 class QStatusBar;
 
 namespace tembrook {
@@ -30,6 +33,7 @@ class TLineTextView;
 class TSeihinForm;
 class TShigenForm;
 class TTableChartForm;
+class TWindowKeeper;
 class TXYImageView;
 
 // The main window: the map, the control panel and the status bar. It owns the
@@ -67,6 +71,7 @@ public:
     void SelectNumber(int no); // the selection of a number, as a click on it (start-up hook)
     // The harvest chart of the selected municipality (the nearby list's context menu).
     void ShowHarvestChart();
+    void SearchEditChoose(const QString& name); // a name chosen in the search box
 
     TXYImageView* MapImg = nullptr;
     TXYImage TempImg{768, 768};
@@ -93,6 +98,7 @@ public:
     QPushButton* AllZelmoraBtn = nullptr;
     QPushButton* KoteiBtn = nullptr;
     QPushButton* CatalogBtn = nullptr;
+    QLineEdit* SearchEdit = nullptr; // find a municipality by name
 
     TCatalogForm* CatalogForm = nullptr;
     TBuzaiForm* BuzaiForm = nullptr;
@@ -104,6 +110,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override; // FormResize
+    void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;   // FormClose
 
 private:
@@ -111,6 +119,8 @@ private:
     void CreatePanels();
     void CreateSettingPanel();
     void CreateStatusBar();
+    void CreateSearchBox();
+    void ShowMarkerTip(int x, int y);
     void ArrangeWindow(bool first);
     void ApplySettings();
     void ReadOptions();
@@ -121,12 +131,17 @@ private:
     // Export and copy on the lists and the member grid, and the harvest chart (MainFormExport.cpp).
     void InstallExports();
     void RefreshHarvestChart();
+    void ApplyRealFrame();
 
     std::unique_ptr<TRegion> region;
     TStatusPanels status;
     TBusinessLists lists;
     THarvestSettings harvestSettings;
     std::unique_ptr<TMapSession> session;
+    std::unique_ptr<QSettings> userSettings;
+    TWindowKeeper* keeper = nullptr;
+    // Outer bounds asked for at start, applied again once the real frame is known.
+    std::optional<QRect> wantedOuter;
     bool resizeAttached = false;
     QSize arrangedSize; // outer size of the last layout
 };

@@ -21,15 +21,26 @@
 namespace tembrook {
 namespace {
 
+// A message box sizes itself to its text only as it is shown, so it is
+// centred then, on the screen of the active window.
+class TCentredMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        const QWidget* active = QApplication::activeWindow();
+        const QScreen* screen = active ? active->screen() : QGuiApplication::primaryScreen();
+        if (screen) move(screen->availableGeometry().center() - frameGeometry().center() + pos());
+    }
+};
+
 // Every message is a modal box with an OK button, centred on the screen.
 void ShowMessageBox(const QString& text)
 {
-    QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok);
-    box.adjustSize();
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        box.move(area.center() - box.rect().center());
-    }
+    TCentredMessageBox box(QMessageBox::NoIcon, QStringLiteral("Tembrook"), text, QMessageBox::Ok);
     box.exec();
 }
 
@@ -104,7 +115,8 @@ int main(int argc, char** argv)
     using namespace tembrook;
     EnsureRuntimeDir();
     TApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Tembrook"));
+    // Dialogs (file names, dates, sizes) speak the interface's language.
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     QFont font(QStringLiteral("Noto Sans CJK JP"));
     font.setPointSize(8);
     QApplication::setFont(font);

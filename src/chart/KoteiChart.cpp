@@ -11,21 +11,29 @@ struct TChartLabel {
     float X, Y;       // world
     TSymPosition Anchor;
     float Nx;         // shift along the text line, character pitches
+    float Size = 1;   // of the label symbol
 };
 
-// Row labels and the corner label, in drawing order.
+// Row labels and the corner label, in drawing order. The label column ends at
+// x = 30; the two long labels are set smaller and further left so that they
+// end inside it in the program's font.
 const std::array<TChartLabel, 10> ChartLabels{{
     {"部材  ＼  月", 15, 75, MIDDLE_, -2.5f},
     {"原　　木", 7, 65, FIRST_, 0},
     {"製", 3, 50, MIDDLE_, 0},
     {"材", 3, 40, MIDDLE_, 0},
     {"構 造 材", 10, 55, FIRST_, 0},
-    {"コアドライ材", 10, 45, FIRST_, 0},
+    {"コアドライ材", 9, 45, FIRST_, 0, 0.8f},
     {"ラ ミ ナ 材", 10, 35, FIRST_, 0},
     {"集 成 材", 7, 25, FIRST_, 0},
-    {"プレカット加工", 7, 15, FIRST_, 0},
+    {"プレカット加工", 5, 15, FIRST_, 0, 0.8f},
     {"建築工事", 7, 5, FIRST_, 0},
 }};
+
+// Right edge of the label column, world x.
+constexpr float LabelColumnEnd = 30;
+// Paper millimetres per world unit along x.
+constexpr double MmPerWorldX = (ChartViewX1 - ChartViewX0) / double(ChartWorldX1 - ChartWorldX0);
 
 // Clears the recording mode however the recorded drawing ends.
 struct TRecordingScope {
@@ -88,11 +96,12 @@ std::vector<TKoteiBarSpec> TKoteiChart::KoteiDraw(const QDate& start, const TKot
         }
     }
 
-    img.SetSymbol(8.4f, 4.2f, 4.2f, 0);
     for (const TChartLabel& label : ChartLabels) {
+        img.SetSymbol(8.4f * label.Size, 4.2f * label.Size, 4.2f * label.Size, 0);
         img.Move(label.X, label.Y);
         img.SymbolXY(QString::fromUtf8(label.Text), label.Anchor, label.Nx, -0.5f);
     }
+    img.SetSymbol(8.4f, 4.2f, 4.2f, 0);
 
     for (int n = -4; n <= 1; ++n) {
         img.Move(F(165.0 + 30.0 * n), 75);
@@ -141,8 +150,17 @@ void TKoteiChart::KoteiBar(TJwColor colour, int days, bool arrow, double y0, dou
         img.Symbol(QStringLiteral(" ‥‥"));
         return;
     }
-    img.Move(F(span.R), F((y0 + y1) / 2));
-    img.SymbolXY(QString::number(days), LAST_, -1.5f, -0.5f);
+    // The day count ends 1.5 pitches before the bar; where that would reach
+    // into the label column it starts just right of the column instead.
+    const QString count = QString::number(days);
+    const double pitch = 5 / MmPerWorldX;
+    if (span.R - (1.5 + count.size() + 0.5) * pitch < LabelColumnEnd) {
+        img.Move(LabelColumnEnd + F(pitch / 2), F((y0 + y1) / 2));
+        img.SymbolXY(count, FIRST_, 0, -0.5f);
+    } else {
+        img.Move(F(span.R), F((y0 + y1) / 2));
+        img.SymbolXY(count, LAST_, -1.5f, -0.5f);
+    }
     if (arrow) KoteiArrow(span.T, y0);
 }
 

@@ -151,3 +151,35 @@ TEST_F(KoteiChartTest, FailedRecordingThrowsAndLeavesScreenDrawingUnrecorded)
 }
 
 } // namespace
+
+// Text and grid are dark grey; bars are coloured.
+bool IsDarkGrey(const QColor& c)
+{
+    const int hi = std::max({c.red(), c.green(), c.blue()});
+    const int lo = std::min({c.red(), c.green(), c.blue()});
+    return hi < 160 && hi - lo < 40;
+}
+
+// Row labels end inside the label column in the program's font: beside its
+// line, in the label rows, nothing dark is drawn.
+TEST_F(KoteiChartTest, LongRowLabelsStayInsideTheLabelColumn)
+{
+    chart.KoteiDraw(QDate(2027, 7, 5), TKoteiChecks{false, false, false, false, false});
+    const QImage picture = image.Picture();
+    // The column's line, where it crosses the top row with no text beside it.
+    int lineLeft = -1, lineRight = -1;
+    for (int x = image.PixelX(28.0f); x <= image.PixelX(32.0f); ++x)
+        if (IsDarkGrey(picture.pixelColor(x, image.PixelY(79.0f)))) {
+            if (lineLeft < 0) lineLeft = x;
+            lineRight = x;
+        }
+    ASSERT_GE(lineLeft, 0);
+    for (const float rowCentre : {55.0f, 45.0f, 35.0f, 25.0f, 15.0f, 5.0f}) {
+        int touching = 0;
+        for (int y = image.PixelY(rowCentre + 3.5f); y <= image.PixelY(rowCentre - 3.5f); ++y) {
+            touching += IsDarkGrey(picture.pixelColor(lineLeft - 1, y));
+            for (int x = lineRight + 1; x <= lineRight + 8; ++x) touching += IsDarkGrey(picture.pixelColor(x, y));
+        }
+        EXPECT_EQ(touching, 0) << "row at world y " << rowCentre;
+    }
+}

@@ -8,7 +8,9 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -84,6 +86,60 @@ TEST_F(MemberWindows, SaveTakesTheTextOfAnOpenCellEditor)
     editor->setText("9");
     buzai.SaveBtn->click();
     EXPECT_TRUE(fixture.ReadFile("Members/MNum007.txt").contains("0 1 1 0     9\r\n"));
+}
+
+// Typing into the selected cell replaces its value, as in a spreadsheet, also
+// right after a click on it and on a cell that was already current.
+TEST_F(MemberWindows, TypingIntoASelectedCellReplacesItsValue)
+{
+    ASSERT_TRUE(buzai.Open());
+    buzai.show();
+    buzai.activateWindow();
+    TMembersGrid& grid = *buzai.MemberSG;
+    const int pause = QApplication::doubleClickInterval() + 100; // longer than any click's delayed edit
+    const struct {
+        const char* name;
+        int row;
+        int clicks;   // 0: moved onto by the keyboard
+        int waitMs;   // pause between the click and the typing
+        int keyMs;    // pause between the keys
+    } cases[] = {
+        {"click then type at once", MemberRow(1, 1, 0), 1, 0, 0},
+        {"click then type after a pause", MemberRow(1, 1, 1), 1, pause, 0},
+        {"second click on the current cell", MemberRow(1, 1, 1), 2, 50, 0},
+        {"typing while a click's edit is due", MemberRow(1, 1, 2), 2, pause - 200, 200},
+        {"typing as a click's edit is due", MemberRow(1, 1, 2), 2, pause - 110, 50},
+        {"arrow key onto the cell", MemberRow(1, 1, 2), 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        grid.SetCell(MemberCountColumn, c.row, QStringLiteral("42"));
+        if (c.clicks == 0) {
+            grid.setCurrentCell(c.row - 1, MemberCountColumn);
+            QTest::keyClick(&grid, Qt::Key_Down);
+        }
+        const QRect r = grid.visualRect(grid.model()->index(c.row, MemberCountColumn));
+        for (int i = 0; i < c.clicks; ++i) {
+            for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                QMouseEvent click(type, QPointF(r.center()), grid.viewport()->mapToGlobal(QPointF(r.center())),
+                                  Qt::LeftButton, type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                  Qt::NoModifier);
+                QApplication::sendEvent(grid.viewport(), &click);
+            }
+            QTest::qWait(i + 1 < c.clicks ? pause : 0); // apart: not a double click
+        }
+        QTest::qWait(c.waitMs);
+        // Each key goes where the keyboard focus is at that moment, as typing does.
+        for (const char key : {'1', '7'}) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+            QTest::qWait(c.keyMs);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::qWait(pause); // any delayed editing would have started by now
+        grid.CommitEdit();
+        EXPECT_EQ(grid.Cell(MemberCountColumn, c.row), QStringLiteral("17")) << c.name;
+    }
+    buzai.hide();
+    QApplication::processEvents(); // no focus or activation left pointing at the window
 }
 
 TEST_F(MemberWindows, OnlyTheRequiredCountColumnIsEditable)

@@ -3,6 +3,7 @@
 // destroyed after the last, on main's stack. A static or leaked application
 // would instead be torn down among the exit handlers, after Qt's own statics
 // (input devices, fonts), which crashes.
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #ifdef TEMBROOK_TEST_WIDGETS
@@ -17,6 +18,9 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
+    // What the windows remember (QSettings) goes to a folder of the run's own, never the user's.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     TTestApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }
