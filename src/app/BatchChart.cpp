@@ -5,6 +5,7 @@
 
 #include "canvas/DrawJwc.h"
 #include "chart/KoteiChart.h"
+#include "chart/KoteiExport.h"
 
 #include "canvas/PictureFile.h"
 #include <cstdio>
@@ -84,6 +85,15 @@ int Chart(const TBatchArgs& args)
 
     // Files first, so that a failed run prints no result.
     if (args.Has("--png") && !SavePicture(image.Picture(), QString::fromStdString(args.Option("--png")))) return 3;
+    for (const char* option : {"--pdf", "--svg", "--dxf"}) {
+        if (!args.Has(option)) continue;
+        const auto written = ExportKotei(args.Option(option), chart, start, checks,
+                                         KoteiCaption(region->ShichosonData[no].Name));
+        if (!written) {
+            std::fprintf(stderr, "tembrook-batch chart: %s\n", written.Error().toUtf8().constData());
+            return 3;
+        }
+    }
 
     for (const TKoteiBarSpec& bar : bars)
         std::printf("%s %s %s %d %d\n", KoteiRowKey(bar.Row), DateText(bar.From).toUtf8().constData(),
@@ -93,11 +103,11 @@ int Chart(const TBatchArgs& args)
 
 int RunChart(const std::vector<std::string>& argv)
 {
-    return RunGuarded(&Chart, ParseBatchArgs(argv, {"--start", "--uncheck", "--png", "--jwc", "--dir"}));
+    return RunGuarded(&Chart, ParseBatchArgs(argv, {"--start", "--uncheck", "--png", "--pdf", "--svg", "--dxf", "--jwc", "--dir"}));
 }
 
 const TBatchRegistrar registrar(
-    "chart", "chart N --start YYYY-MM-DD [--uncheck LIST] [--png FILE] [--jwc FILE] [--dir DIR]", &RunChart);
+    "chart", "chart N --start YYYY-MM-DD [--uncheck LIST] [--png FILE] [--pdf FILE] [--svg FILE] [--dxf FILE] [--jwc FILE] [--dir DIR]", &RunChart);
 
 } // namespace
 

@@ -1,11 +1,13 @@
 // tembrook-batch reach N: the selection of municipality N as a click on a
 // 768 x 768 map does it, every kind checked and the circle on, without the
-// harvest prediction. Prints the nearby-business list; --png saves the map.
+// harvest prediction. Prints the nearby-business list; --png saves the map as
+// shown, --pdf, --svg, --dxf and --jwc export the composed map page.
 #include "BatchCommand.h"
 
 #include "business/BusinessLists.h"
 #include "canvas/XYImage.h"
 #include "map/BaseMap.h"
+#include "map/MapExport.h"
 #include "map/MapSession.h"
 #include "map/ReachMap.h"
 #include "model/Region.h"
@@ -53,15 +55,24 @@ int Reach(const TBatchArgs& args)
             return 3;
         }
     }
+    const TMapExportOptions exportOptions = session.ExportOptions(QDate::currentDate());
+    for (const char* option : {"--pdf", "--svg", "--dxf", "--jwc"}) {
+        if (!args.Has(option)) continue;
+        const auto written = ExportMap(args.Option(option), *region, exportOptions);
+        if (!written) {
+            std::fprintf(stderr, "tembrook-batch reach: %s\n", written.Error().toUtf8().constData());
+            return 3;
+        }
+    }
     return 0;
 }
 
 int RunReach(const std::vector<std::string>& argv)
 {
-    return RunGuarded(&Reach, ParseBatchArgs(argv, {"--dir", "--km", "--png"}));
+    return RunGuarded(&Reach, ParseBatchArgs(argv, {"--dir", "--km", "--png", "--pdf", "--svg", "--dxf", "--jwc"}));
 }
 
-const TBatchRegistrar registrar("reach", "reach N [--km 50|100|150] [--png FILE] [--dir DIR]", &RunReach);
+const TBatchRegistrar registrar("reach", "reach N [--km 50|100|150] [--png FILE] [--pdf FILE] [--svg FILE] [--dxf FILE] [--jwc FILE] [--dir DIR]", &RunReach);
 } // namespace
 
 } // namespace tembrook

@@ -1,5 +1,7 @@
 #include "chart/KoteiForm.h"
 
+#include "canvas/DrawingDialogs.h"
+#include "chart/KoteiExport.h"
 #include "platform/Round.h"
 
 #include <QCheckBox>
@@ -92,6 +94,14 @@ void TKoteiForm::CreateFooter()
     QuitBtn->setGeometry(10, 254, 75, 25);
     connect(QuitBtn, &QPushButton::clicked, this, &QWidget::close);
 
+    ExportBtn = new QPushButton(QStringLiteral("出力"), this);
+    ExportBtn->setGeometry(90, 254, 64, 25);
+    ExportBtn->setToolTip(QStringLiteral("工程表を PDF、SVG、PNG、DXF、JWC に出力"));
+    connect(ExportBtn, &QPushButton::clicked, this, &TKoteiForm::ExportBtnClick);
+    PrintBtn = new QPushButton(QStringLiteral("印刷"), this);
+    PrintBtn->setGeometry(158, 254, 64, 25);
+    connect(PrintBtn, &QPushButton::clicked, this, &TKoteiForm::PrintBtnClick);
+
     LegPnl = new QLabel(QStringLiteral("※ 原木や各部材の納期は、発注時期や規模によって変動しますので、"
                                        "必ず調達先等に問い合わせをして確認してください。"),
                         this);
@@ -148,6 +158,22 @@ std::vector<TKoteiBarSpec> TKoteiForm::KoteiDraw(const QDate& start)
 }
 
 void TKoteiForm::KozoCBClick() { KoteiDraw(Chakko); }
+
+void TKoteiForm::ExportBtnClick()
+{
+    TKoteiChart chart = Chart();
+    const QString title = windowTitle();
+    ExportDrawingDialog(this, QString::fromStdString(region.Dir.string()), QStringLiteral("kotei"),
+                        [&](const std::filesystem::path& path) {
+                            return ExportKotei(path, chart, Chakko, Checks(), title);
+                        });
+}
+
+void TKoteiForm::PrintBtnClick()
+{
+    TKoteiChart chart = Chart();
+    PrintDrawingDialog(this, KoteiPage(windowTitle()), KoteiDrawing(chart, Chakko, Checks()));
+}
 
 void TKoteiForm::KoteiImgMouseDown(int x, int y)
 {

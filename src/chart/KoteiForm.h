@@ -51,6 +51,8 @@ public:
     QLabel* KoteiSBPanel0 = nullptr; // 530 px
     QLabel* KoteiSBPanel1 = nullptr; // 50 px, stretched to the right edge
     QPushButton* QuitBtn = nullptr;
+    QPushButton* ExportBtn = nullptr;  // the chart as PDF, SVG, PNG, DXF or drawing file
+    QPushButton* PrintBtn = nullptr;
 
     bool Dragging() const { return dragging; }
 
@@ -64,6 +66,8 @@ private:
     TKoteiChart Chart();
 
     void KozoCBClick();
+    void ExportBtnClick();
+    void PrintBtnClick();
     void KoteiImgMouseDown(int x, int y);
     void KoteiImgDragOver(int x, int y);
     void KoteiImgEndDrag();
