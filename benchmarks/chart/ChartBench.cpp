@@ -1,4 +1,5 @@
 // The process chart: on the screen picture, and exported to each format.
+#include "ChartFixture.h"
 #include "chart/KoteiChart.h"
 #include "chart/KoteiExport.h"
 
@@ -10,22 +11,13 @@ using namespace tembrook;
 
 namespace {
 
+// The chart tests' example lead times: every bar and arrow is drawn.
 struct TChartWorld {
-    TZendoNoki noki;
-    TGenbokuNoki genboku;
+    TZendoNoki noki = test::ExampleNoki();
+    TGenbokuNoki genboku = test::MonthlyGenbokuNoki();
     TXYImage image{ChartWidthPx, ChartHeightPx};
     TKoteiChart chart{image, noki, genboku};
     QDate start{2027, 3, 10};
-    TChartWorld()
-    {
-        noki.Kozozai = 30;
-        noki.CoreS = 45;
-        noki.CoreH = 40;
-        noki.Lamina = 25;
-        noki.GLam = 35;
-        noki.Precut = 20;
-        for (int m = 1; m <= 12; ++m) genboku[m] = 20 + m;
-    }
 };
 
 TChartWorld& World()
