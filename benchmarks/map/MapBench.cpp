@@ -6,6 +6,8 @@
 #include "business/Kojo.h"
 #include "canvas/XYImage.h"
 #include "map/BaseMap.h"
+#include "map/Boundaries.h"
+#include "map/MapExport.h"
 #include "map/MapRaster.h"
 #include "map/MapSession.h"
 #include "map/ReachMap.h"
@@ -100,6 +102,41 @@ void BM_ReachMapCached(benchmark::State& state)
     for (auto _ : state) DrawReachMap(*w.region, 90, w.mapImg, w.tempImg, w.status);
 }
 BENCHMARK(BM_ReachMapCached)->Unit(benchmark::kMillisecond);
+
+// Outlines of every municipality and subprefecture, without the per-raster cache.
+void BM_TraceBoundaries(benchmark::State& state)
+{
+    TMapWorld& w = World();
+    for (auto _ : state) {
+        auto traced = TraceBoundaries(*w.region);
+        benchmark::DoNotOptimize(traced.Ok());
+    }
+}
+BENCHMARK(BM_TraceBoundaries)->Unit(benchmark::kMillisecond);
+
+// The composed map page of a selection written to a file; outlines come from
+// the per-raster cache, traced before timing starts.
+void ExportMapBenchmark(benchmark::State& state, const char* name)
+{
+    TMapWorld& w = World();
+    static QTemporaryDir out;
+    const std::filesystem::path path = out.filePath(QString::fromLatin1(name)).toStdString();
+    TMapExportOptions options;
+    options.Shichoson = 90;
+    options.Date = QDate(2027, 4, 1);
+    if (!RegionBoundaries(*w.region)) state.SkipWithError("boundaries could not be traced");
+    for (auto _ : state) {
+        const auto written = ExportMap(path, *w.region, options);
+        if (!written) state.SkipWithError(written.Error().toUtf8().constData());
+    }
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
+}
+void BM_MapExportPdf(benchmark::State& state) { ExportMapBenchmark(state, "map.pdf"); }
+void BM_MapExportDxf(benchmark::State& state) { ExportMapBenchmark(state, "map.dxf"); }
+void BM_MapExportSvg(benchmark::State& state) { ExportMapBenchmark(state, "map.svg"); }
+BENCHMARK(BM_MapExportPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapExportDxf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapExportSvg)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

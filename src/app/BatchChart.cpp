@@ -5,6 +5,7 @@
 
 #include "canvas/PictureFile.h"
 #include "chart/KoteiChart.h"
+#include "chart/KoteiExport.h"
 
 #include <cstdio>
 
@@ -49,6 +50,12 @@ int RunChart(const TBatchArgs& args)
     if (args.Has("--png")) {
         const auto saved = SavePictureFile(image.Picture(), args.Option("--png"), "PNG");
         if (!saved) throw TBatchFailure(saved.Error());
+    }
+    for (const char* option : {"--pdf", "--svg", "--dxf"}) {
+        if (!args.Has(option)) continue;
+        const auto written = ExportKotei(args.Option(option), chart, start, checks,
+                                         KoteiCaption(region->ShichosonData[no].Name));
+        if (!written) throw TBatchFailure(written.Error());
     }
 
     for (const TKoteiBarSpec& bar : bars)

@@ -1,12 +1,14 @@
 // tembrook-batch reach N: the selection of municipality N as a click on a
 // 768 x 768 map does it, every kind checked and the circle on, without the
-// harvest prediction. Prints the nearby-business list; --png saves the map.
+// harvest prediction. Prints the nearby-business list; --png saves the map as
+// shown, --pdf, --svg, --dxf and --jwc export the composed map page.
 #include "BatchCommand.h"
 
 #include "business/BusinessLists.h"
 #include "canvas/PictureFile.h"
 #include "canvas/XYImage.h"
 #include "map/BaseMap.h"
+#include "map/MapExport.h"
 #include "map/MapSession.h"
 #include "map/ReachMap.h"
 
@@ -44,6 +46,12 @@ int RunReach(const TBatchArgs& args)
     if (args.Has("--png")) {
         const auto saved = SavePictureFile(mapImg.Picture(), args.Option("--png"), "PNG");
         if (!saved) throw TBatchFailure(saved.Error());
+    }
+    const TMapExportOptions exportOptions = session.ExportOptions(QDate::currentDate());
+    for (const char* option : {"--pdf", "--svg", "--dxf", "--jwc"}) {
+        if (!args.Has(option)) continue;
+        const auto written = ExportMap(args.Option(option), *region, exportOptions);
+        if (!written) throw TBatchFailure(written.Error());
     }
     return BatchExitOk;
 }

@@ -13,8 +13,10 @@
 #include "business/LineTextView.h"
 #include "business/Seihin.h"
 #include "business/SeihinForm.h"
+#include "canvas/DrawingDialogs.h"
 #include "canvas/XYImageView.h"
 #include "chart/KoteiForm.h"
+#include "map/MapExport.h"
 #include "map/MapPicture.h"
 #include "map/MapRaster.h"
 #include "map/MapSetup.h"
@@ -248,6 +250,13 @@ void TMainForm::CreateSettingPanel()
     connect(AllZelmoraBtn, &QPushButton::clicked, this, &TMainForm::AllZelmoraBtnClick);
     connect(CaptureBtn, &QPushButton::clicked, this, &TMainForm::CaptureBtnClick);
     connect(QuitBtn, &QPushButton::clicked, this, &TMainForm::QuitBtnClick);
+
+    ExportBtn = Button(SettingPnl, QStringLiteral("マップの出力"), QRect(8, 662, 101, 30));
+    PrintBtn = Button(SettingPnl, QStringLiteral("マップの印刷"), QRect(8, 695, 101, 30));
+    ExportBtn->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    PrintBtn->setShortcut(QKeySequence::Print);
+    connect(ExportBtn, &QPushButton::clicked, this, &TMainForm::ExportBtnClick);
+    connect(PrintBtn, &QPushButton::clicked, this, &TMainForm::PrintBtnClick);
 }
 
 void TMainForm::CreateStatusBar()
@@ -546,6 +555,26 @@ void TMainForm::AllZelmoraBtnClick()
 void TMainForm::CaptureBtnClick()
 {
     SaveMapImage();
+}
+
+void TMainForm::ExportBtnClick()
+{
+    const TMapExportOptions options = session->ExportOptions(QDate::currentDate());
+    const QString name = options.Shichoson ? region->ShichosonData[static_cast<std::size_t>(options.Shichoson)].Name
+                                           : QStringLiteral("map");
+    ExportDrawingDialog(this, QString::fromStdString(region->Dir.string()), name,
+                        [this, &options](const std::filesystem::path& path) { return ExportMap(path, *region, options); });
+}
+
+void TMainForm::PrintBtnClick()
+{
+    const TMapExportOptions options = session->ExportOptions(QDate::currentDate());
+    auto drawing = MapDrawing(*region, options);
+    if (!drawing) {
+        ShowMessage(drawing.Error());
+        return;
+    }
+    PrintDrawingDialog(this, MapPage(*region, options), drawing.Value());
 }
 
 void TMainForm::QuitBtnClick()

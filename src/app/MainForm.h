@@ -67,6 +67,8 @@ public:
     void CatalogBtnClick();
     void AllZelmoraBtnClick();
     void CaptureBtnClick();
+    void ExportBtnClick();
+    void PrintBtnClick();
     void QuitBtnClick();
     void SelectNumber(int no); // the selection of a number, as a click on it (start-up hook)
     // The harvest chart of the selected municipality (the nearby list's context menu).
@@ -90,6 +92,8 @@ public:
     QCheckBox* MouseCB = nullptr;
     QCheckBox* CircleCB = nullptr;
     QPushButton* CaptureBtn = nullptr;
+    QPushButton* ExportBtn = nullptr;  // the map page as PDF, SVG, PNG, DXF or drawing file
+    QPushButton* PrintBtn = nullptr;
     QPushButton* QuitBtn = nullptr;
     QStatusBar* InfoSB = nullptr;
     std::array<QLabel*, TStatusPanels::Count> InfoSBPanels{};

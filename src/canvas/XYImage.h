@@ -7,9 +7,11 @@
 #include <QImage>
 #include <QPen>
 #include <QRgb>
+#include <QSize>
 #include <QString>
 #include <memory>
 
+class QPaintDevice;
 class QPainter;
 
 namespace tembrook {
@@ -27,6 +29,10 @@ class TXYImage {
 public:
     TXYImage();
     TXYImage(int width, int height);
+    // Draws on device instead of an own picture (a PDF or SVG document, a
+    // printer page, a larger picture): the control is the size pixels at the
+    // device's top left corner. Call Finish before the device is used.
+    TXYImage(QPaintDevice& device, QSize size);
     ~TXYImage();
     TXYImage(const TXYImage&) = delete;
     TXYImage& operator=(const TXYImage&) = delete;
@@ -61,6 +67,10 @@ public:
     // Pen colour straight from 0xRRGGBB, for colours outside TJwColor;
     // LineColor (and what is recorded) stays as it was.
     void SetPenColor(QRgb rgb);
+    // Brush colour straight from 0xRRGGBB; BrushColor stays as it was.
+    void SetBrushRgb(QRgb rgb);
+    // Font family of texts (documents embed a font that text extraction reads back).
+    void SetFontFamily(const QString& family);
     void SetLineWidth(float wid);  // mm
     void SetLineStyle(TLineStyle sty);
     void SetBrushColor(TJwColor col);
@@ -78,6 +88,9 @@ public:
     void SymbolBox(bool drawing);
     void Symbol(const QString& s);
     void SymbolXY(const QString& s, TSymPosition p, float nx, float ny);
+    // A picture stretched over the world rectangle (x0, y0)-(x1, y1), without
+    // smoothing; never recorded.
+    void DrawPicture(float x0, float y0, float x1, float y1, const QImage& image);
 
     // Drawing file.
     void SetJwc(const QString& path, const QString& memo);
@@ -91,6 +104,8 @@ public:
     // graph then stays open with its elements, and no file is left at the path.
     void CloseGraph();
     void InitGraph(TPaperSize ps);
+    // Ends painting: the picture or the device holds everything drawn so far.
+    void Finish() { EndCanvas(); }
 
     // Canvas objects, for callers and tests that need them.
     const QPen& Pen() const { return pen; }
@@ -104,10 +119,12 @@ private:
     void EndCanvas() const;  // before the picture is read or resized
     void DrawText(const QString& s);
     void AdvanceSymbol(int n);
+    void RecordLine(float x0, float y0, float x1, float y1);
 
     int width = 0;
     int height = 0;
     mutable QImage picture;
+    QPaintDevice* device = nullptr;  // drawn on instead of picture when set
     mutable std::unique_ptr<QPainter> painter;
     QPen pen;
     QBrush brush;

@@ -1,5 +1,7 @@
 #include "chart/KoteiForm.h"
 
+#include "canvas/DrawingDialogs.h"
+#include "chart/KoteiExport.h"
 #include "platform/Round.h"
 
 #include <QCheckBox>
@@ -101,14 +103,22 @@ void TKoteiForm::CreateFooter()
     ChakkoEdit->setCalendarPopup(true);
     ChakkoEdit->setDateRange(QDate(2000, 1, 1), QDate(2199, 12, 31));
     ChakkoEdit->setToolTip(QStringLiteral("着工年月日"));
-    ChakkoEdit->setGeometry(100, 254, 118, 25);
+    ChakkoEdit->setGeometry(90, 254, 106, 25);
     connect(ChakkoEdit, &QDateEdit::dateChanged, this, &TKoteiForm::ChakkoEditChange);
+
+    ExportBtn = new QPushButton(QStringLiteral("出力"), this);
+    ExportBtn->setGeometry(200, 254, 46, 25);
+    ExportBtn->setToolTip(QStringLiteral("工程表を PDF、SVG、PNG、DXF、JWC に出力"));
+    connect(ExportBtn, &QPushButton::clicked, this, &TKoteiForm::ExportBtnClick);
+    PrintBtn = new QPushButton(QStringLiteral("印刷"), this);
+    PrintBtn->setGeometry(250, 254, 46, 25);
+    connect(PrintBtn, &QPushButton::clicked, this, &TKoteiForm::PrintBtnClick);
 
     LegPnl = new QLabel(QStringLiteral("※ 原木や各部材の納期は、発注時期や規模によって変動しますので、"
                                        "必ず調達先等に問い合わせをして確認してください。"),
                         this);
     LegPnl->setWordWrap(true);
-    LegPnl->setGeometry(230, 251, 516, 32);
+    LegPnl->setGeometry(302, 251, 444, 32);
 
     KoteiSB = new QStatusBar(this);
     KoteiSB->setSizeGripEnabled(false);
@@ -161,6 +171,22 @@ std::vector<TKoteiBarSpec> TKoteiForm::KoteiDraw(const QDate& start)
 }
 
 void TKoteiForm::KozoCBClick() { KoteiDraw(Chakko); }
+
+void TKoteiForm::ExportBtnClick()
+{
+    TKoteiChart chart = Chart();
+    const QString title = windowTitle();
+    ExportDrawingDialog(this, QString::fromStdString(region.Dir.string()), QStringLiteral("kotei"),
+                        [&](const std::filesystem::path& path) {
+                            return ExportKotei(path, chart, Chakko, Checks(), title);
+                        });
+}
+
+void TKoteiForm::PrintBtnClick()
+{
+    TKoteiChart chart = Chart();
+    PrintDrawingDialog(this, KoteiPage(windowTitle()), KoteiDrawing(chart, Chakko, Checks()));
+}
 
 void TKoteiForm::KoteiImgMouseDown(int x, int y)
 {

@@ -54,6 +54,8 @@ public:
     QPushButton* QuitBtn = nullptr;
     // The construction start typed as a date, in step with the red start line.
     QDateEdit* ChakkoEdit = nullptr;
+    QPushButton* ExportBtn = nullptr;  // the chart as PDF, SVG, PNG, DXF or drawing file
+    QPushButton* PrintBtn = nullptr;
 
     bool Dragging() const { return dragging; }
 
@@ -67,6 +69,8 @@ private:
     TKoteiChart Chart();
 
     void KozoCBClick();
+    void ExportBtnClick();
+    void PrintBtnClick();
     void KoteiImgMouseDown(int x, int y);
     void KoteiImgDragOver(int x, int y);
     void KoteiImgEndDrag();

@@ -32,6 +32,17 @@ int TMapSession::KenikiKm() const
     return ReachThresholds[static_cast<std::size_t>(index)];
 }
 
+TMapExportOptions TMapSession::ExportOptions(const QDate& date) const
+{
+    TMapExportOptions o;
+    o.Shichoson = IsMunicipality(region.ShichosonNo) ? region.ShichosonNo : 0;
+    o.Km = KenikiKm();
+    o.Circle = Options.CircleOn;
+    o.Kinds = Options.KojoChecked;
+    o.Date = date;
+    return o;
+}
+
 const TMapGeometry& TMapSession::Geometry()
 {
     if (!geometry || geometry->Width() != mapImg.Width() || geometry->Height() != mapImg.Height())
