@@ -16,6 +16,7 @@
 #include "members/ShigenForm.h"
 #include "model/RegionLoaders.h"
 #include "platform/Message.h"
+#include "platform/UserMessages.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -33,11 +34,11 @@ namespace tembrook {
 namespace {
 const QString Title = QStringLiteral("Tembrook");
 const QString BuildDate = QStringLiteral("2023/01/27");
-const QString SelectFirst = QStringLiteral("市町村を選択してから実行してください.");
-const QString Restricted = QStringLiteral("非公表データを使用しているため、一般の方のご利用は制限させていただいております．");
-// Frame of the designed window around its 1016 x 778 client area.
-constexpr int FrameWidth = 1032 - 1016;
-constexpr int FrameHeight = 817 - 778;
+const QString SelectFirst = SelectMunicipalityFirstMessage();
+const QString Restricted = RestrictedDataMessage();
+// Frame of the designed window around its client area.
+constexpr int FrameWidth = DesignWidth - DesignClientWidth;
+constexpr int FrameHeight = DesignHeight - DesignClientHeight;
 constexpr int StatusBarHeight = 21;
 
 // Shows the map picture however the handler that drew on it ends.
@@ -100,7 +101,7 @@ TMainForm::TMainForm(const std::filesystem::path& dataDir, const std::filesystem
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::white);
     setPalette(p);
-    resize(1016, 778);
+    resize(DesignClientWidth, DesignClientHeight);
     move(620, 104);
 
     CreateMap();
@@ -143,7 +144,7 @@ void TMainForm::CreateMap()
 {
     MapImg = new TXYImageView(this);
     MapImg->move(127, 10);
-    MapImg->SetControlSize(768, 768);
+    MapImg->SetControlSize(DesignMapSize, DesignMapSize);
     MapImg->setMouseTracking(true);
     connect(MapImg, &TXYImageView::MouseDown, this,
             [this](Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) { MapImgMouseDown(x, y); });

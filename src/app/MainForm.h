@@ -1,4 +1,5 @@
 #pragma once
+#include "app/MainLayout.h"
 #include "app/Settings.h"
 #include "business/BusinessLists.h"
 #include "canvas/XYImage.h"
@@ -66,7 +67,7 @@ public:
     void SelectNumber(int no); // the selection of a number, as a click on it (start-up hook)
 
     TXYImageView* MapImg = nullptr;
-    TXYImage TempImg{768, 768};
+    TXYImage TempImg{DesignMapSize, DesignMapSize};
     QLabel* MouseLbl = nullptr;
     QFrame* InfoPnl = nullptr;
     TLineTextView* InfoMem = nullptr;

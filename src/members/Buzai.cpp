@@ -3,6 +3,7 @@
 #include "platform/NumberStream.h"
 #include "platform/FileWrite.h"
 #include "platform/TextFile.h"
+#include "platform/UserMessages.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -170,7 +171,7 @@ TResult<> SaveMembers(const std::filesystem::path& dir, int no, const TMembers& 
 
 QString LoadBuzai(const TRegion& region, int no, TBuzaiData& data)
 {
-    if (!IsMunicipality(no)) return QStringLiteral("市町村を選択してから実行してください.");
+    if (!IsMunicipality(no)) return SelectMunicipalityFirstMessage();
     auto kidori = ReadKidori(KidoriFile(region.Dir));
     if (!kidori.Value) return kidori.Error;
     auto members = ReadMembers(MembersFile(region.Dir, no));
