@@ -326,6 +326,7 @@ void TMainForm::ArrangeWindow(bool first)
         ApplySettings();
         LoadRegionFiles(*region, status);
         LoadMapBitmap(*region, QStringLiteral("ZelmoraNo.bmp"));
+        for (const QString& warning : CountCenters(*region)) ShowMessage(warning);
         resizeAttached = true;
     }
     const QSize outer = OuterSize();
