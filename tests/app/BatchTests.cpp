@@ -192,8 +192,10 @@ TEST_F(BatchTest, BrokenDataFileGivesExitTwoAndTheProgramsMessage)
         const TRun run = Run(args);
         EXPECT_EQ(run.Exit, 2) << args.join(' ').toStdString();
         EXPECT_EQ(run.Out, "");
+        // The program's message, then what is wrong.
         EXPECT_TRUE(run.Err.startsWith(QStringLiteral("ファイル \"KukanKyori.csv\" 関連のエラーです. プログラムを停止します.\n")))
             << run.Err.toStdString();
+        EXPECT_TRUE(run.Err.contains(QStringLiteral("\"abc\""))) << run.Err.toStdString();
     }
 }
 
@@ -334,6 +336,8 @@ TEST(RunBatch, EveryExceptionBecomesAMessageAndAnExitStatus)
     const TThrowing cases[] = {
         {"file", [](const TBatchArgs&) -> int { throw FileError("Noki.txt"); }, 2,
          "ファイル \"Noki.txt\" 関連のエラーです. プログラムを停止します.\n"},
+        {"where", [](const TBatchArgs&) -> int { throw FileError("Kojo.csv", "種別が 0..4 ではありません", 7); }, 2,
+         "ファイル \"Kojo.csv\" 関連のエラーです. プログラムを停止します.\n7 行目: 種別が 0..4 ではありません\n"},
         {"usage", [](const TBatchArgs&) -> int { throw TBatchUsageError("bad"); }, 1,
          "tembrook-batch usage: bad\nusage: usage N\n"},
         {"memory", [](const TBatchArgs&) -> int { throw std::bad_alloc(); }, 3, "tembrook-batch memory: std::bad_alloc\n"},
