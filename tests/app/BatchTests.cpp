@@ -58,7 +58,10 @@ struct TRun {
 
 class BatchTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { WriteRegion(); }
+
+    // Writes (again) every file of the fixture region.
+    void WriteRegion()
     {
         dir = files.Write();
         for (const char* sub : {"Maps", "Logs", "Members"}) std::filesystem::create_directories(dir / sub);
@@ -196,6 +199,27 @@ TEST_F(BatchTest, BrokenDataFileGivesExitTwoAndTheProgramsMessage)
         EXPECT_TRUE(run.Err.startsWith(QStringLiteral("ファイル \"KukanKyori.csv\" 関連のエラーです. プログラムを停止します.\n")))
             << run.Err.toStdString();
         EXPECT_TRUE(run.Err.contains(QStringLiteral("\"abc\""))) << run.Err.toStdString();
+    }
+}
+
+TEST_F(BatchTest, UnreadableSawingTableOrRequirementFileGivesExitTwo)
+{
+    struct TCase {
+        const char* File;
+        QByteArray Bytes;
+        QStringList Args;
+    };
+    const TCase cases[] = {
+        {"Kidori.txt", "header\r\n", {"members", "1"}},
+        {"Members/MNum001.txt", "0 0 0 0 x\r\n", {"resource", "1", "--species", "0"}},
+    };
+    for (const TCase& c : cases) {
+        WriteRegion();
+        Write(c.File, c.Bytes);
+        const TRun run = Run(c.Args);
+        EXPECT_EQ(run.Exit, 2) << c.File;
+        EXPECT_EQ(run.Out, "");
+        EXPECT_TRUE(run.Err.contains(QString::fromLatin1(c.File))) << run.Err.toStdString();
     }
 }
 
