@@ -34,7 +34,7 @@ std::unique_ptr<TRegion> StartUp(TXYImage& mapImg, TStatusPanels& status)
     LoadRegionFiles(*r, status);
     LoadMapBitmap(*r, QStringLiteral("ZelmoraNo.bmp"));
     DrawBaseMap(*r, mapImg, true);
-    CountCenters(*r);
+    if (!CountCenters(*r).isEmpty()) throw std::runtime_error("the demo raster lacks a municipality");
     KojoMarkAll(*r, mapImg, TKindChecks{true, true, true, true, true}, status);
     return r;
 }

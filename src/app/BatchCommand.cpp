@@ -38,6 +38,8 @@ int RunGuarded(const TBatchCommand& command, const std::vector<std::string>& wor
         return BatchExitBadArguments;
     } catch (const FileError& e) {
         ShowMessage(e.Message());
+        // Where the file is broken, for whoever mends it.
+        if (!e.Detail().isEmpty()) ShowMessage(e.Detail());
         return BatchExitBadDataFile;
     } catch (const THarvestError& e) {
         // The message the program shows in a box, as it shows it.

@@ -14,11 +14,11 @@ int RunMembers(const TBatchArgs& args)
     const int no = args.Municipality();
     const auto region = LoadPredictedRegion(args.Dir(), no);
     const auto kidori = ReadKidori(KidoriFile(region->Dir));
-    if (!kidori.Value) {
-        ShowMessage(kidori.Error);
+    if (!kidori) {
+        ShowMessage(kidori.Error());
         return BatchExitBadDataFile;
     }
-    const TMembers cap = ComputeCapMembers(region->ShichosonData[static_cast<std::size_t>(no)].KeibetsuNum, *kidori.Value);
+    const TMembers cap = ComputeCapMembers(region->ShichosonData[static_cast<std::size_t>(no)].KeibetsuNum, kidori.Value());
     for (int s = 0; s < SpeciesCount; ++s)
         ForEachMemberSize([&](int j, int k, int l) {
             std::printf("%d %d %d %d %d\n", s, j, k, l, MemberAt(cap[static_cast<std::size_t>(s)], j, k, l));

@@ -1,9 +1,11 @@
 // tembrook-batch reach N: the selection of municipality N as a click on a
-// 768 x 768 map does it, every kind checked and the circle on, without the
-// harvest prediction. Prints the nearby-business list; --png saves the map as
-// shown, --pdf, --svg, --dxf and --jwc export the composed map page.
+// map of the designed size (768 x 768) does it, every kind checked and the
+// circle on, without the harvest prediction. Prints the nearby-business list;
+// --png saves the map as shown, --pdf, --svg, --dxf and --jwc export the
+// composed map page.
 #include "BatchCommand.h"
 
+#include "app/MainLayout.h"
 #include "business/BusinessLists.h"
 #include "canvas/PictureFile.h"
 #include "canvas/XYImage.h"
@@ -32,8 +34,8 @@ int RunReach(const TBatchArgs& args)
 
     TStatusPanels status;
     const auto region = LoadBatchRegion(args.Dir(), status);
-    TXYImage mapImg(768, 768);
-    TXYImage tempImg(768, 768);
+    TXYImage mapImg(DesignMapSize, DesignMapSize);
+    TXYImage tempImg(DesignMapSize, DesignMapSize);
     TBusinessLists lists;
     TMapSession session(*region, mapImg, tempImg, status, lists);
     session.Options.KenikiIndex = kenikiIndex;

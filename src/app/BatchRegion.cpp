@@ -3,6 +3,7 @@
 #include "harvest/BatchHarvest.h"
 #include "map/MapRaster.h"
 #include "model/RegionLoaders.h"
+#include "platform/Message.h"
 
 #include <QCoreApplication>
 
@@ -14,7 +15,7 @@ std::unique_ptr<TRegion> LoadBatchRegion(const std::filesystem::path& dir, TStat
     region->Dir = dir;
     LoadRegionFiles(*region, status);
     LoadMapBitmap(*region, QStringLiteral("ZelmoraNo.bmp"));
-    CountCenters(*region);
+    for (const QString& warning : CountCenters(*region)) ShowMessage(warning);
     return region;
 }
 

@@ -20,9 +20,9 @@ int RunResource(const TBatchArgs& args)
         throw TBatchUsageError("--species must be 0 (larch), 1 (Todo fir) or 2 (sugi), not '" + speciesText + "'");
     const auto region = LoadPredictedRegion(args.Dir(), no);
     TBuzaiData data;
-    const QString error = LoadBuzai(*region, no, data);
-    if (!error.isEmpty()) {
-        ShowMessage(error);
+    const auto loaded = LoadBuzai(*region, no, data);
+    if (!loaded) {
+        ShowMessage(loaded.Error());
         return BatchExitBadDataFile;
     }
     const TGridText table = ShigenTable(region->ShichosonData[static_cast<std::size_t>(no)].KeibetsuNum, data.Members,

@@ -24,6 +24,7 @@
 #include "members/ShigenForm.h"
 #include "model/RegionLoaders.h"
 #include "platform/Message.h"
+#include "platform/UserMessages.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -47,8 +48,8 @@ namespace tembrook {
 namespace {
 const QString Title = QStringLiteral("Tembrook");
 const QString BuildDate = QStringLiteral("2023/01/27");
-const QString SelectFirst = QStringLiteral("市町村を選択してから実行してください.");
-const QString Restricted = QStringLiteral("非公表データを使用しているため、一般の方のご利用は制限させていただいております．");
+const QString SelectFirst = SelectMunicipalityFirstMessage();
+const QString Restricted = RestrictedDataMessage();
 constexpr int StatusBarHeight = 21;
 // Smallest client area that still reaches every control of the left panel
 // (the search box ends at 686) above the status bar.
@@ -115,7 +116,7 @@ TMainForm::TMainForm(const std::filesystem::path& dataDir, const std::filesystem
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::white);
     setPalette(p);
-    resize(1016, 778);
+    resize(DesignClientWidth, DesignClientHeight);
     move(620, 104);
     setMinimumSize(MinimumClientSize);
 
@@ -160,7 +161,7 @@ void TMainForm::CreateMap()
 {
     MapImg = new TXYImageView(this);
     MapImg->move(127, 10);
-    MapImg->SetControlSize(768, 768);
+    MapImg->SetControlSize(DesignMapSize, DesignMapSize);
     MapImg->setMouseTracking(true);
     connect(MapImg, &TXYImageView::MouseDown, this,
             [this](Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) { MapImgMouseDown(x, y); });
@@ -416,6 +417,7 @@ void TMainForm::ArrangeWindow(bool first)
         ApplySettings();
         LoadRegionFiles(*region, status);
         LoadMapBitmap(*region, QStringLiteral("ZelmoraNo.bmp"));
+        for (const QString& warning : CountCenters(*region)) ShowMessage(warning);
         resizeAttached = true;
     }
     const QSize outer = OuterSize();

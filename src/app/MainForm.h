@@ -1,4 +1,5 @@
 #pragma once
+#include "app/MainLayout.h"
 #include "app/Settings.h"
 #include "business/BusinessLists.h"
 #include "canvas/XYImage.h"
@@ -76,7 +77,7 @@ public:
     void SearchEditChoose(const QString& name); // a name chosen in the search box
 
     TXYImageView* MapImg = nullptr;
-    TXYImage TempImg{768, 768};
+    TXYImage TempImg{DesignMapSize, DesignMapSize};
     QLabel* MouseLbl = nullptr;
     QFrame* InfoPnl = nullptr;
     TLineTextView* InfoMem = nullptr;

@@ -42,13 +42,13 @@ void TMainForm::InstallExports()
         [this]() -> std::optional<TTable> {
             BuzaiForm->MemberSG->CommitEdit();
             const auto typed = ParseMemberColumn([this](int row) { return BuzaiForm->MemberSG->Cell(MemberCountColumn, row); });
-            if (!typed.Value) {
-                ShowMessage(typed.Error);
+            if (!typed) {
+                ShowMessage(typed.Error());
                 return std::nullopt;
             }
             TBuzaiData shown = BuzaiForm->Data();
             const int species = BuzaiForm->JushuIndex();
-            shown.Members[static_cast<std::size_t>(species)] = *typed.Value;
+            shown.Members[static_cast<std::size_t>(species)] = typed.Value();
             return MemberGridTable(*region, shown, species);
         },
         [this] { return GridSelectionText(*BuzaiForm->MemberSG); });

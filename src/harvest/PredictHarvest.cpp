@@ -9,6 +9,7 @@
 #include "platform/NumberStream.h"
 #include "platform/Round.h"
 #include "platform/TextFile.h"
+#include "platform/UserMessages.h"
 #include "platform/UiHooks.h"
 
 #include <QTime>
@@ -85,7 +86,7 @@ std::unique_ptr<TSpreadsheetApplication> CreateSpreadsheetApplication(const THar
 {
     if (settings.CreateApplication) return settings.CreateApplication();
     switch (settings.Application) {
-    case TSpreadsheet::LibreOffice: return CreateLibreOfficeSpreadsheet();
+    case TSpreadsheet::LibreOffice: return CreateLibreOfficeSpreadsheet(LibreOfficeBridgeFile(settings.WorkbookDir));
     case TSpreadsheet::Builtin: break;
     }
     return CreateBuiltinSpreadsheet();
@@ -250,7 +251,7 @@ void PredictHarvest(TRegion& region, int no, TStatusPanels& status, const THarve
 void AllZelmoraBtnClick(const TRegion& region)
 {
     if (region.RestrictedMode)
-        ShowMessage(QStringLiteral("非公表データを使用しているため、一般の方のご利用は制限させていただいております．"));
+        ShowMessage(RestrictedDataMessage());
     else
         ShowMessage(QStringLiteral("収穫予測は、すべての市町村で計算済みです. 再計算が必要な場合は、「Logs]フォルダ内の該当ファイルを削除してから個別に処理してください."));
 }

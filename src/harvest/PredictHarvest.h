@@ -18,7 +18,8 @@ enum class TSpreadsheet { Builtin, LibreOffice };
 
 struct THarvestSettings {
     TSpreadsheet Application = TSpreadsheet::Builtin;
-    // Folder of YieldBookLarch.xlsx / YieldBookFir.xlsx (the executable's folder in the program).
+    // Folder of YieldBookLarch.xlsx / YieldBookFir.xlsx and of the LibreOffice bridge
+    // script (the executable's folder in the program).
     std::filesystem::path WorkbookDir;
     // The 500 ms pause after a cache read (events are processed meanwhile); batch turns it off.
     bool PauseAfterCacheRead = true;

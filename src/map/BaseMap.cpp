@@ -1,6 +1,7 @@
 #include "map/BaseMap.h"
 
 #include "canvas/PictureFile.h"
+#include "canvas/StrokeBatch.h"
 #include "map/MapPicture.h"
 #include "map/MapRaster.h"
 #include "map/MapSetup.h"

@@ -17,7 +17,6 @@ TMapSession::TMapSession(TRegion& region, TXYImage& mapImg, TXYImage& tempImg, T
 void TMapSession::ArrangeMap()
 {
     DrawBaseMap(region, mapImg, true);
-    CountCenters(region);
     MarkAll();
 }
 

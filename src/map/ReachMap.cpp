@@ -1,5 +1,6 @@
 #include "map/ReachMap.h"
 
+#include "canvas/StrokeBatch.h"
 #include "map/BaseMap.h"
 #include "map/MapPicture.h"
 #include "map/MapRaster.h"

@@ -78,9 +78,9 @@ void TBuzaiForm::showEvent(QShowEvent* event)
 bool TBuzaiForm::FormShow()
 {
     TBuzaiData loaded = data;
-    const QString error = LoadBuzai(region, region.ShichosonNo, loaded);
-    if (!error.isEmpty()) {
-        ShowMessage(error);
+    const auto loadedOk = LoadBuzai(region, region.ShichosonNo, loaded);
+    if (!loadedOk) {
+        ShowMessage(loadedOk.Error());
         return false;
     }
     data = loaded;
@@ -118,10 +118,10 @@ bool TBuzaiForm::MemberSGExit()
     storing = true;
     MemberSG->CommitEdit();
     const auto column = ParseMemberColumn([this](int row) { return MemberSG->Cell(MemberCountColumn, row); });
-    if (column.Value) data.Members[static_cast<std::size_t>(shownSpecies)] = *column.Value;
-    else ShowMessage(column.Error);
+    if (column) data.Members[static_cast<std::size_t>(shownSpecies)] = column.Value();
+    else ShowMessage(column.Error());
     storing = false;
-    return column.Value.has_value();
+    return column.Ok();
 }
 
 void TBuzaiForm::SaveBtnClick()

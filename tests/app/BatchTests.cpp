@@ -59,7 +59,10 @@ struct TRun {
 
 class BatchTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { WriteRegion(); }
+
+    // Writes (again) every file of the fixture region.
+    void WriteRegion()
     {
         dir = files.Write();
         for (const char* sub : {"Maps", "Logs", "Members"}) std::filesystem::create_directories(dir / sub);
@@ -193,8 +196,31 @@ TEST_F(BatchTest, BrokenDataFileGivesExitTwoAndTheProgramsMessage)
         const TRun run = Run(args);
         EXPECT_EQ(run.Exit, 2) << args.join(' ').toStdString();
         EXPECT_EQ(run.Out, "");
+        // The program's message, then what is wrong.
         EXPECT_TRUE(run.Err.startsWith(QStringLiteral("ファイル \"KukanKyori.csv\" 関連のエラーです. プログラムを停止します.\n")))
             << run.Err.toStdString();
+        EXPECT_TRUE(run.Err.contains(QStringLiteral("\"abc\""))) << run.Err.toStdString();
+    }
+}
+
+TEST_F(BatchTest, UnreadableSawingTableOrRequirementFileGivesExitTwo)
+{
+    struct TCase {
+        const char* File;
+        QByteArray Bytes;
+        QStringList Args;
+    };
+    const TCase cases[] = {
+        {"Kidori.txt", "header\r\n", {"members", "1"}},
+        {"Members/MNum001.txt", "0 0 0 0 x\r\n", {"resource", "1", "--species", "0"}},
+    };
+    for (const TCase& c : cases) {
+        WriteRegion();
+        Write(c.File, c.Bytes);
+        const TRun run = Run(c.Args);
+        EXPECT_EQ(run.Exit, 2) << c.File;
+        EXPECT_EQ(run.Out, "");
+        EXPECT_TRUE(run.Err.contains(QString::fromLatin1(c.File))) << run.Err.toStdString();
     }
 }
 
@@ -374,6 +400,8 @@ TEST(RunBatch, EveryExceptionBecomesAMessageAndAnExitStatus)
     const TThrowing cases[] = {
         {"file", [](const TBatchArgs&) -> int { throw FileError("Noki.txt"); }, 2,
          "ファイル \"Noki.txt\" 関連のエラーです. プログラムを停止します.\n"},
+        {"where", [](const TBatchArgs&) -> int { throw FileError("Kojo.csv", "種別が 0..4 ではありません", 7); }, 2,
+         "ファイル \"Kojo.csv\" 関連のエラーです. プログラムを停止します.\n7 行目: 種別が 0..4 ではありません\n"},
         {"usage", [](const TBatchArgs&) -> int { throw TBatchUsageError("bad"); }, 1,
          "tembrook-batch usage: bad\nusage: usage N\n"},
         {"memory", [](const TBatchArgs&) -> int { throw std::bad_alloc(); }, 3, "tembrook-batch memory: std::bad_alloc\n"},

@@ -1,6 +1,6 @@
 // The stroke batch must leave exactly the pixels of the same Line calls.
 #include "CanvasTestApp.h"
-#include "canvas/XYImage.h"
+#include "canvas/StrokeBatch.h"
 #include <gtest/gtest.h>
 #include <cstdint>
 #include <random>

@@ -114,7 +114,7 @@ TEST(MemberTables, MemberGridRowsMatchTheGridForEachSpecies)
 {
     TMembersFixture fixture;
     TBuzaiData data;
-    ASSERT_TRUE(LoadBuzai(*fixture.region, TMembersFixture::No, data).isEmpty());
+    ASSERT_TRUE(LoadBuzai(*fixture.region, TMembersFixture::No, data).Ok());
     data.Members[0][0][0][1] = 1000000; // more than any log yields
     for (const auto& [species, rows] : {std::pair{0, 26u}, std::pair{1, 20u}, std::pair{2, 20u}}) {
         const TTable table = MemberGridTable(*fixture.region, data, species);
@@ -133,7 +133,7 @@ TEST(MemberTables, ShigenGridNumbersMatchTheGridAndShortagesAreAlerts)
 {
     TMembersFixture fixture;
     TBuzaiData data;
-    ASSERT_TRUE(LoadBuzai(*fixture.region, TMembersFixture::No, data).isEmpty());
+    ASSERT_TRUE(LoadBuzai(*fixture.region, TMembersFixture::No, data).Ok());
     auto& logs = fixture.region->ShichosonData[TMembersFixture::No].KeibetsuNum;
     logs[1][6] = 0;  // use without resource: " NG"
     logs[1][7] = 5;  // 20 logs used of 5: 400 %

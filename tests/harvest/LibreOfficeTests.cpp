@@ -74,7 +74,7 @@ TEST_F(LibreOffice, OutputRowsEqualTheModelForEveryBookAndSeveralAges)
 {
     for (int kind = 0; kind < YieldBookCount; ++kind) {
         const TYieldBook& layout = YieldBook(kind);
-        auto app = CreateLibreOfficeSpreadsheet();
+        auto app = CreateLibreOfficeSpreadsheet(LibreOfficeBridgeFile(Books));
         const auto book = app->Open(Books / layout.FileName, true);
         app->SetVisible(false);
         for (int age : {10, 35, 80}) {
@@ -101,7 +101,7 @@ TEST_F(LibreOffice, OutputRowsEqualTheModelForEveryBookAndSeveralAges)
 
 TEST_F(LibreOffice, ReportsMissingBooksSheetsAndTextCells)
 {
-    auto app = CreateLibreOfficeSpreadsheet();
+    auto app = CreateLibreOfficeSpreadsheet(LibreOfficeBridgeFile(Books));
     EXPECT_THROW(app->Open(Books / "NoSuchBook.xlsx", true), TSpreadsheetError);
     const auto book = app->Open(Books / "YieldBookLarch.xlsx", true);
     EXPECT_THROW(book->Worksheet("1.収穫を予測する"), TSpreadsheetError);
@@ -112,7 +112,7 @@ TEST_F(LibreOffice, ReportsMissingBooksSheetsAndTextCells)
 
 TEST_F(LibreOffice, ASofficeThatDiesIsReportedAndCleanedUp)
 {
-    auto app = CreateLibreOfficeSpreadsheet();
+    auto app = CreateLibreOfficeSpreadsheet(LibreOfficeBridgeFile(Books));
     const auto book = app->Open(Books / "YieldBookFir.xlsx", true);
     for (const auto& [pid, name] : Children())
         if (name == "soffice.bin") kill(pid, SIGKILL);
@@ -130,7 +130,7 @@ TEST(LibreOfficeStart, MissingInstallationIsReported)
     qputenv("TEMBROOK_LIBREOFFICE_PROGRAM", "/nonexistent/libreoffice/program");
     EXPECT_FALSE(LibreOfficeInstalled());
     try {
-        CreateLibreOfficeSpreadsheet();
+        CreateLibreOfficeSpreadsheet(LibreOfficeBridgeFile(Books));
         ADD_FAILURE() << "no error";
     } catch (const TSpreadsheetError& e) {
         EXPECT_NE(std::string(e.what()).find("not installed"), std::string::npos) << e.what();
@@ -146,7 +146,7 @@ TEST_F(LibreOffice, AnOfficeThatCannotStartIsReported)
     std::filesystem::permissions(fake, std::filesystem::perms::owner_all);
     qputenv("TEMBROOK_LIBREOFFICE_PROGRAM", program.path().toUtf8());
     try {
-        CreateLibreOfficeSpreadsheet();
+        CreateLibreOfficeSpreadsheet(LibreOfficeBridgeFile(Books));
         ADD_FAILURE() << "no error";
     } catch (const TSpreadsheetError& e) {
         EXPECT_NE(std::string(e.what()).find("stopped"), std::string::npos) << e.what();
