@@ -13,6 +13,9 @@ namespace tembrook {
 
 TJwColor FeatureColor(const TTrueColorBitmap& p)
 {
+    // Land and lake pixels carry all three colour bytes; a road, river or border
+    // drawn across a municipality keeps its number and is one pure colour.
+    if (p.tbReserved != 0 && (p.tbRed != 0) + (p.tbGreen != 0) + (p.tbBlue != 0) != 1) return WHITE_;
     if (p.tbRed != 0) return RED_;
     if (p.tbGreen != 0) return GREEN_;
     if (p.tbBlue != 0) return BLUE_;
@@ -34,7 +37,6 @@ void PaintFeatures(const TRegion& region, TXYImage& mapImg)
         const float x1 = static_cast<float>(i) + 0.05f;
         for (int j = ScanRowFirst; j <= ScanRowLast; ++j) {
             const TTrueColorBitmap& p = region.Pixel(i, j);
-            if (p.tbReserved != 0) continue;
             const TJwColor colour = FeatureColor(p);
             if (colour == WHITE_) continue;
             if (!colourSet || colour != current) {

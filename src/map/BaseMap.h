@@ -7,10 +7,12 @@ namespace tembrook {
 constexpr const char* BlankMapFile = "BlankMap.bmp";
 
 // Canvas colour of a map feature: the first non-zero of red, green, blue.
-// WHITE_ stands for "not painted".
+// WHITE_ stands for "not painted". A feature is a coloured pixel outside every
+// municipality, or a municipality pixel of one pure colour (a road, river or
+// border drawn across land, which keeps the number so a click on it selects).
 TJwColor FeatureColor(const TTrueColorBitmap& p);
 
-// Paints the map features (pixels outside every municipality with a colour)
+// Paints the map features (FeatureColor)
 // of the scanned window onto mapImg, after clearing it when clear is true.
 // Saves the picture as BlankMap.bmp when that file does not exist yet; a
 // failed save is reported and painting goes on.

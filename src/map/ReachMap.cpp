@@ -128,7 +128,6 @@ QImage ReachLayerPicture(const TRegion& region, int a)
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const TTrueColorBitmap& p = region.Pixel(ScanColumnFirst + x, ScanRowLast - y);
-            if (p.tbReserved != 0) continue;
             const TJwColor colour = FeatureColor(p);
             if (colour == WHITE_) continue;
             for (int v = std::max(0, y - 1); v <= std::min(height - 1, y + 1); ++v) {

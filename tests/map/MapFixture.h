@@ -59,7 +59,9 @@ protected:
                 for (int i = b.Column; i < b.Column + BlockSize; ++i) {
                     TTrueColorBitmap& p = Pixel(i, j);
                     p.tbReserved = static_cast<std::uint8_t>(b.No);
-                    p.tbRed = 250;
+                    p.tbRed = 250; // pale land: all three colour bytes, as land is
+                    p.tbGreen = 235;
+                    p.tbBlue = 215;
                 }
         }
         for (int i = 300; i <= 1400; ++i) Pixel(i, FeatureRow).tbBlue = 255;

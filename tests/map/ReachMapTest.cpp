@@ -62,6 +62,27 @@ TEST(ReachClassTest, ThresholdsAreUpperBoundsExclusive)
     EXPECT_EQ(ReachClass(*region, 3, 3), 0);
 }
 
+TEST(FeatureColorTest, FeaturesOutsideAndAcrossMunicipalities)
+{
+    const struct {
+        const char* Case;
+        TTrueColorBitmap Pixel; // number, blue, green, red
+        TJwColor Colour;
+    } cases[] = {
+        {"sea", {0, 0, 0, 0}, WHITE_},
+        {"coast outside", {0, 200, 0, 0}, BLUE_},
+        {"first non-zero of red, green, blue", {0, 255, 0, 1}, RED_},
+        {"road across land", {7, 0, 0, 210}, RED_},
+        {"river across land", {7, 255, 0, 0}, BLUE_},
+        {"border across land", {7, 0, 150, 0}, GREEN_},
+        {"land", {7, 190, 230, 250}, WHITE_},
+        {"lake", {7, 225, 170, 120}, WHITE_},
+        {"land of two colours", {7, 0, 230, 250}, WHITE_},
+        {"uncoloured municipality pixel", {7, 0, 0, 0}, WHITE_},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FeatureColor(c.Pixel), c.Colour) << c.Case;
+}
+
 TEST(ReachCircleTest, RadiusOfEachChoiceInWorldUnits)
 {
     EXPECT_NEAR(ReachRadius(50), 157.26, 0.005);
