@@ -26,10 +26,47 @@ std::map<std::string, TBatchEntry>& Registry()
     return registry;
 }
 
+// One line on what each subcommand does, for "help" and the manual page.
+const char* Summary(const std::string& name)
+{
+    static const std::map<std::string, const char*> summaries{
+        {"check", "load the region as the program's start-up does; print the counts"},
+        {"reach", "select municipality N; print the nearby-business list"},
+        {"predict", "harvest prediction of municipality N through the log cache"},
+        {"precompute", "harvest prediction of every municipality"},
+        {"members", "largest producible member counts of municipality N"},
+        {"resource", "the resource-status table of municipality N"},
+        {"chart", "the process chart of municipality N"},
+    };
+    const auto it = summaries.find(name);
+    return it == summaries.end() ? "" : it->second;
+}
+
 void PrintUsage(std::FILE* out)
 {
-    std::fprintf(out, "usage: tembrook-batch COMMAND [ARGS]\ncommands:\n");
-    for (const auto& [name, entry] : Registry()) std::fprintf(out, "  %s\n", entry.Usage);
+    std::fprintf(out,
+                 "Usage: tembrook-batch COMMAND [ARGS]\n"
+                 "The headless twin of the Tembrook program, for data maintainers and scripts.\n"
+                 "Every command reads the region in DIR (default: the current folder).\n\n"
+                 "Commands:\n");
+    for (const auto& [name, entry] : Registry()) std::fprintf(out, "  %s\n      %s\n", entry.Usage, Summary(name));
+    std::fprintf(out,
+                 "  help [COMMAND]\n      this text, or the usage of one command\n\n"
+                 "Options:\n"
+                 "  -h, --help     show this text\n"
+                 "  -v, --version  show the version\n\n"
+                 "Exit status: 0 on success, 1 for a usage error, 2 for a broken data file.\n");
+}
+
+int PrintCommandHelp(const std::string& name)
+{
+    const auto it = Registry().find(name);
+    if (it == Registry().end()) {
+        std::fprintf(stderr, "tembrook-batch: unknown command '%s'\n", name.c_str());
+        return 1;
+    }
+    std::printf("Usage: tembrook-batch %s\n%s\n", it->second.Usage, Summary(name));
+    return 0;
 }
 } // namespace
 
@@ -87,7 +124,12 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
 
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty() || args[0] == "help" || args[0] == "--help") {
+    if (!args.empty() && (args[0] == "--version" || args[0] == "-v")) {
+        std::printf("tembrook-batch %s\n", TEMBROOK_VERSION);
+        return 0;
+    }
+    if (args.size() == 2 && args[0] == "help") return PrintCommandHelp(args[1]);
+    if (args.empty() || args[0] == "help" || args[0] == "--help" || args[0] == "-h") {
         PrintUsage(args.empty() ? stderr : stdout);
         return args.empty() ? 1 : 0;
     }

@@ -4,9 +4,9 @@
 
 #include "harvest/PredictHarvest.h"
 #include "members/Buzai.h"
+#include "platform/DataDir.h"
 #include "platform/Message.h"
 
-#include <QCoreApplication>
 #include <cstdio>
 #include <stdexcept>
 
@@ -28,7 +28,7 @@ std::unique_ptr<TRegion> LoadMembersRegion(const TBatchArgs& args, int& no)
     region->ShichosonNo = no;
     THarvestSettings settings;
     settings.Application = SpreadsheetFromEnvironment();
-    settings.WorkbookDir = QCoreApplication::applicationDirPath().toStdString();
+    settings.WorkbookDir = ProgramDataDir();
     settings.PauseAfterCacheRead = false;
     try {
         PredictHarvest(*region, no, status, settings);

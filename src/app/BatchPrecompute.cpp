@@ -1,10 +1,10 @@
 #include "BatchCommand.h"
 
 #include "harvest/BatchHarvest.h"
+#include "platform/DataDir.h"
 #include "platform/Message.h"
 #include "platform/TextFile.h"
 
-#include <QCoreApplication>
 #include <chrono>
 #include <cstdio>
 #include <stdexcept>
@@ -22,7 +22,7 @@ int Precompute(const TBatchArgs& args)
         jobs = *parsed;
     }
     const THarvestSettings settings = BatchHarvestSettings(args.Option("--spreadsheet"),
-                                                           QCoreApplication::applicationDirPath().toStdString());
+                                                           ProgramDataDir());
     TStatusPanels status;
     const auto region = LoadBatchRegion(args.Option("--dir", "."), status);
     if (region->RestrictedMode) {

@@ -2,10 +2,10 @@
 
 #include "harvest/BatchHarvest.h"
 #include "harvest/PredictHarvest.h"
+#include "platform/DataDir.h"
 #include "platform/Message.h"
 #include "platform/TextFile.h"
 
-#include <QCoreApplication>
 #include <cstdio>
 #include <stdexcept>
 
@@ -18,7 +18,7 @@ int Predict(const TBatchArgs& args)
     const auto no = ParseInteger(QString::fromStdString(args.Positional[0]));
     if (!no || !IsMunicipality(*no)) throw std::invalid_argument("municipality number must be 1..179");
     const THarvestSettings settings = BatchHarvestSettings(args.Option("--spreadsheet"),
-                                                           QCoreApplication::applicationDirPath().toStdString());
+                                                           ProgramDataDir());
     TStatusPanels status;
     const auto region = LoadBatchRegion(args.Option("--dir", "."), status);
     try {

@@ -11,10 +11,8 @@
 #include "canvas/XYImageView.h"
 #include "chart/KoteiForm.h"
 #include "map/MapPicture.h"
-#include "map/MapRaster.h"
 #include "members/BuzaiForm.h"
 #include "members/ShigenForm.h"
-#include "model/RegionLoaders.h"
 #include "platform/Message.h"
 
 #include <QCheckBox>
@@ -85,10 +83,10 @@ QCheckBox* CheckBox(QWidget* parent, const QString& caption, int left, int top)
 }
 } // namespace
 
-TMainForm::TMainForm(const std::filesystem::path& dataDir, const std::filesystem::path& workbookDir)
-    : region(std::make_unique<TRegion>())
+TMainForm::TMainForm(std::unique_ptr<TRegion> loadedRegion, const TStatusPanels& loadStatus,
+                     const std::filesystem::path& workbookDir)
+    : region(std::move(loadedRegion))
 {
-    region->Dir = dataDir;
     harvestSettings.WorkbookDir = workbookDir;
     try {
         harvestSettings.Application = SpreadsheetFromEnvironment();
@@ -107,6 +105,7 @@ TMainForm::TMainForm(const std::filesystem::path& dataDir, const std::filesystem
     CreatePanels();
     CreateSettingPanel();
     CreateStatusBar();
+    for (int i = 0; i < TStatusPanels::Count; ++i) status.Set(i, loadStatus.Text(i));
     MouseLbl->raise();
     InfoSB->setGeometry(0, height() - StatusBarHeight, width(), StatusBarHeight);
     try {
@@ -323,8 +322,6 @@ void TMainForm::ArrangeWindow(bool first)
         setWindowTitle(windowTitle() + QStringLiteral("  ") + BuildDate);
         resizeAttached = false;
         ApplySettings();
-        LoadRegionFiles(*region, status);
-        LoadMapBitmap(*region, QStringLiteral("ZelmoraNo.bmp"));
         resizeAttached = true;
     }
     const QSize outer = OuterSize();

@@ -1,9 +1,10 @@
 // The main window on the demo region, offscreen: start state, guarded buttons,
 // layout on resize, the settings file on close.
-#include "RegionGenerator.h"
-
 #include "app/MainForm.h"
+#include "app/RegionChooserForm.h"
+#include "app/RegionFolder.h"
 #include "canvas/XYImageView.h"
+#include "map/RegionLoad.h"
 #include "model/FileError.h"
 #include "platform/Message.h"
 
@@ -21,11 +22,21 @@ const std::filesystem::path& DemoRegion()
 {
     static QTemporaryDir dir;
     static const std::filesystem::path path = [] {
-        const std::filesystem::path p = dir.path().toStdString();
-        region::GenerateRegion(p, region::TRegionOptions{});
+        // Made the way the region chooser makes it: in a worker thread behind a progress window.
+        const std::filesystem::path p = std::filesystem::path(dir.path().toStdString()) / "demo";
+        const QString error = CreateDemoRegion(p, nullptr);
+        if (!error.isEmpty()) ADD_FAILURE() << error.toStdString();
         return p;
     }();
     return path;
+}
+
+// The window on the region in dir, loaded as the program's start-up loads it.
+std::unique_ptr<TMainForm> MakeForm(const std::filesystem::path& dir)
+{
+    TStatusPanels status;
+    auto region = LoadRegion(dir, status);
+    return std::make_unique<TMainForm>(std::move(region), status, dir);
 }
 
 class MainFormTest : public ::testing::Test {
@@ -33,7 +44,7 @@ protected:
     void SetUp() override
     {
         std::filesystem::remove(DemoRegion() / SettingsFile);
-        form = std::make_unique<TMainForm>(DemoRegion(), DemoRegion());
+        form = MakeForm(DemoRegion());
         form->CreateSecondaryWindows();
     }
     QByteArray SettingsText() const
@@ -121,16 +132,21 @@ TEST_F(MainFormTest, SettingsFilePlacesTheWindow)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("50 60 1548 1300\r\n");
     f.close();
-    form = std::make_unique<TMainForm>(DemoRegion(), DemoRegion());
+    form = MakeForm(DemoRegion());
     EXPECT_EQ(form->pos(), QPoint(60, 50));
     EXPECT_EQ(form->MapImg->width(), 1152);
+}
+
+TEST(MainFormStartTest, ChooserDemoRegionIsACompleteRegion)
+{
+    EXPECT_TRUE(CheckRegionFolder(DemoRegion()).Complete());
 }
 
 TEST(MainFormStartTest, BrokenRegionEndsTheStartWithFileError)
 {
     QTemporaryDir empty;
     TMessageRecorder messages;
-    EXPECT_THROW(TMainForm(empty.path().toStdString(), empty.path().toStdString()), FileError);
+    EXPECT_THROW(MakeForm(empty.path().toStdString()), FileError);
 }
 
 } // namespace
