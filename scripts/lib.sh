@@ -18,7 +18,9 @@ install_packages() {
 }
 
 BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-translations-l10n libgl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev fonts-noto-cjk)
+  libgtest-dev libgmock-dev libbenchmark-dev fonts-noto-cjk libxlsxwriter-dev help2man)
+# What building and checking the Debian package needs on top (scripts/package, scripts/test).
+PACKAGE_PACKAGES=(dpkg-dev fakeroot file desktop-file-utils appstream lintian)
 
 # configure_and_build BUILD_DIR [cmake options...]
 configure_and_build() {

@@ -14,6 +14,7 @@
 #include <QCommandLineParser>
 #include <QFont>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
@@ -184,7 +185,8 @@ int main(int argc, char** argv)
     EnsureRuntimeDir();
     TApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Tembrook"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("tembrook"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.tembrook.Tembrook"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.tembrook.Tembrook")));
     QFont font(QStringLiteral("Noto Sans CJK JP"));
     font.setPointSize(8);
     QApplication::setFont(font);
