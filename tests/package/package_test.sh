@@ -46,6 +46,15 @@ zcat "$usr/share/man/man1/tembrook-batch.1.gz" | grep -q "precompute" || fail "b
 bash -c "source '$usr/share/bash-completion/completions/tembrook-batch' && complete -p tembrook-batch" >/dev/null \
   || fail "bash completion"
 
+# The completion knows every command and option the batch command has.
+completion="$usr/share/bash-completion/completions/tembrook-batch"
+for cmd in $("$usr/bin/tembrook-batch" help | awk '/^  [a-z]/ && $1 != "help" {print $1}'); do
+  grep -q "commands=\".*\b$cmd\b" "$completion" || fail "completion lacks the command $cmd"
+  for opt in $("$usr/bin/tembrook-batch" help "$cmd" | grep -o -- '--[a-z-]*' | sort -u); do
+    grep -q "^ *$cmd) options=\".*$opt\b" "$completion" || fail "completion of $cmd lacks $opt"
+  done
+done
+
 # The installed programs run from the extracted tree.
 [ "$("$usr/bin/tembrook" --version)" = "tembrook $version" ] || fail "tembrook --version"
 [ "$("$usr/bin/tembrook-batch" --version)" = "tembrook-batch $version" ] || fail "tembrook-batch --version"
