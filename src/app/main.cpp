@@ -91,26 +91,50 @@ struct TCommandLine {
     std::optional<std::filesystem::path> Region;
 };
 
-// Options are read before any window system is needed, so --help and
-// --version work without a display; they print and exit.
-TCommandLine ParseCommandLine(int argc, char** argv)
+const QCommandLineOption& RegionOption()
 {
-    QCommandLineParser parser;
+    static const QCommandLineOption option(QStringLiteral("region"), QStringLiteral("Use the region data in DIR."),
+                                           QStringLiteral("DIR"));
+    return option;
+}
+
+void SetUpParser(QCommandLineParser& parser)
+{
     parser.setApplicationDescription(QStringLiteral(
         "Decision support for building with locally grown timber: reach by road, nearby wood businesses,\n"
         "harvest prediction, member requirements and the process chart of a region's municipalities.\n\n"
         "Without --region the program uses the current folder when it holds a region, otherwise the\n"
         "region of the last start, otherwise it asks for a region folder or creates the demo region."));
-    const QCommandLineOption regionOption(QStringLiteral("region"), QStringLiteral("Use the region data in DIR."),
-                                          QStringLiteral("DIR"));
-    parser.addOption(regionOption);
+    parser.addOption(RegionOption());
     parser.addHelpOption();
     parser.addVersionOption();
+}
+
+// --help and --version need no window system: they are answered (and the
+// program ends) before the application object exists.
+void AnswerHelpAndVersion(int argc, char** argv)
+{
+    QCommandLineParser parser;
+    SetUpParser(parser);
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments.push_back(QString::fromLocal8Bit(argv[i]));
-    if (!parser.parse(arguments) || parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("version"))) {
+    (void)parser.parse(arguments); // other mistakes are reported once Qt has taken its own options
+    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all")) ||
+        parser.isSet(QStringLiteral("version"))) {
         QCoreApplication core(argc, argv);
-        parser.process(core); // prints the help, the version or the error, and exits
+        parser.process(core); // prints and exits
+    }
+}
+
+// The program's options, after the application object has removed Qt's own
+// (-platform, -style, ...). A mistake ends the program with status 1.
+TCommandLine ParseCommandLine(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    SetUpParser(parser);
+    if (!parser.parse(arguments)) {
+        std::fprintf(stderr, "tembrook: %s (see --help)\n", qPrintable(parser.errorText()));
+        std::exit(1);
     }
     if (!parser.positionalArguments().isEmpty()) {
         std::fprintf(stderr, "tembrook: unexpected argument '%s' (see --help)\n",
@@ -118,7 +142,7 @@ TCommandLine ParseCommandLine(int argc, char** argv)
         std::exit(1);
     }
     TCommandLine line;
-    if (parser.isSet(regionOption)) line.Region = parser.value(regionOption).toStdString();
+    if (parser.isSet(RegionOption())) line.Region = parser.value(RegionOption()).toStdString();
     return line;
 }
 
@@ -181,9 +205,10 @@ int main(int argc, char** argv)
     QCoreApplication::setOrganizationName(QStringLiteral("Tembrook"));
     QCoreApplication::setApplicationName(QStringLiteral("tembrook"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TEMBROOK_VERSION));
-    const TCommandLine line = ParseCommandLine(argc, argv);
+    AnswerHelpAndVersion(argc, argv);
     EnsureRuntimeDir();
     TApplication app(argc, argv);
+    const TCommandLine line = ParseCommandLine(QCoreApplication::arguments());
     QApplication::setApplicationDisplayName(QStringLiteral("Tembrook"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tembrook.Tembrook"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.tembrook.Tembrook")));
