@@ -17,6 +17,8 @@ if(TARGET tembrook_yield_books)
   install(FILES ${TEMBROOK_WORKBOOK_DIR}/YieldBookLarch.xlsx ${TEMBROOK_WORKBOOK_DIR}/YieldBookFir.xlsx
           DESTINATION ${CMAKE_INSTALL_DATADIR}/tembrook)
 endif()
+# The LibreOffice bridge is found beside the yield books (the harvest's workbook folder).
+install(FILES ${PROJECT_SOURCE_DIR}/src/harvest/tembrook_calc_bridge.py DESTINATION ${CMAKE_INSTALL_DATADIR}/tembrook)
 
 # Menu entry, icons, AppStream metadata, bash completion.
 install(FILES ${TEMBROOK_DATA_SRC}/${TEMBROOK_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

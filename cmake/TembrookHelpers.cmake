@@ -1,13 +1,25 @@
-# tembrook_add_test(NAME SOURCES... LIBS...): one GoogleTest executable, registered with ctest.
-# Tests run with the offscreen Qt platform so canvas and window tests need no display.
+# tembrook_add_test(NAME [GUI|WIDGETS] SOURCES... LIBS...): one GoogleTest executable, registered with ctest.
+# GUI tests (text, pictures) get one QGuiApplication for the whole run, WIDGETS
+# tests one QApplication (tests/support/GuiTestMain.cpp); others gtest's main.
+# Tests run with the offscreen Qt platform so canvas and window tests need no display
+# (PLATFORM gives the platform string, e.g. offscreen with a screen configuration).
 function(tembrook_add_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "GUI;WIDGETS" "PLATFORM" "SOURCES;LIBS" ${ARGN})
+  if(NOT T_PLATFORM)
+    set(T_PLATFORM offscreen)
+  endif()
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
-  target_compile_definitions(${name} PRIVATE TEMBROOK_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
+  if(T_WIDGETS)
+    set(test_main tembrook_widgets_test_main)
+  elseif(T_GUI)
+    set(test_main tembrook_gui_test_main)
+  else()
+    set(test_main GTest::gtest_main)
+  endif()
+  target_link_libraries(${name} PRIVATE ${T_LIBS} ${test_main} GTest::gtest)
   include(GoogleTest)
   gtest_discover_tests(${name}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${T_PLATFORM}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
@@ -17,4 +29,31 @@ function(tembrook_add_benchmark name)
   find_package(benchmark REQUIRED)
   add_executable(${name} ${B_SOURCES})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
+endfunction()
+
+# Fails the configure step when one of the given logic libraries reaches
+# Qt Widgets through its own links or through another tembrook library's.
+function(tembrook_check_no_widgets)
+  foreach(root ${ARGN})
+    set(pending ${root})
+    set(seen "")
+    while(pending)
+      list(POP_FRONT pending target)
+      if(target IN_LIST seen)
+        continue()
+      endif()
+      list(APPEND seen ${target})
+      get_target_property(own ${target} LINK_LIBRARIES)
+      get_target_property(public ${target} INTERFACE_LINK_LIBRARIES)
+      foreach(lib IN LISTS own public)
+        string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" lib "${lib}")
+        if(lib MATCHES "^Qt[0-9]*::Widgets$|Qt[0-9]*Widgets")
+          message(FATAL_ERROR "${root} is a logic library but links ${lib} (through ${target})")
+        endif()
+        if(lib MATCHES "^tembrook_" AND TARGET ${lib})
+          list(APPEND pending ${lib})
+        endif()
+      endforeach()
+    endwhile()
+  endforeach()
 endfunction()

@@ -10,7 +10,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const auto outcome = ParseKidori(bytes, "Kidori.txt");
-    if (outcome.Value.has_value() == !outcome.Error.isEmpty()) std::abort();
-    if (!outcome.Value && !outcome.Error.contains("Kidori.txt")) std::abort();
+    if (!outcome && !outcome.Error().contains("Kidori.txt")) std::abort();
     return 0;
 }

@@ -10,6 +10,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const auto outcome = ParseMembers(bytes, "Members/MNum001.txt");
-    if (outcome.Value.has_value() == !outcome.Error.isEmpty()) std::abort();
+    if (!outcome && outcome.Error().isEmpty()) std::abort();
     return 0;
 }

@@ -7,3 +7,4 @@ tembrook_add_fuzzer(fuzz_harvest_log SOURCES FuzzHarvestLog.cpp LIBS tembrook_ha
 tembrook_add_fuzzer(fuzz_raster SOURCES FuzzRaster.cpp LIBS tembrook_map)
 tembrook_add_fuzzer(fuzz_settings SOURCES FuzzSettings.cpp LIBS tembrook_app)
 tembrook_add_fuzzer(fuzz_jwc_memo SOURCES FuzzJwcMemo.cpp LIBS tembrook_canvas)
+tembrook_add_fuzzer(fuzz_bmp_cache SOURCES FuzzBmpCache.cpp LIBS tembrook_canvas)

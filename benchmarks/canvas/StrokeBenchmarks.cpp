@@ -1,6 +1,6 @@
 // Painting a map as one short stroke per raster pixel: the stroke batch
 // against one Line call per stroke.
-#include "canvas/XYImage.h"
+#include "canvas/StrokeBatch.h"
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // precompute on the demo region with the built-in books: every municipality's
 // log file written, on 1 and 2 jobs. The output-row cache is per process, so
 // the first iteration pays for every new age and the later ones do not.
-#include "RegionGenerator.h"
+#include "DemoRegion.h"
 
 #include "harvest/BatchHarvest.h"
 #include "model/RegionLoaders.h"
@@ -16,12 +16,9 @@ namespace {
 
 TRegion& DemoRegion()
 {
-    static QTemporaryDir dir;
     static const std::unique_ptr<TRegion> region = [] {
-        const std::filesystem::path p = dir.path().toStdString();
-        region::GenerateRegion(p, region::TRegionOptions{});
         auto r = std::make_unique<TRegion>();
-        r->Dir = p;
+        r->Dir = testing::DemoRegionDir();
         TStatusPanels status;
         LoadRegionFiles(*r, status);
         return r;

@@ -1,11 +1,13 @@
 // The map on the demo region: start-up, hover hit test, reach maps with and
 // without their cache, on a 768 x 768 map.
-#include "RegionGenerator.h"
+#include "DemoRegion.h"
 
 #include "business/BusinessLists.h"
 #include "business/Kojo.h"
 #include "canvas/XYImage.h"
 #include "map/BaseMap.h"
+#include "map/Boundaries.h"
+#include "map/MapExport.h"
 #include "map/MapRaster.h"
 #include "map/MapSession.h"
 #include "map/ReachMap.h"
@@ -22,13 +24,7 @@ namespace {
 
 const std::filesystem::path& DemoRegion()
 {
-    static QTemporaryDir dir;
-    static const std::filesystem::path path = [] {
-        const std::filesystem::path p = dir.path().toStdString();
-        region::GenerateRegion(p, region::TRegionOptions{});
-        return p;
-    }();
-    return path;
+    return testing::DemoRegionDir();
 }
 
 std::unique_ptr<TRegion> StartUp(TXYImage& mapImg, TStatusPanels& status)
@@ -38,7 +34,7 @@ std::unique_ptr<TRegion> StartUp(TXYImage& mapImg, TStatusPanels& status)
     LoadRegionFiles(*r, status);
     LoadMapBitmap(*r, QStringLiteral("ZelmoraNo.bmp"));
     DrawBaseMap(*r, mapImg, true);
-    CountCenters(*r);
+    if (!CountCenters(*r).isEmpty()) throw std::runtime_error("the demo raster lacks a municipality");
     KojoMarkAll(*r, mapImg, TKindChecks{true, true, true, true, true}, status);
     return r;
 }
@@ -106,6 +102,41 @@ void BM_ReachMapCached(benchmark::State& state)
     for (auto _ : state) DrawReachMap(*w.region, 90, w.mapImg, w.tempImg, w.status);
 }
 BENCHMARK(BM_ReachMapCached)->Unit(benchmark::kMillisecond);
+
+// Outlines of every municipality and subprefecture, without the per-raster cache.
+void BM_TraceBoundaries(benchmark::State& state)
+{
+    TMapWorld& w = World();
+    for (auto _ : state) {
+        auto traced = TraceBoundaries(*w.region);
+        benchmark::DoNotOptimize(traced.Ok());
+    }
+}
+BENCHMARK(BM_TraceBoundaries)->Unit(benchmark::kMillisecond);
+
+// The composed map page of a selection written to a file; outlines come from
+// the per-raster cache, traced before timing starts.
+void ExportMapBenchmark(benchmark::State& state, const char* name)
+{
+    TMapWorld& w = World();
+    static QTemporaryDir out;
+    const std::filesystem::path path = out.filePath(QString::fromLatin1(name)).toStdString();
+    TMapExportOptions options;
+    options.Shichoson = 90;
+    options.Date = QDate(2027, 4, 1);
+    if (!RegionBoundaries(*w.region)) state.SkipWithError("boundaries could not be traced");
+    for (auto _ : state) {
+        const auto written = ExportMap(path, *w.region, options);
+        if (!written) state.SkipWithError(written.Error().toUtf8().constData());
+    }
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
+}
+void BM_MapExportPdf(benchmark::State& state) { ExportMapBenchmark(state, "map.pdf"); }
+void BM_MapExportDxf(benchmark::State& state) { ExportMapBenchmark(state, "map.dxf"); }
+void BM_MapExportSvg(benchmark::State& state) { ExportMapBenchmark(state, "map.svg"); }
+BENCHMARK(BM_MapExportPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapExportDxf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapExportSvg)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,14 +1,14 @@
+// tembrook-batch check: loads the region as start-up does and prints its counts.
 #include "BatchCommand.h"
 
 #include <cstdio>
 
 namespace tembrook {
 
-namespace {
-int Check(const TBatchArgs& args)
+int RunCheck(const TBatchArgs& args)
 {
     TStatusPanels status;
-    const auto region = LoadBatchRegion(args.Option("--dir", "."), status);
+    const auto region = LoadBatchRegion(args.Dir(), status);
     int subCompartments = 0;
     for (int m = 1; m <= MunicipalityCount; ++m) subCompartments += region->ShichosonData[m].HanNum;
     int catalogues = 0;
@@ -19,15 +19,7 @@ int Check(const TBatchArgs& args)
     for (int k = 0; k < KindCount; ++k) std::printf("businesses %d %d\n", k, region->Kojo[static_cast<std::size_t>(k)].Num);
     std::printf("catalogues %d\n", catalogues);
     std::printf("restricted %d\n", region->RestrictedMode ? 1 : 0);
-    return 0;
+    return BatchExitOk;
 }
-
-int RunCheck(const std::vector<std::string>& argv)
-{
-    return RunGuarded(&Check, ParseBatchArgs(argv, {"--dir"}));
-}
-
-const TBatchRegistrar registrar("check", "check [--dir DIR]", &RunCheck);
-} // namespace
 
 } // namespace tembrook

@@ -1,44 +1,106 @@
 #pragma once
+// The batch command as a library: one argument parser, one table of
+// subcommands, one place that turns failures into exit statuses.
 #include "model/Region.h"
 #include "platform/StatusPanels.h"
 
+#include <QDate>
 #include <QString>
+#include <QStringList>
+#include <filesystem>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace tembrook {
 
-// Arguments of one batch subcommand: positional words and --name value options.
+// Exit statuses of every subcommand (documented in the README).
+constexpr int BatchExitOk = 0;
+constexpr int BatchExitBadArguments = 1; // also: unknown command, unknown option
+constexpr int BatchExitBadDataFile = 2;  // a data file of the region is missing or broken
+constexpr int BatchExitFailed = 3;       // a file could not be written, or a computation failed
+
+// A wrong command line: printed with the subcommand's usage, exit status 1.
+class TBatchUsageError : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+};
+
+// A failure that is neither the command line nor a data file (exit status 3).
+class TBatchFailure : public std::runtime_error {
+public:
+    explicit TBatchFailure(const QString& message) : std::runtime_error(message.toStdString()) {}
+};
+
+// Arguments of one subcommand: positional words and --name value options.
+// The typed readers throw TBatchUsageError naming the option and the bad text.
 struct TBatchArgs {
     std::vector<std::string> Positional;
     std::map<std::string, std::string> Options; // "--dir" -> "DIR"
     std::vector<std::string> Flags;             // options given without a value
 
-    std::string Option(const std::string& name, const std::string& fallback = {}) const;
     bool Has(const std::string& name) const { return Options.count(name) > 0; }
+    bool HasFlag(const std::string& name) const;
+    std::string Option(const std::string& name, const std::string& fallback = {}) const;
+    // The option's value; TBatchUsageError when it is absent.
+    std::string Required(const std::string& name) const;
+
+    // --dir, the current folder when absent.
+    std::filesystem::path Dir() const;
+    // The one positional argument as a municipality number 1..179.
+    int Municipality() const;
+    // An integer option within first..last, or fallback when absent.
+    int Integer(const std::string& name, int first, int last, int fallback) const;
+    // A required date option, YYYY-MM-DD.
+    QDate Date(const std::string& name) const;
+    // A comma-separated option as trimmed, non-empty words (none when absent).
+    QStringList List(const std::string& name) const;
 };
 
-// Splits argv; every option in valueOptions takes the following word as its value.
-// Throws std::invalid_argument for an unknown option or a missing value.
-TBatchArgs ParseBatchArgs(const std::vector<std::string>& args, const std::vector<std::string>& valueOptions,
-                          const std::vector<std::string>& flagOptions = {});
-
-using TBatchFunction = int (*)(const std::vector<std::string>& args);
-
-// Each subcommand registers itself from its own source file:
-//   static TBatchRegistrar reg("check", "check [--dir DIR]", &RunCheck);
-struct TBatchRegistrar {
-    TBatchRegistrar(const char* name, const char* usage, TBatchFunction function);
+// One subcommand: its name, usage line, the options it accepts (besides --dir,
+// which every command takes), its body and one line on what it does (for help
+// and the manual page). The body returns an exit status
+// and may throw; RunBatch turns the exception into a message and a status.
+struct TBatchCommand {
+    std::string Name;
+    std::string Usage;
+    std::vector<std::string> ValueOptions;
+    std::vector<std::string> FlagOptions;
+    int (*Run)(const TBatchArgs& args) = nullptr;
+    std::string Summary;
 };
+
+// Every subcommand of tembrook-batch, in the order help lists them.
+const std::vector<TBatchCommand>& BatchCommands();
+
+// Splits a subcommand's words by its option lists; TBatchUsageError for an
+// unknown option or a missing value.
+TBatchArgs ParseBatchArgs(const std::vector<std::string>& words, const TBatchCommand& command);
+
+// Runs argv (without the program name) against the commands: help, help
+// COMMAND, --version, unknown command, bad arguments, and every exception, mapped to the exit statuses
+// above. Never lets an exception out.
+int RunBatch(const std::vector<std::string>& argv, const std::vector<TBatchCommand>& commands);
 
 // The region of a data directory loaded as the program's start-up loads it
 // (files in the program's order, then the raster and its centres when the map
 // is built in). FileError propagates to the caller.
 std::unique_ptr<TRegion> LoadBatchRegion(const std::filesystem::path& dir, TStatusPanels& status);
 
-// Runs body; a FileError is reported on stderr as the program's message and gives exit status 2.
-int RunGuarded(int (*body)(const TBatchArgs&), const TBatchArgs& args);
+// LoadBatchRegion, then the harvest prediction of municipality no through the
+// log cache, with the application named by TEMBROOK_SPREADSHEET. THarvestError
+// propagates (exit status 3).
+std::unique_ptr<TRegion> LoadPredictedRegion(const std::filesystem::path& dir, int no);
+
+// The subcommands' bodies (Batch<Name>.cpp).
+int RunCheck(const TBatchArgs& args);
+int RunReach(const TBatchArgs& args);
+int RunPredict(const TBatchArgs& args);
+int RunPrecompute(const TBatchArgs& args);
+int RunMembers(const TBatchArgs& args);
+int RunResource(const TBatchArgs& args);
+int RunChart(const TBatchArgs& args);
 
 } // namespace tembrook

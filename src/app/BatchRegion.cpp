@@ -1,14 +1,27 @@
 #include "BatchCommand.h"
 
+#include "harvest/BatchHarvest.h"
 #include "map/MapRaster.h"
 #include "map/RegionLoad.h"
+#include "platform/DataDir.h"
+#include "platform/Message.h"
 
 namespace tembrook {
 
 std::unique_ptr<TRegion> LoadBatchRegion(const std::filesystem::path& dir, TStatusPanels& status)
 {
     auto region = LoadRegion(dir, status);
-    CountCenters(*region);
+    for (const QString& warning : CountCenters(*region)) ShowMessage(warning);
+    return region;
+}
+
+std::unique_ptr<TRegion> LoadPredictedRegion(const std::filesystem::path& dir, int no)
+{
+    TStatusPanels status;
+    auto region = LoadBatchRegion(dir, status);
+    region->ShichosonNo = no;
+    const THarvestSettings settings = BatchHarvestSettings({}, ProgramDataDir());
+    PredictHarvest(*region, no, status, settings);
     return region;
 }
 

@@ -1,29 +1,46 @@
 #include "app/MainForm.h"
 
+#include "app/FileListText.h"
 #include "app/MainLayout.h"
+#include "app/ShichosonSearch.h"
+#include "app/WindowKeeper.h"
+#include "app/WindowPlacement.h"
 #include "business/Catalog.h"
 #include "business/CatalogForm.h"
 #include "business/KojoForm.h"
 #include "business/KojoSelect.h"
+#include "business/KojoTip.h"
 #include "business/LineTextView.h"
 #include "business/Seihin.h"
 #include "business/SeihinForm.h"
+#include "canvas/DrawingDialogs.h"
 #include "canvas/XYImageView.h"
 #include "chart/KoteiForm.h"
+#include "map/MapExport.h"
 #include "map/MapPicture.h"
+#include "map/MapRaster.h"
+#include "map/MapSetup.h"
 #include "members/BuzaiForm.h"
 #include "members/ShigenForm.h"
+#include "model/RegionLoaders.h"
 #include "platform/Message.h"
+#include "platform/UserMessages.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QStatusBar>
+#include <QStringListModel>
+#include <QTimer>
+#include <QToolTip>
 #include <stdexcept>
 
 namespace tembrook {
@@ -31,12 +48,12 @@ namespace tembrook {
 namespace {
 const QString Title = QStringLiteral("Tembrook");
 const QString BuildDate = QStringLiteral("2023/01/27");
-const QString SelectFirst = QStringLiteral("市町村を選択してから実行してください.");
-const QString Restricted = QStringLiteral("非公表データを使用しているため、一般の方のご利用は制限させていただいております．");
-// Frame of the designed window around its 1016 x 778 client area.
-constexpr int FrameWidth = 1032 - 1016;
-constexpr int FrameHeight = 817 - 778;
+const QString SelectFirst = SelectMunicipalityFirstMessage();
+const QString Restricted = RestrictedDataMessage();
 constexpr int StatusBarHeight = 21;
+// Smallest client area that still reaches every control of the left panel
+// (the search box ends at 686) above the status bar.
+constexpr QSize MinimumClientSize(640, 712);
 
 // Shows the map picture however the handler that drew on it ends.
 class TRefreshOnExit {
@@ -85,8 +102,9 @@ QCheckBox* CheckBox(QWidget* parent, const QString& caption, int left, int top)
 
 TMainForm::TMainForm(std::unique_ptr<TRegion> loadedRegion, const TStatusPanels& loadStatus,
                      const std::filesystem::path& workbookDir)
-    : region(std::move(loadedRegion))
+    : region(std::move(loadedRegion)), userSettings(UserSettings())
 {
+    keeper = new TWindowKeeper(*this, *userSettings);
     harvestSettings.WorkbookDir = workbookDir;
     try {
         harvestSettings.Application = SpreadsheetFromEnvironment();
@@ -98,13 +116,15 @@ TMainForm::TMainForm(std::unique_ptr<TRegion> loadedRegion, const TStatusPanels&
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::white);
     setPalette(p);
-    resize(1016, 778);
+    resize(DesignClientWidth, DesignClientHeight);
     move(620, 104);
+    setMinimumSize(MinimumClientSize);
 
     CreateMap();
     CreatePanels();
     CreateSettingPanel();
     CreateStatusBar();
+    CreateSearchBox();
     for (int i = 0; i < TStatusPanels::Count; ++i) status.Set(i, loadStatus.Text(i));
     MouseLbl->raise();
     InfoSB->setGeometry(0, height() - StatusBarHeight, width(), StatusBarHeight);
@@ -142,7 +162,7 @@ void TMainForm::CreateMap()
 {
     MapImg = new TXYImageView(this);
     MapImg->move(127, 10);
-    MapImg->SetControlSize(768, 768);
+    MapImg->SetControlSize(DesignMapSize, DesignMapSize);
     MapImg->setMouseTracking(true);
     connect(MapImg, &TXYImageView::MouseDown, this,
             [this](Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) { MapImgMouseDown(x, y); });
@@ -202,12 +222,9 @@ void TMainForm::CreateSettingPanel()
     KojoPnl->setFrameShadow(QFrame::Raised);
     Label2 = new QLabel(QStringLiteral("対象事業体の選択"), KojoPnl);
     Label2->move(8, 8);
-    const std::array<QString, KindCount> kinds{QStringLiteral("製材工場"), QStringLiteral("合板工場"),
-                                               QStringLiteral("集成材工場"), QStringLiteral("プレカット工場"),
-                                               QStringLiteral("森林組合")};
     const std::array<int, KindCount> tops{35, 60, 90, 121, 148};
     for (int k = 0; k < KindCount; ++k)
-        KojoCB[static_cast<std::size_t>(k)] = CheckBox(KojoPnl, kinds[static_cast<std::size_t>(k)], 8, tops[static_cast<std::size_t>(k)]);
+        KojoCB[static_cast<std::size_t>(k)] = CheckBox(KojoPnl, KindCaption[static_cast<std::size_t>(k)], 8, tops[static_cast<std::size_t>(k)]);
 
     CircleCB = CheckBox(SettingPnl, QStringLiteral("圏域の円表示"), 8, 193);
     KenikiRG = new QGroupBox(QStringLiteral("距離の指定"), SettingPnl);
@@ -235,6 +252,13 @@ void TMainForm::CreateSettingPanel()
     connect(AllZelmoraBtn, &QPushButton::clicked, this, &TMainForm::AllZelmoraBtnClick);
     connect(CaptureBtn, &QPushButton::clicked, this, &TMainForm::CaptureBtnClick);
     connect(QuitBtn, &QPushButton::clicked, this, &TMainForm::QuitBtnClick);
+
+    ExportBtn = Button(SettingPnl, QStringLiteral("マップの出力"), QRect(8, 662, 101, 30));
+    PrintBtn = Button(SettingPnl, QStringLiteral("マップの印刷"), QRect(8, 695, 101, 30));
+    ExportBtn->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    PrintBtn->setShortcut(QKeySequence::Print);
+    connect(ExportBtn, &QPushButton::clicked, this, &TMainForm::ExportBtnClick);
+    connect(PrintBtn, &QPushButton::clicked, this, &TMainForm::PrintBtnClick);
 }
 
 void TMainForm::CreateStatusBar()
@@ -244,15 +268,48 @@ void TMainForm::CreateStatusBar()
     const std::array<int, TStatusPanels::Count> widths{250, 450, 200};
     for (int i = 0; i < TStatusPanels::Count; ++i) {
         auto* label = new QLabel(InfoSB);
-        label->setFixedWidth(widths[static_cast<std::size_t>(i)]);
+        // At their designed widths while the window is wide enough; narrower
+        // together (text cut at the edge) rather than overprinting each other.
+        label->setMaximumWidth(widths[static_cast<std::size_t>(i)]);
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         label->setFrameShape(QFrame::Panel);
         label->setFrameShadow(QFrame::Sunken);
-        InfoSB->addWidget(label);
+        InfoSB->addWidget(label, widths[static_cast<std::size_t>(i)]);
         InfoSBPanels[static_cast<std::size_t>(i)] = label;
     }
     status.OnChange = [this](int panel, const QString& text) {
         InfoSBPanels[static_cast<std::size_t>(panel)]->setText(text);
     };
+}
+
+void TMainForm::CreateSearchBox()
+{
+    // Below the control panel's buttons: type a name, pick it from the list.
+    SearchEdit = new QLineEdit(SettingPnl);
+    SearchEdit->setGeometry(8, 664, 101, 22);
+    SearchEdit->setPlaceholderText(QStringLiteral("市町村名で検索"));
+    SearchEdit->setClearButtonEnabled(true);
+    auto* completer = new QCompleter(new QStringListModel(SearchEdit), SearchEdit);
+    completer->setFilterMode(Qt::MatchContains);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    SearchEdit->setCompleter(completer);
+    // The names are known once the region is loaded, which is after the box exists.
+    connect(SearchEdit, &QLineEdit::textEdited, this, [this, completer] {
+        auto* names = static_cast<QStringListModel*>(completer->model());
+        if (names->rowCount() == 0) names->setStringList(ShichosonNames(*region));
+    });
+    connect(completer, qOverload<const QString&>(&QCompleter::activated), this, &TMainForm::SearchEditChoose);
+    connect(SearchEdit, &QLineEdit::returnPressed, this, [this] { SearchEditChoose(SearchEdit->text()); });
+}
+
+void TMainForm::SearchEditChoose(const QString& name)
+{
+    const int no = FindShichoson(*region, name.trimmed());
+    if (no == 0) {
+        if (!name.trimmed().isEmpty()) ShowMessage(QStringLiteral("「%1」という市町村はありません.").arg(name.trimmed()));
+        return;
+    }
+    SelectNumber(no);
 }
 
 void TMainForm::CreateSecondaryWindows()
@@ -265,6 +322,7 @@ void TMainForm::CreateSecondaryWindows()
         w->move(x() + 150 + 28 * cascade, y() + 40 + 28 * cascade);
         ++cascade;
         w->hide();
+        keeper->Track(*w, QString::fromLatin1(w->metaObject()->className()).remove(QStringLiteral("tembrook::")));
     };
     const TListClick listClick = [this](TBusinessBox sender, int line) { ListClick(sender, line); };
     CatalogForm = new TCatalogForm(*region, lists);
@@ -290,6 +348,7 @@ void TMainForm::CreateSecondaryWindows()
         CatalogForm->show();
         CatalogForm->raise();
     };
+    InstallExports();
 }
 
 QSize TMainForm::OuterSize() const
@@ -297,8 +356,9 @@ QSize TMainForm::OuterSize() const
     const QSize frame = frameGeometry().size();
     const QSize client = size();
     // Without a window manager (or before the first showing) there is no frame:
-    // count the designed one, so the layout rule sees the same outer size.
-    if (frame == client) return client + QSize(FrameWidth, FrameHeight);
+    // count the one expected (the designed one at first), so the layout rule
+    // sees the same outer size.
+    if (frame == client) return client.grownBy(keeper->Frame());
     return frame;
 }
 
@@ -310,10 +370,44 @@ TWindowBounds TMainForm::Bounds() const
 
 void TMainForm::ApplySettings()
 {
-    const auto bounds = ReadSettings(region->Dir / SettingsFile);
-    if (!bounds) return;
-    move(bounds->Left, bounds->Top);
-    resize(std::max(bounds->Width - FrameWidth, 1), std::max(bounds->Height - FrameHeight, 1));
+    const QList<QRect> screens = AvailableScreens();
+    const auto saved = ReadSettings(region->Dir / SettingsFile);
+    // Bounds no screen present can show are ignored, as a damaged file is.
+    const auto usable = saved ? UsableOuterRect(*saved, screens) : std::nullopt;
+    const QRect outer = usable.value_or(ToRect(TWindowBounds{}));
+    wantedOuter = PlaceInside(outer, ScreenFor(outer, screens));
+    move(wantedOuter->topLeft());
+    resize(ClientRect(*wantedOuter, keeper->Frame()).size().expandedTo(QSize(1, 1)));
+}
+
+void TMainForm::ApplyRealFrame()
+{
+    // The frame assumed at start may not be the one the window manager draws:
+    // once it is known, the outer bounds become exactly the ones asked for.
+    if (!wantedOuter) return;
+    const auto frame = KnownFrame(*this);
+    if (!frame) return;
+    const QRect wanted = *wantedOuter;
+    wantedOuter.reset();
+    if (frameGeometry() == wanted) return;
+    move(wanted.topLeft());
+    resize(ClientRect(wanted, *frame).size());
+}
+
+void TMainForm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!wantedOuter) return;
+    // The window manager reports its frame soon after the first showing; a
+    // later move or resize is the user's and is left alone.
+    QTimer::singleShot(0, this, &TMainForm::ApplyRealFrame);
+    QTimer::singleShot(1000, this, [this] { wantedOuter.reset(); });
+}
+
+void TMainForm::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    ApplyRealFrame();
 }
 
 void TMainForm::ArrangeWindow(bool first)
@@ -322,6 +416,7 @@ void TMainForm::ArrangeWindow(bool first)
         setWindowTitle(windowTitle() + QStringLiteral("  ") + BuildDate);
         resizeAttached = false;
         ApplySettings();
+        for (const QString& warning : CountCenters(*region)) ShowMessage(warning);
         resizeAttached = true;
     }
     const QSize outer = OuterSize();
@@ -337,6 +432,7 @@ void TMainForm::ArrangeWindow(bool first)
 void TMainForm::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    ApplyRealFrame();
     if (InfoSB) InfoSB->setGeometry(0, height() - StatusBarHeight, width(), StatusBarHeight);
     // A pending resize event of the size already arranged (the first showing) changes nothing.
     if (resizeAttached && OuterSize() != arrangedSize) ArrangeWindow(false);
@@ -346,6 +442,7 @@ void TMainForm::closeEvent(QCloseEvent* event)
 {
     const auto saved = WriteSettings(region->Dir / SettingsFile, Bounds());
     if (!saved) ShowMessage(saved.Error());
+    keeper->Save();
     event->accept();
     QWidget::closeEvent(event);
 }
@@ -391,6 +488,17 @@ void TMainForm::MapImgMouseMove(int x, int y)
     MouseLbl->setText(label.Caption);
     MouseLbl->adjustSize();
     MouseLbl->move(label.Left, label.Top);
+    ShowMarkerTip(x, y);
+}
+
+void TMainForm::ShowMarkerTip(int x, int y)
+{
+    const TMapGeometry geometry(MapImg->width(), MapImg->height());
+    const TMarkerHit hit = MarkerAt(*region, session->Options.KojoChecked, geometry.WorldX(x), geometry.WorldY(y));
+    if (hit.Empty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(MapImg->mapToGlobal(QPoint(x, y)), MarkerTip(*region, hit), MapImg);
 }
 
 void TMainForm::ListClick(TBusinessBox sender, int line)
@@ -450,6 +558,26 @@ void TMainForm::CaptureBtnClick()
     SaveMapImage();
 }
 
+void TMainForm::ExportBtnClick()
+{
+    const TMapExportOptions options = session->ExportOptions(QDate::currentDate());
+    const QString name = options.Shichoson ? region->ShichosonData[static_cast<std::size_t>(options.Shichoson)].Name
+                                           : QStringLiteral("map");
+    ExportDrawingDialog(this, QString::fromStdString(region->Dir.string()), name,
+                        [this, &options](const std::filesystem::path& path) { return ExportMap(path, *region, options); });
+}
+
+void TMainForm::PrintBtnClick()
+{
+    const TMapExportOptions options = session->ExportOptions(QDate::currentDate());
+    auto drawing = MapDrawing(*region, options);
+    if (!drawing) {
+        ShowMessage(drawing.Error());
+        return;
+    }
+    PrintDrawingDialog(this, MapPage(*region, options), drawing.Value());
+}
+
 void TMainForm::QuitBtnClick()
 {
     close();
@@ -466,6 +594,8 @@ void TMainForm::SaveMapImage()
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
     dialog.setOption(QFileDialog::ReadOnly, false);
     dialog.setSizeGripEnabled(true);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setProxyModel(new TFileListText(&dialog));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     const QString file = dialog.selectedFiles().front();
     // A bitmap file whatever extension was typed.

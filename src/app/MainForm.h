@@ -1,4 +1,5 @@
 #pragma once
+#include "app/MainLayout.h"
 #include "app/Settings.h"
 #include "business/BusinessLists.h"
 #include "canvas/XYImage.h"
@@ -10,14 +11,17 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QFileDialog;
 class QFrame;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QSettings;
 class QStatusBar;
 
 namespace tembrook {
@@ -29,6 +33,8 @@ class TKoteiForm;
 class TLineTextView;
 class TSeihinForm;
 class TShigenForm;
+class TTableChartForm;
+class TWindowKeeper;
 class TXYImageView;
 
 // The main window: the map, the control panel and the status bar. It owns the
@@ -65,11 +71,16 @@ public:
     void CatalogBtnClick();
     void AllZelmoraBtnClick();
     void CaptureBtnClick();
+    void ExportBtnClick();
+    void PrintBtnClick();
     void QuitBtnClick();
     void SelectNumber(int no); // the selection of a number, as a click on it (start-up hook)
+    // The harvest chart of the selected municipality (the nearby list's context menu).
+    void ShowHarvestChart();
+    void SearchEditChoose(const QString& name); // a name chosen in the search box
 
     TXYImageView* MapImg = nullptr;
-    TXYImage TempImg{768, 768};
+    TXYImage TempImg{DesignMapSize, DesignMapSize};
     QLabel* MouseLbl = nullptr;
     QFrame* InfoPnl = nullptr;
     TLineTextView* InfoMem = nullptr;
@@ -85,6 +96,8 @@ public:
     QCheckBox* MouseCB = nullptr;
     QCheckBox* CircleCB = nullptr;
     QPushButton* CaptureBtn = nullptr;
+    QPushButton* ExportBtn = nullptr;  // the map page as PDF, SVG, PNG, DXF or drawing file
+    QPushButton* PrintBtn = nullptr;
     QPushButton* QuitBtn = nullptr;
     QStatusBar* InfoSB = nullptr;
     std::array<QLabel*, TStatusPanels::Count> InfoSBPanels{};
@@ -93,6 +106,7 @@ public:
     QPushButton* AllZelmoraBtn = nullptr;
     QPushButton* KoteiBtn = nullptr;
     QPushButton* CatalogBtn = nullptr;
+    QLineEdit* SearchEdit = nullptr; // find a municipality by name
 
     TCatalogForm* CatalogForm = nullptr;
     TBuzaiForm* BuzaiForm = nullptr;
@@ -100,9 +114,12 @@ public:
     TKoteiForm* KoteiForm = nullptr;
     TKojoForm* KojoForm = nullptr;
     TSeihinForm* SeihinForm = nullptr;
+    TTableChartForm* HarvestChart = nullptr;
 
 protected:
     void resizeEvent(QResizeEvent* event) override; // FormResize
+    void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;   // FormClose
 
 private:
@@ -110,6 +127,8 @@ private:
     void CreatePanels();
     void CreateSettingPanel();
     void CreateStatusBar();
+    void CreateSearchBox();
+    void ShowMarkerTip(int x, int y);
     void ArrangeWindow(bool first);
     void ApplySettings();
     void ReadOptions();
@@ -117,12 +136,20 @@ private:
     void SaveMapImage();
     void RefreshMap();
     void DeleteChildren();
+    // Export and copy on the lists and the member grid, and the harvest chart (MainFormExport.cpp).
+    void InstallExports();
+    void RefreshHarvestChart();
+    void ApplyRealFrame();
 
     std::unique_ptr<TRegion> region;
     TStatusPanels status;
     TBusinessLists lists;
     THarvestSettings harvestSettings;
     std::unique_ptr<TMapSession> session;
+    std::unique_ptr<QSettings> userSettings;
+    TWindowKeeper* keeper = nullptr;
+    // Outer bounds asked for at start, applied again once the real frame is known.
+    std::optional<QRect> wantedOuter;
     bool resizeAttached = false;
     QSize arrangedSize; // outer size of the last layout
 };

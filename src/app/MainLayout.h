@@ -6,13 +6,16 @@ namespace tembrook {
 constexpr int DesignWidth = 1032;
 constexpr int DesignHeight = 817;
 constexpr int DesignMapSize = 768;
+// Designed client area inside the window frame, pixels.
+constexpr int DesignClientWidth = 1016;
+constexpr int DesignClientHeight = 778;
 // Info2Pnl keeps this distance from the window's right edge.
 constexpr int Info2PnlRightOffset = 286;
 
 struct TMainLayout {
     double Scale = 1;     // of the designed map
-    int MapSize = 768;    // MapImg width and height, pixels
-    int Info2PnlLeft = 746;
+    int MapSize = DesignMapSize; // MapImg width and height, pixels
+    int Info2PnlLeft = DesignWidth - Info2PnlRightOffset;
 };
 
 // The layout for a window of outer size width x height: the map scales with

@@ -65,16 +65,16 @@ void TRegionChooserForm::DemoBtnClick()
         this, QStringLiteral("デモ地域を作成するフォルダを選んでください"), QDir::homePath());
     if (parentDir.isEmpty()) return;
     const std::filesystem::path dir = std::filesystem::path(parentDir.toStdString()) / DemoFolderName;
-    const QString error = CreateDemoRegion(dir, this);
-    if (!error.isEmpty()) {
-        QMessageBox::warning(this, windowTitle(), error);
+    const TResult<> created = CreateDemoRegion(dir, this);
+    if (!created) {
+        QMessageBox::warning(this, windowTitle(), created.Error());
         return;
     }
     chosen = dir;
     accept();
 }
 
-QString CreateDemoRegion(const std::filesystem::path& dir, QWidget* parent)
+TResult<> CreateDemoRegion(const std::filesystem::path& dir, QWidget* parent)
 {
     QProgressDialog progress(QStringLiteral("デモ地域を作成しています: %1").arg(QString::fromStdString(dir.string())),
                              QString(), 0, 0, parent);
@@ -99,7 +99,8 @@ QString CreateDemoRegion(const std::filesystem::path& dir, QWidget* parent)
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     worker->wait();
     delete worker;
-    return error;
+    if (!error.isEmpty()) return Failure(error);
+    return {};
 }
 
 std::optional<std::filesystem::path> AskForRegion()

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Result.h"
+
 #include <QDialog>
 #include <filesystem>
 #include <optional>
@@ -27,8 +29,7 @@ private:
 // Runs the chooser until the user picks a folder (nullopt: quit).
 std::optional<std::filesystem::path> AskForRegion();
 
-// Writes the demo region into dir behind a progress window; the message is
-// empty on success.
-QString CreateDemoRegion(const std::filesystem::path& dir, QWidget* parent);
+// Writes the demo region into dir behind a progress window.
+TResult<> CreateDemoRegion(const std::filesystem::path& dir, QWidget* parent);
 
 } // namespace tembrook

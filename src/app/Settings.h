@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include "app/MainLayout.h"
 #include "platform/Result.h"
 #include <filesystem>
 #include <optional>
@@ -13,8 +14,8 @@ constexpr const char* SettingsFile = "Tembrook.ini";
 struct TWindowBounds {
     int Top = 104;
     int Left = 620;
-    int Width = 1032;
-    int Height = 817;
+    int Width = DesignWidth;
+    int Height = DesignHeight;
     friend bool operator==(const TWindowBounds&, const TWindowBounds&) = default;
 };
 

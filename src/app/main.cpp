@@ -18,6 +18,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QTranslator>
@@ -30,16 +31,45 @@
 namespace tembrook {
 namespace {
 
+// A message box sizes itself to its text only as it is shown, so it is
+// centred then, on the screen of the active window.
+class TCentredMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        const QWidget* active = QApplication::activeWindow();
+        const QScreen* screen = active ? active->screen() : QGuiApplication::primaryScreen();
+        if (screen) move(screen->availableGeometry().center() - frameGeometry().center() + pos());
+    }
+};
+
 // Every message is a modal box with an OK button, centred on the screen.
 void ShowMessageBox(const QString& text)
 {
-    QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok);
+    TCentredMessageBox box(QMessageBox::NoIcon, QStringLiteral("Tembrook"), text, QMessageBox::Ok);
+    box.exec();
+}
+
+// A question with the given buttons, centred like every message; closing the box
+// counts as the last button (the one that changes nothing).
+int AskChoiceBox(const QString& text, const QStringList& buttons)
+{
+    QMessageBox box(QMessageBox::Question, QGuiApplication::applicationDisplayName(), text);
+    QList<QAbstractButton*> added;
+    for (const QString& caption : buttons) added.append(box.addButton(caption, QMessageBox::ActionRole));
+    if (!added.isEmpty()) box.setEscapeButton(added.back());
     box.adjustSize();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         box.move(area.center() - box.rect().center());
     }
     box.exec();
+    const auto index = added.indexOf(box.clickedButton());
+    return index < 0 ? static_cast<int>(buttons.size()) - 1 : static_cast<int>(index);
 }
 
 // An exception that escapes an event handler is shown and the program goes on
@@ -209,9 +239,10 @@ int main(int argc, char** argv)
     EnsureRuntimeDir();
     TApplication app(argc, argv);
     const TCommandLine line = ParseCommandLine(QCoreApplication::arguments());
-    QApplication::setApplicationDisplayName(QStringLiteral("Tembrook"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tembrook.Tembrook"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.tembrook.Tembrook")));
+    // Dialogs (file names, dates, sizes) speak the interface's language.
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     QFont font(QStringLiteral("Noto Sans CJK JP"));
     font.setPointSize(8);
     QApplication::setFont(font);
@@ -220,6 +251,7 @@ int main(int argc, char** argv)
                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&translator);
     SetMessageSink(&ShowMessageBox);
+    SetChoiceSink(&AskChoiceBox);
     InstallUiHooks();
 
     TStatusPanels loadStatus;

@@ -25,6 +25,8 @@ struct TBusinessLists {
     // List of the product window TSeihinForm: 28 lines, 0..27.
     TLineText SeihinMem{28};
 
+    // KenikiRG item index KojoMem was last filled for (its distance limit).
+    int KojoMemKenikiIndex = 1;
     // Product kind chosen in TSeihinForm's SeihinRG, 0..10 (ShubetsuName index).
     int SeihinRGIndex = 0;
     // Catalogue entry shown by the viewer, 1..500; 0 before the first load.

@@ -23,24 +23,38 @@ void KojoKyori(TRegion& region, int a)
     }
 }
 
+void KojoSortList(TKojoList& list)
+{
+    const int n = list.Num;
+    for (int i = 1; i <= n - 1; ++i) {
+        TSpec candidate = list.Spec[i];
+        int best = i;
+        for (int j = i + 1; j <= n; ++j) {
+            // "not <=" is true for a larger candidate and for unordered values (NaN).
+            if (!(candidate.Kyori <= list.Spec[j].Kyori)) {
+                candidate = list.Spec[j];
+                best = j;
+            }
+        }
+        list.Spec[best] = std::move(list.Spec[i]);
+        list.Spec[i] = std::move(candidate);
+    }
+}
+
 void KojoSort(TRegion& region)
 {
-    for (TKojoList& list : region.Kojo) {
-        const int n = list.Num;
-        for (int i = 1; i <= n - 1; ++i) {
-            TSpec candidate = list.Spec[i];
-            int best = i;
-            for (int j = i + 1; j <= n; ++j) {
-                // "not <=" is true for a larger candidate and for unordered values (NaN).
-                if (!(candidate.Kyori <= list.Spec[j].Kyori)) {
-                    candidate = list.Spec[j];
-                    best = j;
-                }
-            }
-            list.Spec[best] = std::move(list.Spec[i]);
-            list.Spec[i] = std::move(candidate);
-        }
-    }
+    for (TKojoList& list : region.Kojo) KojoSortList(list);
+}
+
+std::vector<TSpec> NearestKojo(const TRegion& region, int a, int kind, int count)
+{
+    if (kind < 0 || kind >= KindCount) return {};
+    TKojoList list = region.Kojo[static_cast<std::size_t>(kind)];
+    for (int i = 1; i <= list.Num; ++i) list.Spec[i].Kyori = region.Distance(a, list.Spec[i].ShichosonNo);
+    KojoSortList(list);
+    std::vector<TSpec> nearest;
+    for (int i = 1; i <= std::min(count, list.Num); ++i) nearest.push_back(list.Spec[i]);
+    return nearest;
 }
 
 QString KojoEntryText(const TSpec& spec)

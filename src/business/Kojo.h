@@ -3,10 +3,12 @@
 #include "model/Region.h"
 #include "platform/StatusPanels.h"
 
+#include <QPoint>
 #include <QString>
 #include <array>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace tembrook {
 
@@ -36,6 +38,15 @@ void KojoKyori(TRegion& region, int a);
 // exchanges the minimum with position i. Unstable on purpose: distances
 // 5 (A), 5 (B), 3 (C) become C, B, A. A NaN distance replaces the candidate.
 void KojoSort(TRegion& region);
+// KojoSort of one kind's list.
+void KojoSortList(TKojoList& list);
+
+// The first `count` businesses of `kind` nearest to municipality a, in the
+// order KojoKyori and KojoSort give them, without touching the region.
+std::vector<TSpec> NearestKojo(const TRegion& region, int a, int kind, int count);
+
+// Offset of the marker of `kind` from the municipality's centre, world units.
+QPoint KojoMarkOffset(int kind);
 
 // One list line: Format("%5.1fkm  ", Kyori) + Name + "（カタログ有）" when the
 // business has catalogues.

@@ -19,9 +19,10 @@ TKojoForm::TKojoForm(TBusinessLists& lists, TListClick info2MemClick, QWidget* p
     setFont(QFont(QStringLiteral("Noto Sans CJK JP"), 9));
     resize(251, 413);
 
-    // Taller than the window on purpose: enlarging the window shows the lower lines.
+    // Fills the window above the button: a longer list scrolls, and enlarging
+    // the window shows more of it.
     KojoMem = new TLineTextView(lists.KojoMem, this);
-    KojoMem->setGeometry(0, 0, 248, 1061);
+    KojoMem->setGeometry(0, 0, 248, 413 - QuitBtnHeight);
     connect(KojoMem, &TLineTextView::LineClicked, this, &TKojoForm::KojoMemClick);
 
     QuitBtn = new QPushButton(QStringLiteral("閉じる"), this);
@@ -43,6 +44,7 @@ void TKojoForm::QuitBtnClick()
 void TKojoForm::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    KojoMem->setGeometry(0, 0, width(), height() - QuitBtnHeight);
     QuitBtn->setGeometry(0, height() - QuitBtnHeight, width(), QuitBtnHeight);
 }
 

@@ -1,5 +1,8 @@
 #include "business/Kojo.h"
+#include "business/KojoSelect.h"
+#include "business/KojoTip.h"
 
+#include "canvas/DrawPass.h"
 #include "canvas/XYImage.h"
 
 namespace tembrook {
@@ -13,23 +16,69 @@ struct TMarkOffset {
 // World units (raster pixels): kind 0 at the centre, the others at its diagonal corners.
 constexpr std::array<TMarkOffset, KindCount> MarkOffset = {{{0, 0}, {11, 11}, {11, -11}, {-11, -11}, {-11, 11}}};
 
+TMarkOffset OffsetOf(int kind)
+{
+    return (kind >= 0 && kind < KindCount) ? MarkOffset[static_cast<std::size_t>(kind)] : TMarkOffset{};
+}
+
 } // namespace
+
+QPoint KojoMarkOffset(int kind)
+{
+    const TMarkOffset offset = OffsetOf(kind);
+    return {offset.Dx, offset.Dy};
+}
 
 void KojoMark(const TRegion& region, TXYImage& mapImg, int no, int kind)
 {
     // A business outside every municipality has no centre to mark.
     if (!IsMunicipality(no)) return;
-    mapImg.InitGraph(A4_);
-    mapImg.OpenGraph(CRT_);
-    mapImg.World(0, 0, 1799, 1799);
-    mapImg.Viewport(-148.5f, -148.5f, 148.5f, 148.5f);
-    const TMarkOffset offset = (kind >= 0 && kind < KindCount) ? MarkOffset[static_cast<std::size_t>(kind)] : TMarkOffset{};
+    TDrawPass pass(mapImg, A4_, {0, 0, 1799, 1799, -148.5f, -148.5f, 148.5f, 148.5f});
+    const QPoint offset = KojoMarkOffset(kind);
     const TShichoson& place = region.ShichosonData[static_cast<std::size_t>(no)];
-    mapImg.Move(static_cast<float>(place.CenterX + offset.Dx), static_cast<float>(place.CenterY + offset.Dy));
+    mapImg.Move(static_cast<float>(place.CenterX + offset.x()), static_cast<float>(place.CenterY + offset.y()));
     mapImg.SetSymbol(5.0f, 2.5f, 2.5f, 0.0f);
     mapImg.SetSymbolColor(static_cast<TJwColor>(kind + 1));
     mapImg.SymbolXY(QStringLiteral("●"), MIDDLE_, 0.0f, -0.5f);
-    mapImg.CloseGraph();
+}
+
+TMarkerHit MarkerAt(const TRegion& region, const TKindChecks& shown, float x, float y)
+{
+    TMarkerHit hit;
+    // Strictly nearer replaces, so the first of two equally near markers keeps its later entries.
+    float best = MarkerRadius * MarkerRadius + 1e-3f;
+    for (int k = 0; k < KindCount; ++k) {
+        if (!shown[static_cast<std::size_t>(k)]) continue;
+        const TKojoList& list = region.Kojo[static_cast<std::size_t>(k)];
+        for (int i = 1; i <= list.Num; ++i) {
+            const int no = list.Spec[i].ShichosonNo;
+            if (!IsMunicipality(no)) continue;
+            const TShichoson& place = region.ShichosonData[static_cast<std::size_t>(no)];
+            const float dx = static_cast<float>(place.CenterX + OffsetOf(k).Dx) - x;
+            const float dy = static_cast<float>(place.CenterY + OffsetOf(k).Dy) - y;
+            const float d = dx * dx + dy * dy;
+            if (hit.Kind == k && hit.ShichosonNo == no) {
+                hit.Entries.push_back(i);
+            } else if (d < best) {
+                best = d;
+                hit = TMarkerHit{k, no, {i}};
+            }
+        }
+    }
+    return hit;
+}
+
+QString MarkerTip(const TRegion& region, const TMarkerHit& hit)
+{
+    QStringList lines;
+    const bool measured = IsMunicipality(region.ShichosonNo);
+    for (int i : hit.Entries) {
+        const TSpec& spec = region.Kojo[static_cast<std::size_t>(hit.Kind)].Spec[i];
+        QString line = spec.Name + QStringLiteral("（") + KindCaption[static_cast<std::size_t>(hit.Kind)];
+        if (measured) line += QStringLiteral("、") + KyoriText(spec.Kyori) + QStringLiteral("km");
+        lines.append(line + QStringLiteral("）"));
+    }
+    return lines.join(u'\n');
 }
 
 } // namespace tembrook

@@ -95,6 +95,7 @@ void KojoIchiran(const TRegion& region, TBusinessLists& lists, int kind, const Q
 {
     lists.KojoMem.SetLine(0, header);
     lists.KojoMem.ClearLines(1, KojoMemLast);
+    lists.KojoMemKenikiIndex = kenikiIndex;
     const double limit = KenikiLimit(kenikiIndex);
     const TKojoList& list = region.Kojo[static_cast<std::size_t>(kind)];
     int f = 1;

@@ -9,8 +9,8 @@ namespace tembrook {
 // hook, so one view per text). After a left click it reports the line that
 // holds the text cursor, which is the line the click landed on.
 // Lines sit at a fixed pitch of LinePitch pixels in an 11-pixel font, so the
-// boxes hold as many lines as they were laid out for (the nearby-business
-// window's 1061-pixel list shows all 81 lines).
+// boxes hold as many lines as they were laid out for (a 1061-pixel list
+// shows all 81 lines); a shorter box scrolls.
 class TLineTextView : public QTextEdit {
     Q_OBJECT
 public:

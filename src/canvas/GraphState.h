@@ -1,5 +1,6 @@
 #pragma once
 #include "canvas/DrawJwc.h"
+#include "canvas/DrawRecorder.h"
 #include "canvas/GraphTypes.h"
 #include "platform/Round.h"
 #include <string>
@@ -52,6 +53,8 @@ struct TGraphState {
     std::string JwcMemo;   // exactly 32 CP932 bytes once set (PrepareJwcMemo)
     int JwcLayer = 0;      // 0..15 fixed layer, 16 automatic
     TJwcDrawing Drawing;   // element lists while ListsReady
+    // Also receives what Drawing records (a drawing pass's DXF); not owned.
+    TDrawRecorder* Recorder = nullptr;
 
     // Whether a drawing operation records its element now. InitGraph leaves
     // Recording as it was but discards the lists, so nothing is recorded
@@ -79,6 +82,10 @@ struct TGraphState {
     }
     float JwcX(float x) const;
     float JwcY(float y) const;
+    // Millimetres on the sheet from its lower left corner, y upward (the
+    // drawing-file mapping before its scale).
+    double SheetX(float x) const { return (double(x) - MinX) * Xfactor + ViewX0 - PaperX0; }
+    double SheetY(float y) const { return (double(y) - MinY) * Yfactor + ViewY0 + PaperY1; }
     float WorldX(int gXX) const;
     float WorldY(int gYY) const;
 

@@ -1,4 +1,4 @@
-#include "canvas/XYImage.h"
+#include "canvas/StrokeBatch.h"
 #include "platform/Round.h"
 #include <QPainter>
 #include <algorithm>

@@ -78,6 +78,13 @@ TXYImage::TXYImage(int w, int h) : width(w), height(h), picture(w, h, QImage::Fo
     fontColor = Qt::black;
 }
 
+TXYImage::TXYImage(QPaintDevice& target, QSize size) : TXYImage(0, 0)
+{
+    device = &target;
+    width = size.width();
+    height = size.height();
+}
+
 TXYImage::~TXYImage() { EndCanvas(); }
 
 void TXYImage::SetSize(int w, int h)
@@ -100,7 +107,10 @@ QImage& TXYImage::Picture()
 
 QPainter& TXYImage::Canvas()
 {
-    if (!painter) {
+    if (!painter && device) {
+        painter = std::make_unique<QPainter>(device);
+        painter->setRenderHint(QPainter::Antialiasing, false);
+    } else if (!painter) {
         if (picture.isNull()) {
             picture = QImage(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
             picture.fill(Qt::white);
@@ -157,6 +167,10 @@ void TXYImage::SetLineColor(TJwColor col)
 
 void TXYImage::SetPenColor(QRgb rgb) { pen.setColor(QColor::fromRgb(0xFF000000u | rgb)); }
 
+void TXYImage::SetBrushRgb(QRgb rgb) { brush.setColor(QColor::fromRgb(0xFF000000u | rgb)); }
+
+void TXYImage::SetFontFamily(const QString& family) { font.setFamily(family); }
+
 void TXYImage::SetLineWidth(float wid)
 {
     State().LineWidth = wid;
@@ -210,8 +224,7 @@ void TXYImage::Line(float x0, float y0, float x1, float y1)
 {
     TGraphState& s = State();
     Canvas().drawLine(QPoint(s.PixelX(x0), s.PixelY(y0)), QPoint(s.PixelX(x1), s.PixelY(y1)));
-    if (s.Records())
-        s.Drawing.AddJwcLine(s.LineStyle, s.LineColor, s.JwcLayer, s.JwcX(x0), s.JwcY(y0), s.JwcX(x1), s.JwcY(y1));
+    if (s.Records()) RecordLine(x0, y0, x1, y1);
     s.CurX = x1;
     s.CurY = y1;
 }
@@ -223,11 +236,10 @@ void TXYImage::Rectangle(float x0, float y0, float x1, float y1)
     TGraphState& s = State();
     Canvas().drawRect(RectBetween(s.PixelX(x0), s.PixelY(y0), s.PixelX(x1), s.PixelY(y1)));
     if (s.Records()) {
-        const float jx0 = s.JwcX(x0), jy0 = s.JwcY(y0), jx1 = s.JwcX(x1), jy1 = s.JwcY(y1);
-        s.Drawing.AddJwcLine(s.LineStyle, s.LineColor, s.JwcLayer, jx0, jy0, jx1, jy0);
-        s.Drawing.AddJwcLine(s.LineStyle, s.LineColor, s.JwcLayer, jx1, jy0, jx1, jy1);
-        s.Drawing.AddJwcLine(s.LineStyle, s.LineColor, s.JwcLayer, jx1, jy1, jx0, jy1);
-        s.Drawing.AddJwcLine(s.LineStyle, s.LineColor, s.JwcLayer, jx0, jy1, jx0, jy0);
+        RecordLine(x0, y0, x1, y0);
+        RecordLine(x1, y0, x1, y1);
+        RecordLine(x1, y1, x0, y1);
+        RecordLine(x0, y1, x0, y0);
     }
     s.CurX = x1;
     s.CurY = y1;
@@ -246,6 +258,10 @@ void TXYImage::Circle(float x, float y, float rx, float ry)
         const double jy = double(ry) * s.Yfactor * s.JwcScale;
         s.Drawing.AddJwcCircle(s.LineStyle, s.LineColor, s.JwcLayer, s.JwcX(x), s.JwcY(y),
                                static_cast<float>(jx), static_cast<float>(jy));
+        if (s.Recorder)
+            s.Recorder->RecordCircle(TRecordPen{s.LineStyle, s.LineColor, pen.color().rgb() & 0xFFFFFFu},
+                                     QPointF(s.SheetX(x), s.SheetY(y)), double(rx) * s.Xfactor,
+                                     double(ry) * s.Yfactor);
     }
 }
 
@@ -260,7 +276,31 @@ void TXYImage::Point(float x, float y)
         Circle(x, y, ri, ri);
     }
     s.Recording = recording;
-    if (s.Records()) s.Drawing.AddJwcPoint(s.LineColor, s.JwcLayer, s.JwcX(x), s.JwcY(y));
+    if (s.Records()) {
+        s.Drawing.AddJwcPoint(s.LineColor, s.JwcLayer, s.JwcX(x), s.JwcY(y));
+        if (s.Recorder)
+            s.Recorder->RecordPoint(TRecordPen{s.LineStyle, s.LineColor, pen.color().rgb() & 0xFFFFFFu},
+                                    QPointF(s.SheetX(x), s.SheetY(y)));
+    }
+}
+
+void TXYImage::RecordLine(float x0, float y0, float x1, float y1)
+{
+    TGraphState& s = State();
+    s.Drawing.AddJwcLine(s.LineStyle, s.LineColor, s.JwcLayer, s.JwcX(x0), s.JwcY(y0), s.JwcX(x1), s.JwcY(y1));
+    if (s.Recorder)
+        s.Recorder->RecordLine(TRecordPen{s.LineStyle, s.LineColor, pen.color().rgb() & 0xFFFFFFu},
+                               QPointF(s.SheetX(x0), s.SheetY(y0)), QPointF(s.SheetX(x1), s.SheetY(y1)));
+}
+
+void TXYImage::DrawPicture(float x0, float y0, float x1, float y1, const QImage& image)
+{
+    TGraphState& s = State();
+    QPainter& canvas = Canvas();
+    canvas.save();
+    canvas.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    canvas.drawImage(QRectF(QPointF(s.PixelX(x0), s.PixelY(y1)), QPointF(s.PixelX(x1), s.PixelY(y0))), image);
+    canvas.restore();
 }
 
 void TXYImage::DrawText(const QString& s)
@@ -280,7 +320,8 @@ void TXYImage::DrawText(const QString& s)
     }
     canvas.translate(corner.X, corner.Y);
     canvas.rotate(-orientation / 10.0);  // counter-clockwise on screen
-    canvas.drawText(QPoint(0, QFontMetrics(font).ascent()), s);
+    const int ascent = device ? QFontMetrics(font, device).ascent() : QFontMetrics(font).ascent();
+    canvas.drawText(QPoint(0, ascent), s);
     canvas.restore();
 }
 
@@ -319,6 +360,9 @@ void TXYImage::Symbol(const QString& str)
         const QByteArray bytes = EncodeCp932(str);
         s.Drawing.AddJwcText(std::string_view(bytes.constData(), bytes.size()), s.JwcLayer, s.JwcX(x0), s.JwcY(y0),
                              s.JwcX(s.CurX), s.JwcY(s.CurY), h0);
+        if (s.Recorder)
+            s.Recorder->RecordText(str, fontColor.rgb() & 0xFFFFFFu, QPointF(s.SheetX(x0), s.SheetY(y0)),
+                                   QPointF(s.SheetX(s.CurX), s.SheetY(s.CurY)), h0);
     }
 }
 
@@ -405,7 +449,7 @@ void TXYImage::InitGraph(TPaperSize ps)
     s.GraphOpen = false;
     s.ListsReady = false;
     s.Drawing.Clear();
-    if (picture.width() != width || picture.height() != height) {
+    if (!device && (picture.width() != width || picture.height() != height)) {
         EndCanvas();
         // The old content stays in the top left corner; new area is white.
         QImage resized(std::max(1, width), std::max(1, height), QImage::Format_RGB32);

@@ -7,9 +7,11 @@
 #include <QImage>
 #include <QPen>
 #include <QRgb>
+#include <QSize>
 #include <QString>
 #include <memory>
 
+class QPaintDevice;
 class QPainter;
 
 namespace tembrook {
@@ -27,6 +29,10 @@ class TXYImage {
 public:
     TXYImage();
     TXYImage(int width, int height);
+    // Draws on device instead of an own picture (a PDF or SVG document, a
+    // printer page, a larger picture): the control is the size pixels at the
+    // device's top left corner. Call Finish before the device is used.
+    TXYImage(QPaintDevice& device, QSize size);
     ~TXYImage();
     TXYImage(const TXYImage&) = delete;
     TXYImage& operator=(const TXYImage&) = delete;
@@ -61,6 +67,10 @@ public:
     // Pen colour straight from 0xRRGGBB, for colours outside TJwColor;
     // LineColor (and what is recorded) stays as it was.
     void SetPenColor(QRgb rgb);
+    // Brush colour straight from 0xRRGGBB; BrushColor stays as it was.
+    void SetBrushRgb(QRgb rgb);
+    // Font family of texts (documents embed a font that text extraction reads back).
+    void SetFontFamily(const QString& family);
     void SetLineWidth(float wid);  // mm
     void SetLineStyle(TLineStyle sty);
     void SetBrushColor(TJwColor col);
@@ -78,6 +88,9 @@ public:
     void SymbolBox(bool drawing);
     void Symbol(const QString& s);
     void SymbolXY(const QString& s, TSymPosition p, float nx, float ny);
+    // A picture stretched over the world rectangle (x0, y0)-(x1, y1), without
+    // smoothing; never recorded.
+    void DrawPicture(float x0, float y0, float x1, float y1, const QImage& image);
 
     // Drawing file.
     void SetJwc(const QString& path, const QString& memo);
@@ -91,6 +104,8 @@ public:
     // graph then stays open with its elements, and no file is left at the path.
     void CloseGraph();
     void InitGraph(TPaperSize ps);
+    // Ends painting: the picture or the device holds everything drawn so far.
+    void Finish() { EndCanvas(); }
 
     // Canvas objects, for callers and tests that need them.
     const QPen& Pen() const { return pen; }
@@ -104,53 +119,17 @@ private:
     void EndCanvas() const;  // before the picture is read or resized
     void DrawText(const QString& s);
     void AdvanceSymbol(int n);
+    void RecordLine(float x0, float y0, float x1, float y1);
 
     int width = 0;
     int height = 0;
     mutable QImage picture;
+    QPaintDevice* device = nullptr;  // drawn on instead of picture when set
     mutable std::unique_ptr<QPainter> painter;
     QPen pen;
     QBrush brush;
     QFont font;
     QColor fontColor;
-};
-
-// Many short strokes with the current pen at a fraction of the cost of Line:
-// a sequence of calls on a batch leaves exactly the pixels the same sequence
-// of TXYImage::Line / SetLineColor / SetPenColor calls would leave (same pen
-// width and style, later strokes over earlier ones), and updates the current
-// position likewise. Strokes spanning at most 2 pixels per axis are stamped
-// into the picture from masks that QPainter itself drew once per pen, extent
-// and (near the picture's edges, where QPainter rounds some wide strokes
-// differently) distance to the edge; any other stroke, and every stroke while
-// a drawing file is recorded, goes through Line. While a batch is alive, do not
-// call other drawing methods of the image nor change the world window,
-// viewport or pen; its pen colour is handed back to the image when it ends.
-class TStrokeBatch {
-public:
-    explicit TStrokeBatch(TXYImage& image);
-    ~TStrokeBatch();
-    TStrokeBatch(const TStrokeBatch&) = delete;
-    TStrokeBatch& operator=(const TStrokeBatch&) = delete;
-
-    // Called once per stroke by the maps, so kept inline.
-    void SetLineColor(TJwColor col)
-    {
-        lineColor = col;
-        colour = col <= BLUE_ ? palette[col] : 0xFF000000u;
-    }
-    void SetPenColor(QRgb rgb) { colour = 0xFF000000u | rgb; }
-    void Line(float x0, float y0, float x1, float y1);
-
-private:
-    struct TImpl;
-    void LineThroughCanvas(float x0, float y0, float x1, float y1);
-    bool LineNearEdge(int px, int py, int dx, int dy);
-
-    std::unique_ptr<TImpl> impl;
-    TJwColor lineColor = BLACK_;  // handed to the drawing state when it matters
-    QRgb colour = 0xFF000000u;    // current stroke colour, 0xFFRRGGBB
-    QRgb palette[BLUE_ + 1] = {};
 };
 
 } // namespace tembrook

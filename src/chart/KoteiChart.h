@@ -1,4 +1,5 @@
 #pragma once
+#include "canvas/DrawPass.h"
 #include "canvas/XYImage.h"
 #include "chart/KoteiSchedule.h"
 
@@ -8,33 +9,26 @@
 
 namespace tembrook {
 
+// The window of every chart drawing: the 210 x 80 chart on an A4 sheet,
+// stretched over 580 x 200 mm (wider than the sheet, as the window shows it).
+constexpr TPassWindow ChartWindow{ChartWorldX0, ChartWorldY0, ChartWorldX1, ChartWorldY1,
+                                  ChartViewX0,  ChartViewY0,  ChartViewX1,  ChartViewY1};
+
 // Draws the process chart on a TXYImage (the window's KoteiImg, or a bare
-// image in the batch command and tests). Each routine opens its own chart
-// pass: InitGraph(A4_), OpenGraph, World(0, 0, 210, 80),
-// Viewport(-290, -100, 290, 100).
-//
-// Recording a drawing file: InitGraph discards element lists that were never
-// written, and CloseGraph writes them, so the chart's passes cannot simply run
-// on JWC_. While recording, only the first pass initialises the canvas, every
-// pass opens on JWC_ (which keeps the lists), the intermediate CloseGraph is
-// skipped, and one CloseGraph at the end writes everything into one file.
-// The screen picture is the same as without recording.
+// image in the batch command and tests), or into any open chart pass (a
+// document, a printer, a recording for the drawing file and DXF).
 class TKoteiChart {
 public:
     TKoteiChart(TXYImage& image, const TZendoNoki& noki, const TGenbokuNoki& genbokuNoki);
 
-    // The whole chart for construction start `start`; returns the bars drawn.
+    // The whole chart for construction start `start` on the image; returns the bars drawn.
     std::vector<TKoteiBarSpec> KoteiDraw(const QDate& start, const TKoteiChecks& checks);
     // The same, also recorded into the drawing file jwcPath (written atomically).
     // Throws TJwcWriteError when the file cannot be written.
     std::vector<TKoteiBarSpec> KoteiDrawRecorded(const QDate& start, const TKoteiChecks& checks,
                                                  const std::filesystem::path& jwcPath);
-
-    // The start line and the scheduled bars; returns the bars drawn.
-    std::vector<TKoteiBarSpec> KoteiBars(const QDate& start, const TKoteiChecks& checks);
-    void KoteiBar(TJwColor colour, int days, bool arrow, double y0, double y1, const QDate& start, const QDate& from);
-    void KoteiArrow(double t, double y0);
-    void ChakkoLine(const QDate& start);
+    // The whole chart into a pass opened with ChartWindow on any image.
+    std::vector<TKoteiBarSpec> KoteiDraw(TDrawPass& pass, const QDate& start, const TKoteiChecks& checks);
 
     // World coordinates of a pixel of the image, through a chart pass.
     QPointF WorldPoint(int x, int y);
@@ -42,15 +36,9 @@ public:
     int PixelRow(float y);
 
 private:
-    void OpenChartPass();
-    void CloseChartPass();
-
     TXYImage& img;
     const TZendoNoki& noki;
     const TGenbokuNoki& genbokuNoki;
-    bool recording = false;
-    bool recordingStarted = false;
-    std::filesystem::path recordPath;
 };
 
 } // namespace tembrook

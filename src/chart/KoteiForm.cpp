@@ -1,8 +1,12 @@
 #include "chart/KoteiForm.h"
 
+#include "canvas/DrawingDialogs.h"
+#include "chart/KoteiExport.h"
 #include "platform/Round.h"
 
 #include <QCheckBox>
+#include <QDateEdit>
+#include <QSignalBlocker>
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
@@ -61,17 +65,18 @@ void TKoteiForm::CreateCheckBoxes()
 
     // Each box sits left of the chart beside its row; the two core-dried boxes
     // carry their caption left of the indicator so all indicators line up.
-    // Those two rows are only 11 pixels apart, hence the small boxes.
+    // Those two rows are only 11 pixels apart, hence the small boxes, kept
+    // apart by a pixel or more.
     QFont small = font();
-    small.setPixelSize(11);
+    small.setPixelSize(10);
     auto box = [this, small](const QString& caption, int centreY) {
         auto* cb = new QCheckBox(caption, this);
         cb->setChecked(true);
         cb->setFocusPolicy(Qt::NoFocus);
         cb->setFont(small);
-        cb->setStyleSheet(QStringLiteral("QCheckBox { spacing: 3px; } QCheckBox::indicator { width: 10px; height: 10px; }"));
+        cb->setStyleSheet(QStringLiteral("QCheckBox { spacing: 3px; } QCheckBox::indicator { width: 9px; height: 9px; }"));
         if (!caption.isEmpty()) cb->setLayoutDirection(Qt::RightToLeft);
-        const int h = 11;
+        const int h = 10;
         const int w = caption.isEmpty() ? 14 : 44;
         cb->setGeometry(caption.isEmpty() ? 56 : 66 - w, centreY - h / 2, w, h);
         connect(cb, &QCheckBox::clicked, this, [this] { KozoCBClick(); });
@@ -92,11 +97,28 @@ void TKoteiForm::CreateFooter()
     QuitBtn->setGeometry(10, 254, 75, 25);
     connect(QuitBtn, &QPushButton::clicked, this, &QWidget::close);
 
+    // Between the close button and the note, below the chart's start line.
+    ChakkoEdit = new QDateEdit(this);
+    ChakkoEdit->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+    ChakkoEdit->setCalendarPopup(true);
+    ChakkoEdit->setDateRange(QDate(2000, 1, 1), QDate(2199, 12, 31));
+    ChakkoEdit->setToolTip(QStringLiteral("着工年月日"));
+    ChakkoEdit->setGeometry(90, 254, 106, 25);
+    connect(ChakkoEdit, &QDateEdit::dateChanged, this, &TKoteiForm::ChakkoEditChange);
+
+    ExportBtn = new QPushButton(QStringLiteral("出力"), this);
+    ExportBtn->setGeometry(200, 254, 46, 25);
+    ExportBtn->setToolTip(QStringLiteral("工程表を PDF、SVG、PNG、DXF、JWC に出力"));
+    connect(ExportBtn, &QPushButton::clicked, this, &TKoteiForm::ExportBtnClick);
+    PrintBtn = new QPushButton(QStringLiteral("印刷"), this);
+    PrintBtn->setGeometry(250, 254, 46, 25);
+    connect(PrintBtn, &QPushButton::clicked, this, &TKoteiForm::PrintBtnClick);
+
     LegPnl = new QLabel(QStringLiteral("※ 原木や各部材の納期は、発注時期や規模によって変動しますので、"
                                        "必ず調達先等に問い合わせをして確認してください。"),
                         this);
     LegPnl->setWordWrap(true);
-    LegPnl->setGeometry(230, 251, 516, 32);
+    LegPnl->setGeometry(302, 251, 444, 32);
 
     KoteiSB = new QStatusBar(this);
     KoteiSB->setSizeGripEnabled(false);
@@ -142,12 +164,29 @@ void TKoteiForm::KoteiInit()
 std::vector<TKoteiBarSpec> TKoteiForm::KoteiDraw(const QDate& start)
 {
     KoteiSBPanel1->setText(ChakkoStatusText(start));
+    ShowChakkoDate(start);
     auto bars = Chart().KoteiDraw(start, Checks());
     KoteiImg->update();
     return bars;
 }
 
 void TKoteiForm::KozoCBClick() { KoteiDraw(Chakko); }
+
+void TKoteiForm::ExportBtnClick()
+{
+    TKoteiChart chart = Chart();
+    const QString title = windowTitle();
+    ExportDrawingDialog(this, QString::fromStdString(region.Dir.string()), QStringLiteral("kotei"),
+                        [&](const std::filesystem::path& path) {
+                            return ExportKotei(path, chart, Chakko, Checks(), title);
+                        });
+}
+
+void TKoteiForm::PrintBtnClick()
+{
+    TKoteiChart chart = Chart();
+    PrintDrawingDialog(this, KoteiPage(windowTitle()), KoteiDrawing(chart, Chakko, Checks()));
+}
 
 void TKoteiForm::KoteiImgMouseDown(int x, int y)
 {
@@ -168,6 +207,7 @@ void TKoteiForm::KoteiImgDragOver(int x, int y)
     if (preview) {
         pChakko = preview;
         MouseLbl->setText(DateText(*preview));
+        ShowChakkoDate(*preview);
     } else {
         MouseLbl->clear();
     }
@@ -181,6 +221,19 @@ void TKoteiForm::KoteiImgEndDrag()
     if (pChakko) Chakko = *pChakko;
     KoteiDraw(Chakko);
     MouseLbl->clear();
+}
+
+void TKoteiForm::ShowChakkoDate(const QDate& date)
+{
+    const QSignalBlocker quiet(ChakkoEdit); // shown, not typed
+    ChakkoEdit->setDate(date);
+}
+
+void TKoteiForm::ChakkoEditChange(const QDate& date)
+{
+    if (dragging || !date.isValid()) return;
+    Chakko = date;
+    KoteiDraw(Chakko);
 }
 
 } // namespace tembrook

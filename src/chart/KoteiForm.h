@@ -9,6 +9,7 @@
 #include <vector>
 
 class QCheckBox;
+class QDateEdit;
 class QLabel;
 class QPushButton;
 class QStatusBar;
@@ -51,6 +52,10 @@ public:
     QLabel* KoteiSBPanel0 = nullptr; // 530 px
     QLabel* KoteiSBPanel1 = nullptr; // 50 px, stretched to the right edge
     QPushButton* QuitBtn = nullptr;
+    // The construction start typed as a date, in step with the red start line.
+    QDateEdit* ChakkoEdit = nullptr;
+    QPushButton* ExportBtn = nullptr;  // the chart as PDF, SVG, PNG, DXF or drawing file
+    QPushButton* PrintBtn = nullptr;
 
     bool Dragging() const { return dragging; }
 
@@ -64,9 +69,13 @@ private:
     TKoteiChart Chart();
 
     void KozoCBClick();
+    void ExportBtnClick();
+    void PrintBtnClick();
     void KoteiImgMouseDown(int x, int y);
     void KoteiImgDragOver(int x, int y);
     void KoteiImgEndDrag();
+    void ChakkoEditChange(const QDate& date);
+    void ShowChakkoDate(const QDate& date);
 
     TRegion& region;
     int shichosonNo = 0; // municipality shown, fixed at each showing

@@ -1,29 +1,19 @@
 #include "harvest/LibreOfficeSpreadsheet.h"
 
-#include "harvest/LibreOfficeBridge.h"
+#include "platform/ChildProcess.h"
 
 #include <atomic>
 #include <cctype>
-#include <cerrno>
 #include <charconv>
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <mutex>
 #include <regex>
 #include <sstream>
 #include <thread>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/prctl.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace tembrook {
 
@@ -79,35 +69,8 @@ void SeedProfile(const std::filesystem::path& profile, const std::string& versio
     if (!xcu) Fail("cannot write the profile in " + profile.string());
 }
 
-std::filesystem::path TempDir()
-{
-    const char* tmp = std::getenv("TMPDIR");
-    return tmp && *tmp ? tmp : "/tmp";
-}
-
-// Profile folders are named tembrook-lo-<pid>-...; a process killed outright
-// cannot remove its own, so each process sweeps those of dead processes once.
-void RemoveStaleProfiles()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        std::error_code ec;
-        for (const auto& entry : std::filesystem::directory_iterator(TempDir(), ec)) {
-            const std::string name = entry.path().filename().string();
-            const std::string prefix = "tembrook-lo-";
-            if (name.rfind(prefix, 0) != 0) continue;
-            int pid = 0;
-            const auto r = std::from_chars(name.data() + prefix.size(), name.data() + name.size(), pid);
-            if (r.ec != std::errc() || *r.ptr != '-' || pid <= 0) continue;
-            if (kill(pid, 0) == -1 && errno == ESRCH) std::filesystem::remove_all(entry.path(), ec);
-        }
-    });
-}
-
-std::string ProfilePattern(const char* kind)
-{
-    return (TempDir() / ("tembrook-lo-" + std::to_string(getpid()) + "-" + kind + "XXXXXX")).string();
-}
+// Profile folders are tembrook-lo-<pid>-...; those of dead processes are swept.
+const std::string ProfilePrefix = "tembrook-lo-";
 
 // soffice finishes a new profile's set-up and exits asking for a restart
 // (~0.6 s); the first profile that got there is kept as a template for the
@@ -132,12 +95,12 @@ public:
     {
         const std::lock_guard lock(mutex);
         if (!dir.empty()) return;
-        std::string pattern = ProfilePattern("template-");
-        if (mkdtemp(pattern.data()) == nullptr) return;
+        const auto made = MakeScratchFolder(ProfilePrefix, "template-");
+        if (!made) return;
         std::error_code ec;
-        std::filesystem::copy(profile, pattern, std::filesystem::copy_options::recursive, ec);
-        if (ec) std::filesystem::remove_all(pattern, ec);
-        else dir = pattern;
+        std::filesystem::copy(profile, *made, std::filesystem::copy_options::recursive, ec);
+        if (ec) std::filesystem::remove_all(*made, ec);
+        else dir = *made;
     }
 
 private:
@@ -149,57 +112,6 @@ TProfileTemplate& ProfileTemplate()
 {
     static TProfileTemplate profileTemplate;
     return profileTemplate;
-}
-
-std::vector<std::string> EnvironmentWith(const std::vector<std::pair<std::string, std::string>>& set,
-                                         const std::vector<std::string>& unset)
-{
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry(*e);
-        const std::string name = entry.substr(0, entry.find('='));
-        bool drop = std::find(unset.begin(), unset.end(), name) != unset.end();
-        for (const auto& [n, v] : set) drop = drop || n == name;
-        if (!drop) env.push_back(entry);
-    }
-    for (const auto& [n, v] : set) env.push_back(n + "=" + v);
-    return env;
-}
-
-std::vector<char*> Pointers(std::vector<std::string>& strings)
-{
-    std::vector<char*> p;
-    for (auto& s : strings) p.push_back(s.data());
-    p.push_back(nullptr);
-    return p;
-}
-
-// Starts a child that the kernel kills when the thread that started it ends
-// (an application object lives and dies on one thread, and with it the
-// process). Only async-signal-safe calls happen between fork and exec, as
-// batch jobs start applications from several threads.
-pid_t Spawn(std::vector<std::string> argv, std::vector<std::string> env, int ioFd)
-{
-    auto args = Pointers(argv);
-    auto envp = Pointers(env);
-    const pid_t parent = getpid();
-    const int devNull = open("/dev/null", O_RDWR | O_CLOEXEC);
-    if (devNull < 0) Fail("cannot open /dev/null");
-    const pid_t pid = fork();
-    if (pid == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != parent) _exit(127);
-        const int io = ioFd >= 0 ? ioFd : devNull;
-        dup2(io, 0);
-        dup2(io, 1);
-        dup2(devNull, 2);
-        close_range(3, ~0U, 0);
-        execve(args[0], args.data(), envp.data());
-        _exit(127);
-    }
-    close(devNull);
-    if (pid < 0) Fail(std::string("cannot start a process: ") + std::strerror(errno));
-    return pid;
 }
 
 std::string FileUrl(const std::filesystem::path& path)
@@ -224,19 +136,24 @@ std::string PipeName()
     return "tembrook_" + std::to_string(getpid()) + "_" + std::to_string(++counter);
 }
 
+// soffice and the python3 bridge process connected to it; requests go to the
+// bridge as lines.
 class TBridge {
 public:
-    TBridge()
+    explicit TBridge(const std::filesystem::path& bridgeScript)
     {
         const std::filesystem::path program = ProgramDir();
         if (!LibreOfficeInstalled())
             Fail("not installed (needs " + (program / "soffice.bin").string() + " and python3 with the uno module)");
-        RemoveStaleProfiles();
-        std::string pattern = ProfilePattern("");
-        if (mkdtemp(pattern.data()) == nullptr) Fail(std::string("cannot create a profile folder: ") + std::strerror(errno));
-        profile = pattern;
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(bridgeScript, ec))
+            Fail("the bridge script " + bridgeScript.string() + " is missing");
+        RemoveStaleScratchFolders(ProfilePrefix);
+        const auto made = MakeScratchFolder(ProfilePrefix, "");
+        if (!made) Fail("cannot create a profile folder: " + made.Error().toStdString());
+        profile = *made;
         try {
-            Start(program);
+            Start(program, bridgeScript);
         } catch (...) {
             Stop();
             throw;
@@ -252,13 +169,7 @@ public:
         if (!running) Fail("the application has been quit");
         std::string line;
         for (std::size_t i = 0; i < request.size(); ++i) line += (i ? "\t" : "") + request[i];
-        line += '\n';
-        for (std::size_t sent = 0; sent < line.size();) {
-            const ssize_t n = send(fd, line.data() + sent, line.size() - sent, MSG_NOSIGNAL);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) Died();
-            sent += static_cast<std::size_t>(n);
-        }
+        if (!bridge.SendLine(line)) Died();
         return Reply(ReadLine(timeout));
     }
 
@@ -276,7 +187,7 @@ public:
     }
 
 private:
-    void Start(const std::filesystem::path& program)
+    void Start(const std::filesystem::path& program, const std::filesystem::path& bridgeScript)
     {
         if (!ProfileTemplate().CopyTo(profile)) SeedProfile(profile, SetupVersion(program));
         const std::string pipe = PipeName();
@@ -285,25 +196,23 @@ private:
                       "--nodefault", "--nolockcheck", "--nofirststartwizard",
                       "-env:UserInstallation=" + FileUrl(profile),
                       "--accept=pipe,name=" + pipe + ";urp;StarOffice.ComponentContext"};
-        office = Spawn(officeArgs, officeEnv, -1);
-        int pair[2];
-        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) Fail("cannot create a socket pair");
-        fd = pair[0];
+        StartOffice();
         const auto bridgeEnv = EnvironmentWith(
             {{"URE_BOOTSTRAP", "vnd.sun.star.pathname:" + (program / "fundamentalrc").string()}},
             {"PYTHONPATH", "PYTHONHOME", "PYTHONSTARTUP"});
         const auto timeout = std::to_string(std::chrono::duration_cast<std::chrono::seconds>(StartTimeout).count());
-        try {
-            bridge = Spawn({Python, "-c", LibreOfficeBridgeScript, pipe, timeout}, bridgeEnv, pair[1]);
-        } catch (...) {
-            close(pair[1]);
-            throw;
-        }
-        close(pair[1]);
+        const auto started = bridge.Start({Python, bridgeScript.string(), pipe, timeout}, bridgeEnv, true);
+        if (!started) Fail(started.Error().toStdString());
         running = true;
         starting = true;
         Reply(ReadLine(StartTimeout + 5s));
         starting = false;
+    }
+
+    void StartOffice()
+    {
+        const auto started = office.Start(officeArgs, officeEnv);
+        if (!started) Fail(started.Error().toStdString());
     }
 
     std::vector<std::string> Reply(const std::string& line)
@@ -326,91 +235,45 @@ private:
 
     std::string ReadLine(std::chrono::seconds timeout)
     {
-        const auto deadline = TClock::now() + timeout;
-        for (;;) {
-            if (const auto nl = buffer.find('\n'); nl != std::string::npos) {
-                std::string line = buffer.substr(0, nl);
-                buffer.erase(0, nl + 1);
-                return line;
+        std::string line;
+        const auto read = bridge.ReadLine(line, timeout, [this] {
+            if (!office.Exited()) return;
+            // A new profile makes soffice finish its set-up and ask to be restarted,
+            // which is the launcher's job; we launched soffice.bin ourselves.
+            if (starting && office.ExitCode() == RestartRequested && restarts++ < 2) {
+                ProfileTemplate().Keep(profile);
+                StartOffice();
+                return;
             }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - TClock::now()).count();
-            if (left <= 0) {
-                Stop();
-                Fail("no answer within " + std::to_string(timeout.count()) + " s; stopped it");
-            }
-            pollfd p{fd, POLLIN, 0};
-            const int ready = poll(&p, 1, static_cast<int>(std::min<long long>(left, 200)));
-            if (ready < 0 && errno != EINTR) Died();
-            if (ready <= 0) {
-                if (Exited(office)) {
-                    // A new profile makes soffice finish its set-up and ask to be restarted,
-                    // which is the launcher's job; we launched soffice.bin ourselves.
-                    if (starting && exitCode == RestartRequested && restarts++ < 2) {
-                        ProfileTemplate().Keep(profile);
-                        office = Spawn(officeArgs, officeEnv, -1);
-                        continue;
-                    }
-                    Died();
-                }
-                continue;
-            }
-            char chunk[4096];
-            const ssize_t n = recv(fd, chunk, sizeof chunk, 0);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) Died();
-            buffer.append(chunk, static_cast<std::size_t>(n));
+            Died();
+        });
+        if (read == TChildProcess::TRead::TimedOut) {
+            Stop();
+            Fail("no answer within " + std::to_string(timeout.count()) + " s; stopped it");
         }
+        if (read == TChildProcess::TRead::Closed) Died();
+        return line;
     }
 
     // An error reply may be soffice dying: the bridge sees the connection close
     // a moment before the process can be reaped.
     bool OfficeExitedWithin(std::chrono::milliseconds wait)
     {
-        const auto deadline = TClock::now() + wait;
-        while (!Exited(office)) {
-            if (TClock::now() >= deadline) return false;
+        const auto deadline = TChildProcess::TClock::now() + wait;
+        while (!office.Exited()) {
+            if (TChildProcess::TClock::now() >= deadline) return false;
             std::this_thread::sleep_for(5ms);
         }
         return true;
     }
 
-    bool Exited(pid_t& pid)
-    {
-        if (pid <= 0) return true;
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) {
-            pid = -1;
-            exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            exitNote = WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
-                                         : "signal " + std::to_string(WTERMSIG(status));
-            return true;
-        }
-        return false;
-    }
-
     [[noreturn]] void Died()
     {
-        const bool officeGone = office < 0 || Exited(office);
-        const std::string note = exitNote;
+        const bool officeGone = office.Exited();
+        const std::string note = office.ExitNote();
         Stop();
         if (officeGone) Fail("soffice stopped unexpectedly (" + note + ")");
         Fail("the UNO bridge process stopped unexpectedly");
-    }
-
-    static void Reap(pid_t& pid, TClock::time_point deadline)
-    {
-        if (pid <= 0) return;
-        int status = 0;
-        while (TClock::now() < deadline) {
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                pid = -1;
-                return;
-            }
-            std::this_thread::sleep_for(10ms);
-        }
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        pid = -1;
     }
 
     // Ends both processes: they get `grace` to finish on their own after a quit
@@ -418,13 +281,10 @@ private:
     void Stop(std::chrono::seconds grace = 0s) noexcept
     {
         running = false;
-        if (fd >= 0) {
-            close(fd);
-            fd = -1;
-        }
-        const auto deadline = TClock::now() + grace;
-        Reap(bridge, deadline);
-        Reap(office, deadline);
+        const auto deadline = TChildProcess::TClock::now() + grace;
+        bridge.Stop(grace);
+        office.Stop(std::max(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - TChildProcess::TClock::now()),
+                             std::chrono::milliseconds(0)));
         if (!profile.empty()) {
             std::error_code ec;
             std::filesystem::remove_all(profile, ec);
@@ -433,13 +293,9 @@ private:
     }
 
     std::filesystem::path profile;
-    pid_t office = -1;
-    pid_t bridge = -1;
-    int fd = -1;
+    TChildProcess office;
+    TChildProcess bridge;
     bool running = false;
-    std::string buffer;
-    std::string exitNote;
-    int exitCode = 0;
     bool starting = false;
     int restarts = 0;
     std::vector<std::string> officeArgs, officeEnv;
@@ -507,7 +363,10 @@ private:
 
 class TLibreOfficeApplication final : public TSpreadsheetApplication {
 public:
-    TLibreOfficeApplication() : bridge(std::make_shared<TBridge>()) {}
+    explicit TLibreOfficeApplication(const std::filesystem::path& bridgeScript)
+        : bridge(std::make_shared<TBridge>(bridgeScript))
+    {
+    }
     ~TLibreOfficeApplication() override { Quit(); }
 
     std::shared_ptr<TWorkbook> Open(const std::filesystem::path& path, bool readOnly) override
@@ -547,9 +406,14 @@ bool LibreOfficeInstalled()
            std::filesystem::exists("/usr/lib/python3/dist-packages/uno.py", ec);
 }
 
-std::unique_ptr<TSpreadsheetApplication> CreateLibreOfficeSpreadsheet()
+std::filesystem::path LibreOfficeBridgeFile(const std::filesystem::path& dir)
 {
-    return std::make_unique<TLibreOfficeApplication>();
+    return dir / "tembrook_calc_bridge.py";
+}
+
+std::unique_ptr<TSpreadsheetApplication> CreateLibreOfficeSpreadsheet(const std::filesystem::path& bridgeScript)
+{
+    return std::make_unique<TLibreOfficeApplication>(bridgeScript);
 }
 
 } // namespace tembrook

@@ -9,6 +9,7 @@
 #include "platform/NumberStream.h"
 #include "platform/Round.h"
 #include "platform/TextFile.h"
+#include "platform/UserMessages.h"
 #include "platform/UiHooks.h"
 
 #include <QTime>
@@ -31,42 +32,18 @@ QString TimeText() { return QTime::currentTime().toString(QStringLiteral("HH:mm:
 
 [[noreturn]] void FailLog(const QString& message) { throw THarvestError(message.toStdString()); }
 
-// Reads the 87 counts by line position: three blank-separated integers per
-// line, the third is the count, the rest of the line is skipped. Entries read
-// before a broken line stay in keibetsuNum.
-void ReadHarvestLog(const std::filesystem::path& path, TKeibetsuNum& keibetsuNum)
+// The log in bytes when the file holds all 87 lines, else the reason it does not.
+TResult<TKeibetsuNum> ReadHarvestLog(const std::filesystem::path& path)
 {
     const QString shown = QString::fromStdString(path.string());
     const auto bytes = ReadFileBytes(path);
-    if (!bytes) FailLog(QStringLiteral("収穫予測ファイル \"%1\" を読めません").arg(shown));
-    TNumberStream in(*bytes);
-    int line = 0;
-    for (auto& species : keibetsuNum) {
-        for (int& count : species) {
-            ++line;
-            const auto k = in.NextInteger();
-            const auto d = k ? in.NextInteger() : std::nullopt;
-            const auto n = d ? in.NextInteger() : std::nullopt;
-            if (!n)
-                FailLog(QStringLiteral("収穫予測ファイル \"%1\" の %2 行目が読めません. ファイルを削除すると再計算します.")
-                            .arg(shown)
-                            .arg(line));
-            count = *n;
-            in.SkipLine();
-        }
-    }
-}
-
-void WriteHarvestLog(const std::filesystem::path& path, const TKeibetsuNum& keibetsuNum)
-{
-    std::error_code ec;
-    std::filesystem::create_directories(path.parent_path(), ec);
-    if (ec)
-        FailLog(QStringLiteral("フォルダ \"%1\" を作成できません: %2")
-                    .arg(QString::fromStdString(path.parent_path().string()), QString::fromStdString(ec.message())));
-    const auto written = WriteFileAtomically(path, FormatHarvestLog(keibetsuNum));
-    if (!written)
-        FailLog(QStringLiteral("収穫予測ファイル \"%1\" を書けません: %2").arg(QString::fromStdString(path.string()), written.Error()));
+    if (!bytes) return Failure(QStringLiteral("収穫予測ファイル \"%1\" を読めません").arg(shown));
+    auto parsed = ParseHarvestLog(*bytes);
+    if (!parsed)
+        return Failure(QStringLiteral("収穫予測ファイル \"%1\" の %2 行目が読めません. ファイルを削除すると再計算します.")
+                           .arg(shown)
+                           .arg(parsed.Error()));
+    return parsed;
 }
 
 // Quits the application however the run ends.
@@ -109,7 +86,7 @@ std::unique_ptr<TSpreadsheetApplication> CreateSpreadsheetApplication(const THar
 {
     if (settings.CreateApplication) return settings.CreateApplication();
     switch (settings.Application) {
-    case TSpreadsheet::LibreOffice: return CreateLibreOfficeSpreadsheet();
+    case TSpreadsheet::LibreOffice: return CreateLibreOfficeSpreadsheet(LibreOfficeBridgeFile(settings.WorkbookDir));
     case TSpreadsheet::Builtin: break;
     }
     return CreateBuiltinSpreadsheet();
@@ -124,6 +101,40 @@ std::optional<int> YieldBookSpecies(int kind, int jushuCode)
         if (jushuCode == 2) return 2;
     }
     return std::nullopt;
+}
+
+TResult<TKeibetsuNum> ParseHarvestLog(const QByteArray& bytes)
+{
+    TKeibetsuNum counts{};
+    qsizetype pos = 0;
+    int line = 0;
+    for (auto& species : counts) {
+        for (int& count : species) {
+            ++line;
+            const auto failure = Failure(QString::number(line));
+            qsizetype end = pos;
+            while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r') ++end;
+            if (end >= bytes.size()) return failure; // the line has no line end: the file was cut
+            TNumberStream in(bytes.mid(pos, end - pos));
+            const auto k = in.NextInteger();
+            const auto d = k ? in.NextInteger() : std::nullopt;
+            const auto n = d ? in.NextInteger() : std::nullopt;
+            if (!n) return failure;
+            count = *n;
+            pos = end + ((bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n') ? 2 : 1);
+        }
+    }
+    return counts;
+}
+
+TResult<> WriteHarvestLog(const std::filesystem::path& path, const TKeibetsuNum& keibetsuNum)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    if (ec)
+        return Failure(QStringLiteral("フォルダ \"%1\" を作成できません: %2")
+                           .arg(QString::fromStdString(path.parent_path().string()), QString::fromStdString(ec.message())));
+    return WriteFileAtomically(path, FormatHarvestLog(keibetsuNum));
 }
 
 QByteArray FormatHarvestLog(const TKeibetsuNum& keibetsuNum)
@@ -192,7 +203,7 @@ void DelayMs(unsigned ms)
 
 bool HarvestLogIsFresh(const TRegion& region, int no)
 {
-    return FileDosStamp(NumberedFile(region.Dir, "Logs", "KNum", no, ".txt")) > FileDosStamp(region.File("ShichosonData.csv"));
+    return CacheIsFresh(NumberedFile(region.Dir, "Logs", "KNum", no, ".txt"), region.File("ShichosonData.csv"));
 }
 
 void PredictHarvest(TRegion& region, int no, TStatusPanels& status, const THarvestSettings& settings)
@@ -206,10 +217,13 @@ void PredictHarvest(TRegion& region, int no, TStatusPanels& status, const THarve
 
     const auto logFile = NumberedFile(region.Dir, "Logs", "KNum", no, ".txt");
     try {
-        if (HarvestLogIsFresh(region, no)) {
-            ReadHarvestLog(logFile, shichoson.KeibetsuNum);
+        // A fresh log that is cut short or damaged is computed again where the books can run.
+        const auto cached = HarvestLogIsFresh(region, no) ? ReadHarvestLog(logFile) : TResult<TKeibetsuNum>(Failure({}));
+        if (cached) {
+            shichoson.KeibetsuNum = cached.Value();
             if (settings.PauseAfterCacheRead) DelayMs(PauseAfterCacheReadMs);
         } else if (region.RestrictedMode) {
+            if (!cached.Error().isEmpty()) FailLog(cached.Error());
             // Without the sub-compartment data the books would predict zeros, and a
             // log of zeros would later pass for a real prediction: write nothing.
             shichoson.KeibetsuNum = {};
@@ -218,7 +232,7 @@ void PredictHarvest(TRegion& region, int no, TStatusPanels& status, const THarve
             TKeibetsuNum sums{};
             RunYieldBook(0, shichoson, sums, settings);
             RunYieldBook(1, shichoson, sums, settings);
-            WriteHarvestLog(logFile, sums);
+            if (const auto written = WriteHarvestLog(logFile, sums); !written) FailLog(written.Error());
             shichoson.KeibetsuNum = sums;
         }
     } catch (const std::exception& e) {
@@ -237,7 +251,7 @@ void PredictHarvest(TRegion& region, int no, TStatusPanels& status, const THarve
 void AllZelmoraBtnClick(const TRegion& region)
 {
     if (region.RestrictedMode)
-        ShowMessage(QStringLiteral("非公表データを使用しているため、一般の方のご利用は制限させていただいております．"));
+        ShowMessage(RestrictedDataMessage());
     else
         ShowMessage(QStringLiteral("収穫予測は、すべての市町村で計算済みです. 再計算が必要な場合は、「Logs]フォルダ内の該当ファイルを削除してから個別に処理してください."));
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "harvest/Spreadsheet.h"
 #include "model/Region.h"
+#include "platform/Result.h"
 #include "platform/StatusPanels.h"
 
 #include <QByteArray>
@@ -17,7 +18,8 @@ enum class TSpreadsheet { Builtin, LibreOffice };
 
 struct THarvestSettings {
     TSpreadsheet Application = TSpreadsheet::Builtin;
-    // Folder of YieldBookLarch.xlsx / YieldBookFir.xlsx (the executable's folder in the program).
+    // Folder of YieldBookLarch.xlsx / YieldBookFir.xlsx and of the LibreOffice bridge
+    // script (the executable's folder in the program).
     std::filesystem::path WorkbookDir;
     // The 500 ms pause after a cache read (events are processed meanwhile); batch turns it off.
     bool PauseAfterCacheRead = true;
@@ -60,8 +62,17 @@ std::optional<int> YieldBookSpecies(int kind, int jushuCode);
 // rounded half to even after each sub-compartment.
 void RunYieldBook(int kind, const TShichoson& shichoson, TKeibetsuNum& keibetsuNum, const THarvestSettings& settings);
 
+// The counts of an 87-line log file by line position: three blank-separated
+// integers per line, the third is the count, the rest of the line is skipped.
+// Every one of the 87 lines must be whole, its line end included; otherwise the
+// error is the number of the first broken line.
+TResult<TKeibetsuNum> ParseHarvestLog(const QByteArray& bytes);
+
 // The 87-line log file of a municipality's KeibetsuNum ("%d %3d %10d", CR LF).
 QByteArray FormatHarvestLog(const TKeibetsuNum& keibetsuNum);
+
+// Writes the log file (its Logs folder created when missing) through the checked write path.
+TResult<> WriteHarvestLog(const std::filesystem::path& path, const TKeibetsuNum& keibetsuNum);
 
 // Waits at least ms milliseconds, processing pending events meanwhile.
 void DelayMs(unsigned ms);

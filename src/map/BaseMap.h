@@ -6,6 +6,10 @@ namespace tembrook {
 
 constexpr const char* BlankMapFile = "BlankMap.bmp";
 
+// Canvas colour of a map feature: the first non-zero of red, green, blue.
+// WHITE_ stands for "not painted".
+TJwColor FeatureColor(const TTrueColorBitmap& p);
+
 // Paints the map features (pixels outside every municipality with a colour)
 // of the scanned window onto mapImg, after clearing it when clear is true.
 // Saves the picture as BlankMap.bmp when that file does not exist yet; a

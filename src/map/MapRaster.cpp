@@ -25,8 +25,9 @@ void LoadMapBitmap(TRegion& region, const QString& fileName)
     in.read(reinterpret_cast<char*>(region.Bitmap.data()), sizeof(region.Bitmap));
 }
 
-void CountCenters(TRegion& region)
+QStringList CountCenters(TRegion& region)
 {
+    QStringList warnings;
     // 64-bit coordinate sums: a municipality covering much of the window sums
     // past 2^31 (1721 x 1481 pixels x columns up to 1760), where 32 bits wrap.
     struct TSums {
@@ -65,7 +66,7 @@ void CountCenters(TRegion& region)
             sh.CenterY2 = RoundHalfEven(static_cast<double>(s.Y2) / s.Total2);
         }
         if (s.Total == 0) {
-            ShowMessage(QStringLiteral("Totalが0 -> Bitmapに問題あり"));
+            warnings << QStringLiteral("Totalが0 -> Bitmapに問題あり");
             sh.CenterX = 0;
             sh.CenterY = 0;
         } else {
@@ -73,6 +74,7 @@ void CountCenters(TRegion& region)
             sh.CenterY = RoundHalfEven(static_cast<double>(s.Y) / s.Total);
         }
     }
+    return warnings;
 }
 
 } // namespace tembrook

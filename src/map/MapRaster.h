@@ -2,6 +2,7 @@
 #include "model/Region.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace tembrook {
 
@@ -21,8 +22,10 @@ constexpr int FirstClassRed = 192;
 void LoadMapBitmap(TRegion& region, const QString& fileName);
 
 // Total, Total2 and the two centres of municipalities 1..179 from the scanned
-// window. A municipality without first-class pixels is reported and keeps the
-// centre (0, 0). Pixels numbered above 179 belong to no municipality and are skipped.
-void CountCenters(TRegion& region);
+// window, in raster pixels (they do not depend on the map's size: run once per
+// raster load). A municipality without first-class pixels gets the centre
+// (0, 0) and one warning in the returned list, for the caller to show.
+// Pixels numbered above 179 belong to no municipality and are skipped.
+[[nodiscard]] QStringList CountCenters(TRegion& region);
 
 } // namespace tembrook

@@ -17,7 +17,6 @@ TMapSession::TMapSession(TRegion& region, TXYImage& mapImg, TXYImage& tempImg, T
 void TMapSession::ArrangeMap()
 {
     DrawBaseMap(region, mapImg, true);
-    CountCenters(region);
     MarkAll();
 }
 
@@ -30,6 +29,17 @@ int TMapSession::KenikiKm() const
 {
     const int index = std::clamp(Options.KenikiIndex, 0, static_cast<int>(ReachThresholds.size()) - 1);
     return ReachThresholds[static_cast<std::size_t>(index)];
+}
+
+TMapExportOptions TMapSession::ExportOptions(const QDate& date) const
+{
+    TMapExportOptions o;
+    o.Shichoson = IsMunicipality(region.ShichosonNo) ? region.ShichosonNo : 0;
+    o.Km = KenikiKm();
+    o.Circle = Options.CircleOn;
+    o.Kinds = Options.KojoChecked;
+    o.Date = date;
+    return o;
 }
 
 const TMapGeometry& TMapSession::Geometry()

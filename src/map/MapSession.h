@@ -2,6 +2,7 @@
 #include "business/BusinessLists.h"
 #include "business/Kojo.h"
 #include "canvas/XYImage.h"
+#include "map/MapExport.h"
 #include "map/MapSetup.h"
 #include "model/Region.h"
 #include "platform/LineText.h"
@@ -66,6 +67,9 @@ public:
 
     // Radius in km chosen by Options.KenikiIndex.
     int KenikiKm() const;
+
+    // What an export or print of the map shows now, titled with date.
+    TMapExportOptions ExportOptions(const QDate& date) const;
 
 private:
     void SetInfo2PnlVisible(bool visible);

@@ -4,14 +4,6 @@
 
 namespace tembrook {
 
-void MapSetup(TXYImage& image)
-{
-    image.InitGraph(A4_);
-    image.OpenGraph(CRT_);
-    image.World(0, 0, MapWorldMax, MapWorldMax);
-    image.Viewport(-MapViewportHalf, -MapViewportHalf, MapViewportHalf, MapViewportHalf);
-}
-
 TMapGeometry::TMapGeometry(int width, int height) : width(width), height(height)
 {
     state.FitPaper(A4_, width, height);

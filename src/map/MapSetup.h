@@ -1,4 +1,5 @@
 #pragma once
+#include "canvas/DrawPass.h"
 #include "canvas/GraphState.h"
 #include "canvas/XYImage.h"
 #include "model/Region.h"
@@ -10,9 +11,10 @@ constexpr float MapWorldMax = 1799.0f;
 // Paper square (mm from the sheet's centre) that receives the world window.
 constexpr float MapViewportHalf = 148.5f;
 
-// The map set-up every map drawing starts with: A4 sheet on the screen device,
-// the raster's world window on a 297 mm square.
-void MapSetup(TXYImage& image);
+// The window of every map drawing on the screen: on an A4 sheet, the
+// raster's world window on a 297 mm square.
+constexpr TPassWindow MapWindow{0, 0, MapWorldMax, MapWorldMax,
+                                -MapViewportHalf, -MapViewportHalf, MapViewportHalf, MapViewportHalf};
 
 // The map's pixel-to-world mapping for one control size, without touching the
 // shared drawing state, so the hover test costs a few multiplications.

@@ -1,5 +1,6 @@
 #include "map/ReachMap.h"
 
+#include "canvas/StrokeBatch.h"
 #include "map/BaseMap.h"
 #include "map/MapPicture.h"
 #include "map/MapRaster.h"
@@ -8,6 +9,7 @@
 #include "platform/Message.h"
 #include "platform/UiHooks.h"
 
+#include <algorithm>
 #include <system_error>
 
 namespace tembrook {
@@ -35,7 +37,7 @@ std::filesystem::path ReachCacheFile(const TRegion& region, int a)
 
 bool IsReachCacheValid(const TRegion& region, int a)
 {
-    return FileDosStamp(ReachCacheFile(region, a)) > FileDosStamp(region.File("ShichosonName.csv"));
+    return CacheIsFresh(ReachCacheFile(region, a), region.File("ShichosonName.csv"));
 }
 
 namespace {
@@ -61,7 +63,7 @@ void PaintReachClasses(const TRegion& region, int a, TXYImage& mapImg)
     classOf.fill(4);
     for (int m = 1; m <= MunicipalityCount; ++m) classOf[static_cast<std::size_t>(m)] = ReachClass(region, a, m);
 
-    MapSetup(mapImg);
+    TDrawPass pass(mapImg, A4_, MapWindow);
     {
         TStrokeBatch strokes(mapImg);
         int current = -1;
@@ -81,7 +83,6 @@ void PaintReachClasses(const TRegion& region, int a, TXYImage& mapImg)
             }
         }
     }
-    mapImg.CloseGraph();
 }
 
 void StoreReachCache(const TRegion& region, int a, const QImage& picture)
@@ -110,6 +111,34 @@ void DrawReachMap(const TRegion& region, int a, TXYImage& mapImg, TXYImage& temp
     StoreReachCache(region, a, mapImg.Picture());
 }
 
+QImage ReachLayerPicture(const TRegion& region, int a)
+{
+    std::array<QRgb, 256> colourOf{};
+    colourOf.fill(0xFFFFFFFFu);
+    if (IsMunicipality(a))
+        for (int m = 1; m <= MunicipalityCount; ++m)
+            colourOf[static_cast<std::size_t>(m)] = 0xFF000000u | ReachClassColor(ReachClass(region, a, m));
+    const int width = ScanColumnLast - ScanColumnFirst + 1, height = ScanRowLast - ScanRowFirst + 1;
+    QImage picture(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < width; ++x) row[x] = colourOf[region.Pixel(ScanColumnFirst + x, ScanRowLast - y).tbReserved];
+    }
+    // Features three pixels wide, as the screen's strokes are wider than a raster pixel.
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const TTrueColorBitmap& p = region.Pixel(ScanColumnFirst + x, ScanRowLast - y);
+            if (p.tbReserved != 0) continue;
+            const TJwColor colour = FeatureColor(p);
+            if (colour == WHITE_) continue;
+            for (int v = std::max(0, y - 1); v <= std::min(height - 1, y + 1); ++v) {
+                auto* row = reinterpret_cast<QRgb*>(picture.scanLine(v));
+                for (int u = std::max(0, x - 1); u <= std::min(width - 1, x + 1); ++u) row[u] = 0xFF000000u | JwColorRgb(colour);
+            }
+        }
+    return picture;
+}
+
 float ReachRadius(int km)
 {
     return static_cast<float>(km / KmPerPixel);
@@ -117,7 +146,7 @@ float ReachRadius(int km)
 
 void DrawReachCircle(const TRegion& region, int a, TXYImage& mapImg, bool show, int km)
 {
-    MapSetup(mapImg);
+    TDrawPass pass(mapImg, A4_, MapWindow);
     if (show) {
         mapImg.SetLineWidth(0.1f);
         mapImg.SetLineColor(RED_);
@@ -125,7 +154,6 @@ void DrawReachCircle(const TRegion& region, int a, TXYImage& mapImg, bool show, 
         const TShichoson& s = region.ShichosonData[static_cast<std::size_t>(a)];
         mapImg.Circle(static_cast<float>(s.CenterX), static_cast<float>(s.CenterY), r, r);
     }
-    mapImg.CloseGraph();
 }
 
 } // namespace tembrook

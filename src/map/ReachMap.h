@@ -3,6 +3,7 @@
 #include "model/Region.h"
 #include "platform/StatusPanels.h"
 
+#include <QImage>
 #include <QRgb>
 #include <array>
 #include <filesystem>
@@ -31,6 +32,12 @@ bool IsReachCacheValid(const TRegion& region, int a);
 // While painting, status panel 1 names the work and the wait cursor shows;
 // both are restored on every exit. A cache that cannot be written is reported.
 void DrawReachMap(const TRegion& region, int a, TXYImage& mapImg, TXYImage& tempImg, TStatusPanels& status);
+
+// The scanned window of the raster as a picture, one pixel per raster pixel
+// (top row = the window's highest stored row): municipalities in the colours of
+// their distance class from a (none when a is 0), map features on top in their
+// colours and three pixels wide, everything else white.
+QImage ReachLayerPicture(const TRegion& region, int a);
 
 // Radius in world units of a reach of km kilometres, as a single.
 float ReachRadius(int km);

@@ -3,6 +3,7 @@
 #include "platform/NumberStream.h"
 #include "platform/FileWrite.h"
 #include "platform/TextFile.h"
+#include "platform/UserMessages.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -41,7 +42,7 @@ QString MemberSizeName(int j, int k, int l)
 
 std::filesystem::path KidoriFile(const std::filesystem::path& dir) { return dir / "Kidori.txt"; }
 
-TOutcome<TKidori> ParseKidori(const QByteArray& bytes, const std::filesystem::path& fileForMessages)
+TResult<TKidori> ParseKidori(const QByteArray& bytes, const std::filesystem::path& fileForMessages)
 {
     TNumberStream in(bytes);
     for (int i = 0; i < 3; ++i) in.SkipLine();
@@ -50,11 +51,11 @@ TOutcome<TKidori> ParseKidori(const QByteArray& bytes, const std::filesystem::pa
         for (int n = 0; n <= MemberKindCount * MemberWidthCount * MemberDepthCount; ++n) {
             const auto value = in.NextInteger();
             if (!value) {
-                return {std::nullopt,
-                        QStringLiteral("ファイル \"%1\" の形式が正しくありません: 径級 %2mm の %3 番目の数値がないか、整数ではありません.")
-                            .arg(PathText(fileForMessages))
-                            .arg(d * 20)
-                            .arg(n + 1)};
+                return Failure(
+                    QStringLiteral("ファイル \"%1\" の形式が正しくありません: 径級 %2mm の %3 番目の数値がないか、整数ではありません.")
+                        .arg(PathText(fileForMessages))
+                        .arg(d * 20)
+                        .arg(n + 1));
             }
             if (n == 0) continue; // a leading number per class that carries nothing we use
             const int index = n - 1;
@@ -64,13 +65,13 @@ TOutcome<TKidori> ParseKidori(const QByteArray& bytes, const std::filesystem::pa
             MemberAt(kidori[d], j, k, l) = *value;
         }
     }
-    return {kidori, {}};
+    return kidori;
 }
 
-TOutcome<TKidori> ReadKidori(const std::filesystem::path& file)
+TResult<TKidori> ReadKidori(const std::filesystem::path& file)
 {
     const auto bytes = ReadFileBytes(file);
-    if (!bytes) return {std::nullopt, QStringLiteral("ファイル \"%1\" を読み込めません.").arg(PathText(file))};
+    if (!bytes) return Failure(QStringLiteral("ファイル \"%1\" を読み込めません.").arg(PathText(file)));
     return ParseKidori(*bytes, file);
 }
 
@@ -116,15 +117,13 @@ QByteArray FormatMembers(const TMembers& members)
     return out;
 }
 
-TOutcome<TMembers> ParseMembers(const QByteArray& bytes, const std::filesystem::path& fileForMessages)
+TResult<TMembers> ParseMembers(const QByteArray& bytes, const std::filesystem::path& fileForMessages)
 {
     const QStringList lines = SplitLines(QString::fromLatin1(bytes));
     const auto malformed = [&](int lineNo) {
-        return TOutcome<TMembers>{
-            std::nullopt,
-            QStringLiteral("ファイル \"%1\" の形式が正しくありません: %2 行目に必要量(本)が読めません.")
-                .arg(PathText(fileForMessages))
-                .arg(lineNo)};
+        return Failure(QStringLiteral("ファイル \"%1\" の形式が正しくありません: %2 行目に必要量(本)が読めません.")
+                           .arg(PathText(fileForMessages))
+                           .arg(lineNo));
     };
     static const QRegularExpression blanks(QStringLiteral("[ \\t]+"));
     TMembers members{};
@@ -145,15 +144,15 @@ TOutcome<TMembers> ParseMembers(const QByteArray& bytes, const std::filesystem::
         });
         if (!ok) return malformed(lineIndex + 1);
     }
-    return {members, {}};
+    return members;
 }
 
-TOutcome<TMembers> ReadMembers(const std::filesystem::path& file)
+TResult<TMembers> ReadMembers(const std::filesystem::path& file)
 {
     std::error_code ec;
-    if (!std::filesystem::exists(file, ec) && !ec) return {TMembers{}, {}};
+    if (!std::filesystem::exists(file, ec) && !ec) return TMembers{};
     const auto bytes = ReadFileBytes(file);
-    if (!bytes) return {std::nullopt, QStringLiteral("ファイル \"%1\" を読み込めません.").arg(PathText(file))};
+    if (!bytes) return Failure(QStringLiteral("ファイル \"%1\" を読み込めません.").arg(PathText(file)));
     return ParseMembers(*bytes, file);
 }
 
@@ -168,18 +167,31 @@ TResult<> SaveMembers(const std::filesystem::path& dir, int no, const TMembers& 
     return WriteFileAtomically(file, FormatMembers(members));
 }
 
-QString LoadBuzai(const TRegion& region, int no, TBuzaiData& data)
+TResult<> LoadBuzai(const TRegion& region, int no, TBuzaiData& data)
 {
-    if (!IsMunicipality(no)) return QStringLiteral("市町村を選択してから実行してください.");
+    if (!IsMunicipality(no)) return Failure(SelectMunicipalityFirstMessage());
     auto kidori = ReadKidori(KidoriFile(region.Dir));
-    if (!kidori.Value) return kidori.Error;
+    if (!kidori) return Failure(kidori.Error());
     auto members = ReadMembers(MembersFile(region.Dir, no));
-    if (!members.Value) return members.Error;
+    if (!members) return Failure(members.Error());
     data.No = no;
-    data.Kidori = *kidori.Value;
+    data.Kidori = kidori.Value();
     data.capMembers = ComputeCapMembers(region.ShichosonData[static_cast<std::size_t>(no)].KeibetsuNum, data.Kidori);
-    data.Members = *members.Value;
+    data.Members = members.Value();
+    data.FileAsRead = ReadFileBytes(MembersFile(region.Dir, no));
     return {};
+}
+
+bool MembersFileChanged(const std::filesystem::path& dir, const TBuzaiData& data)
+{
+    return ReadFileBytes(MembersFile(dir, data.No)) != data.FileAsRead;
+}
+
+TResult<> SaveMembers(const std::filesystem::path& dir, TBuzaiData& data)
+{
+    auto saved = SaveMembers(dir, data.No, data.Members);
+    if (saved) data.FileAsRead = FormatMembers(data.Members);
+    return saved;
 }
 
 } // namespace tembrook

@@ -53,13 +53,6 @@ void ForEachMemberSize(F&& f)
             for (int l = 0; l < MemberDepthCount; ++l) f(j, k, l);
 }
 
-// A value, or the message (naming the file or cell) that says why there is none.
-template <typename T>
-struct TOutcome {
-    std::optional<T> Value;
-    QString Error;
-};
-
 // Kind names as the requirement grid labels them: "コアドライ", "心去り", "集成材".
 QString MemberKindName(int j);
 // "心去り 幅105mm せい210mm": the member size in messages.
@@ -68,8 +61,8 @@ QString MemberSizeName(int j, int k, int l);
 // ---- Sawing table Kidori.txt ----
 std::filesystem::path KidoriFile(const std::filesystem::path& dir);
 // Three header lines, then 16 groups of 31 integers (the first of each group ignored).
-TOutcome<TKidori> ParseKidori(const QByteArray& bytes, const std::filesystem::path& fileForMessages);
-TOutcome<TKidori> ReadKidori(const std::filesystem::path& file);
+TResult<TKidori> ParseKidori(const QByteArray& bytes, const std::filesystem::path& fileForMessages);
+TResult<TKidori> ReadKidori(const std::filesystem::path& file);
 
 // ---- Capacities ----
 // Largest piece counts the resource yields: per-log yields times logs, summed over the
@@ -82,9 +75,9 @@ std::filesystem::path MembersFile(const std::filesystem::path& dir, int no);
 QByteArray FormatMembers(const TMembers& members);
 // The fifth number of each of the first 90 lines, by line position; a required count is
 // a non-negative integer.
-TOutcome<TMembers> ParseMembers(const QByteArray& bytes, const std::filesystem::path& fileForMessages);
+TResult<TMembers> ParseMembers(const QByteArray& bytes, const std::filesystem::path& fileForMessages);
 // All zeros when the file does not exist.
-TOutcome<TMembers> ReadMembers(const std::filesystem::path& file);
+TResult<TMembers> ReadMembers(const std::filesystem::path& file);
 // Creates the Members folder when missing and replaces the file atomically.
 TResult<> SaveMembers(const std::filesystem::path& dir, int no, const TMembers& members);
 
@@ -94,11 +87,19 @@ struct TBuzaiData {
     TKidori Kidori;
     TMembers capMembers{};
     TMembers Members{};
+    // The requirement file's bytes when they were read or last saved; nullopt when
+    // there was no file. Another program's save in between shows as a difference.
+    std::optional<QByteArray> FileAsRead;
 };
+
+// Whether the requirement file is no longer what data.FileAsRead says it was.
+bool MembersFileChanged(const std::filesystem::path& dir, const TBuzaiData& data);
+// SaveMembers for the window's data; on success FileAsRead follows the new file.
+TResult<> SaveMembers(const std::filesystem::path& dir, TBuzaiData& data);
 
 // Reads Kidori.txt and the municipality's requirement file and computes the capacities.
 // On failure data is left as it was and the message names the file.
-QString LoadBuzai(const TRegion& region, int no, TBuzaiData& data);
+TResult<> LoadBuzai(const TRegion& region, int no, TBuzaiData& data);
 
 
 } // namespace tembrook

@@ -78,9 +78,9 @@ void TBuzaiForm::showEvent(QShowEvent* event)
 bool TBuzaiForm::FormShow()
 {
     TBuzaiData loaded = data;
-    const QString error = LoadBuzai(region, region.ShichosonNo, loaded);
-    if (!error.isEmpty()) {
-        ShowMessage(error);
+    const auto loadedOk = LoadBuzai(region, region.ShichosonNo, loaded);
+    if (!loadedOk) {
+        ShowMessage(loadedOk.Error());
         return false;
     }
     data = loaded;
@@ -118,17 +118,25 @@ bool TBuzaiForm::MemberSGExit()
     storing = true;
     MemberSG->CommitEdit();
     const auto column = ParseMemberColumn([this](int row) { return MemberSG->Cell(MemberCountColumn, row); });
-    if (column.Value) data.Members[static_cast<std::size_t>(shownSpecies)] = *column.Value;
-    else ShowMessage(column.Error);
+    if (column) data.Members[static_cast<std::size_t>(shownSpecies)] = column.Value();
+    else ShowMessage(column.Error());
     storing = false;
-    return column.Value.has_value();
+    return column.Ok();
 }
 
 void TBuzaiForm::SaveBtnClick()
 {
     if (!MemberSGExit()) return;
+    if (MembersFileChanged(region.Dir, data)) {
+        const int choice = AskChoice(
+            QStringLiteral("必要部材ファイル \"%1\" は、読み込んだ後に他のプログラムで変更されています.")
+                .arg(QString::fromStdString(MembersFile(region.Dir, data.No).string())),
+            {QStringLiteral("上書きする"), QStringLiteral("読み直す"), QStringLiteral("キャンセル")});
+        if (choice == 1) FormShow(); // the other program's counts replace this window's edits
+        if (choice != 0) return;
+    }
     // On failure the window stays open with the user's edits; the old file is untouched.
-    const auto saved = SaveMembers(region.Dir, data.No, data.Members);
+    const auto saved = SaveMembers(region.Dir, data);
     if (!saved) {
         ShowMessage(saved.Error());
         return;

@@ -36,12 +36,12 @@ int MemberRowHeight(int row, std::optional<int> chosenSpecies);
 // Column 3 read back: cellText(row) gives the text of row 1..30. An empty cell means 0.
 // Every cell is checked before anything is returned; the error names the member size.
 template <typename CellText>
-TOutcome<TMemberSizes> ParseMemberColumn(CellText&& cellText);
+TResult<TMemberSizes> ParseMemberColumn(CellText&& cellText);
 // The check of one cell; nullopt unless a non-negative integer (or empty).
 std::optional<int> ParseMemberCount(const QString& text);
 
 template <typename CellText>
-TOutcome<TMemberSizes> ParseMemberColumn(CellText&& cellText)
+TResult<TMemberSizes> ParseMemberColumn(CellText&& cellText)
 {
     TMemberSizes sizes{};
     QString error;
@@ -56,8 +56,8 @@ TOutcome<TMemberSizes> ParseMemberColumn(CellText&& cellText)
         }
         MemberAt(sizes, j, k, l) = *count;
     });
-    if (!error.isEmpty()) return {std::nullopt, error};
-    return {sizes, {}};
+    if (!error.isEmpty()) return Failure(error);
+    return sizes;
 }
 
 } // namespace tembrook

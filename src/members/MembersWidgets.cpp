@@ -25,8 +25,11 @@ TMembersGrid::TMembersGrid(int rows, int columns, int fixedRows, int fixedColumn
     verticalHeader()->setMinimumSectionSize(0);
     horizontalHeader()->setMinimumSectionSize(0);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // Typing into the selected cell replaces its value, as in a spreadsheet;
+    // a double click or F2 edits it in place. A click on the selected cell
+    // does not open an editor: its delayed opening raced the typing.
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                    QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+                    QAbstractItemView::AnyKeyPressed);
     const QColor fixedColour = palette().color(QPalette::Button);
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {

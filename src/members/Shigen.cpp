@@ -42,6 +42,11 @@ QString UseRatioText(int resource, int use)
     return QString::asprintf("%8.5f", ratio); // Qt formats in the C locale whatever the system's
 }
 
+bool IsShortage(int resource, int use)
+{
+    return use > resource;
+}
+
 TGridText ShigenTable(const TKeibetsuNum& keibetsu, const TMembers& members, const TKidori& kidori, int species)
 {
     TGridText grid(ShigenGridRowCount, QStringList(ShigenGridColumnCount));

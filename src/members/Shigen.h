@@ -23,6 +23,8 @@ TLogUse LogUse(const TMembers& members, const TKidori& kidori, int species);
 QStringList ShigenGridHeader();
 // Column 3: use as a percentage of the resource ("%8.5f"), " NG" for use without resource.
 QString UseRatioText(int resource, int use);
+// A shortage: logs used where the class has none (" NG"), or more than the resource.
+bool IsShortage(int resource, int use);
 // All 17 rows as the cells read ("%3d", "%8d", "%6d", "%8.5f"; '.' as decimal separator).
 TGridText ShigenTable(const TKeibetsuNum& keibetsu, const TMembers& members, const TKidori& kidori, int species);
 

@@ -1,5 +1,8 @@
 #include "members/ShigenForm.h"
 
+#include "export/RegionTables.h"
+#include "export/TableChartForm.h"
+#include "export/TableExportMenu.h"
 #include "members/BuzaiForm.h"
 #include "members/Shigen.h"
 #include "members/MembersWidgets.h"
@@ -36,6 +39,12 @@ TShigenForm::TShigenForm(TRegion& region, TBuzaiForm& buzai, QWidget* parent)
     QuitBtn = new QPushButton(QStringLiteral("閉じる"), this);
     QuitBtn->setGeometry(318, 440, 83, 33);
 
+    // Export, copy and the chart from the grid's context menu: nothing visible is added.
+    ShigenSG->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    auto* exporter = new TTableExport(ShigenSG, [this]() -> std::optional<TTable> { return SupplyTable(JushuRG->ItemIndex()); },
+                                      [this] { return GridSelectionText(*ShigenSG); });
+    exporter->AddMenuAction(QStringLiteral("グラフを表示..."), [this] { ShowSupplyChart(); });
+
     connect(JushuRG, &TMembersRadioGroup::Click, this, &TShigenForm::JushuRGClick);
     connect(UpdateBtn, &QPushButton::clicked, this, &TShigenForm::FormShow);
     connect(QuitBtn, &QPushButton::clicked, this, &TShigenForm::QuitBtnClick);
@@ -67,11 +76,37 @@ void TShigenForm::QuitBtnClick() { close(); }
 
 void TShigenForm::RefreshTable(int species)
 {
-    // The requirements belong to the municipality the requirement window was loaded for.
-    const int no = IsMunicipality(buzai.Data().No) ? buzai.Data().No : region.ShichosonNo;
+    const int no = ShownNumber();
     const TKeibetsuNum resource = IsMunicipality(no) ? region.ShichosonData[static_cast<std::size_t>(no)].KeibetsuNum
                                                      : TKeibetsuNum{};
     ShigenSG->SetText(ShigenTable(resource, buzai.Members(), buzai.Kidori(), species));
+    const TTable supply = SupplyTable(species);
+    MarkAlerts(*ShigenSG, supply, 1);
+    if (SupplyChart && SupplyChart->isVisible()) SupplyChart->ShowTable(supply);
+}
+
+int TShigenForm::ShownNumber() const
+{
+    // The requirements belong to the municipality the requirement window was loaded for.
+    return IsMunicipality(buzai.Data().No) ? buzai.Data().No : region.ShichosonNo;
+}
+
+TTable TShigenForm::SupplyTable(int species) const
+{
+    return ShigenGridTable(region, ShownNumber(), buzai.Members(), buzai.Kidori(), species);
+}
+
+void TShigenForm::ShowSupplyChart()
+{
+    if (!SupplyChart) {
+        SupplyChart = new TTableChartForm(QStringLiteral("資源の状況（グラフ）  赤: 不足"),
+                                          {0, {1, 2}, QStringLiteral("末口径級 (mm)"), QStringLiteral("本数 (本)")}, this);
+        SupplyChart->resize(640, 420);
+        SupplyChart->move(frameGeometry().right() + 8, y());
+    }
+    SupplyChart->ShowTable(SupplyTable(JushuRG->ItemIndex()));
+    SupplyChart->show();
+    SupplyChart->raise();
 }
 
 } // namespace tembrook

@@ -1,4 +1,5 @@
 #pragma once
+#include "export/Table.h"
 #include "model/Region.h"
 
 #include <QWidget>
@@ -10,6 +11,7 @@ namespace tembrook {
 class TBuzaiForm;
 class TMembersRadioGroup;
 class TMembersGrid;
+class TTableChartForm;
 
 // "資源の状況": predicted logs per diameter class against the logs the member
 // requirements of the requirement window would consume. Writes nothing.
@@ -26,16 +28,23 @@ public:
     void JushuRGClick();
     void QuitBtnClick();
     void RefreshTable(int species);
+    // Supply against requirement per diameter class as bars, shortages in red (from the grid's context menu).
+    void ShowSupplyChart();
+    // The grid's rows for species, with shortages as alerts.
+    TTable SupplyTable(int species) const;
 
     TMembersRadioGroup* JushuRG;
     TMembersGrid* ShigenSG;
     QPushButton* UpdateBtn;
     QPushButton* QuitBtn;
+    TTableChartForm* SupplyChart = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    int ShownNumber() const;
+
     TRegion& region;
     TBuzaiForm& buzai;
 };

@@ -14,21 +14,21 @@ namespace {
 QStringList ReadLinesOrFail(const TRegion& region, const char* fileName)
 {
     auto lines = ReadTextLines(region.File(fileName));
-    if (!lines) throw FileError(QString::fromLatin1(fileName));
+    if (!lines) throw FileError(QString::fromLatin1(fileName), QStringLiteral("ファイルを読めません"));
     return *lines;
 }
 
 int IntegerOrFail(QStringView field, const char* fileName)
 {
     auto v = ParseInteger(field);
-    if (!v) throw FileError(QString::fromLatin1(fileName));
+    if (!v) throw FileError(QString::fromLatin1(fileName), QStringLiteral("整数ではありません: \"%1\"").arg(field));
     return *v;
 }
 
 double RealOrFail(QStringView field, const char* fileName)
 {
     auto v = ParseReal(field);
-    if (!v) throw FileError(QString::fromLatin1(fileName));
+    if (!v) throw FileError(QString::fromLatin1(fileName), QStringLiteral("数値ではありません: \"%1\"").arg(field));
     return *v;
 }
 
@@ -177,6 +177,7 @@ void LoadKukanKyori(TRegion& region)
             double value;
             if (field == u"-") value = (j == i) ? 0.0 : NoRoadDistance;
             else value = RealOrFail(field, file);
+            if (value < 0) throw FileError(file); // a road distance is never negative
             region.Kukankyori[i][j] = value;
             region.Kukankyori[j][i] = value;
         }

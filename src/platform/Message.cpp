@@ -32,6 +32,44 @@ TMessageSink SetMessageSink(TMessageSink sink)
     return previous;
 }
 
+namespace {
+int LastButton(const QString&, const QStringList& buttons)
+{
+    return static_cast<int>(buttons.size()) - 1;
+}
+
+TChoiceSink& CurrentChoiceSink()
+{
+    static TChoiceSink sink = LastButton;
+    return sink;
+}
+} // namespace
+
+int AskChoice(const QString& text, const QStringList& buttons)
+{
+    return CurrentChoiceSink()(text, buttons);
+}
+
+TChoiceSink SetChoiceSink(TChoiceSink sink)
+{
+    TChoiceSink previous = std::move(CurrentChoiceSink());
+    CurrentChoiceSink() = sink ? std::move(sink) : TChoiceSink(LastButton);
+    return previous;
+}
+
+TChoiceRecorder::TChoiceRecorder(int answer)
+{
+    previous = SetChoiceSink([this, answer](const QString& text, const QStringList&) {
+        questions.append(text);
+        return answer;
+    });
+}
+
+TChoiceRecorder::~TChoiceRecorder()
+{
+    SetChoiceSink(std::move(previous));
+}
+
 TMessageRecorder::TMessageRecorder()
 {
     previous = SetMessageSink([this](const QString& text) { messages.append(text); });

@@ -15,10 +15,14 @@ std::optional<QByteArray> ReadFileBytes(const std::filesystem::path& path)
     if (!in) return std::nullopt;
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) return std::nullopt;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec && size > MaxReadFileBytes) return std::nullopt;
     QByteArray bytes;
     char buffer[1 << 16];
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
         bytes.append(buffer, static_cast<qsizetype>(in.gcount()));
+        // A file that grows while it is read, or a device, is no data file.
+        if (static_cast<std::uintmax_t>(bytes.size()) > MaxReadFileBytes) return std::nullopt;
         if (in.eof()) break;
     }
     if (in.bad()) return std::nullopt;

@@ -8,7 +8,12 @@
 
 namespace tembrook {
 
-// Whole file as bytes; nullopt when it cannot be opened or read.
+// No file the program reads comes near this: a full region's largest table is about
+// 10 MB and its raster 13 MB. Larger files are refused before any memory is taken.
+constexpr std::uintmax_t MaxReadFileBytes = 64u << 20;
+
+// Whole file as bytes; nullopt when it cannot be opened or read, or is larger
+// than MaxReadFileBytes.
 std::optional<QByteArray> ReadFileBytes(const std::filesystem::path& path);
 
 // Text decoding of the data files: a UTF-8 or UTF-16 byte-order mark selects

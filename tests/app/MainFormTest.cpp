@@ -1,17 +1,32 @@
 // The main window on the demo region, offscreen: start state, guarded buttons,
 // layout on resize, the settings file on close.
+#include "DemoRegion.h"
+
 #include "app/MainForm.h"
 #include "app/RegionChooserForm.h"
 #include "app/RegionFolder.h"
+#include "business/CatalogForm.h"
+#include "business/KojoForm.h"
+#include "business/LineTextView.h"
+#include "chart/KoteiForm.h"
+#include "members/BuzaiForm.h"
 #include "canvas/XYImageView.h"
+#include "export/TableChartForm.h"
+#include "harvest/PredictHarvest.h"
 #include "map/RegionLoad.h"
+#include "platform/FileWrite.h"
 #include "model/FileError.h"
 #include "platform/Message.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFrame>
+#include <QCompleter>
 #include <QLabel>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -20,15 +35,7 @@ namespace {
 
 const std::filesystem::path& DemoRegion()
 {
-    static QTemporaryDir dir;
-    static const std::filesystem::path path = [] {
-        // Made the way the region chooser makes it: in a worker thread behind a progress window.
-        const std::filesystem::path p = std::filesystem::path(dir.path().toStdString()) / "demo";
-        const QString error = CreateDemoRegion(p, nullptr);
-        if (!error.isEmpty()) ADD_FAILURE() << error.toStdString();
-        return p;
-    }();
-    return path;
+    return testing::DemoRegionDir();
 }
 
 // The window on the region in dir, loaded as the program's start-up loads it.
@@ -44,6 +51,17 @@ protected:
     void SetUp() override
     {
         std::filesystem::remove(DemoRegion() / SettingsFile);
+        form = MakeForm(DemoRegion());
+        form->CreateSecondaryWindows();
+    }
+    // Closes the window and opens it again with this settings line.
+    void Restart(const QByteArray& line)
+    {
+        form.reset();
+        QFile f(QString::fromStdString((DemoRegion() / SettingsFile).string()));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(line);
+        f.close();
         form = MakeForm(DemoRegion());
         form->CreateSecondaryWindows();
     }
@@ -113,10 +131,66 @@ TEST_F(MainFormTest, ResizeScalesTheMapAndKeepsTheSelectionPanels)
     EXPECT_EQ(form->Info2Pnl->x(), 1004);
     EXPECT_TRUE(form->Info2Pnl->isVisibleTo(form.get()));
     EXPECT_EQ(form->Region().ShichosonNo, 90);
-    resizeOuter(516, 400);
-    EXPECT_EQ(form->MapImg->width(), 376);
-    EXPECT_EQ(form->MapImg->Image().Picture().width(), 376);
-    EXPECT_EQ(form->Info2Pnl->x(), 230);
+    resizeOuter(1100, 740); // 740 / 817 of the designed map
+    EXPECT_EQ(form->MapImg->width(), 696);
+    EXPECT_EQ(form->MapImg->Image().Picture().width(), 696);
+    EXPECT_EQ(form->Info2Pnl->x(), 814);
+}
+
+TEST_F(MainFormTest, SmallestWindowReachesEveryButtonAndStatusPanel)
+{
+    form->show();
+    form->resize(100, 100);
+    QApplication::processEvents();
+    for (QWidget* button : std::initializer_list<QWidget*>{form->CaptureBtn, form->QuitBtn, form->AllZelmoraBtn})
+        EXPECT_TRUE(form->rect().contains(QRect(button->mapTo(form.get(), QPoint(0, 0)), button->size())));
+    EXPECT_LE(form->QuitBtn->mapTo(form.get(), QPoint(0, form->QuitBtn->height())).y(), form->InfoSB->y());
+    // The status panels share the bar side by side, never over each other.
+    for (int i = 0; i + 1 < TStatusPanels::Count; ++i)
+        EXPECT_LE(form->InfoSBPanels[static_cast<std::size_t>(i)]->geometry().right(),
+                  form->InfoSBPanels[static_cast<std::size_t>(i) + 1]->geometry().left());
+    EXPECT_LE(form->InfoSBPanels.back()->geometry().right(), form->InfoSB->width());
+}
+
+// Choosing a name in the search box leaves the same state as a click on the
+// municipality: number, lists, panels and the map picture.
+TEST_F(MainFormTest, SearchBoxSelectsAsAClickWould)
+{
+    Click(42);
+    ASSERT_EQ(form->Region().ShichosonNo, 42);
+    const QImage clicked = form->MapImg->Image().Picture().copy();
+    const QString nearby = form->Info2Mem->toPlainText();
+    Click(7);
+    ASSERT_EQ(form->Region().ShichosonNo, 7);
+
+    const QString name = form->Region().ShichosonData[42].Name;
+    // Completion offers the name for part of it.
+    for (const QChar c : name.left(2)) { // typed: kanji are beyond QTest's key table
+        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(form->SearchEdit, &key);
+    }
+    ASSERT_EQ(form->SearchEdit->text(), name.left(2));
+    QCompleter* completer = form->SearchEdit->completer();
+    completer->setCompletionPrefix(name.left(2));
+    QStringList offered;
+    for (int i = 0; i < completer->completionCount(); ++i) {
+        completer->setCurrentRow(i);
+        offered.append(completer->currentCompletion());
+    }
+    EXPECT_TRUE(offered.contains(name)) << offered.join(u' ').toStdString();
+
+    emit completer->activated(name);
+    EXPECT_EQ(form->Region().ShichosonNo, 42);
+    EXPECT_TRUE(form->Info2Pnl->isVisibleTo(form.get()));
+    EXPECT_EQ(form->Info2Mem->toPlainText(), nearby);
+    EXPECT_TRUE(form->MapImg->Image().Picture() == clicked);
+    EXPECT_TRUE(messages.Messages().isEmpty());
+
+    // Enter on a name that is none keeps the selection and says so.
+    form->SearchEdit->setText(QStringLiteral("無い町"));
+    emit form->SearchEdit->returnPressed();
+    EXPECT_EQ(form->Region().ShichosonNo, 42);
+    EXPECT_EQ(messages.Messages(), QStringList{QStringLiteral("「無い町」という市町村はありません.")});
 }
 
 TEST_F(MainFormTest, ClosingWritesTheBoundsLine)
@@ -127,19 +201,104 @@ TEST_F(MainFormTest, ClosingWritesTheBoundsLine)
 
 TEST_F(MainFormTest, SettingsFilePlacesTheWindow)
 {
-    form.reset();
-    QFile f(QString::fromStdString((DemoRegion() / SettingsFile).string()));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("50 60 1548 1300\r\n");
-    f.close();
-    form = MakeForm(DemoRegion());
+    Restart("50 60 1300 1000\r\n");
     EXPECT_EQ(form->pos(), QPoint(60, 50));
-    EXPECT_EQ(form->MapImg->width(), 1152);
+    EXPECT_EQ(form->MapImg->width(), 940); // 1000 / 817 * 768
+}
+
+// The test screen is 1920 x 1200 and its windows have a frame other than the
+// designed one: bounds come back exactly, restart after restart.
+TEST_F(MainFormTest, BoundsRoundTripWithTheRealFrame)
+{
+    for (const QByteArray& line : {QByteArray("104 620 1032 817\r\n"), QByteArray("40 300 1200 900\r\n")}) {
+        Restart(line);
+        for (int restart = 0; restart < 3; ++restart) {
+            form->show();
+            QApplication::processEvents();
+            EXPECT_NE(form->frameGeometry(), form->geometry()) << "the test platform draws no frame";
+            form->close();
+            EXPECT_EQ(SettingsText(), line) << "restart " << restart;
+            Restart(SettingsText());
+        }
+    }
+}
+
+TEST_F(MainFormTest, BoundsNoScreenCanShowGetTheDesignedPlace)
+{
+    for (const char* line : {"0 0 2147483647 2147483647", "0 0 20000 20000", "-2147483648 -2147483648 1032 817",
+                             "3000 4000 1032 817", "10 10 0 817"}) {
+        Restart(line);
+        EXPECT_EQ(form->pos(), QPoint(620, 104)) << line;
+        EXPECT_EQ(form->MapImg->width(), 768) << line;
+    }
+}
+
+TEST_F(MainFormTest, WindowsPartlyOffTheScreenOpenInsideIt)
+{
+    Restart("900 1200 1032 817");
+    form->show();
+    QApplication::processEvents();
+    const QRect screen(0, 0, 1920, 1200);
+    EXPECT_EQ(form->frameGeometry(), QRect(1920 - 1032, 1200 - 817, 1032, 817));
+    form->move(1800, 1100); // the user drags it mostly off: secondary windows still open on the screen
+    QApplication::processEvents();
+    for (QWidget* w : std::initializer_list<QWidget*>{form->KoteiForm, form->BuzaiForm, form->CatalogForm, form->KojoForm}) {
+        w->show();
+        QApplication::processEvents();
+        EXPECT_TRUE(screen.contains(w->frameGeometry())) << w->windowTitle().toStdString();
+        w->hide();
+    }
+}
+
+// A log file newer than ShichosonData.csv, so the selection reads it instead of running the books.
+void WriteFreshLog(int no)
+{
+    TKeibetsuNum logs{};
+    for (int s = 0; s < SpeciesCount; ++s)
+        for (int d = 0; d < ClassCount; ++d) logs[s][d] = no * 1000 + s * 100 + d;
+    const std::filesystem::path file = NumberedFile(DemoRegion(), "Logs", "KNum", no, ".txt");
+    std::filesystem::create_directories(file.parent_path());
+    ASSERT_TRUE(WriteFileAtomically(file, FormatHarvestLog(logs)).Ok());
+    std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() + std::chrono::hours(1));
+}
+
+TEST_F(MainFormTest, HarvestChartFollowsEverySelection)
+{
+    WriteFreshLog(7);
+    WriteFreshLog(12);
+    form->SelectNumber(7);
+    form->ShowHarvestChart();
+    ASSERT_NE(form->HarvestChart, nullptr);
+    const auto shows = [this](int no) {
+        const TTable& table = form->HarvestChart->Table();
+        EXPECT_EQ(table.ShichosonNo, no);
+        if (no == 0) {
+            EXPECT_TRUE(table.Rows.empty());
+            return;
+        }
+        ASSERT_EQ(table.Rows.size(), static_cast<std::size_t>(ClassCount));
+        for (int d = 0; d < ClassCount; ++d)
+            for (int s = 0; s < SpeciesCount; ++s)
+                EXPECT_EQ(table.Rows[static_cast<std::size_t>(d)][static_cast<std::size_t>(s + 1)].Number,
+                          form->Region().ShichosonData[static_cast<std::size_t>(no)].KeibetsuNum[s][d]);
+    };
+    shows(7);
+    EXPECT_EQ(form->HarvestChart->Table().Rows[3][2].Number, 7103);
+    form->SelectNumber(12);
+    shows(12);
+    form->SelectNumber(0); // cleared: the chart does not keep the last municipality's logs
+    shows(0);
+    EXPECT_TRUE(messages.Messages().isEmpty()) << messages.Messages().join(u'\n').toStdString();
 }
 
 TEST(MainFormStartTest, ChooserDemoRegionIsACompleteRegion)
 {
-    EXPECT_TRUE(CheckRegionFolder(DemoRegion()).Complete());
+    // Made the way the region chooser makes it: in a worker thread behind a progress window.
+    QTemporaryDir dir;
+    const std::filesystem::path demo = std::filesystem::path(dir.path().toStdString()) / "demo";
+    const TResult<> created = CreateDemoRegion(demo, nullptr);
+    ASSERT_TRUE(created.Ok()) << created.Error().toStdString();
+    EXPECT_TRUE(CheckRegionFolder(demo).Complete());
 }
 
 TEST(MainFormStartTest, BrokenRegionEndsTheStartWithFileError)
@@ -151,11 +310,3 @@ TEST(MainFormStartTest, BrokenRegionEndsTheStartWithFileError)
 
 } // namespace
 } // namespace tembrook
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

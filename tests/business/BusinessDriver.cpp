@@ -80,7 +80,7 @@ int main(int argc, char** argv)
     TStatusPanels status;
     LoadRegionFiles(*region, status);
     LoadMapBitmap(*region, QStringLiteral("ZelmoraNo.bmp"));
-    CountCenters(*region);
+    for (const QString& warning : CountCenters(*region)) ShowMessage(warning);
 
     TBusinessLists lists;
     TXYImage mapImg(768, 768), tempImg(768, 768);

@@ -4,7 +4,6 @@
 #include "business/BusinessLists.h"
 #include "model/Region.h"
 
-#include <QApplication>
 #include <QString>
 #include <gtest/gtest.h>
 #include <initializer_list>
@@ -18,18 +17,6 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 } // namespace tembrook
 
 namespace tembrook::test {
-
-// Widgets and text drawing need an application object; one for the whole test
-// program. It is never destroyed: tearing it down among the exit handlers
-// crashes in Qt's own static input devices.
-inline void EnsureApplication()
-{
-    if (QApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "business_tests";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-}
 
 // Municipalities 1..4 ("甲町" ..), centres spread over the map, distances from
 // municipality 1: 0, 12.34, 100.0, no road.

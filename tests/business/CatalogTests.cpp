@@ -80,7 +80,6 @@ TEST_F(CatalogFixture, StepWithNothingThatWayChangesNothing)
 
 TEST(CatalogPicture, LoadsAJpegAndReportsAMissingOrBrokenOne)
 {
-    EnsureApplication();
     QTemporaryDir dir;
     const std::filesystem::path folder = dir.path().toStdString();
     QImage image(40, 30, QImage::Format_RGB32);

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QWheelEvent>
 
 namespace tembrook::test {
 namespace {
@@ -30,8 +31,6 @@ struct FormFixture : ::testing::Test {
     TListClick info2MemClick = [this](TBusinessBox box, int line) {
         KojoSelect(*region, lists, box, line, 1, marks.Marker());
     };
-
-    void SetUp() override { EnsureApplication(); }
 };
 
 QPoint LinePosition(TLineTextView& view, int line)
@@ -99,7 +98,7 @@ TEST_F(FormFixture, KojoFormListsAndShowsDetailsOfAClickedLine)
     ASSERT_TRUE(form.isVisible());
     EXPECT_EQ(form.windowTitle(), QStringLiteral("近隣事業体の一覧"));
     EXPECT_EQ(form.size(), QSize(251, 413));
-    EXPECT_EQ(form.KojoMem->size(), QSize(248, 1061));
+    EXPECT_EQ(form.KojoMem->geometry(), QRect(0, 0, 251, 388)); // the list ends at the button
     EXPECT_EQ(form.QuitBtn->geometry(), QRect(0, 388, 251, 25));
     EXPECT_EQ(form.KojoMem->document()->findBlockByNumber(0).text(), QStringLiteral("=====  集成材 （緑色）  ====="));
 
@@ -112,10 +111,31 @@ TEST_F(FormFixture, KojoFormListsAndShowsDetailsOfAClickedLine)
 
     form.resize(251, 600);  // the close button stays docked at the bottom
     EXPECT_EQ(form.QuitBtn->geometry(), QRect(0, 575, 251, 25));
+    EXPECT_EQ(form.KojoMem->geometry(), QRect(0, 0, 251, 575));
 
     QTest::mouseClick(form.QuitBtn, Qt::LeftButton);
     EXPECT_FALSE(form.isVisible());
     EXPECT_FALSE(lists.Info3PnlVisible());
+}
+
+// A 150 km list is longer than the window: it scrolls to its last line.
+TEST_F(FormFixture, KojoFormScrollsAListLongerThanItsBox)
+{
+    TKojoForm form(lists, info2MemClick);
+    for (int line = 0; line <= 80; ++line) lists.KojoMem.SetLine(line, QStringLiteral("  %1km  製材所").arg(line));
+    form.show();
+    QApplication::processEvents();
+    QScrollBar* bar = form.KojoMem->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->value(), 0);
+    QWheelEvent wheel(QPointF(50, 50), form.KojoMem->viewport()->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(form.KojoMem->viewport(), &wheel);
+    EXPECT_GT(bar->value(), 0);
+    bar->setValue(bar->maximum());
+    const QRect last = form.KojoMem->cursorRect(QTextCursor(form.KojoMem->document()->findBlockByNumber(80)));
+    EXPECT_LE(last.bottom(), form.KojoMem->viewport()->height());
+    EXPECT_GE(last.top(), 0);
 }
 
 TEST_F(FormFixture, SeihinFormRebuildsForTheChosenKindAndShowsDetails)

@@ -1,5 +1,6 @@
 #include "BusinessFixture.h"
 #include "business/Kojo.h"
+#include "business/KojoTip.h"
 #include "canvas/XYImage.h"
 
 #include <cmath>
@@ -181,7 +182,6 @@ TEST(KojoMarkAll, CountsCheckedKindsAndMarksInMunicipalityOrder)
 
 TEST(KojoMark, DrawsTheKindColourAtItsCornerAndNothingOutsideTheRegion)
 {
-    EnsureApplication();
     auto region = MakeRegion();
     region->ShichosonData[1].CenterX = 900;
     region->ShichosonData[1].CenterY = 900;
@@ -212,3 +212,42 @@ TEST(KojoMark, DrawsTheKindColourAtItsCornerAndNothingOutsideTheRegion)
 
 } // namespace
 } // namespace tembrook::test
+
+namespace tembrook {
+namespace {
+
+// Centres: municipality n at (300 n, 900); kind 1's dot sits 11 up and right of it.
+TEST(MarkerTip, NamesEveryBusinessUnderTheDotWithKindAndDistance)
+{
+    auto region = test::MakeRegion();
+    test::AddBusiness(*region, 0, QStringLiteral("東製材"), 2, 12.34);
+    test::AddBusiness(*region, 1, QStringLiteral("北合板"), 2, 12.34);
+    test::AddBusiness(*region, 0, QStringLiteral("西製材"), 2, 12.34);
+    test::AddBusiness(*region, 0, QStringLiteral("遠製材"), 3, 100.0);
+    const TKindChecks all{true, true, true, true, true};
+    region->ShichosonNo = 1;
+
+    const struct {
+        const char* name;
+        float x, y;
+        TKindChecks shown;
+        QString tip;
+    } cases[] = {
+        {"centre dot: both sawmills there", 600, 900, all,
+         QStringLiteral("東製材（製材工場、12.34km）\n西製材（製材工場、12.34km）")},
+        {"plywood dot up and right", 611, 911, all, QStringLiteral("北合板（合板工場、12.34km）")},
+        {"edge of the dot", 600 - 13, 900, all,
+         QStringLiteral("東製材（製材工場、12.34km）\n西製材（製材工場、12.34km）")},
+        {"beside every dot", 600 - 20, 900 + 20, all, QString()},
+        {"kind not shown", 611, 911, {true, false, true, true, true}, QString()},
+        {"another municipality", 900, 900, all, QStringLiteral("遠製材（製材工場、100km）")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MarkerTip(*region, MarkerAt(*region, c.shown, c.x, c.y)), c.tip) << c.name;
+
+    region->ShichosonNo = 0; // nothing selected: no distance to give
+    EXPECT_EQ(MarkerTip(*region, MarkerAt(*region, all, 611, 911)), QStringLiteral("北合板（合板工場）"));
+}
+
+} // namespace
+} // namespace tembrook

@@ -1,18 +1,6 @@
 #include "CanvasTestApp.h"
-#include <QGuiApplication>
 
 namespace tembrook::test {
-
-void EnsureGuiApp()
-{
-    if (QGuiApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "canvas_tests";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: tearing the application down at exit races Qt's own statics.
-    static QGuiApplication* app = new QGuiApplication(argc, argv);
-    (void)app;
-}
 
 void MapSetUp(TXYImage& image)
 {

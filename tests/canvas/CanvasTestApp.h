@@ -3,9 +3,6 @@
 
 namespace tembrook::test {
 
-// Text drawing needs a GUI application object; tests call this first.
-void EnsureGuiApp();
-
 // The main map set-up on an image of w x h: A4 sheet, raster world, square viewport.
 void MapSetUp(TXYImage& image);
 

@@ -177,7 +177,6 @@ TEST(GraphState, DegenerateWorldThrowsAndKeepsTheMapping)
 
 TEST(GraphState, SharedByEveryImage)
 {
-    test::EnsureGuiApp();
     TXYImage map(768, 768), chart(675, 240);
     test::MapSetUp(map);
     EXPECT_EQ(chart.PixelX(1799), 768);  // the chart sees the map's window

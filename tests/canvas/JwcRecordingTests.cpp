@@ -17,7 +17,6 @@ class JwcRecording : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        EnsureGuiApp();
         ASSERT_TRUE(dir.isValid());
         image.InitGraph(A4_);
         image.SetJwc(Path("T.JWC"), QString());

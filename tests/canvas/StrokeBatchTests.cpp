@@ -1,6 +1,6 @@
 // The stroke batch must leave exactly the pixels of the same Line calls.
 #include "CanvasTestApp.h"
-#include "canvas/XYImage.h"
+#include "canvas/StrokeBatch.h"
 #include <gtest/gtest.h>
 #include <cstdint>
 #include <random>
@@ -83,7 +83,6 @@ void BeginMap(TXYImage& img, float penMm)
 
 class StrokeBatchMap : public ::testing::TestWithParam<TMapCase> {
 protected:
-    void SetUp() override { EnsureGuiApp(); }
 };
 
 } // namespace
@@ -127,7 +126,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(StrokeBatch, RandomStrokesWithEveryPen)
 {
-    EnsureGuiApp();
     struct TPenCase {
         float Mm;
         TLineStyle Style;
@@ -157,7 +155,6 @@ TEST(StrokeBatch, RandomStrokesWithEveryPen)
 
 TEST(StrokeBatch, RecordsLikeLinesWhileRecording)
 {
-    EnsureGuiApp();
     TXYImage img(300, 300);
     img.InitGraph(A4_);
     img.OpenGraph(JWC_);
@@ -175,7 +172,6 @@ TEST(StrokeBatch, RecordsLikeLinesWhileRecording)
 
 TEST(StrokeBatch, RepeatedStrokeAfterALongOneDrawsAgain)
 {
-    EnsureGuiApp();
     const auto paint = [](auto& sink) {
         sink.SetLineColor(RED_);
         sink.Line(899.95f, 900, 900.05f, 900);

@@ -14,7 +14,6 @@ constexpr QRgb White = 0xFFFFFFFF;
 
 class XYImageTest : public ::testing::Test {
 protected:
-    void SetUp() override { EnsureGuiApp(); }
     TGraphState& State() { return SharedGraphState(); }
 };
 

@@ -7,23 +7,8 @@
 
 using namespace tembrook;
 
-namespace {
-
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "canvas_view_tests";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: tearing the application down at exit races Qt's own statics.
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
-} // namespace
-
 TEST(XYImageView, FixedSizeIsTheControlSize)
 {
-    App();
     TXYImageView view;
     view.SetControlSize(320, 200);
     EXPECT_EQ(view.size(), QSize(320, 200));
@@ -35,7 +20,6 @@ TEST(XYImageView, FixedSizeIsTheControlSize)
 
 TEST(XYImageView, ShowsThePictureStretchedWithoutSmoothing)
 {
-    App();
     TXYImageView view;
     view.SetControlSize(40, 20);
     view.Image().InitGraph(A4_);
@@ -56,7 +40,6 @@ TEST(XYImageView, ShowsThePictureStretchedWithoutSmoothing)
 
 TEST(XYImageView, ReportsMouseInControlPixels)
 {
-    App();
     TXYImageView view;
     view.SetControlSize(100, 80);
     QSignalSpy down(&view, &TXYImageView::MouseDown);

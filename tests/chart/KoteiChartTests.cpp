@@ -2,11 +2,14 @@
 
 #include "canvas/DrawJwc.h"
 #include "chart/KoteiChart.h"
+#include "chart/KoteiExport.h"
+#include "readers/ExternalReader.h"
 #include "platform/TextFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QJsonArray>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -16,15 +19,6 @@ using namespace tembrook;
 using namespace tembrook::test;
 
 namespace {
-
-void EnsureGuiApp()
-{
-    if (QGuiApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "chart_tests";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
-}
 
 // What a drawing file holds, read back from its bytes.
 struct TJwcContents {
@@ -84,8 +78,6 @@ const QString Continuation = QStringLiteral(" ‥‥");
 
 class KoteiChartTest : public ::testing::Test {
 protected:
-    void SetUp() override { EnsureGuiApp(); }
-
     TZendoNoki noki = ExampleNoki();
     TGenbokuNoki genboku = MonthlyGenbokuNoki();
     TXYImage image{ChartWidthPx, ChartHeightPx};
@@ -162,4 +154,86 @@ TEST_F(KoteiChartTest, FailedRecordingThrowsAndLeavesScreenDrawingUnrecorded)
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }
 
+TEST_F(KoteiChartTest, DxfAndDrawingFileHoldTheSameLinesAndTexts)
+{
+    if (!HasEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+    const QString jwcPath = dir.filePath(QStringLiteral("chart.jwc")), dxfPath = dir.filePath(QStringLiteral("chart.dxf"));
+    for (const QString& path : {jwcPath, dxfPath}) {
+        const auto written = ExportKotei(path.toStdString(), chart, start, TKoteiChecks{}, QStringLiteral("工程表"));
+        ASSERT_TRUE(written) << written.Error().toStdString();
+    }
+    const TJwcContents jwc = ReadJwc(jwcPath);
+    QString error;
+    const QJsonObject dxf = ReadDxfWithEzdxf(dxfPath, &error);
+    ASSERT_FALSE(dxf.isEmpty()) << error.toStdString();
+    EXPECT_EQ(dxf[QStringLiteral("errors")].toInt(), 0);
+
+    // The drawing file's units are the sheet's millimetres scaled to 518 across the A4 sheet.
+    const double scale = 518.0 / 297.0;
+    const QJsonArray lines = dxf[QStringLiteral("lines")].toArray();
+    ASSERT_EQ(static_cast<std::size_t>(lines.size()), jwc.Lines.size());
+    ASSERT_EQ(jwc.Lines.size(), static_cast<std::size_t>(GridLines + 1 + 8 * 4 + 4 * 4));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QJsonArray l = lines[i].toArray();
+        const TJwcLine& j = jwc.Lines[static_cast<std::size_t>(i)];
+        EXPECT_NEAR(l[0].toDouble() * scale, j.X0, 1e-3) << i;
+        EXPECT_NEAR(l[1].toDouble() * scale, j.Y0, 1e-3) << i;
+        EXPECT_NEAR(l[2].toDouble() * scale, j.X1, 1e-3) << i;
+        EXPECT_NEAR(l[3].toDouble() * scale, j.Y1, 1e-3) << i;
+    }
+    QStringList texts;
+    for (const QJsonValue& t : dxf[QStringLiteral("texts")].toArray()) texts << t.toString();
+    EXPECT_EQ(texts, jwc.Texts);
+    const QJsonObject layers = dxf[QStringLiteral("layers")].toObject();
+    EXPECT_EQ(layers[QStringLiteral("chart_grid")].toInt(), GridLines);
+    EXPECT_EQ(layers[QStringLiteral("bars")].toInt(), 1 + 8 * 4 + 4 * 4);
+    EXPECT_EQ(layers[QStringLiteral("texts")].toInt(), jwc.Texts.size());
+}
+
+TEST_F(KoteiChartTest, PdfExportKeepsTheChartTextsSelectable)
+{
+    if (!HasProgram(QStringLiteral("pdftotext"))) GTEST_SKIP() << "poppler-utils is not installed";
+    const QString path = dir.filePath(QStringLiteral("chart.pdf"));
+    const auto written = ExportKotei(path.toStdString(), chart, start, TKoteiChecks{}, QStringLiteral("工程表"));
+    ASSERT_TRUE(written) << written.Error().toStdString();
+    const TReaderRun text = RunReader(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    ASSERT_EQ(text.ExitCode, 0) << text.Err.toStdString();
+    const QString words = QString::fromUtf8(text.Out);
+    for (const QString& label : {QStringLiteral("プレカット加工"), QStringLiteral("建築工事"), QStringLiteral("01月"),
+                                 QStringLiteral("コアドライ材")})
+        EXPECT_TRUE(words.contains(label)) << label.toStdString() << "\n" << words.toStdString();
+}
+
 } // namespace
+
+// Text and grid are dark grey; bars are coloured.
+bool IsDarkGrey(const QColor& c)
+{
+    const int hi = std::max({c.red(), c.green(), c.blue()});
+    const int lo = std::min({c.red(), c.green(), c.blue()});
+    return hi < 160 && hi - lo < 40;
+}
+
+// Row labels end inside the label column in the program's font: beside its
+// line, in the label rows, nothing dark is drawn.
+TEST_F(KoteiChartTest, LongRowLabelsStayInsideTheLabelColumn)
+{
+    chart.KoteiDraw(QDate(2027, 7, 5), TKoteiChecks{false, false, false, false, false});
+    const QImage picture = image.Picture();
+    // The column's line, where it crosses the top row with no text beside it.
+    int lineLeft = -1, lineRight = -1;
+    for (int x = image.PixelX(28.0f); x <= image.PixelX(32.0f); ++x)
+        if (IsDarkGrey(picture.pixelColor(x, image.PixelY(79.0f)))) {
+            if (lineLeft < 0) lineLeft = x;
+            lineRight = x;
+        }
+    ASSERT_GE(lineLeft, 0);
+    for (const float rowCentre : {55.0f, 45.0f, 35.0f, 25.0f, 15.0f, 5.0f}) {
+        int touching = 0;
+        for (int y = image.PixelY(rowCentre + 3.5f); y <= image.PixelY(rowCentre - 3.5f); ++y) {
+            touching += IsDarkGrey(picture.pixelColor(lineLeft - 1, y));
+            for (int x = lineRight + 1; x <= lineRight + 8; ++x) touching += IsDarkGrey(picture.pixelColor(x, y));
+        }
+        EXPECT_EQ(touching, 0) << "row at world y " << rowCentre;
+    }
+}

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -17,22 +18,10 @@ using namespace tembrook::test;
 
 namespace {
 
-void EnsureApp()
-{
-    if (QApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "chart_form_tests";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: tearing it down at exit crashes in the pointing device
-    // that synthetic mouse events created.
-    new QApplication(argc, argv);
-}
-
 class KoteiFormTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        EnsureApp();
         form = std::make_unique<TKoteiForm>(*region);
         form->SetToday([] { return QDate(2027, 1, 5); }); // the chart starts on 5 July 2027
         form->KoteiInit();
@@ -112,6 +101,40 @@ TEST_F(KoteiFormTest, DragMovesTheStartToThePreviewedDate)
     EXPECT_EQ(form->Chakko, QDate(2027, 6, 15));
     EXPECT_EQ(form->KoteiSBPanel1->text(), QStringLiteral(" 着工年月日: 2027/06/15"));
     EXPECT_TRUE(form->MouseLbl->text().isEmpty());
+}
+
+// The date field and the start line show the same date whichever moved last.
+TEST_F(KoteiFormTest, DateFieldKeepsInStepWithTheStartLine)
+{
+    EXPECT_EQ(form->ChakkoEdit->date(), QDate(2027, 7, 5));
+    EXPECT_EQ(form->ChakkoEdit->displayFormat(), QStringLiteral("yyyy/MM/dd"));
+
+    // Dragging: the field follows the preview, and keeps the date dropped.
+    Press(ColumnFor(155), BarRow);
+    MoveTo(ColumnFor(134), BarRow);
+    EXPECT_EQ(form->ChakkoEdit->date(), QDate(2027, 6, 15));
+    EXPECT_EQ(form->Chakko, QDate(2027, 7, 5));
+    Release(ColumnFor(134), BarRow);
+    EXPECT_EQ(form->ChakkoEdit->date(), QDate(2027, 6, 15));
+
+    // Typing a date moves the line and redraws the chart as a drop there would.
+    form->ChakkoEdit->setDate(QDate(2027, 8, 20));
+    EXPECT_EQ(form->Chakko, QDate(2027, 8, 20));
+    EXPECT_EQ(form->KoteiSBPanel1->text(), QStringLiteral(" 着工年月日: 2027/08/20"));
+    const QImage typed = Picture();
+    form->KoteiDraw(QDate(2027, 8, 20));
+    EXPECT_TRUE(Picture() == typed);
+
+    // A drag released without a preview puts the field back to the line's date.
+    Press(ColumnFor(150 + 20), BarRow);
+    ASSERT_TRUE(form->Dragging());
+    MoveTo(ColumnFor(134), HeaderRow);
+    Release(ColumnFor(134), HeaderRow);
+    EXPECT_EQ(form->ChakkoEdit->date(), QDate(2027, 8, 20));
+
+    // Reopening resets both.
+    form->KoteiInit();
+    EXPECT_EQ(form->ChakkoEdit->date(), QDate(2027, 7, 5));
 }
 
 TEST_F(KoteiFormTest, PressOutsideTheGrabZoneChangesNothing)

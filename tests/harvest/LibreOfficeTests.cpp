@@ -74,7 +74,7 @@ TEST_F(LibreOffice, OutputRowsEqualTheModelForEveryBookAndSeveralAges)
 {
     for (int kind = 0; kind < YieldBookCount; ++kind) {
         const TYieldBook& layout = YieldBook(kind);
-        auto app = CreateLibreOfficeSpreadsheet();
+        auto app = CreateLibreOfficeSpreadsheet(LibreOfficeBridgeFile(Books));
         const auto book = app->Open(Books / layout.FileName, true);
         app->SetVisible(false);
         for (int age : {10, 35, 80}) {
@@ -103,7 +103,7 @@ TEST_F(LibreOffice, InvalidInputsStopTheReadInsteadOfGivingZeros)
 {
     // (input-sheet row or 0 for the output sheet's age cell, value)
     const std::pair<int, double> cases[] = {{3, 0}, {3, -5}, {4, 0}, {5, 0}, {0, 0}};
-    auto app = CreateLibreOfficeSpreadsheet();
+    auto app = CreateLibreOfficeSpreadsheet(LibreOfficeBridgeFile(Books));
     for (int kind = 0; kind < YieldBookCount; ++kind) {
         const TYieldBook& layout = YieldBook(kind);
         const auto book = app->Open(Books / layout.FileName, true);
@@ -133,7 +133,7 @@ TEST_F(LibreOffice, InvalidInputsStopTheReadInsteadOfGivingZeros)
 
 TEST_F(LibreOffice, ReportsMissingBooksSheetsAndTextCells)
 {
-    auto app = CreateLibreOfficeSpreadsheet();
+    auto app = CreateLibreOfficeSpreadsheet(LibreOfficeBridgeFile(Books));
     EXPECT_THROW(app->Open(Books / "NoSuchBook.xlsx", true), TSpreadsheetError);
     const auto book = app->Open(Books / "YieldBookLarch.xlsx", true);
     EXPECT_THROW(book->Worksheet("1.収穫を予測する"), TSpreadsheetError);
@@ -144,7 +144,7 @@ TEST_F(LibreOffice, ReportsMissingBooksSheetsAndTextCells)
 
 TEST_F(LibreOffice, ASofficeThatDiesIsReportedAndCleanedUp)
 {
-    auto app = CreateLibreOfficeSpreadsheet();
+    auto app = CreateLibreOfficeSpreadsheet(LibreOfficeBridgeFile(Books));
     const auto book = app->Open(Books / "YieldBookFir.xlsx", true);
     for (const auto& [pid, name] : Children())
         if (name == "soffice.bin") kill(pid, SIGKILL);
@@ -162,7 +162,7 @@ TEST(LibreOfficeStart, MissingInstallationIsReported)
     qputenv("TEMBROOK_LIBREOFFICE_PROGRAM", "/nonexistent/libreoffice/program");
     EXPECT_FALSE(LibreOfficeInstalled());
     try {
-        CreateLibreOfficeSpreadsheet();
+        CreateLibreOfficeSpreadsheet(LibreOfficeBridgeFile(Books));
         ADD_FAILURE() << "no error";
     } catch (const TSpreadsheetError& e) {
         EXPECT_NE(std::string(e.what()).find("not installed"), std::string::npos) << e.what();
@@ -178,7 +178,7 @@ TEST_F(LibreOffice, AnOfficeThatCannotStartIsReported)
     std::filesystem::permissions(fake, std::filesystem::perms::owner_all);
     qputenv("TEMBROOK_LIBREOFFICE_PROGRAM", program.path().toUtf8());
     try {
-        CreateLibreOfficeSpreadsheet();
+        CreateLibreOfficeSpreadsheet(LibreOfficeBridgeFile(Books));
         ADD_FAILURE() << "no error";
     } catch (const TSpreadsheetError& e) {
         EXPECT_NE(std::string(e.what()).find("stopped"), std::string::npos) << e.what();

@@ -368,13 +368,17 @@ struct TBrokenLog {
     int Line;
 };
 
+void PrintTo(const TBrokenLog& c, std::ostream* os) { *os << c.Name; }
+
 class BrokenLog : public ::testing::TestWithParam<TBrokenLog> {};
 
-TEST_P(BrokenLog, IsReportedWithFileAndLine)
+// Without the sub-compartment data nothing can be recomputed: the broken log is reported.
+TEST_P(BrokenLog, IsReportedWithFileAndLineInRestrictedMode)
 {
     THarvestRegion r;
     r.WriteLog(GetParam().Text);
     r.SetAge(r.DataFile(), 1h);
+    r.Region->RestrictedMode = true;
     TRun run;
     try {
         run.Predict(r);
@@ -388,9 +392,28 @@ TEST_P(BrokenLog, IsReportedWithFileAndLine)
     EXPECT_EQ(r.Town().KeibetsuNum, TKeibetsuNum{});
 }
 
+// A fresh but incomplete log is never trusted: the books run again and a whole log replaces it.
+TEST_P(BrokenLog, IsRecomputedWhenTheBooksCanRun)
+{
+    THarvestRegion r;
+    r.AddHan(17, 40, 1.0);
+    r.WriteLog(GetParam().Text);
+    r.SetAge(r.DataFile(), 1h);
+    TRun run;
+    run.Predict(r);
+    EXPECT_EQ(run.Log->Starts, 2);
+    const auto bytes = ReadFileBytes(r.LogFile());
+    ASSERT_TRUE(bytes);
+    EXPECT_TRUE(ParseHarvestLog(*bytes).Ok());
+    EXPECT_EQ(*bytes, FormatHarvestLog(r.Town().KeibetsuNum));
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, BrokenLog,
                          ::testing::Values(TBrokenLog{"NonNumeric", "0 0 1\r\n0 20 2\r\n0 40 x\r\n", 3},
                                            TBrokenLog{"Truncated", LogOf(3).left(18 * 10).toStdString(), 11},
+                                           // Cut inside the last count: every number still parses.
+                                           TBrokenLog{"CutInLastNumber", LogOf(123).chopped(3).toStdString(), 87},
+                                           TBrokenLog{"LastLineEndMissing", LogOf(3).chopped(2).toStdString(), 87},
                                            TBrokenLog{"Empty", "", 1}),
                          [](const auto& info) { return std::string(info.param.Name); });
 

@@ -76,8 +76,7 @@ TEST(CountCentersTest, SplitsTheClassesAndRoundsHalfToEven)
     set(200, 500, 180, 255); // no such municipality
     for (int m = 2; m <= MunicipalityCount; ++m) set(300, 300 + m, m, 192);
 
-    TMessageRecorder messages;
-    CountCenters(*region);
+    const QStringList warnings = CountCenters(*region);
     const TShichoson& s = region->ShichosonData[1];
     EXPECT_EQ(s.Total, 2);
     EXPECT_EQ(s.CenterX, 100);
@@ -86,7 +85,7 @@ TEST(CountCentersTest, SplitsTheClassesAndRoundsHalfToEven)
     EXPECT_EQ(s.CenterX2, 102);
     EXPECT_EQ(s.CenterY2, 500);
     EXPECT_EQ(region->ShichosonData[7].CenterY, 307) << "tbRed 192 is first class";
-    EXPECT_TRUE(messages.Messages().isEmpty());
+    EXPECT_TRUE(warnings.isEmpty());
 }
 
 TEST(CountCentersTest, EmptyRasterReportsEveryMunicipalityAndKeepsTheOrigin)
@@ -94,9 +93,10 @@ TEST(CountCentersTest, EmptyRasterReportsEveryMunicipalityAndKeepsTheOrigin)
     auto region = std::make_unique<TRegion>();
     region->ShichosonData[5].CenterX = 77;
     TMessageRecorder messages;
-    CountCenters(*region);
-    EXPECT_EQ(messages.Messages().size(), MunicipalityCount);
-    EXPECT_EQ(messages.Messages().front(), QStringLiteral("Totalが0 -> Bitmapに問題あり"));
+    const QStringList warnings = CountCenters(*region);
+    EXPECT_EQ(warnings.size(), MunicipalityCount);
+    EXPECT_EQ(warnings.front(), QStringLiteral("Totalが0 -> Bitmapに問題あり"));
+    EXPECT_TRUE(messages.Messages().isEmpty()) << "the caller shows the warnings, not the count";
     EXPECT_EQ(region->ShichosonData[5].CenterX, 0);
 }
 
@@ -108,8 +108,7 @@ TEST(CountCentersTest, MunicipalityFillingTheWindowDoesNotOverflowTheSums)
         p.tbReserved = 1;
         p.tbRed = 255;
     }
-    TMessageRecorder messages;
-    CountCenters(*region);
+    static_cast<void>(CountCenters(*region)); // every other municipality is empty
     const TShichoson& s = region->ShichosonData[1];
     EXPECT_EQ(s.Total, 1721 * 1481);
     EXPECT_EQ(s.CenterX, 900); // (40 + 1760) / 2

@@ -14,7 +14,8 @@ protected:
         TMapRegionFixture::SetUp();
         session = std::make_unique<TMapSession>(*region, mapImg, tempImg, status, lists);
         session->PredictHarvest = [this](int no) { predicted.push_back(no); };
-        TMessageRecorder quiet; // the fixture has only six municipalities with pixels
+        // The fixture has only six municipalities with pixels; the others' warnings are not this test's.
+        static_cast<void>(CountCenters(*region));
         session->ArrangeMap();
     }
 
@@ -110,6 +111,15 @@ TEST_F(MapSessionTest, DeletedBlankMapIsPaintedAgain)
     EXPECT_EQ(Rgb(408, 808), 0xFFFFFFu);
     EXPECT_EQ(Rgb(500, FeatureRow), 0x0000FFu);
     EXPECT_TRUE(std::filesystem::exists(Path(BlankMapFile)));
+}
+
+TEST_F(MapSessionTest, RearrangingTheMapShowsNoCentreWarnings)
+{
+    // A resize arranges the map again; the centres were counted once at load.
+    TMessageRecorder messages;
+    mapImg.SetSize(900, 900);
+    session->ArrangeMap();
+    EXPECT_FALSE(messages.Messages().contains(QStringLiteral("Totalが0 -> Bitmapに問題あり")));
 }
 
 TEST_F(MapSessionTest, BlankMapIsScaledToTheCurrentSize)

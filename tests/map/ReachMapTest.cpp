@@ -165,10 +165,7 @@ TEST_F(ReachMapTest, UnwritableBaseMapIsReportedAndPaintingGoesOn)
 
 TEST_F(ReachMapTest, CircleFollowsTheChosenRadiusAndCanBeOff)
 {
-    {
-        TMessageRecorder quiet;
-        CountCenters(*region);
-    }
+    static_cast<void>(CountCenters(*region)); // warns of the municipalities without pixels
     const auto redNear = [&](double x, double y) {
         for (int dx = -1; dx <= 1; ++dx)
             for (int dy = -1; dy <= 1; ++dy)

@@ -20,11 +20,11 @@ TKidori DistinctKidori()
 TEST(Kidori, ReadsSixteenGroupsAfterThreeHeaderLines)
 {
     const auto parsed = ParseKidori(KidoriText(DistinctKidori()), "Kidori.txt");
-    ASSERT_TRUE(parsed.Value) << parsed.Error.toStdString();
+    ASSERT_TRUE(parsed.Ok()) << parsed.Error().toStdString();
     const TKidori expected = DistinctKidori();
     for (int d = KidoriFirstClass; d <= KidoriLastClass; ++d)
         ForEachMemberSize([&](int j, int k, int l) {
-            EXPECT_EQ(MemberAt((*parsed.Value)[d], j, k, l), MemberAt(expected[d], j, k, l)) << d << j << k << l;
+            EXPECT_EQ(MemberAt(parsed.Value()[d], j, k, l), MemberAt(expected[d], j, k, l)) << d << j << k << l;
         });
 }
 
@@ -36,9 +36,9 @@ TEST(Kidori, LineBreaksAreFreeWithinTheNumbers)
         for (int n = 0; n < 30; ++n) oneALine += QByteArray::number(n) + "\n";
     }
     const auto parsed = ParseKidori(oneALine, "Kidori.txt");
-    ASSERT_TRUE(parsed.Value);
-    EXPECT_EQ(MemberAt((*parsed.Value)[KidoriLastClass], 2, 1, 4), 29);
-    EXPECT_EQ(MemberAt((*parsed.Value)[KidoriFirstClass], 0, 0, 0), 0);
+    ASSERT_TRUE(parsed.Ok());
+    EXPECT_EQ(MemberAt(parsed.Value()[KidoriLastClass], 2, 1, 4), 29);
+    EXPECT_EQ(MemberAt(parsed.Value()[KidoriFirstClass], 0, 0, 0), 0);
 }
 
 struct TBadKidori {
@@ -53,8 +53,8 @@ TEST_P(BadKidori, MessageNamesTheFile)
     TMembersFixture fixture;
     fixture.WriteFile("Kidori.txt", GetParam().text);
     const auto read = ReadKidori(KidoriFile(fixture.region->Dir));
-    EXPECT_FALSE(read.Value);
-    EXPECT_TRUE(read.Error.contains("Kidori.txt")) << read.Error.toStdString();
+    EXPECT_FALSE(read.Ok());
+    EXPECT_TRUE(read.Error().contains("Kidori.txt")) << read.Error().toStdString();
 }
 
 QByteArray Truncated() { QByteArray t = KidoriText(UniformKidori()); return t.left(t.size() - 10); }
@@ -69,8 +69,8 @@ INSTANTIATE_TEST_SUITE_P(Members, BadKidori,
 TEST(Kidori, MissingFileNamesIt)
 {
     const auto read = ReadKidori("/nonexistent/dir/Kidori.txt");
-    EXPECT_FALSE(read.Value);
-    EXPECT_TRUE(read.Error.contains("/nonexistent/dir/Kidori.txt"));
+    EXPECT_FALSE(read.Ok());
+    EXPECT_TRUE(read.Error().contains("/nonexistent/dir/Kidori.txt"));
 }
 
 TEST(CapMembers, SumsLogsTimesYieldsAndCoreDriedOnlyForLarch)
@@ -153,8 +153,8 @@ TEST(MembersFile, SaveCreatesTheFolderAndReadsBack)
     });
     ASSERT_TRUE(SaveMembers(fixture.region->Dir, 179, members));
     const auto read = ReadMembers(MembersFile(fixture.region->Dir, 179));
-    ASSERT_TRUE(read.Value) << read.Error.toStdString();
-    EXPECT_EQ(*read.Value, members);
+    ASSERT_TRUE(read.Ok()) << read.Error().toStdString();
+    EXPECT_EQ(read.Value(), members);
     // Nothing but the file itself is left in the folder.
     int entries = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(fixture.region->Dir / "Members")) ++entries;
@@ -164,8 +164,8 @@ TEST(MembersFile, SaveCreatesTheFolderAndReadsBack)
 TEST(MembersFile, MissingFileMeansNoRequirements)
 {
     const auto read = ReadMembers("/nonexistent/Members/MNum001.txt");
-    ASSERT_TRUE(read.Value);
-    EXPECT_EQ(*read.Value, TMembers{});
+    ASSERT_TRUE(read.Ok());
+    EXPECT_EQ(read.Value(), TMembers{});
 }
 
 TEST(MembersFile, IgnoresTheFirstFourNumbersAndTheRestOfTheLine)
@@ -173,8 +173,8 @@ TEST(MembersFile, IgnoresTheFirstFourNumbersAndTheRestOfTheLine)
     QByteArray text = FormatMembers(TMembers{});
     text.replace(0, 13, "9 9 9 9 42 anything after");
     const auto read = ParseMembers(text, "MNum007.txt");
-    ASSERT_TRUE(read.Value) << read.Error.toStdString();
-    EXPECT_EQ(MemberAt((*read.Value)[0], 0, 0, 0), 42);
+    ASSERT_TRUE(read.Ok()) << read.Error().toStdString();
+    EXPECT_EQ(MemberAt(read.Value()[0], 0, 0, 0), 42);
 }
 
 struct TBadMembers {
@@ -188,9 +188,9 @@ class BadMembersFile : public testing::TestWithParam<TBadMembers> {};
 TEST_P(BadMembersFile, IsRefusedNamingFileAndLine)
 {
     const auto read = ParseMembers(GetParam().text, "Members/MNum007.txt");
-    EXPECT_FALSE(read.Value);
-    EXPECT_TRUE(read.Error.contains("Members/MNum007.txt")) << read.Error.toStdString();
-    EXPECT_TRUE(read.Error.contains(QStringLiteral(" %1 行目").arg(GetParam().line))) << read.Error.toStdString();
+    EXPECT_FALSE(read.Ok());
+    EXPECT_TRUE(read.Error().contains("Members/MNum007.txt")) << read.Error().toStdString();
+    EXPECT_TRUE(read.Error().contains(QStringLiteral(" %1 行目").arg(GetParam().line))) << read.Error().toStdString();
 }
 
 QByteArray LineReplaced(int index, const QByteArray& line)
@@ -213,11 +213,11 @@ TEST(LoadBuzai, FailureLeavesTheHeldDataAlone)
 {
     TMembersFixture fixture;
     TBuzaiData data;
-    ASSERT_EQ(LoadBuzai(*fixture.region, TMembersFixture::No, data), QString());
+    ASSERT_TRUE(LoadBuzai(*fixture.region, TMembersFixture::No, data).Ok());
     MemberAt(data.Members[1], 1, 0, 0) = 5;
     fixture.WriteFile("Members/MNum007.txt", "0 0 0 0 x\r\n");
     const TBuzaiData before = data;
-    const QString error = LoadBuzai(*fixture.region, TMembersFixture::No, data);
+    const QString error = LoadBuzai(*fixture.region, TMembersFixture::No, data).Error();
     EXPECT_TRUE(error.contains("MNum007.txt")) << error.toStdString();
     EXPECT_EQ(data.Members, before.Members);
     EXPECT_EQ(data.capMembers, before.capMembers);
@@ -269,9 +269,9 @@ INSTANTIATE_TEST_SUITE_P(Members, MemberRowHeights,
 TEST(MemberColumn, EmptyCellsAreZeroAndBlanksAllowed)
 {
     const auto column = ParseMemberColumn([](int row) { return row == 11 ? QString(" 12 ") : QString(); });
-    ASSERT_TRUE(column.Value);
-    EXPECT_EQ(MemberAt(*column.Value, 1, 0, 0), 12);
-    EXPECT_EQ(MemberAt(*column.Value, 2, 1, 4), 0);
+    ASSERT_TRUE(column.Ok());
+    EXPECT_EQ(MemberAt(column.Value(), 1, 0, 0), 12);
+    EXPECT_EQ(MemberAt(column.Value(), 2, 1, 4), 0);
 }
 
 class BadMemberCell : public testing::TestWithParam<const char*> {};
@@ -280,9 +280,9 @@ TEST_P(BadMemberCell, IsRefusedNamingTheMemberSize)
 {
     const QString bad = QString::fromUtf8(GetParam());
     const auto column = ParseMemberColumn([&](int row) { return row == MemberRow(1, 0, 2) ? bad : QStringLiteral("3"); });
-    EXPECT_FALSE(column.Value);
-    EXPECT_TRUE(column.Error.contains(QStringLiteral("心去り 幅105mm せい240mm"))) << column.Error.toStdString();
-    EXPECT_TRUE(column.Error.contains(bad));
+    EXPECT_FALSE(column.Ok());
+    EXPECT_TRUE(column.Error().contains(QStringLiteral("心去り 幅105mm せい240mm"))) << column.Error().toStdString();
+    EXPECT_TRUE(column.Error().contains(bad));
 }
 
 INSTANTIATE_TEST_SUITE_P(Members, BadMemberCell, testing::Values("abc", "1.5", "-1", "12本", "99999999999", "１２"));

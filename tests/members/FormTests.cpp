@@ -8,26 +8,16 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace tembrook {
 namespace {
 
-void EnsureApplication()
-{
-    static int argc = 1;
-    static char name[] = "members_form_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-}
-
-// Base class, so the application exists before the windows are built.
-struct TApplicationFirst {
-    TApplicationFirst() { EnsureApplication(); }
-};
-
-class MemberWindows : public testing::Test, TApplicationFirst {
+class MemberWindows : public testing::Test {
 protected:
     TMembersFixture fixture;
     TMessageRecorder messages;
@@ -98,6 +88,60 @@ TEST_F(MemberWindows, SaveTakesTheTextOfAnOpenCellEditor)
     EXPECT_TRUE(fixture.ReadFile("Members/MNum007.txt").contains("0 1 1 0     9\r\n"));
 }
 
+// Typing into the selected cell replaces its value, as in a spreadsheet, also
+// right after a click on it and on a cell that was already current.
+TEST_F(MemberWindows, TypingIntoASelectedCellReplacesItsValue)
+{
+    ASSERT_TRUE(buzai.Open());
+    buzai.show();
+    buzai.activateWindow();
+    TMembersGrid& grid = *buzai.MemberSG;
+    const int pause = QApplication::doubleClickInterval() + 100; // longer than any click's delayed edit
+    const struct {
+        const char* name;
+        int row;
+        int clicks;   // 0: moved onto by the keyboard
+        int waitMs;   // pause between the click and the typing
+        int keyMs;    // pause between the keys
+    } cases[] = {
+        {"click then type at once", MemberRow(1, 1, 0), 1, 0, 0},
+        {"click then type after a pause", MemberRow(1, 1, 1), 1, pause, 0},
+        {"second click on the current cell", MemberRow(1, 1, 1), 2, 50, 0},
+        {"typing while a click's edit is due", MemberRow(1, 1, 2), 2, pause - 200, 200},
+        {"typing as a click's edit is due", MemberRow(1, 1, 2), 2, pause - 110, 50},
+        {"arrow key onto the cell", MemberRow(1, 1, 2), 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        grid.SetCell(MemberCountColumn, c.row, QStringLiteral("42"));
+        if (c.clicks == 0) {
+            grid.setCurrentCell(c.row - 1, MemberCountColumn);
+            QTest::keyClick(&grid, Qt::Key_Down);
+        }
+        const QRect r = grid.visualRect(grid.model()->index(c.row, MemberCountColumn));
+        for (int i = 0; i < c.clicks; ++i) {
+            for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                QMouseEvent click(type, QPointF(r.center()), grid.viewport()->mapToGlobal(QPointF(r.center())),
+                                  Qt::LeftButton, type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                  Qt::NoModifier);
+                QApplication::sendEvent(grid.viewport(), &click);
+            }
+            QTest::qWait(i + 1 < c.clicks ? pause : 0); // apart: not a double click
+        }
+        QTest::qWait(c.waitMs);
+        // Each key goes where the keyboard focus is at that moment, as typing does.
+        for (const char key : {'1', '7'}) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+            QTest::qWait(c.keyMs);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::qWait(pause); // any delayed editing would have started by now
+        grid.CommitEdit();
+        EXPECT_EQ(grid.Cell(MemberCountColumn, c.row), QStringLiteral("17")) << c.name;
+    }
+    buzai.hide();
+    QApplication::processEvents(); // no focus or activation left pointing at the window
+}
+
 TEST_F(MemberWindows, OnlyTheRequiredCountColumnIsEditable)
 {
     for (int row = 0; row < MemberGridRowCount; ++row)
@@ -140,6 +184,88 @@ TEST_F(MemberWindows, BadCellIsNamedAndNothingIsSaved)
     EXPECT_EQ(buzai.JushuIndex(), 0);
     EXPECT_EQ(buzai.MemberSG->Cell(MemberCountColumn, 24), "many");
     EXPECT_EQ(messages.Messages().size(), 1);
+}
+
+// Under a file-size limit the save fails for real: the message names the file and the
+// reason, the window stays open with the edits, and the old file is untouched.
+TEST_F(MemberWindows, FailedSaveKeepsTheWindowTheEditsAndTheOldFile)
+{
+    TMembers old{};
+    MemberAt(old[0], 1, 0, 0) = 3;
+    ASSERT_TRUE(SaveMembers(fixture.region->Dir, TMembersFixture::No, old));
+    const QByteArray oldFile = fixture.ReadFile("Members/MNum007.txt");
+    ASSERT_TRUE(buzai.Open());
+    buzai.MemberSG->SetCell(MemberCountColumn, 11, "12");
+
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const rlimit tight{100, saved.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+    buzai.SaveBtnClick();
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+
+    ASSERT_EQ(messages.Messages().size(), 1);
+    EXPECT_TRUE(messages.Messages()[0].contains("MNum007.txt")) << messages.Messages()[0].toStdString();
+    EXPECT_TRUE(messages.Messages()[0].contains("File too large")) << messages.Messages()[0].toStdString();
+    EXPECT_TRUE(buzai.isVisible());
+    EXPECT_EQ(buzai.MemberSG->Cell(MemberCountColumn, 11), "12");
+    EXPECT_EQ(fixture.ReadFile("Members/MNum007.txt"), oldFile);
+
+    messages.Clear();
+    buzai.SaveBtnClick(); // room again: the same edits go in
+    EXPECT_FALSE(buzai.isVisible());
+    EXPECT_TRUE(fixture.ReadFile("Members/MNum007.txt").contains("0 1 0 0    12\r\n"));
+}
+
+// Another instance saved the same municipality while this window was open.
+struct TConflictCase {
+    const char* Name;
+    int Answer;           // 0 overwrite, 1 reload, 2 cancel
+    const char* FileHas;  // the line the file holds afterwards
+    bool StaysOpen;
+    const char* CellShows;
+};
+
+void PrintTo(const TConflictCase& c, std::ostream* os) { *os << c.Name; }
+
+class MemberSaveConflict : public MemberWindows, public ::testing::WithParamInterface<TConflictCase> {};
+
+TEST_P(MemberSaveConflict, AsksBeforeOverwritingAnotherSave)
+{
+    const TConflictCase& c = GetParam();
+    ASSERT_TRUE(buzai.Open());
+    buzai.MemberSG->SetCell(MemberCountColumn, 11, "12");
+    TMembers theirs{};
+    MemberAt(theirs[0], 1, 0, 0) = 5;
+    ASSERT_TRUE(SaveMembers(fixture.region->Dir, TMembersFixture::No, theirs));
+
+    TChoiceRecorder choice(c.Answer);
+    buzai.SaveBtnClick();
+    ASSERT_EQ(choice.Questions().size(), 1);
+    EXPECT_TRUE(choice.Questions()[0].contains("MNum007.txt"));
+    EXPECT_TRUE(fixture.ReadFile("Members/MNum007.txt").contains(c.FileHas));
+    EXPECT_EQ(buzai.isVisible(), c.StaysOpen);
+    if (c.StaysOpen) EXPECT_EQ(buzai.MemberSG->Cell(MemberCountColumn, 11), c.CellShows);
+    EXPECT_TRUE(messages.Messages().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, MemberSaveConflict,
+                         ::testing::Values(TConflictCase{"Overwrite", 0, "0 1 0 0    12\r\n", false, ""},
+                                           TConflictCase{"Reload", 1, "0 1 0 0     5\r\n", true, "5"},
+                                           TConflictCase{"Cancel", 2, "0 1 0 0     5\r\n", true, "12"}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(MemberWindows, OwnSaveIsNoConflictForTheNextSave)
+{
+    TChoiceRecorder choice(2);
+    ASSERT_TRUE(buzai.Open());
+    buzai.MemberSG->SetCell(MemberCountColumn, 11, "12");
+    buzai.SaveBtnClick();
+    ASSERT_TRUE(buzai.Open());
+    buzai.MemberSG->SetCell(MemberCountColumn, 11, "13");
+    buzai.SaveBtnClick();
+    EXPECT_TRUE(choice.Questions().isEmpty());
+    EXPECT_TRUE(fixture.ReadFile("Members/MNum007.txt").contains("0 1 0 0    13\r\n"));
 }
 
 TEST_F(MemberWindows, BrokenKidoriKeepsTheWindowClosed)

@@ -243,12 +243,32 @@ INSTANTIATE_TEST_SUITE_P(Cases, BrokenFile, ::testing::Values(
     BrokenCase{"KukanShort", "KukanKyori.csv", 0, "<truncate 180>", "KukanKyori.csv"},
     BrokenCase{"KukanRowShort", "KukanKyori.csv", 4, "3,町3,1,2", "KukanKyori.csv"},
     BrokenCase{"KukanNotNumber", "KukanKyori.csv", 4, "3,町3,1,x,-", "KukanKyori.csv"},
+    BrokenCase{"KukanNegative", "KukanKyori.csv", 4, "3,町3,1,-0.5,-", "KukanKyori.csv"},
+    BrokenCase{"KukanNotFinite", "KukanKyori.csv", 4, "3,町3,1,inf,-", "KukanKyori.csv"},
+    BrokenCase{"KukanNaN", "KukanKyori.csv", 4, "3,町3,1,nan,-", "KukanKyori.csv"},
     BrokenCase{"CatalogMissing", "Catalog.csv", 0, "<absent>", "Catalog.csv"},
     BrokenCase{"CatalogNumber", "Catalog.csv", 1, "0,1,2,3,4,5,6,7,8,9,木材一号,11,12,13,x", "Catalog.csv"},
     BrokenCase{"KojoMissing", "Kojo.csv", 0, "<absent>", "Kojo.csv"},
     BrokenCase{"KojoKindOutOfRange", "Kojo.csv", 1, "5,,1,名,町1,,,,,,,,,,,,,,,,,,,,,,,,", "Kojo.csv"},
     BrokenCase{"KojoKindNotNumber", "Kojo.csv", 1, "x,,1,名,町1,,,,,,,,,,,,,,,,,,,,,,,,", "Kojo.csv"}),
     [](const ::testing::TestParamInfo<BrokenCase>& info) { return info.param.name; });
+
+// A file far beyond any region's size ends loading with its name before any memory is taken.
+TEST(LoadRegion, OversizedDataFileIsAFileError)
+{
+    for (const char* name : {"ShichosonData.csv", "KukanKyori.csv", "Kojo.csv"}) {
+        TRegionFiles files;
+        TLoaded out;
+        out.Region->Dir = files.Write();
+        std::filesystem::resize_file(out.Region->File(name), 1'200'000'000); // sparse: costs no disk
+        try {
+            LoadRegionFiles(*out.Region, out.Status);
+        } catch (const FileError& e) {
+            out.Fatal = e.Message();
+        }
+        EXPECT_EQ(out.Fatal, Fatal(name)) << name;
+    }
+}
 
 TEST(LoadRegion, CapacitiesEndLoadingInsteadOfOverflowing)
 {

@@ -17,7 +17,7 @@ dpkg-deb -x "${debs[0]}" "$tmp/root"
 usr="$tmp/root/usr"
 id=org.tembrook.Tembrook
 for f in bin/tembrook bin/tembrook-batch bin/tembrook-make-region \
-         share/tembrook/YieldBookLarch.xlsx share/tembrook/YieldBookFir.xlsx \
+         share/tembrook/YieldBookLarch.xlsx share/tembrook/YieldBookFir.xlsx share/tembrook/tembrook_calc_bridge.py \
          share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
          share/icons/hicolor/scalable/apps/$id.svg share/icons/hicolor/48x48/apps/$id.png \
          share/bash-completion/completions/tembrook-batch share/doc/tembrook/copyright; do

@@ -176,7 +176,6 @@ TEST_F(RegionGenerator, RasterHasTheFileLayoutAndFindableMunicipalities)
     EXPECT_EQ(bmp[28], 32);
 
     std::vector<int> first(180, 0), second(180, 0);
-    int features[3] = {0, 0, 0}; // red, green, blue by the first non-zero byte
     int outside = 0;
     for (int j = 0; j < 1800; ++j)
         for (int i = 0; i < 1800; ++i) {
@@ -184,11 +183,8 @@ TEST_F(RegionGenerator, RasterHasTheFileLayoutAndFindableMunicipalities)
             const int m = p[0];
             ASSERT_LE(m, 179);
             const bool window = i >= WindowLeft && i <= WindowRight && j >= WindowBottom && j <= WindowTop;
-            if (m == 0) {
-                if (p[3]) ++features[0];
-                else if (p[2]) ++features[1];
-                else if (p[1]) ++features[2];
-            } else if (!window) {
+            if (m == 0) continue;
+            if (!window) {
                 ++outside;
             } else {
                 ++(p[3] >= 192 ? first : second)[m];
@@ -199,7 +195,35 @@ TEST_F(RegionGenerator, RasterHasTheFileLayoutAndFindableMunicipalities)
     int withLakes = 0;
     for (int m = 1; m <= 179; ++m) withLakes += second[m] > 0;
     EXPECT_GT(withLakes, 3);
-    for (int f : features) EXPECT_GT(f, 1000);
+}
+
+// Roads, rivers and borders drawn across a municipality keep its number, so a
+// click on them selects it; only the sea and the outside carry 0.
+TEST_F(RegionGenerator, FeaturesOnLandKeepTheMunicipalityNumber)
+{
+    const QByteArray bmp = *ReadFileBytes((Plain() + QStringLiteral("/ZelmoraNo.bmp")).toStdString());
+    ASSERT_EQ(bmp.size(), 70 + 1800 * 1800 * 4);
+    const auto* pixels = reinterpret_cast<const unsigned char*>(bmp.constData()) + 70;
+    const auto at = [pixels](int i, int j) { return pixels + (static_cast<std::size_t>(j) * 1800 + i) * 4; };
+    const struct {
+        const char* name;
+        unsigned char red, green, blue;
+    } kinds[] = {{"road", 210, 0, 0}, {"river", 0, 0, 255}, {"border", 0, 150, 0}};
+    for (const auto& kind : kinds) {
+        int onLand = 0, numberless = 0;
+        for (int j = 1; j < 1799; ++j)
+            for (int i = 1; i < 1799; ++i) {
+                const unsigned char* p = at(i, j);
+                if (p[3] != kind.red || p[2] != kind.green || p[1] != kind.blue) continue;
+                // Land on both sides: the pixel lies inside the municipalities it crosses.
+                const bool across = (at(i - 1, j)[0] && at(i + 1, j)[0]) || (at(i, j - 1)[0] && at(i, j + 1)[0]);
+                if (!across) continue;
+                ++onLand;
+                numberless += p[0] == 0;
+            }
+        EXPECT_GT(onLand, 1000) << kind.name;
+        EXPECT_EQ(numberless, 0) << kind.name << " pixels on land without a municipality number";
+    }
 }
 
 TEST_F(RegionGenerator, LoadsWithoutAnyMessage)

@@ -53,7 +53,10 @@ struct TCanvas {
         std::uint8_t* px = &bytes[static_cast<std::size_t>(p) * 4];
         px[0] = town; px[1] = b; px[2] = g; px[3] = r;
     }
-    void Feature(int p, TRgb c) { Set(p, 0, c.Red, c.Green, c.Blue); }
+    // A feature keeps the number already under it: a road or river drawn on
+    // land still belongs to its municipality (a click on it selects it), and
+    // only the sea and the space outside every municipality carry 0.
+    void Feature(int p, TRgb c) { Set(p, bytes[static_cast<std::size_t>(p) * 4], c.Red, c.Green, c.Blue); }
 };
 
 } // namespace

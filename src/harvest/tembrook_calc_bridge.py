@@ -1,8 +1,9 @@
-#include "harvest/LibreOfficeBridge.h"
-
-namespace tembrook {
-
-const char* const LibreOfficeBridgeScript = R"PY(
+#!/usr/bin/python3
+# Bridge between the program's line protocol and a soffice listening on a UNO
+# pipe. Requests arrive on stdin, one per line, tab-separated; every reply is
+# one line on stdout, "ok\t..." or "err\tmessage". The first reply, "ok\tready",
+# says the connection stands.
+# Arguments: pipe name, connect timeout in seconds.
 import sys, time
 import uno
 from com.sun.star.beans import PropertyValue
@@ -134,6 +135,3 @@ def main():
     return 0
 
 sys.exit(main())
-)PY";
-
-} // namespace tembrook

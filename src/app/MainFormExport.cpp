@@ -1,0 +1,85 @@
+// The main window's exports: every list and the member grid get a context menu
+// (CSV, .xlsx) and Ctrl+C; the nearby list's menu opens the harvest chart.
+#include "app/MainForm.h"
+
+#include "business/KojoForm.h"
+#include "business/LineTextView.h"
+#include "business/SeihinForm.h"
+#include "export/RegionTables.h"
+#include "export/TableChartForm.h"
+#include "export/TableExportMenu.h"
+#include "members/BuzaiForm.h"
+#include "members/MembersWidgets.h"
+#include "platform/Message.h"
+
+#include <QScopeGuard>
+
+namespace tembrook {
+
+namespace {
+// Export and Ctrl+C on a line list whose rows `table` builds.
+TTableExport* InstallListExport(TLineTextView* list, std::function<TTable()> table)
+{
+    return new TTableExport(list, [table]() -> std::optional<TTable> { return table(); },
+                            [list, table] { return LineSelectionText(*list, table()); });
+}
+} // namespace
+
+void TMainForm::InstallExports()
+{
+    auto* nearby = InstallListExport(Info2Mem, [this] { return NearbyListTable(*region, ListedKinds(lists.Info2Mem)); });
+    nearby->AddMenuAction(QStringLiteral("収穫予測のグラフ..."), [this] { ShowHarvestChart(); });
+
+    InstallListExport(KojoForm->KojoMem, [this] {
+        return KojoListTable(*region, KojoKindOf(lists.KojoMem.Line(0)).value_or(-1), lists.KojoMemKenikiIndex);
+    });
+    InstallListExport(SeihinForm->SeihinMem, [this] { return SeihinListTable(*region, lists.SeihinRGIndex); });
+
+    // The member grid exports what it shows, typed counts included (not yet stored).
+    BuzaiForm->MemberSG->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    new TTableExport(
+        BuzaiForm->MemberSG,
+        [this]() -> std::optional<TTable> {
+            BuzaiForm->MemberSG->CommitEdit();
+            const auto typed = ParseMemberColumn([this](int row) { return BuzaiForm->MemberSG->Cell(MemberCountColumn, row); });
+            if (!typed) {
+                ShowMessage(typed.Error());
+                return std::nullopt;
+            }
+            TBuzaiData shown = BuzaiForm->Data();
+            const int species = BuzaiForm->JushuIndex();
+            shown.Members[static_cast<std::size_t>(species)] = typed.Value();
+            return MemberGridTable(*region, shown, species);
+        },
+        [this] { return GridSelectionText(*BuzaiForm->MemberSG); });
+
+    // The chart follows every selection, also one whose prediction fails or that clears the selection.
+    session->PredictHarvest = [this, predict = session->PredictHarvest](int no) {
+        const auto refresh = qScopeGuard([this] { RefreshHarvestChart(); });
+        if (predict) predict(no);
+    };
+    session->OnInfo2PnlVisibleChange = [this, showList = session->OnInfo2PnlVisibleChange](bool visible) {
+        if (showList) showList(visible);
+        if (!visible) RefreshHarvestChart();
+    };
+}
+
+void TMainForm::ShowHarvestChart()
+{
+    if (!HarvestChart) {
+        HarvestChart = new TTableChartForm(QStringLiteral("収穫予測グラフ"),
+                                           {0, {1, 2, 3}, QStringLiteral("末口径級 (mm)"), QStringLiteral("予測本数 (本)")},
+                                           this);
+        HarvestChart->move(x() + 40, y() + 380);
+    }
+    HarvestChart->ShowTable(HarvestTable(*region, region->ShichosonNo));
+    HarvestChart->show();
+    HarvestChart->raise();
+}
+
+void TMainForm::RefreshHarvestChart()
+{
+    if (HarvestChart && HarvestChart->isVisible()) HarvestChart->ShowTable(HarvestTable(*region, region->ShichosonNo));
+}
+
+} // namespace tembrook

@@ -1,0 +1,11 @@
+#pragma once
+#include "model/Region.h"
+
+#include <QStringList>
+
+namespace tembrook {
+
+// The names of municipalities 1..179 in number order, for completion.
+QStringList ShichosonNames(const TRegion& region);
+
+} // namespace tembrook

@@ -1,0 +1,49 @@
+#pragma once
+#include <QMargins>
+#include <QObject>
+#include <QRect>
+#include <map>
+#include <optional>
+
+class QSettings;
+class QWidget;
+
+namespace tembrook {
+
+// The available areas of the screens present now.
+QList<QRect> AvailableScreens();
+// The window's frame as the window manager drew it; nullopt before it is known.
+std::optional<QMargins> KnownFrame(const QWidget& window);
+
+// Keeps the secondary windows on the screen the main window is on: each opens
+// where it was last (or where it was designed), moved in and, when larger than
+// the screen, shrunk. Their outer rectangles are remembered in the settings.
+class TWindowKeeper : public QObject {
+public:
+    TWindowKeeper(QWidget& mainWindow, QSettings& settings);
+
+    // `window` (not yet shown) opens at its remembered rectangle when that lies on a screen.
+    void Track(QWidget& window, const QString& name);
+    // Writes every tracked window's last outer rectangle and the frame.
+    void Save();
+    // The frame of the windows: the main window's when known, else the remembered or designed one.
+    QMargins Frame() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct TTracked {
+        QString Name;
+        QRect Outer;       // last known outer rectangle
+        bool Shown = false; // shown at least once in this run
+    };
+    void Place(QWidget& window, TTracked& tracked);
+
+    QWidget& mainWindow;
+    QSettings& settings;
+    QMargins rememberedFrame;
+    std::map<QWidget*, TTracked> tracked;
+};
+
+} // namespace tembrook

@@ -1,0 +1,34 @@
+#pragma once
+#include "business/Kojo.h"
+
+#include <QString>
+#include <vector>
+
+namespace tembrook {
+
+// Caption of each business kind 0..4, as the main window's check boxes show it.
+inline const std::array<QString, KindCount> KindCaption = {
+    QStringLiteral("製材工場"), QStringLiteral("合板工場"), QStringLiteral("集成材工場"),
+    QStringLiteral("プレカット工場"), QStringLiteral("森林組合")};
+
+// How far from a marker's centre the pointer still points at it, world units
+// (raster pixels): about the radius of the drawn dot.
+constexpr float MarkerRadius = 14.0f;
+
+// The marker under world point (x, y): one kind in one municipality (every
+// business of that kind there shares the dot), the nearest within
+// MarkerRadius among the kinds shown. Entries are indexes into Kojo[Kind].Spec.
+struct TMarkerHit {
+    int Kind = -1;
+    int ShichosonNo = 0;
+    std::vector<int> Entries;
+    bool Empty() const { return Entries.empty(); }
+};
+TMarkerHit MarkerAt(const TRegion& region, const TKindChecks& shown, float x, float y);
+
+// The tooltip of a marker: one line per business, "name（kind、12.3km）"; the
+// distance only while a municipality is selected (it is measured from there).
+// Empty for no marker.
+QString MarkerTip(const TRegion& region, const TMarkerHit& hit);
+
+} // namespace tembrook

@@ -1,0 +1,146 @@
+#include "canvas/DrawingExport.h"
+
+#include "canvas/DxfDrawing.h"
+#include "canvas/PictureFile.h"
+#include "platform/FileWrite.h"
+
+#include <QBuffer>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QSvgGenerator>
+#include <cmath>
+
+namespace tembrook {
+
+namespace {
+
+constexpr double MmPerInch = 25.4;
+// Vector documents are laid out on this grid; pen widths round to it.
+constexpr int DocumentDpi = 600;
+constexpr int SvgDpi = 96;
+
+// Recording passes draw on a scratch picture of the page at this scale.
+constexpr double ScratchDotsPerMm = 4;
+
+QImage BlankPicture(const TDrawingPage& page, double dotsPerMm)
+{
+    QImage picture(std::max(1, int(std::lround(page.PageMm.width() * dotsPerMm))),
+                   std::max(1, int(std::lround(page.PageMm.height() * dotsPerMm))), QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    return picture;
+}
+
+// A pass recording into recorder on a scratch picture; returns the drawing-file bytes.
+QByteArray Record(const TDrawingPage& page, const TDrawing& draw, TDrawRecorder* recorder)
+{
+    QImage scratch = BlankPicture(page, ScratchDotsPerMm);
+    TXYImage image(scratch, scratch.size());
+    image.SetFontFamily(DocumentFontFamily);
+    QByteArray bytes;
+    {
+        TDrawPass pass(image, page.Paper, page.Window, recorder);
+        draw(pass);
+        bytes = pass.DrawingFileBytes();
+    }
+    image.Finish();
+    return bytes;
+}
+
+} // namespace
+
+std::optional<TDrawingFormat> DrawingFormatOf(const std::filesystem::path& path)
+{
+    const QString suffix = QString::fromStdString(path.extension().string()).toLower();
+    if (suffix == QLatin1String(".pdf")) return TDrawingFormat::Pdf;
+    if (suffix == QLatin1String(".svg")) return TDrawingFormat::Svg;
+    if (suffix == QLatin1String(".png")) return TDrawingFormat::Png;
+    if (suffix == QLatin1String(".dxf")) return TDrawingFormat::Dxf;
+    if (suffix == QLatin1String(".jwc")) return TDrawingFormat::Jwc;
+    return std::nullopt;
+}
+
+void RenderDrawing(QPaintDevice& device, const TDrawingPage& page, const TDrawing& draw)
+{
+    // The page's shape at the device's top left, as large as fits.
+    const double aspect = page.PageMm.width() / page.PageMm.height();
+    QSize size(device.width(), device.height());
+    if (size.width() > size.height() * aspect)
+        size.setWidth(int(std::lround(size.height() * aspect)));
+    else
+        size.setHeight(int(std::lround(size.width() / aspect)));
+    TXYImage image(device, size);
+    image.SetFontFamily(DocumentFontFamily);
+    {
+        TDrawPass pass(image, page.Paper, page.Window);
+        draw(pass);
+    }
+    image.Finish();
+}
+
+QByteArray PdfBytes(const TDrawingPage& page, const TDrawing& draw)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter pdf(&buffer);
+        pdf.setResolution(DocumentDpi);
+        pdf.setPageSize(QPageSize(page.PageMm, QPageSize::Millimeter));
+        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+        pdf.setTitle(page.Title);
+        pdf.setCreator(QStringLiteral("Tembrook"));
+        RenderDrawing(pdf, page, draw);
+    }
+    return bytes;
+}
+
+QByteArray SvgBytes(const TDrawingPage& page, const TDrawing& draw)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator svg;
+    svg.setOutputDevice(&buffer);
+    const QSize size(int(std::lround(page.PageMm.width() / MmPerInch * SvgDpi)),
+                     int(std::lround(page.PageMm.height() / MmPerInch * SvgDpi)));
+    svg.setSize(size);
+    svg.setViewBox(QRect(QPoint(0, 0), size));
+    svg.setResolution(SvgDpi);
+    svg.setTitle(page.Title);
+    RenderDrawing(svg, page, draw);
+    return bytes;
+}
+
+QImage DrawingPicture(const TDrawingPage& page, const TDrawing& draw, double dotsPerMm)
+{
+    QImage picture = BlankPicture(page, dotsPerMm);
+    RenderDrawing(picture, page, draw);
+    return picture;
+}
+
+QByteArray DxfBytes(const TDrawingPage& page, const TDrawing& draw)
+{
+    TDxfDrawing dxf;
+    Record(page, draw, &dxf);
+    return dxf.FileBytes();
+}
+
+QByteArray JwcBytes(const TDrawingPage& page, const TDrawing& draw) { return Record(page, draw, nullptr); }
+
+TResult<> ExportDrawing(const std::filesystem::path& path, const TDrawingPage& page, const TDrawing& draw)
+{
+    const auto format = DrawingFormatOf(path);
+    if (!format)
+        return Failure(QStringLiteral("%1: unknown drawing format (use .pdf, .svg, .png, .dxf or .jwc)")
+                           .arg(QString::fromStdString(path.string())));
+    switch (*format) {
+    case TDrawingFormat::Pdf: return WriteFileAtomically(path, PdfBytes(page, draw));
+    case TDrawingFormat::Svg: return WriteFileAtomically(path, SvgBytes(page, draw));
+    case TDrawingFormat::Png: return SavePictureFile(DrawingPicture(page, draw), path, "PNG");
+    case TDrawingFormat::Dxf: return WriteFileAtomically(path, DxfBytes(page, draw));
+    case TDrawingFormat::Jwc: return WriteFileAtomically(path, JwcBytes(page, draw));
+    }
+    return Failure(QStringLiteral("unknown drawing format"));
+}
+
+} // namespace tembrook

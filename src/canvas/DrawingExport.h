@@ -1,0 +1,57 @@
+#pragma once
+#include "canvas/DrawPass.h"
+#include "platform/Result.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QSizeF>
+#include <QString>
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+class QPaintDevice;
+
+namespace tembrook {
+
+enum class TDrawingFormat { Pdf, Svg, Png, Dxf, Jwc };
+
+// The format a file name asks for by its suffix (.pdf .svg .png .dxf .jwc, any case).
+std::optional<TDrawingFormat> DrawingFormatOf(const std::filesystem::path& path);
+
+// Font of the texts in documents: text extraction reads its digits and
+// ideographs back as they were written.
+inline const QString DocumentFontFamily = QStringLiteral("TakaoGothic");
+
+// Where a drawing goes on a page: the page in millimetres (its aspect is the
+// control's the drawing was made for), the sheet fitted into it and the world
+// window of the pass.
+struct TDrawingPage {
+    QSizeF PageMm{297, 210};
+    TPaperSize Paper = A4_;
+    TPassWindow Window;
+    QString Title;  // document title
+};
+
+// Draws everything into the pass it is given; it may move the window, change
+// layers and draw several parts.
+using TDrawing = std::function<void(TDrawPass& pass)>;
+
+// The drawing on any device (a printer page, a document): the page's shape,
+// as large as fits at the device's top left, takes the place of the control.
+// Texts use the document font.
+void RenderDrawing(QPaintDevice& device, const TDrawingPage& page, const TDrawing& draw);
+
+// The drawing as a file's bytes. PDF and SVG keep lines and texts as vectors
+// (the PDF embeds its font); PNG is a picture at dotsPerMm; DXF and the drawing
+// file hold the recorded lines, circles, texts and points (pictures are left out).
+QByteArray PdfBytes(const TDrawingPage& page, const TDrawing& draw);
+QByteArray SvgBytes(const TDrawingPage& page, const TDrawing& draw);
+QImage DrawingPicture(const TDrawingPage& page, const TDrawing& draw, double dotsPerMm = 6);
+QByteArray DxfBytes(const TDrawingPage& page, const TDrawing& draw);
+QByteArray JwcBytes(const TDrawingPage& page, const TDrawing& draw);
+
+// Writes the drawing in the format its suffix names, through the checked write path.
+TResult<> ExportDrawing(const std::filesystem::path& path, const TDrawingPage& page, const TDrawing& draw);
+
+} // namespace tembrook

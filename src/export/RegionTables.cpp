@@ -1,0 +1,289 @@
+#include "export/RegionTables.h"
+
+#include "business/KojoSelect.h"
+#include "business/Seihin.h"
+#include "chart/Kotei.h"
+#include "members/BuzaiGrid.h"
+#include "members/Shigen.h"
+
+namespace tembrook {
+
+namespace {
+constexpr int KojoMemLastLine = 80;
+constexpr int SeihinMemLastLine = 27;
+
+QString MunicipalityName(const TRegion& region, int no)
+{
+    return IsMunicipality(no) ? region.ShichosonData[static_cast<std::size_t>(no)].Name : QString();
+}
+
+// A table of municipality no titled "<caption> <name>".
+TTable Titled(const TRegion& region, int no, const QString& caption)
+{
+    TTable table;
+    table.ShichosonNo = IsMunicipality(no) ? no : 0;
+    table.ShichosonName = MunicipalityName(region, no);
+    table.SheetName = caption;
+    table.Title = table.ShichosonName.isEmpty() ? caption : caption + u' ' + table.ShichosonName;
+    return table;
+}
+
+TTableColumn Text(const char* key, const QString& name, int width)
+{
+    return {QString::fromLatin1(key), name, QString(), -1, width};
+}
+
+TTableColumn Number(const char* key, const QString& name, const QString& unit, int decimals, int width)
+{
+    return {QString::fromLatin1(key), name, unit, decimals, width};
+}
+
+const QString Pieces = QStringLiteral("本");
+const QString Millimetres = QStringLiteral("mm");
+
+std::vector<TTableColumn> BusinessColumns()
+{
+    return {Number("rank", QStringLiteral("順位"), QString(), 0, 6),
+            Text("name", QStringLiteral("事業体名"), 30),
+            Number("distance", QStringLiteral("距離"), QStringLiteral("km"), 1, 10),
+            Text("municipality", QStringLiteral("所在市町村"), 14),
+            Text("address", QStringLiteral("所在地"), 36),
+            Text("telephone", QStringLiteral("電話"), 16),
+            Text("catalogue", QStringLiteral("カタログ"), 9)};
+}
+
+TTableRow BusinessRow(const TRegion& region, int rank, const TSpec& spec)
+{
+    return {TTableCell::Of(rank),
+            TTableCell::Of(spec.Name),
+            TTableCell::Of(spec.Kyori),
+            TTableCell::Of(MunicipalityName(region, spec.ShichosonNo)),
+            TTableCell::Of(spec.Shozaichi),
+            TTableCell::Of(spec.Denwa),
+            TTableCell::Of(spec.Catalog ? QStringLiteral("有") : QString())};
+}
+
+int Logs(const TRegion& region, int no, int species, int d)
+{
+    if (!IsMunicipality(no)) return 0;
+    return region.ShichosonData[static_cast<std::size_t>(no)]
+        .KeibetsuNum[static_cast<std::size_t>(species)][static_cast<std::size_t>(d)];
+}
+} // namespace
+
+QString SpeciesName(int species)
+{
+    switch (species) {
+    case 0: return QStringLiteral("カラマツ");
+    case 1: return QStringLiteral("トドマツ");
+    case 2: return QStringLiteral("スギ");
+    default: return {};
+    }
+}
+
+QString KindName(int kind)
+{
+    if (kind < 0 || kind >= KindCount) return {};
+    // KojoName without its colour: "製材 （水色）" -> "製材".
+    return KojoName[static_cast<std::size_t>(kind)].section(u' ', 0, 0);
+}
+
+TTable NearbyListTable(const TRegion& region, const TKindChecks& checked)
+{
+    TTable table = Titled(region, region.ShichosonNo, QStringLiteral("近隣事業体の一覧"));
+    table.Columns = BusinessColumns();
+    table.Columns.insert(table.Columns.begin(), Text("kind", QStringLiteral("種別"), 12));
+    if (!IsMunicipality(region.ShichosonNo)) return table;
+    int line = 0;
+    for (int k = 0; k < KindCount; ++k) {
+        if (!checked[static_cast<std::size_t>(k)]) continue;
+        const TKojoList& list = region.Kojo[static_cast<std::size_t>(k)];
+        for (int i = 1; i <= 3 && i <= list.Num; ++i) {
+            TTableRow row = BusinessRow(region, i, list.Spec[i]);
+            row.insert(row.begin(), TTableCell::Of(KindName(k)));
+            table.AddRow(std::move(row), line + i);
+        }
+        line += 5; // header, three entries, separator
+    }
+    return table;
+}
+
+TKindChecks ListedKinds(const TLineText& info2Mem)
+{
+    TKindChecks listed{};
+    for (int line = 0; line < info2Mem.Count(); line += 5)
+        if (const std::optional<int> kind = KojoKindOf(info2Mem.Line(line))) listed[static_cast<std::size_t>(*kind)] = true;
+    return listed;
+}
+
+TTable KojoListTable(const TRegion& region, int kind, int kenikiIndex)
+{
+    TTable table = Titled(region, region.ShichosonNo, QStringLiteral("近隣事業体の一覧"));
+    if (kind >= 0 && kind < KindCount) table.Title += u' ' + KindName(kind);
+    table.Columns = BusinessColumns();
+    if (kind < 0 || kind >= KindCount) return table;
+    const double limit = KenikiLimit(kenikiIndex);
+    const TKojoList& list = region.Kojo[static_cast<std::size_t>(kind)];
+    int f = 1;
+    for (int i = 1; i <= list.Num; ++i) {
+        const TSpec& spec = list.Spec[i];
+        if (i > 3 && spec.Kyori > limit) continue; // "not >" keeps a distance that is not a number, as the list does
+        table.AddRow(BusinessRow(region, f, spec), f <= KojoMemLastLine ? f : -1);
+        ++f;
+    }
+    return table;
+}
+
+TTable SeihinListTable(const TRegion& region, int shubetsu)
+{
+    TTable table = Titled(region, 0, QStringLiteral("製品カタログ一覧"));
+    table.Columns = {Text("name", QStringLiteral("事業体名"), 30), Text("kind", QStringLiteral("種別"), 12),
+                     Text("municipality", QStringLiteral("所在市町村"), 14), Text("address", QStringLiteral("所在地"), 36),
+                     Text("telephone", QStringLiteral("電話"), 16)};
+    if (shubetsu < 0 || shubetsu >= ShubetsuCount) return table;
+    const QString& kindName = ShubetsuName[static_cast<std::size_t>(shubetsu)];
+    table.Title += u' ' + kindName;
+    int n = 1;
+    for (int k = 0; k < KindCount; ++k) {
+        const TKojoList& list = region.Kojo[static_cast<std::size_t>(k)];
+        for (int i = 1; i <= list.Num; ++i) {
+            const TSpec& spec = list.Spec[i];
+            for (int s = 1; s <= 5; ++s) {
+                if (spec.SeihinShubetsu[s] != kindName) continue;
+                table.AddRow({TTableCell::Of(spec.Name), TTableCell::Of(KindName(k)),
+                              TTableCell::Of(MunicipalityName(region, spec.ShichosonNo)),
+                              TTableCell::Of(spec.Shozaichi), TTableCell::Of(spec.Denwa)},
+                             n <= SeihinMemLastLine ? n : -1);
+                ++n;
+            }
+        }
+    }
+    return table;
+}
+
+TTable MemberGridTable(const TRegion& region, const TBuzaiData& data, int species)
+{
+    TTable table = Titled(region, data.No, QStringLiteral("必要部材の設定"));
+    table.Title += u' ' + SpeciesName(species);
+    table.Columns = {Text("member", QStringLiteral("部材"), 12), Number("width", QStringLiteral("幅"), Millimetres, 0, 9),
+                     Number("depth", QStringLiteral("せい"), Millimetres, 0, 9),
+                     Number("required", QStringLiteral("必要量"), Pieces, 0, 11),
+                     Number("capacity", QStringLiteral("最大量"), Pieces, 0, 11)};
+    if (species < 0 || species >= SpeciesCount) return table;
+    ForEachMemberSize([&](int j, int k, int l) {
+        const int row = MemberRow(j, k, l);
+        if (MemberRowHeight(row, species) <= 0) return; // a size the grid does not offer this species
+        const int required = MemberAt(data.Members[static_cast<std::size_t>(species)], j, k, l);
+        const int capacity = MemberAt(data.capMembers[static_cast<std::size_t>(species)], j, k, l);
+        TTableCell requiredCell = TTableCell::Of(required);
+        requiredCell.Alert = required > capacity;
+        table.AddRow({TTableCell::Of(MemberKindName(j)),
+                      TTableCell::Of(MemberWidths[static_cast<std::size_t>(k)]),
+                      TTableCell::Of(MemberDepths[static_cast<std::size_t>(k)][static_cast<std::size_t>(l)]),
+                      requiredCell, TTableCell::Of(capacity)},
+                     row);
+    });
+    return table;
+}
+
+TTable ShigenGridTable(const TRegion& region, int no, const TMembers& members, const TKidori& kidori, int species)
+{
+    TTable table = Titled(region, no, QStringLiteral("資源の状況"));
+    table.Title += u' ' + SpeciesName(species);
+    table.Columns = {Number("diameter", QStringLiteral("径級"), Millimetres, 0, 9),
+                     Number("resource", QStringLiteral("資源量"), Pieces, 0, 11),
+                     Number("use", QStringLiteral("使用量"), Pieces, 0, 11),
+                     Number("ratio", QStringLiteral("使用割合"), QStringLiteral("%"), 5, 13)};
+    if (species < 0 || species >= SpeciesCount) return table;
+    const TLogUse use = LogUse(members, kidori, species);
+    for (int d = KidoriFirstClass; d <= KidoriLastClass; ++d) {
+        const int resource = Logs(region, no, species, d);
+        const bool shortage = IsShortage(resource, use[d]);
+        // The grid's " NG" (use without resource) stays a word; every other ratio is a number.
+        TTableCell ratio = resource > 0 ? TTableCell::Of(static_cast<double>(use[d]) / resource * 100)
+                           : use[d] > 0 ? TTableCell::Of(UseRatioText(resource, use[d]).trimmed())
+                                        : TTableCell::Of(0.0);
+        ratio.Alert = shortage;
+        TTableCell useCell = TTableCell::Of(use[d]);
+        useCell.Alert = shortage;
+        table.AddRow({TTableCell::Of(d * 20), TTableCell::Of(resource), useCell, ratio}, d - 5);
+    }
+    return table;
+}
+
+TTable HarvestTable(const TRegion& region, int no)
+{
+    TTable table = Titled(region, no, QStringLiteral("収穫予測"));
+    table.Columns = {Number("diameter", QStringLiteral("径級"), Millimetres, 0, 9),
+                     Number("larch", SpeciesName(0), Pieces, 0, 12), Number("todo_fir", SpeciesName(1), Pieces, 0, 12),
+                     Number("sugi", SpeciesName(2), Pieces, 0, 12)};
+    if (!IsMunicipality(no)) return table;
+    for (int d = 0; d < ClassCount; ++d)
+        table.AddRow({TTableCell::Of(d * 20), TTableCell::Of(Logs(region, no, 0, d)), TTableCell::Of(Logs(region, no, 1, d)),
+                      TTableCell::Of(Logs(region, no, 2, d))});
+    return table;
+}
+
+TTable CheckTable(const TRegion& region)
+{
+    TTable table = Titled(region, 0, QStringLiteral("データの確認"));
+    table.Columns = {Text("item", QStringLiteral("項目"), 18), Number("kind", QStringLiteral("種別"), QString(), 0, 6),
+                     Number("count", QStringLiteral("件数"), QString(), 0, 10)};
+    const auto add = [&table](const char* item, std::optional<double> kind, double count) {
+        table.AddRow({TTableCell::Of(QString::fromLatin1(item)), TTableCell{QString(), kind, false}, TTableCell::Of(count)});
+    };
+    int subCompartments = 0;
+    for (int m = 1; m <= MunicipalityCount; ++m) subCompartments += region.ShichosonData[static_cast<std::size_t>(m)].HanNum;
+    int catalogues = 0;
+    for (const TCatalogEntry& entry : region.Catalog)
+        if (!entry.Name.isEmpty() || entry.No != 0) ++catalogues;
+    add("municipalities", std::nullopt, MunicipalityCount);
+    add("sub-compartments", std::nullopt, subCompartments);
+    for (int k = 0; k < KindCount; ++k) add("businesses", k, region.Kojo[static_cast<std::size_t>(k)].Num);
+    add("catalogues", std::nullopt, catalogues);
+    add("restricted", std::nullopt, region.RestrictedMode ? 1 : 0);
+    return table;
+}
+
+TTable HarvestLogTable(const TRegion& region, int no)
+{
+    TTable table = Titled(region, no, QStringLiteral("収穫予測"));
+    table.Columns = {Number("species", QStringLiteral("樹種"), QString(), 0, 6),
+                     Number("diameter", QStringLiteral("径級"), Millimetres, 0, 9),
+                     Number("logs", QStringLiteral("本数"), Pieces, 0, 12)};
+    for (int s = 0; s < SpeciesCount; ++s)
+        for (int d = 0; d < ClassCount; ++d)
+            table.AddRow({TTableCell::Of(s), TTableCell::Of(d * 20), TTableCell::Of(Logs(region, no, s, d))});
+    return table;
+}
+
+TTable CapMembersTable(const TRegion& region, int no, const TMembers& capMembers)
+{
+    TTable table = Titled(region, no, QStringLiteral("最大部材量"));
+    table.Columns = {Number("species", QStringLiteral("樹種"), QString(), 0, 6),
+                     Number("member", QStringLiteral("部材"), QString(), 0, 6),
+                     Number("width", QStringLiteral("幅番号"), QString(), 0, 7),
+                     Number("depth", QStringLiteral("せい番号"), QString(), 0, 8),
+                     Number("capacity", QStringLiteral("最大量"), Pieces, 0, 11)};
+    for (int s = 0; s < SpeciesCount; ++s)
+        ForEachMemberSize([&](int j, int k, int l) {
+            table.AddRow({TTableCell::Of(s), TTableCell::Of(j), TTableCell::Of(k), TTableCell::Of(l),
+                          TTableCell::Of(MemberAt(capMembers[static_cast<std::size_t>(s)], j, k, l))});
+        });
+    return table;
+}
+
+TTable KoteiBarTable(const TRegion& region, int no, const std::vector<TKoteiBarSpec>& bars)
+{
+    TTable table = Titled(region, no, QStringLiteral("工程表"));
+    table.Columns = {Text("row", QStringLiteral("工程"), 14), Text("from", QStringLiteral("開始日"), 12),
+                     Text("to", QStringLiteral("終了日"), 12), Number("days", QStringLiteral("日数"), QStringLiteral("日"), 0, 8),
+                     Number("arrow", QStringLiteral("矢印"), QString(), 0, 6)};
+    for (const TKoteiBarSpec& bar : bars)
+        table.AddRow({TTableCell::Of(QString::fromLatin1(KoteiRowKey(bar.Row))), TTableCell::Of(DateText(bar.From)),
+                      TTableCell::Of(DateText(bar.To())), TTableCell::Of(bar.Days),
+                      TTableCell::Of(bar.DrawsArrow() ? 1 : 0)});
+    return table;
+}
+
+} // namespace tembrook

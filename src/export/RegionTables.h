@@ -1,0 +1,63 @@
+#pragma once
+#include "business/Kojo.h"
+#include "chart/KoteiSchedule.h"
+#include "export/Table.h"
+#include "members/Buzai.h"
+#include "model/Region.h"
+
+#include <vector>
+
+namespace tembrook {
+
+// The tables the windows and the batch commands export, built from the region
+// model as the windows fill their lists. Each row's source line is the list
+// line that shows it. Names of kinds and species are the windows' words.
+
+// "カラマツ", "トドマツ", "スギ" for species 0..2.
+QString SpeciesName(int species);
+// "製材", "合板", "集成材", "プレカット", "森林組合" for kind 0..4.
+QString KindName(int kind);
+
+// The nearby list of the main window for the selected municipality
+// (region.ShichosonNo, distances sorted): the three nearest of each checked kind,
+// as KojoList writes them in blocks of five lines.
+TTable NearbyListTable(const TRegion& region, const TKindChecks& checked);
+// The kinds whose blocks the nearby list shows (read from its block headers, so an
+// export matches the list even after the check boxes changed).
+TKindChecks ListedKinds(const TLineText& info2Mem);
+
+// The nearby-business window's list of `kind`: the three nearest and every other
+// business within KenikiLimit(kenikiIndex), as KojoIchiran lists them. Rows past
+// the window's last line (80) are included with no source line.
+TTable KojoListTable(const TRegion& region, int kind, int kenikiIndex);
+
+// The product list of product kind `shubetsu` (0..10) as SeihinIchiran fills it:
+// one row per business and matching product string, every kind in kind order.
+TTable SeihinListTable(const TRegion& region, int shubetsu);
+
+// The member grid of municipality data.No for one species: every member size the
+// grid offers that species (core-dried sizes for larch only), with the required and
+// largest producible pieces. Source lines are grid rows.
+TTable MemberGridTable(const TRegion& region, const TBuzaiData& data, int species);
+
+// The resource grid: per diameter class 6..21 (in mm) the predicted logs, the logs
+// the requirements use and the use in % of the resource; a shortage (use without
+// resource, or more than 100 %) is an alert cell. Source lines are grid rows.
+TTable ShigenGridTable(const TRegion& region, int no, const TMembers& members, const TKidori& kidori, int species);
+
+// The predicted logs of municipality no: one row per diameter class 0..28 (in mm)
+// with a column per species.
+TTable HarvestTable(const TRegion& region, int no);
+
+// ---- The rows of the batch commands' text output ----
+// check: "municipalities", "sub-compartments", "businesses" (one row per kind),
+// "catalogues", "restricted" with their counts.
+TTable CheckTable(const TRegion& region);
+// predict: the 87 lines of the log file (species, diameter class in mm, logs).
+TTable HarvestLogTable(const TRegion& region, int no);
+// members: the 90 lines "s j k l count" of the largest producible pieces.
+TTable CapMembersTable(const TRegion& region, int no, const TMembers& capMembers);
+// chart: one row per bar (row key, first and last day, days, arrow 0/1).
+TTable KoteiBarTable(const TRegion& region, int no, const std::vector<TKoteiBarSpec>& bars);
+
+} // namespace tembrook

@@ -1,0 +1,44 @@
+#pragma once
+#include "model/Region.h"
+#include "platform/Result.h"
+
+#include <QPointF>
+#include <memory>
+#include <vector>
+
+namespace tembrook {
+
+// A closed ring in world (raster) coordinates: x is the column, y the stored
+// row (upward); a pixel's centre is its integer position. The last point
+// repeats the first.
+using TRing = std::vector<QPointF>;
+
+struct TPolygon {
+    TRing Outer;
+    std::vector<TRing> Holes;
+};
+
+// One municipality (Number 1..179) or one subprefecture (Number 1..14) as
+// traced from the raster: every piece of land it holds.
+struct TAreaShape {
+    int Number = 0;
+    int Subprefecture = 0;  // of the municipality; the subprefecture itself for a subprefecture
+    std::vector<TPolygon> Polygons;
+};
+
+struct TRegionBoundaries {
+    std::vector<TAreaShape> Municipalities;   // by number, only those found on the raster
+    std::vector<TAreaShape> Subprefectures;   // by number
+};
+
+// Traces the outlines of the municipalities and of the subprefectures from the
+// raster's municipality numbers (numbers outside 1..179 are outside every
+// municipality; map features drawn across land count to the land beside them)
+// and simplifies them to within tolerance world units.
+TResult<TRegionBoundaries> TraceBoundaries(const TRegion& region, double tolerance = 1.0);
+
+// TraceBoundaries for the raster as it is now, traced once per raster content
+// and shared afterwards; a failed trace is reported again on the next call.
+TResult<std::shared_ptr<const TRegionBoundaries>> RegionBoundaries(const TRegion& region);
+
+} // namespace tembrook

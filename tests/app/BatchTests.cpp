@@ -1,0 +1,439 @@
+// Runs tembrook-batch as a real process on a small fixture region and checks
+// what a script sees: stdout, the exit status and stderr.
+#include "RegionFiles.h"
+#include "WriteFailureSupport.h"
+#include "Tables.h"
+
+#include "app/BatchCommand.h"
+#include "model/FileError.h"
+#include "model/Region.h"
+
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+#include <chrono>
+#include <filesystem>
+#include <ostream>
+
+namespace tembrook {
+namespace {
+
+// Municipality m owns a 40-pixel square of first-class pixels in a 14 x 13
+// grid inside the scanned window, so every centre exists.
+QByteArray FixtureRaster()
+{
+    constexpr int size = RasterSize;
+    QByteArray bytes(70 + size * size * 4, '\0');
+    auto put32 = [&](int at, std::uint32_t v) {
+        for (int b = 0; b < 4; ++b) bytes[at + b] = static_cast<char>((v >> (8 * b)) & 0xFF);
+    };
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put32(2, static_cast<std::uint32_t>(bytes.size()));
+    put32(10, 70);
+    put32(14, 56);
+    put32(18, size);
+    put32(22, size);
+    bytes[26] = 1;
+    bytes[28] = 32;
+    for (int m = 1; m <= MunicipalityCount; ++m) {
+        const int column = 100 + ((m - 1) % 14) * 120, row = 200 + ((m - 1) / 14) * 110;
+        for (int j = row; j < row + 40; ++j)
+            for (int i = column; i < column + 40; ++i) {
+                char* px = bytes.data() + 70 + (static_cast<qsizetype>(j) * size + i) * 4;
+                px[0] = static_cast<char>(m); // municipality, blue, green, red
+                px[1] = static_cast<char>(200);
+                px[2] = static_cast<char>(230);
+                px[3] = static_cast<char>(250);
+            }
+    }
+    return bytes;
+}
+
+struct TRun {
+    int Exit = -1;
+    QString Out;
+    QString Err;
+};
+
+class BatchTest : public ::testing::Test {
+protected:
+    void SetUp() override { WriteRegion(); }
+
+    // Writes (again) every file of the fixture region.
+    void WriteRegion()
+    {
+        dir = files.Write();
+        for (const char* sub : {"Maps", "Logs", "Members"}) std::filesystem::create_directories(dir / sub);
+        Write("Kidori.txt", EncodeCp932(region::KidoriText()));
+        Write("ZelmoraNo.bmp", FixtureRaster());
+    }
+
+    void Write(const char* name, const QByteArray& bytes) const
+    {
+        ASSERT_TRUE(WriteFileAtomically(dir / name, bytes).Ok());
+    }
+
+    // Runs the command with --dir of the fixture added (unless noDir).
+    TRun Run(QStringList args, bool addDir = true) const
+    {
+        if (addDir) args << "--dir" << QString::fromStdString(dir.string());
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TEMBROOK_SPREADSHEET", "builtin");
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        process.setProcessEnvironment(env);
+        process.start(TEMBROOK_BATCH, args);
+        EXPECT_TRUE(process.waitForFinished(120000)) << args.join(' ').toStdString();
+        TRun run;
+        run.Exit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        run.Out = QString::fromUtf8(process.readAllStandardOutput());
+        run.Err = QString::fromUtf8(process.readAllStandardError());
+        return run;
+    }
+
+    QString Path(const char* name) const { return QString::fromStdString((dir / name).string()); }
+
+    testing::TRegionFiles files;
+    std::filesystem::path dir;
+};
+
+TEST_F(BatchTest, CheckPrintsTheCountsOfTheLoadedRegion)
+{
+    const TRun run = Run({"check"});
+    EXPECT_EQ(run.Exit, 0);
+    EXPECT_EQ(run.Err, "");
+    // Four ShichosonData rows, one of an unknown species code; businesses of kinds 0, 3 and 1.
+    EXPECT_EQ(run.Out, "municipalities 179\nsub-compartments 4\nbusinesses 0 1\nbusinesses 1 1\nbusinesses 2 0\n"
+                       "businesses 3 1\nbusinesses 4 0\ncatalogues 1\nrestricted 0\n");
+}
+
+TEST_F(BatchTest, HelpListsEveryCommandOnStdout)
+{
+    const TRun run = Run({"help"}, false);
+    EXPECT_EQ(run.Exit, 0);
+    EXPECT_EQ(run.Err, "");
+    EXPECT_TRUE(run.Out.startsWith("usage: tembrook-batch COMMAND [ARGS]\n"));
+    for (const char* command : {"chart", "check", "members", "precompute", "predict", "reach", "resource"})
+        EXPECT_TRUE(run.Out.contains(QStringLiteral("\n  %1 ").arg(command))) << command;
+    // Without a command the same list goes to stderr with status 1.
+    const TRun none = Run({}, false);
+    EXPECT_EQ(none.Exit, 1);
+    EXPECT_EQ(none.Out, "");
+    EXPECT_EQ(none.Err, run.Out);
+}
+
+TEST_F(BatchTest, HelpOfOneCommandAndVersion)
+{
+    const TRun chart = Run({"help", "chart"}, false);
+    EXPECT_EQ(chart.Exit, 0);
+    EXPECT_TRUE(chart.Out.startsWith("usage: tembrook-batch chart N --start YYYY-MM-DD")) << chart.Out.toStdString();
+    EXPECT_TRUE(chart.Out.contains("process chart"));
+    const TRun unknown = Run({"help", "frob"}, false);
+    EXPECT_EQ(unknown.Exit, 1);
+    EXPECT_EQ(unknown.Out, "");
+    EXPECT_TRUE(unknown.Err.contains("unknown command 'frob'"));
+    for (const char* option : {"--version", "-v"}) {
+        const TRun version = Run({option}, false);
+        EXPECT_EQ(version.Exit, 0);
+        EXPECT_EQ(version.Out, QStringLiteral("tembrook-batch %1\n").arg(TEMBROOK_VERSION)) << option;
+    }
+}
+
+TEST_F(BatchTest, UnknownCommandIsABadArgument)
+{
+    const TRun run = Run({"frob"});
+    EXPECT_EQ(run.Exit, 1);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_TRUE(run.Err.startsWith("tembrook-batch: unknown command 'frob'\nusage: tembrook-batch COMMAND"));
+}
+
+struct TBadArguments {
+    const char* Name;
+    QStringList Args;
+    const char* Message; // the first stderr line after "tembrook-batch COMMAND: "
+};
+
+void PrintTo(const TBadArguments& c, std::ostream* out)
+{
+    *out << c.Args.join(' ').toStdString();
+}
+
+class BatchBadArguments : public BatchTest, public ::testing::WithParamInterface<TBadArguments> {};
+
+TEST_P(BatchBadArguments, ExitOneWithTheReasonAndTheUsage)
+{
+    const TBadArguments& c = GetParam();
+    const TRun run = Run(c.Args);
+    EXPECT_EQ(run.Exit, 1);
+    EXPECT_EQ(run.Out, "");
+    const QStringList lines = run.Err.split('\n');
+    ASSERT_GE(lines.size(), 2) << run.Err.toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("tembrook-batch %1: %2").arg(c.Args[0], QString::fromUtf8(c.Message)));
+    EXPECT_TRUE(lines[1].startsWith("usage: " + c.Args[0] + " ")) << lines[1].toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, BatchBadArguments,
+    ::testing::Values(
+        TBadArguments{"NoNumber", {"reach"}, "expected one municipality number"},
+        TBadArguments{"TwoNumbers", {"members", "1", "2"}, "expected one municipality number"},
+        TBadArguments{"NumberZero", {"reach", "0"}, "municipality number must be 1..179, not '0'"},
+        TBadArguments{"Number180", {"predict", "180"}, "municipality number must be 1..179, not '180'"},
+        TBadArguments{"NumberText", {"chart", "abc", "--start", "2026-04-01"},
+                      "municipality number must be 1..179, not 'abc'"},
+        TBadArguments{"UnknownOption", {"check", "--frob"}, "unknown option --frob"},
+        TBadArguments{"ReachKm", {"reach", "1", "--km", "70"}, "--km must be 50, 100 or 150"},
+        TBadArguments{"ChartNoStart", {"chart", "1"}, "--start is required"},
+        TBadArguments{"ChartBadDate", {"chart", "1", "--start", "2026-13-01"},
+                      "--start needs a date YYYY-MM-DD, not '2026-13-01'"},
+        TBadArguments{"ChartUncheck", {"chart", "1", "--start", "2026-04-01", "--uncheck", "KozoCB,Foo"},
+                      "unknown check box 'Foo' (KozoCB, CoreSCB, CoreHCB, LaminaCB, GLamCB)"},
+        TBadArguments{"ResourceNoSpecies", {"resource", "1"}, "--species is required"},
+        TBadArguments{"ResourceSpecies", {"resource", "1", "--species", "3"},
+                      "--species must be 0 (larch), 1 (Todo fir) or 2 (sugi), not '3'"},
+        TBadArguments{"PrecomputeJobs", {"precompute", "--jobs", "0"}, "--jobs must be 1..64, not '0'"},
+        TBadArguments{"Spreadsheet", {"predict", "1", "--spreadsheet", "excel"},
+                      "--spreadsheet must be builtin or libreoffice"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(BatchTest, OptionWithoutValueIsABadArgument)
+{
+    const TRun run = Run({"check", "--dir"}, false);
+    EXPECT_EQ(run.Exit, 1);
+    EXPECT_TRUE(run.Err.startsWith("tembrook-batch check: option --dir needs a value\nusage: check")) << run.Err.toStdString();
+}
+
+TEST_F(BatchTest, BrokenDataFileGivesExitTwoAndTheProgramsMessage)
+{
+    files.files["KukanKyori.csv"][3] = "2,町2,abc,-";
+    files.Write();
+    for (const QStringList& args : {QStringList{"check"}, QStringList{"reach", "1"}, QStringList{"members", "1"}}) {
+        const TRun run = Run(args);
+        EXPECT_EQ(run.Exit, 2) << args.join(' ').toStdString();
+        EXPECT_EQ(run.Out, "");
+        // The program's message, then what is wrong.
+        EXPECT_TRUE(run.Err.startsWith(QStringLiteral("ファイル \"KukanKyori.csv\" 関連のエラーです. プログラムを停止します.\n")))
+            << run.Err.toStdString();
+        EXPECT_TRUE(run.Err.contains(QStringLiteral("\"abc\""))) << run.Err.toStdString();
+    }
+}
+
+TEST_F(BatchTest, UnreadableSawingTableOrRequirementFileGivesExitTwo)
+{
+    struct TCase {
+        const char* File;
+        QByteArray Bytes;
+        QStringList Args;
+    };
+    const TCase cases[] = {
+        {"Kidori.txt", "header\r\n", {"members", "1"}},
+        {"Members/MNum001.txt", "0 0 0 0 x\r\n", {"resource", "1", "--species", "0"}},
+    };
+    for (const TCase& c : cases) {
+        WriteRegion();
+        Write(c.File, c.Bytes);
+        const TRun run = Run(c.Args);
+        EXPECT_EQ(run.Exit, 2) << c.File;
+        EXPECT_EQ(run.Out, "");
+        EXPECT_TRUE(run.Err.contains(QString::fromLatin1(c.File))) << run.Err.toStdString();
+    }
+}
+
+TEST_F(BatchTest, ReachPrintsTheNearbyBusinessesAndSavesTheMap)
+{
+    const TRun run = Run({"reach", "1", "--png", Path("reach.png")});
+    EXPECT_EQ(run.Exit, 0);
+    EXPECT_EQ(run.Err, "");
+    // The sawmill of municipality 1 itself, the plywood mill 4 km away in 3, the
+    // precut plant 3 km away in 2.
+    // Five kinds, each heading followed by its businesses by distance and three
+    // blank lines: the sawmill in municipality 1 itself, the plywood mill 4 km
+    // away in 3, the precut plant 3 km away in 2 (both named in the catalogue).
+    EXPECT_EQ(run.Out, QStringLiteral("=====  製材 （水色）  =====\n  0.0km  木材一号（カタログ有）\n\n\n\n"
+                                      "=====  合板 （黒色）  =====\n  4.0km  合板工業\n\n\n\n"
+                                      "=====  集成材 （緑色）  =====\n\n\n\n\n"
+                                      "=====  プレカット （黄色）  =====\n  3.0km  木材一号（カタログ有）\n\n\n\n"
+                                      "=====  森林組合 （赤色）  =====\n\n\n\n"));
+    const QImage map(Path("reach.png"));
+    EXPECT_EQ(map.size(), QSize(768, 768));
+    EXPECT_EQ(Run({"reach", "1", "--km", "50"}).Out, run.Out);
+}
+
+TEST_F(BatchTest, WriteFailuresGiveExitThreeAndTheFileWithTheReason)
+{
+    const QString missing = Path("missing");
+    struct TCase {
+        QStringList Args;
+        QString File;
+        bool PrintsResult; // reach prints its list before saving the picture
+    };
+    const TCase cases[] = {
+        {{"reach", "1", "--png", missing + "/r.png"}, missing + "/r.png", true},
+        {{"chart", "1", "--start", "2026-04-01", "--png", missing + "/c.png"}, missing + "/c.png", false},
+        {{"chart", "1", "--start", "2026-04-01", "--jwc", missing + "/c.jwc"}, missing + "/c.jwc", false},
+    };
+    for (const TCase& c : cases) {
+        const TRun run = Run(c.Args);
+        EXPECT_EQ(run.Exit, 3) << c.Args.join(' ').toStdString();
+        EXPECT_EQ(!run.Out.isEmpty(), c.PrintsResult) << run.Out.toStdString();
+        EXPECT_TRUE(run.Err.startsWith(QStringLiteral("tembrook-batch %1: ファイル \"%2\"").arg(c.Args[0], c.File)))
+            << run.Err.toStdString();
+        EXPECT_TRUE(run.Err.contains("No such file or directory")) << run.Err.toStdString();
+        EXPECT_FALSE(std::filesystem::exists(missing.toStdString()));
+    }
+}
+
+// A full disk: the files that stood there stay byte for byte, the message names the
+// file and the system's reason, and the run ends with status 3.
+TEST_F(BatchTest, FullDiskKeepsTheOldFilesAndGivesExitThree)
+{
+    testing::TFullFileSystem fs;
+    if (!fs.Mounted()) GTEST_SKIP() << fs.WhyNot();
+    const QByteArray old("the picture the user made last week");
+    const QString png = QString::fromStdString((fs.Dir() / "c.png").string());
+    const QString jwc = QString::fromStdString((fs.Dir() / "c.jwc").string());
+    for (const QString& f : {png, jwc}) ASSERT_TRUE(WriteFileAtomically(f.toStdString(), old).Ok());
+    fs.Fill();
+
+    for (const QStringList& args : {QStringList{"chart", "1", "--start", "2026-04-01", "--png", png, "--jwc", jwc},
+                                    QStringList{"reach", "1", "--png", png}}) {
+        const TRun run = Run(args);
+        EXPECT_EQ(run.Exit, 3) << args.join(' ').toStdString();
+        EXPECT_TRUE(run.Err.contains("No space left on device")) << run.Err.toStdString();
+    }
+    for (const QString& f : {png, jwc}) EXPECT_EQ(ReadFileBytes(f.toStdString()), old) << f.toStdString();
+}
+
+TEST_F(BatchTest, PrecomputeOnAFullDiskFailsAndKeepsTheOldLog)
+{
+    const auto logs = dir / "Logs";
+    testing::TFullFileSystem fs(logs);
+    if (!fs.Mounted()) GTEST_SKIP() << fs.WhyNot();
+    const QByteArray old("an old log the new data makes stale\r\n");
+    ASSERT_TRUE(WriteFileAtomically(logs / "KNum001.txt", old).Ok());
+    std::filesystem::last_write_time(logs / "KNum001.txt",
+                                     std::filesystem::last_write_time(dir / "ShichosonData.csv") - std::chrono::hours(1));
+    fs.Fill();
+
+    const TRun run = Run({"precompute", "--jobs", "1"});
+    EXPECT_EQ(run.Exit, 3);
+    EXPECT_FALSE(run.Out.contains(", 0 failed")) << run.Out.toStdString();
+    EXPECT_TRUE(run.Err.contains("No space left on device")) << run.Err.left(400).toStdString();
+    EXPECT_EQ(ReadFileBytes(logs / "KNum001.txt"), old);
+}
+
+TEST_F(BatchTest, ChartPrintsOneLinePerBar)
+{
+    const TRun all = Run({"chart", "1", "--start", "2026-04-01"});
+    EXPECT_EQ(all.Exit, 0);
+    EXPECT_EQ(all.Err, "");
+    const QRegularExpression bar(R"(^\w+ \d{4}/\d\d/\d\d \d{4}/\d\d/\d\d -?\d+ [01]$)");
+    const QStringList lines = all.Out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    for (const QString& line : lines) EXPECT_TRUE(bar.match(line).hasMatch()) << line.toStdString();
+    const TRun fewer = Run({"chart", "1", "--start", "2026-04-01", "--uncheck", "KozoCB, GLamCB"});
+    EXPECT_EQ(fewer.Exit, 0);
+    EXPECT_LT(fewer.Out.split('\n', Qt::SkipEmptyParts).size(), lines.size());
+}
+
+TEST_F(BatchTest, PredictPrintsTheLogFileAndMembersAndResourceUseIt)
+{
+    const TRun predict = Run({"predict", "1"});
+    EXPECT_EQ(predict.Exit, 0);
+    EXPECT_EQ(predict.Err, "");
+    QFile log(QString::fromStdString(NumberedFile(dir, "Logs", "KNum", 1, ".txt").string()));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(predict.Out, QString::fromLatin1(log.readAll()).replace("\r\n", "\n"));
+    EXPECT_EQ(predict.Out.count('\n'), 87);
+
+    const TRun members = Run({"members", "1"});
+    EXPECT_EQ(members.Exit, 0);
+    EXPECT_EQ(members.Err, "");
+    const QStringList lines = members.Out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 90);
+    EXPECT_TRUE(lines.front().startsWith("0 0 0 0 "));
+    EXPECT_TRUE(lines.back().startsWith("2 2 1 4 "));
+
+    const TRun resource = Run({"resource", "1", "--species", "0"});
+    EXPECT_EQ(resource.Exit, 0);
+    EXPECT_EQ(resource.Err, "");
+    for (const QString& row : resource.Out.split('\n', Qt::SkipEmptyParts)) EXPECT_TRUE(row.contains('\t'));
+}
+
+TEST_F(BatchTest, HarvestFailureGivesExitThree)
+{
+    // The log cannot be written where its folder should be.
+    std::filesystem::remove_all(dir / "Logs");
+    Write("Logs", "not a folder");
+    for (const QStringList& args : {QStringList{"predict", "1"}, QStringList{"members", "1"}}) {
+        const TRun run = Run(args);
+        EXPECT_EQ(run.Exit, 3) << args.join(' ').toStdString();
+        EXPECT_EQ(run.Out, "");
+        EXPECT_FALSE(run.Err.isEmpty());
+    }
+}
+
+TEST_F(BatchTest, PrecomputeFillsTheCacheThenReadsIt)
+{
+    const QRegularExpression summary(
+        R"(^precomputed 179 municipalities \((\d+) computed, (\d+) from the cache, 0 failed\) in \d+\.\d s with 2 jobs\n$)");
+    // Logs count as fresh only when newer than the data file by the 2-second file stamps.
+    std::filesystem::last_write_time(dir / "ShichosonData.csv",
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    const TRun first = Run({"precompute", "--jobs", "2"});
+    EXPECT_EQ(first.Exit, 0);
+    EXPECT_EQ(first.Err, "");
+    const auto a = summary.match(first.Out);
+    ASSERT_TRUE(a.hasMatch()) << first.Out.toStdString();
+    EXPECT_EQ(a.captured(1), "179");
+    const auto b = summary.match(Run({"precompute", "--jobs", "2"}).Out);
+    ASSERT_TRUE(b.hasMatch());
+    EXPECT_EQ(b.captured(2), "179");
+}
+
+TEST_F(BatchTest, PrecomputeWithoutForestDataIsABadDataFile)
+{
+    files.files["ShichosonData.csv"] = QStringList{"<absent>"};
+    files.Write();
+    const TRun run = Run({"precompute"});
+    EXPECT_EQ(run.Exit, 2);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err, QStringLiteral("ShichosonData.csv がないため、収穫予測を計算できません\n"));
+}
+
+// Failures no command line here can provoke: every exception a body throws
+// ends as a message and an exit status, never as an abort.
+struct TThrowing {
+    const char* Name;
+    int (*Run)(const TBatchArgs&);
+    int Exit;
+    const char* Err;
+};
+
+TEST(RunBatch, EveryExceptionBecomesAMessageAndAnExitStatus)
+{
+    const TThrowing cases[] = {
+        {"file", [](const TBatchArgs&) -> int { throw FileError("Noki.txt"); }, 2,
+         "ファイル \"Noki.txt\" 関連のエラーです. プログラムを停止します.\n"},
+        {"where", [](const TBatchArgs&) -> int { throw FileError("Kojo.csv", "種別が 0..4 ではありません", 7); }, 2,
+         "ファイル \"Kojo.csv\" 関連のエラーです. プログラムを停止します.\n7 行目: 種別が 0..4 ではありません\n"},
+        {"usage", [](const TBatchArgs&) -> int { throw TBatchUsageError("bad"); }, 1,
+         "tembrook-batch usage: bad\nusage: usage N\n"},
+        {"memory", [](const TBatchArgs&) -> int { throw std::bad_alloc(); }, 3, "tembrook-batch memory: std::bad_alloc\n"},
+        {"other", [](const TBatchArgs&) -> int { throw 42; }, 3, "tembrook-batch other: unknown failure\n"},
+        {"fine", [](const TBatchArgs& args) { return args.Has("--x") ? 0 : 9; }, 0, ""},
+    };
+    std::vector<TBatchCommand> commands;
+    for (const TThrowing& c : cases) commands.push_back({c.Name, std::string(c.Name) + " N", {"--x"}, {}, c.Run});
+    for (const TThrowing& c : cases) {
+        ::testing::internal::CaptureStderr();
+        const int exit = RunBatch({c.Name, "--x", "1"}, commands);
+        EXPECT_EQ(exit, c.Exit) << c.Name;
+        EXPECT_EQ(QString::fromStdString(::testing::internal::GetCapturedStderr()), QString::fromUtf8(c.Err)) << c.Name;
+    }
+}
+
+} // namespace
+} // namespace tembrook

@@ -1,0 +1,185 @@
+// The drawing pass: the same pixels as the canvas's own set-up, one recording
+// that feeds the drawing file and DXF alike, and documents read by real readers.
+#include "CanvasTestApp.h"
+#include "canvas/DrawPass.h"
+#include "canvas/DrawingExport.h"
+#include "canvas/DxfDrawing.h"
+#include "readers/ExternalReader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace tembrook;
+using namespace tembrook::test;
+
+namespace {
+
+constexpr TPassWindow ChartLike{0, 0, 210, 80, -290, -100, 290, 100};
+
+// A little of everything: lines in two widths, a filled rectangle, a circle,
+// a point and texts, one of them Japanese.
+void Sample(TXYImage& img)
+{
+    img.ClearGraph();
+    img.SetLineColor(BLACK_);
+    img.SetLineWidth(1.4f);
+    img.Line(0, 0, 210, 80);
+    img.SetLineWidth(0.7f);
+    img.SetPenColor(0x8040C0);
+    img.Line(10, 70, 200, 5);
+    img.SetLineColor(GREEN_);
+    img.SetBrushColor(GREEN_);
+    img.SetBrushStyle(BSOLID_);
+    img.Rectangle(30, 20, 90, 30);
+    img.SetBrushStyle(CLEAR_);
+    img.SetLineColor(RED_);
+    img.Circle(150, 40, 20, 10);
+    img.Point(100, 60);
+    img.SetSymbol(8.4f, 4.2f, 4.2f, 0);
+    img.Move(20, 50);
+    img.Symbol(QStringLiteral("原木 12"));
+    img.Move(120, 10);
+    img.SymbolXY(QStringLiteral("03月"), MIDDLE_, -0.7f, -0.5f);
+}
+
+TEST(DrawPass, ScreenPassLeavesTheCanvasSetUpsPixels)
+{
+    TXYImage direct(675, 240);
+    direct.InitGraph(A4_);
+    direct.OpenGraph(CRT_);
+    direct.World(0, 0, 210, 80);
+    direct.Viewport(-290, -100, 290, 100);
+    Sample(direct);
+    direct.CloseGraph();
+
+    TXYImage passed(675, 240);
+    {
+        TDrawPass pass(passed, A4_, ChartLike);
+        Sample(pass.Image());
+    }
+    EXPECT_TRUE(direct.Picture() == passed.Picture());
+
+    // A recording pass draws the same pixels too.
+    TXYImage recorded(675, 240);
+    TDxfDrawing dxf;
+    {
+        TDrawPass pass(recorded, A4_, ChartLike, &dxf);
+        Sample(pass.Image());
+    }
+    EXPECT_TRUE(direct.Picture() == recorded.Picture());
+}
+
+TEST(DrawPass, RecordingFeedsTheDrawingFileAndDxfTheSameElements)
+{
+    QTemporaryDir dir;
+    const QString cwd = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    TXYImage image(675, 240);
+    TDxfDrawing dxf;
+    QByteArray jwc;
+    TJwcDrawing drawing;
+    {
+        TDrawPass pass(image, A4_, ChartLike, &dxf);
+        Sample(pass.Image());
+        image.JwcDraw(false);
+        image.Line(0, 40, 210, 40);  // screen only: in neither recording
+        image.JwcDraw(true);
+        drawing = pass.Drawing();
+        jwc = pass.DrawingFileBytes();
+    }
+    QDir::setCurrent(cwd);
+    // The pass writes nothing by itself (no GR_TEMP.JWC).
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(jwc.size(), 4725 + 22 * 6 + 32 + 24 * 2 + 12 + drawing.TextBytes());
+
+    const float scale = SharedGraphState().JwcScale;  // drawing units per sheet mm
+    std::vector<TDxfDrawing::TElement> lines, texts;
+    int circles = 0, points = 0;
+    for (const auto& e : dxf.Elements()) {
+        if (e.Kind == TDxfDrawing::TKind::Line) lines.push_back(e);
+        if (e.Kind == TDxfDrawing::TKind::Text) texts.push_back(e);
+        circles += e.Kind == TDxfDrawing::TKind::Circle;
+        points += e.Kind == TDxfDrawing::TKind::Point;
+    }
+    ASSERT_EQ(lines.size(), drawing.Lines().size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_NEAR(lines[i].A.x() * scale, drawing.Lines()[i].X0, 1e-3) << i;
+        EXPECT_NEAR(lines[i].B.y() * scale, drawing.Lines()[i].Y1, 1e-3) << i;
+    }
+    EXPECT_EQ(lines[1].Rgb, 0x8040C0u);  // the true pen colour, not the recorded pen number
+    EXPECT_EQ(circles, 1);
+    EXPECT_EQ(points, 1);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].Text, QStringLiteral("原木 12"));
+    EXPECT_EQ(texts[1].Text, QStringLiteral("03月"));
+}
+
+TEST(DxfDrawing, EscapesEverythingOutsidePrintableAscii)
+{
+    EXPECT_EQ(DxfEscape(QStringLiteral("木材 A-1")), "\\U+6728\\U+6750 A-1");
+    EXPECT_EQ(DxfEscape(QStringLiteral("a\\b")), "a\\U+005Cb");  // a backslash would start an escape
+}
+
+TEST(DxfDrawing, EzdxfReadsLayersColoursAndJapaneseText)
+{
+    if (!HasEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+    TDxfDrawing dxf;
+    dxf.SetLayer(QStringLiteral("boundaries"));
+    dxf.RecordLine({SOLID_, BLACK_, 0x808080}, {0, 0}, {100, 50});
+    dxf.RecordLine({SOLID_, BLACK_, 0x808080}, {100, 50}, {0, 50});
+    dxf.SetLayer(QStringLiteral("circle"));
+    dxf.RecordCircle({SOLID_, RED_, 0xFF0000}, {50, 50}, 10, 10);
+    dxf.RecordCircle({SOLID_, RED_, 0xFF0000}, {50, 50}, 10, 5);  // an ellipse
+    dxf.SetLayer(QStringLiteral("texts"));
+    dxf.RecordText(QStringLiteral("森林組合 2027/04/01"), 0x000000, {10, 10}, {50, 10}, 3.5);
+    dxf.RecordPoint({SOLID_, BLUE_, 0x0000FF}, {5, 5});
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.dxf"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(dxf.FileBytes());
+    file.close();
+    QString error;
+    const QJsonObject report = ReadDxfWithEzdxf(path, &error);
+    ASSERT_FALSE(report.isEmpty()) << error.toStdString();
+    EXPECT_EQ(report[QStringLiteral("errors")].toInt(), 0);
+    EXPECT_EQ(report[QStringLiteral("insunits")].toInt(), 4);
+    const QJsonObject layers = report[QStringLiteral("layers")].toObject();
+    EXPECT_EQ(layers[QStringLiteral("boundaries")].toInt(), 2);
+    EXPECT_EQ(layers[QStringLiteral("circle")].toInt(), 2);
+    EXPECT_EQ(layers[QStringLiteral("texts")].toInt(), 2);
+    EXPECT_EQ(report[QStringLiteral("texts")].toArray().at(0).toString(), QStringLiteral("森林組合 2027/04/01"));
+}
+
+TEST(DrawingExport, FormatComesFromTheSuffix)
+{
+    EXPECT_EQ(DrawingFormatOf("a/Map.PDF"), TDrawingFormat::Pdf);
+    EXPECT_EQ(DrawingFormatOf("m.svg"), TDrawingFormat::Svg);
+    EXPECT_EQ(DrawingFormatOf("m.jwc"), TDrawingFormat::Jwc);
+    EXPECT_EQ(DrawingFormatOf("m.dxf"), TDrawingFormat::Dxf);
+    EXPECT_EQ(DrawingFormatOf("m.png"), TDrawingFormat::Png);
+    EXPECT_FALSE(DrawingFormatOf("m.bmp"));
+    EXPECT_FALSE(DrawingFormatOf("m"));
+}
+
+TEST(DrawingExport, FailedWriteLeavesNoFileAndSaysWhy)
+{
+    QTemporaryDir dir;
+    TDrawingPage page;
+    page.PageMm = QSizeF(297, 105.6);
+    page.Window = ChartLike;
+    const TDrawing draw = [](TDrawPass& pass) { Sample(pass.Image()); };
+    for (const char* name : {"no/such/dir/c.pdf", "no/such/dir/c.dxf", "c.bmp"}) {
+        const auto path = dir.filePath(QString::fromLatin1(name)).toStdString();
+        const auto written = ExportDrawing(path, page, draw);
+        EXPECT_FALSE(written) << name;
+        EXPECT_FALSE(written.Error().isEmpty()) << name;
+        EXPECT_FALSE(std::filesystem::exists(path)) << name;
+    }
+}
+
+} // namespace

@@ -1,0 +1,80 @@
+#pragma once
+// Runs the reading programs that check our documents (poppler, librsvg,
+// ezdxf): programs nobody here wrote, so a file they accept is a real file.
+#include <QByteArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+
+namespace tembrook::test {
+
+struct TReaderRun {
+    bool Started = false;
+    int ExitCode = -1;
+    QByteArray Out;
+    QByteArray Err;
+};
+
+inline bool HasProgram(const QString& name) { return !QStandardPaths::findExecutable(name).isEmpty(); }
+
+inline TReaderRun RunReader(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    TReaderRun run;
+    run.Started = process.waitForStarted(10000);
+    if (!run.Started) return run;
+    process.closeWriteChannel();
+    process.waitForFinished(60000);
+    run.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.Out = process.readAllStandardOutput();
+    run.Err = process.readAllStandardError();
+    return run;
+}
+
+// Debian's python3-ezdxf belongs to the system's python, which another
+// python earlier on PATH would not see.
+inline QString SystemPython()
+{
+    const QString system = QStringLiteral("/usr/bin/python3");
+    return QStandardPaths::findExecutable(system).isEmpty() ? QStringLiteral("python3") : system;
+}
+
+// ezdxf opens the file and audits it; prints what it found as JSON:
+// {"errors": n, "layers": {name: entity count}, "texts": [...], "lines": [[x0, y0, x1, y1], ...],
+//  "insunits": n}. Texts come back with \U+XXXX escapes, decoded here.
+inline const char* EzdxfScript = R"PY(
+import json, re, sys
+import ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+auditor = doc.audit()
+msp = doc.modelspace()
+layers, texts, lines = {}, [], []
+for e in msp:
+    layers[e.dxf.layer] = layers.get(e.dxf.layer, 0) + 1
+    if e.dxftype() == 'TEXT':
+        texts.append(re.sub(r'\\U\+([0-9A-Fa-f]{4})', lambda m: chr(int(m.group(1), 16)), e.dxf.text))
+    elif e.dxftype() == 'LINE':
+        lines.append([e.dxf.start.x, e.dxf.start.y, e.dxf.end.x, e.dxf.end.y])
+print(json.dumps({'errors': len(auditor.errors), 'layers': layers, 'texts': texts, 'lines': lines,
+                  'insunits': doc.header.get('$INSUNITS', 0)}))
+)PY";
+
+// The ezdxf report of a DXF file; an empty object when ezdxf failed.
+inline QJsonObject ReadDxfWithEzdxf(const QString& path, QString* error = nullptr)
+{
+    const TReaderRun run = RunReader(SystemPython(), {QStringLiteral("-c"), QString::fromUtf8(EzdxfScript), path});
+    if (error) *error = QString::fromUtf8(run.Err);
+    if (run.ExitCode != 0) return {};
+    return QJsonDocument::fromJson(run.Out).object();
+}
+
+inline bool HasEzdxf()
+{
+    return RunReader(SystemPython(), {QStringLiteral("-c"), QStringLiteral("import ezdxf")}).ExitCode == 0;
+}
+
+} // namespace tembrook::test
