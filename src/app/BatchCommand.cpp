@@ -18,8 +18,19 @@ bool Contains(const std::vector<std::string>& words, const std::string& word)
 
 void PrintUsage(std::FILE* out, const std::vector<TBatchCommand>& commands)
 {
-    std::fprintf(out, "usage: tembrook-batch COMMAND [ARGS]\ncommands:\n");
-    for (const TBatchCommand& c : commands) std::fprintf(out, "  %s\n", c.Usage.c_str());
+    std::fprintf(out,
+                 "usage: tembrook-batch COMMAND [ARGS]\n"
+                 "The headless twin of the Tembrook program, for data maintainers and scripts.\n"
+                 "Every command reads the region in DIR (default: the current folder).\n\n"
+                 "commands:\n");
+    for (const TBatchCommand& c : commands) std::fprintf(out, "  %s\n      %s\n", c.Usage.c_str(), c.Summary.c_str());
+    std::fprintf(out,
+                 "  help [COMMAND]\n      this text, or the usage of one command\n\n"
+                 "options:\n"
+                 "  -h, --help     show this text\n"
+                 "  -v, --version  show the version\n\n"
+                 "exit status: 0 on success, 1 for a usage error, 2 for a missing or broken data file,\n"
+                 "3 when a file could not be written or a computation failed.\n");
 }
 
 void PrintError(const std::string& command, const char* text)
@@ -134,12 +145,27 @@ TBatchArgs ParseBatchArgs(const std::vector<std::string>& words, const TBatchCom
 
 int RunBatch(const std::vector<std::string>& argv, const std::vector<TBatchCommand>& commands)
 {
-    if (argv.empty() || argv[0] == "help" || argv[0] == "--help") {
+    const auto find = [&](const std::string& name) {
+        return std::find_if(commands.begin(), commands.end(), [&](const TBatchCommand& c) { return c.Name == name; });
+    };
+    if (!argv.empty() && (argv[0] == "--version" || argv[0] == "-v")) {
+        std::printf("tembrook-batch %s\n", TEMBROOK_VERSION);
+        return BatchExitOk;
+    }
+    if (argv.size() == 2 && argv[0] == "help") {
+        const auto command = find(argv[1]);
+        if (command == commands.end()) {
+            std::fprintf(stderr, "tembrook-batch: unknown command '%s'\n", argv[1].c_str());
+            return BatchExitBadArguments;
+        }
+        std::printf("usage: tembrook-batch %s\n%s\n", command->Usage.c_str(), command->Summary.c_str());
+        return BatchExitOk;
+    }
+    if (argv.empty() || argv[0] == "help" || argv[0] == "--help" || argv[0] == "-h") {
         PrintUsage(argv.empty() ? stderr : stdout, commands);
         return argv.empty() ? BatchExitBadArguments : BatchExitOk;
     }
-    const auto command =
-        std::find_if(commands.begin(), commands.end(), [&](const TBatchCommand& c) { return c.Name == argv[0]; });
+    const auto command = find(argv[0]);
     if (command == commands.end()) {
         std::fprintf(stderr, "tembrook-batch: unknown command '%s'\n", argv[0].c_str());
         PrintUsage(stderr, commands);

@@ -60,7 +60,8 @@ struct TBatchArgs {
 };
 
 // One subcommand: its name, usage line, the options it accepts (besides --dir,
-// which every command takes) and its body. The body returns an exit status
+// which every command takes), its body and one line on what it does (for help
+// and the manual page). The body returns an exit status
 // and may throw; RunBatch turns the exception into a message and a status.
 struct TBatchCommand {
     std::string Name;
@@ -68,6 +69,7 @@ struct TBatchCommand {
     std::vector<std::string> ValueOptions;
     std::vector<std::string> FlagOptions;
     int (*Run)(const TBatchArgs& args) = nullptr;
+    std::string Summary;
 };
 
 // Every subcommand of tembrook-batch, in the order help lists them.
@@ -77,8 +79,8 @@ const std::vector<TBatchCommand>& BatchCommands();
 // unknown option or a missing value.
 TBatchArgs ParseBatchArgs(const std::vector<std::string>& words, const TBatchCommand& command);
 
-// Runs argv (without the program name) against the commands: help, unknown
-// command, bad arguments, and every exception, mapped to the exit statuses
+// Runs argv (without the program name) against the commands: help, help
+// COMMAND, --version, unknown command, bad arguments, and every exception, mapped to the exit statuses
 // above. Never lets an exception out.
 int RunBatch(const std::vector<std::string>& argv, const std::vector<TBatchCommand>& commands);
 

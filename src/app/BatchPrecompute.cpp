@@ -3,9 +3,9 @@
 #include "BatchCommand.h"
 
 #include "harvest/BatchHarvest.h"
+#include "platform/DataDir.h"
 #include "platform/Message.h"
 
-#include <QCoreApplication>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -16,7 +16,7 @@ int RunPrecompute(const TBatchArgs& args)
 {
     const int jobs = args.Integer("--jobs", 1, 64, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
     const THarvestSettings settings = BatchHarvestSettings(args.Option("--spreadsheet"),
-                                                           QCoreApplication::applicationDirPath().toStdString());
+                                                           ProgramDataDir());
     TStatusPanels status;
     const auto region = LoadBatchRegion(args.Dir(), status);
     if (region->RestrictedMode) {

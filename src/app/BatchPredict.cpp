@@ -4,10 +4,10 @@
 
 #include "harvest/BatchHarvest.h"
 #include "harvest/PredictHarvest.h"
+#include "platform/DataDir.h"
 #include "platform/Message.h"
 #include "platform/TextFile.h"
 
-#include <QCoreApplication>
 #include <cstdio>
 
 namespace tembrook {
@@ -16,7 +16,7 @@ int RunPredict(const TBatchArgs& args)
 {
     const int no = args.Municipality();
     const THarvestSettings settings = BatchHarvestSettings(args.Option("--spreadsheet"),
-                                                           QCoreApplication::applicationDirPath().toStdString());
+                                                           ProgramDataDir());
     TStatusPanels status;
     const auto region = LoadBatchRegion(args.Dir(), status);
     PredictHarvest(*region, no, status, settings);

@@ -2,19 +2,15 @@
 
 #include "harvest/BatchHarvest.h"
 #include "map/MapRaster.h"
-#include "model/RegionLoaders.h"
+#include "map/RegionLoad.h"
+#include "platform/DataDir.h"
 #include "platform/Message.h"
-
-#include <QCoreApplication>
 
 namespace tembrook {
 
 std::unique_ptr<TRegion> LoadBatchRegion(const std::filesystem::path& dir, TStatusPanels& status)
 {
-    auto region = std::make_unique<TRegion>();
-    region->Dir = dir;
-    LoadRegionFiles(*region, status);
-    LoadMapBitmap(*region, QStringLiteral("ZelmoraNo.bmp"));
+    auto region = LoadRegion(dir, status);
     for (const QString& warning : CountCenters(*region)) ShowMessage(warning);
     return region;
 }
@@ -24,7 +20,7 @@ std::unique_ptr<TRegion> LoadPredictedRegion(const std::filesystem::path& dir, i
     TStatusPanels status;
     auto region = LoadBatchRegion(dir, status);
     region->ShichosonNo = no;
-    const THarvestSettings settings = BatchHarvestSettings({}, QCoreApplication::applicationDirPath().toStdString());
+    const THarvestSettings settings = BatchHarvestSettings({}, ProgramDataDir());
     PredictHarvest(*region, no, status, settings);
     return region;
 }

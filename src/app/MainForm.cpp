@@ -100,11 +100,11 @@ QCheckBox* CheckBox(QWidget* parent, const QString& caption, int left, int top)
 }
 } // namespace
 
-TMainForm::TMainForm(const std::filesystem::path& dataDir, const std::filesystem::path& workbookDir)
-    : region(std::make_unique<TRegion>()), userSettings(UserSettings())
+TMainForm::TMainForm(std::unique_ptr<TRegion> loadedRegion, const TStatusPanels& loadStatus,
+                     const std::filesystem::path& workbookDir)
+    : region(std::move(loadedRegion)), userSettings(UserSettings())
 {
     keeper = new TWindowKeeper(*this, *userSettings);
-    region->Dir = dataDir;
     harvestSettings.WorkbookDir = workbookDir;
     try {
         harvestSettings.Application = SpreadsheetFromEnvironment();
@@ -125,6 +125,7 @@ TMainForm::TMainForm(const std::filesystem::path& dataDir, const std::filesystem
     CreateSettingPanel();
     CreateStatusBar();
     CreateSearchBox();
+    for (int i = 0; i < TStatusPanels::Count; ++i) status.Set(i, loadStatus.Text(i));
     MouseLbl->raise();
     InfoSB->setGeometry(0, height() - StatusBarHeight, width(), StatusBarHeight);
     try {
@@ -415,8 +416,6 @@ void TMainForm::ArrangeWindow(bool first)
         setWindowTitle(windowTitle() + QStringLiteral("  ") + BuildDate);
         resizeAttached = false;
         ApplySettings();
-        LoadRegionFiles(*region, status);
-        LoadMapBitmap(*region, QStringLiteral("ZelmoraNo.bmp"));
         for (const QString& warning : CountCenters(*region)) ShowMessage(warning);
         resizeAttached = true;
     }

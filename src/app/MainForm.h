@@ -39,12 +39,15 @@ class TXYImageView;
 
 // The main window: the map, the control panel and the status bar. It owns the
 // region model; the map work is TMapSession's, the handlers read the controls
-// and forward. Constructing it runs the whole start-up (FileError escapes).
+// and forward. Constructing it runs the rest of start-up: the settings file,
+// the base map and the business marks (FileError escapes).
 class TMainForm : public QWidget {
     Q_OBJECT
 public:
-    // dataDir holds the region files; workbookDir the yield books.
-    TMainForm(const std::filesystem::path& dataDir, const std::filesystem::path& workbookDir);
+    // loadedRegion comes from LoadRegion, with the status texts its loading
+    // wrote; workbookDir holds the yield books.
+    TMainForm(std::unique_ptr<TRegion> loadedRegion, const TStatusPanels& loadStatus,
+              const std::filesystem::path& workbookDir);
     ~TMainForm() override;
 
     // The six secondary windows, created after start-up in their fixed order.

@@ -1,13 +1,20 @@
-// tembrook: the program. The working directory holds the region data.
+// tembrook: the program. The region data comes from --region, the working
+// folder, the region of the last start, or the user's choice.
 #include "app/MainForm.h"
+#include "app/RegionChooserForm.h"
+#include "app/RegionFolder.h"
 #include "app/RuntimeDir.h"
+#include "map/RegionLoad.h"
 #include "model/FileError.h"
+#include "platform/DataDir.h"
 #include "platform/Message.h"
 #include "platform/UiHooks.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QFont>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
@@ -15,8 +22,11 @@
 #include <QScreen>
 #include <QTimer>
 #include <QTranslator>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <optional>
 
 namespace tembrook {
 namespace {
@@ -107,14 +117,130 @@ void RunStartHooks(TMainForm& form)
         QTimer::singleShot(3000, &form, [&form, w = size[0].toInt(), h = size[1].toInt()] { form.resize(w, h); });
 }
 
+struct TCommandLine {
+    std::optional<std::filesystem::path> Region;
+};
+
+const QCommandLineOption& RegionOption()
+{
+    static const QCommandLineOption option(QStringLiteral("region"), QStringLiteral("Use the region data in DIR."),
+                                           QStringLiteral("DIR"));
+    return option;
+}
+
+void SetUpParser(QCommandLineParser& parser)
+{
+    parser.setApplicationDescription(QStringLiteral(
+        "Decision support for building with locally grown timber: reach by road, nearby wood businesses,\n"
+        "harvest prediction, member requirements and the process chart of a region's municipalities.\n\n"
+        "Without --region the program uses the current folder when it holds a region, otherwise the\n"
+        "region of the last start, otherwise it asks for a region folder or creates the demo region."));
+    parser.addOption(RegionOption());
+    parser.addHelpOption();
+    parser.addVersionOption();
+}
+
+// --help and --version need no window system: they are answered (and the
+// program ends) before the application object exists.
+void AnswerHelpAndVersion(int argc, char** argv)
+{
+    QCommandLineParser parser;
+    SetUpParser(parser);
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments.push_back(QString::fromLocal8Bit(argv[i]));
+    (void)parser.parse(arguments); // other mistakes are reported once Qt has taken its own options
+    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all")) ||
+        parser.isSet(QStringLiteral("version"))) {
+        QCoreApplication core(argc, argv);
+        parser.process(core); // prints and exits
+    }
+}
+
+// The program's options, after the application object has removed Qt's own
+// (-platform, -style, ...). A mistake ends the program with status 1.
+TCommandLine ParseCommandLine(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    SetUpParser(parser);
+    if (!parser.parse(arguments)) {
+        std::fprintf(stderr, "tembrook: %s (see --help)\n", qPrintable(parser.errorText()));
+        std::exit(1);
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        std::fprintf(stderr, "tembrook: unexpected argument '%s' (see --help)\n",
+                     qPrintable(parser.positionalArguments().constFirst()));
+        std::exit(1);
+    }
+    TCommandLine line;
+    if (parser.isSet(RegionOption())) line.Region = parser.value(RegionOption()).toStdString();
+    return line;
+}
+
+// Loads the region this start should use. A folder given on the command line
+// or the working folder is used as today: a broken file ends the start. The
+// remembered folder and a chosen one are checked first; what is missing or
+// broken is reported and the chooser shown again. nullptr: the user quit or a
+// broken file ended the start (exitCode says which).
+std::unique_ptr<TRegion> LoadStartRegion(const TCommandLine& line, TStatusPanels& status, int& exitCode)
+{
+    const std::filesystem::path rememberFile = LastRegionFile();
+    TStartRegion start = ChooseStartRegion(line.Region, std::filesystem::current_path(), ReadLastRegion(rememberFile));
+    while (true) {
+        if (start.Source == TRegionSource::Ask) {
+            const auto chosen = AskForRegion();
+            if (!chosen) {
+                exitCode = 0;
+                return nullptr;
+            }
+            start.Dir = *chosen;
+        }
+        const bool onPurpose = start.Source == TRegionSource::Option || start.Source == TRegionSource::CurrentFolder;
+        std::unique_ptr<TRegion> region;
+        if (onPurpose) {
+            try {
+                region = LoadRegion(start.Dir, status);
+            } catch (const FileError& e) {
+                ShowMessage(e.Message());
+                exitCode = 2;
+                return nullptr;
+            }
+        } else {
+            const TRegionFolderCheck check = CheckRegionFolder(start.Dir);
+            if (!check.Complete()) {
+                ShowMessage(IncompleteRegionMessage(start.Dir, check));
+                start.Source = TRegionSource::Ask;
+                continue;
+            }
+            try {
+                region = LoadRegion(start.Dir, status);
+            } catch (const FileError& e) {
+                ShowMessage(QStringLiteral("フォルダ \"%1\" のファイル \"%2\" を読み込めませんでした.")
+                                .arg(QString::fromStdString(start.Dir.string()), e.Name()));
+                start.Source = TRegionSource::Ask;
+                continue;
+            }
+        }
+        const auto remembered = RememberRegion(rememberFile, start.Dir);
+        if (!remembered) std::fprintf(stderr, "tembrook: %s\n", qPrintable(remembered.Error()));
+        return region;
+    }
+}
+
 } // namespace
 } // namespace tembrook
 
 int main(int argc, char** argv)
 {
     using namespace tembrook;
+    QCoreApplication::setOrganizationName(QStringLiteral("Tembrook"));
+    QCoreApplication::setApplicationName(QStringLiteral("tembrook"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TEMBROOK_VERSION));
+    AnswerHelpAndVersion(argc, argv);
     EnsureRuntimeDir();
     TApplication app(argc, argv);
+    const TCommandLine line = ParseCommandLine(QCoreApplication::arguments());
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.tembrook.Tembrook"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.tembrook.Tembrook")));
     // Dialogs (file names, dates, sizes) speak the interface's language.
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     QFont font(QStringLiteral("Noto Sans CJK JP"));
@@ -128,10 +254,13 @@ int main(int argc, char** argv)
     SetChoiceSink(&AskChoiceBox);
     InstallUiHooks();
 
+    TStatusPanels loadStatus;
+    int exitCode = 0;
+    std::unique_ptr<TRegion> region = LoadStartRegion(line, loadStatus, exitCode);
+    if (!region) return exitCode;
     std::unique_ptr<TMainForm> form;
     try {
-        form = std::make_unique<TMainForm>(std::filesystem::current_path(),
-                                           QCoreApplication::applicationDirPath().toStdString());
+        form = std::make_unique<TMainForm>(std::move(region), loadStatus, ProgramDataDir());
         form->CreateSecondaryWindows();
     } catch (const FileError& e) {
         ShowMessage(e.Message());

@@ -3,6 +3,7 @@
 #include "harvest/YieldBook.h"
 
 #include <QString>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -109,8 +110,17 @@ public:
     }
 
 private:
+    // An input that is not a number above zero gives a row of non-numbers, as
+    // the generated workbooks show #N/A, so a run stops instead of counting zeros.
     const TYieldRow& Current() const
     {
+        static const TYieldRow invalid = [] {
+            TYieldRow row;
+            row.fill(std::numeric_limits<double>::quiet_NaN());
+            return row;
+        }();
+        for (double input : {book->SiteIndex, book->Density, book->InputAge, book->OutputAge})
+            if (!(input > 0)) return invalid;
         return CachedYieldRow(book->Kind, book->SiteIndex, book->Density, book->OutputAge);
     }
 

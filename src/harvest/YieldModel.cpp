@@ -41,22 +41,32 @@ double WeibullCdf(double x, double beta, double shape)
 }
 } // namespace
 
+TDbhClass DbhClass(const TYieldParameters& p, const TStandState& s, int j)
+{
+    TDbhClass c;
+    c.D = 2.0 * j;
+    c.Count = s.N * (WeibullCdf(2.0 * j + 1, s.Beta, p.Gamma) - WeibullCdf(2.0 * j - 1, s.Beta, p.Gamma));
+    c.Height = std::min(1.1 * s.H, 1.3 + (0.95 * s.H - 1.3) * std::pow(c.D / s.Dq, 0.35));
+    bool cutting = true;
+    for (int k = 1; k <= YieldLogsPerTree; ++k) {
+        const std::size_t i = static_cast<std::size_t>(k - 1);
+        const double z = LogTopHeight(k);
+        c.Top[i] = z < c.Height ? 10 * p.U * c.D * std::pow((c.Height - z) / (c.Height - 1.3), p.W) : 0.0;
+        cutting = cutting && c.Top[i] >= 60; // the first log that fails ends the tree
+        c.Class[i] = cutting ? std::min(28, static_cast<int>(std::floor(c.Top[i] / 20))) : -1;
+    }
+    return c;
+}
+
 TYieldRow YieldRow(const TYieldParameters& p, double siteIndex, double plantingDensity, double age)
 {
     const TStandState s = StandState(p, siteIndex, plantingDensity, age);
     // byLog[k][i]: trees whose log k falls in class i, summed per log as the book's SUMIF columns do.
     std::array<TYieldRow, YieldLogsPerTree> byLog{};
     for (int j = 1; j <= YieldDbhClasses; ++j) {
-        const double d = 2.0 * j;
-        const double n = s.N * (WeibullCdf(2.0 * j + 1, s.Beta, p.Gamma) - WeibullCdf(2.0 * j - 1, s.Beta, p.Gamma));
-        const double h = std::min(1.1 * s.H, 1.3 + (0.95 * s.H - 1.3) * std::pow(d / s.Dq, 0.35));
-        for (int k = 1; k <= YieldLogsPerTree; ++k) {
-            const double z = LogTopHeight(k);
-            const double top = z < h ? 10 * p.U * d * std::pow((h - z) / (h - 1.3), p.W) : 0.0; // mm
-            if (!(top >= 60)) break;
-            const int cls = std::min(28, static_cast<int>(std::floor(top / 20)));
-            byLog[static_cast<std::size_t>(k - 1)][static_cast<std::size_t>(cls)] += n;
-        }
+        const TDbhClass c = DbhClass(p, s, j);
+        for (std::size_t k = 0; k < c.Class.size(); ++k)
+            if (c.Class[k] >= 0) byLog[k][static_cast<std::size_t>(c.Class[k])] += c.Count;
     }
     TYieldRow row{};
     for (int i = 0; i < YieldLogClasses; ++i) {

@@ -32,6 +32,17 @@ struct TStandState {
 
 TStandState StandState(const TYieldParameters& p, double siteIndex, double plantingDensity, double age);
 
+// One 2 cm DBH class j = 1..40 of the stand: its trees and their logs.
+struct TDbhClass {
+    double D = 0;      // class centre, cm
+    double Count = 0;  // trees per ha
+    double Height = 0; // tree height, m
+    std::array<double, YieldLogsPerTree> Top{}; // top-end diameter of log k+1 under bark, mm (0 at or above the tree top)
+    std::array<int, YieldLogsPerTree> Class{};  // its diameter class 0..28, or -1 when the log is not cut
+};
+
+TDbhClass DbhClass(const TYieldParameters& p, const TStandState& s, int j);
+
 // Logs per hectare by top-end diameter class 0..28, unrounded.
 using TYieldRow = std::array<double, YieldLogClasses>;
 TYieldRow YieldRow(const TYieldParameters& p, double siteIndex, double plantingDensity, double age);

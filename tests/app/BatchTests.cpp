@@ -114,7 +114,7 @@ TEST_F(BatchTest, HelpListsEveryCommandOnStdout)
     const TRun run = Run({"help"}, false);
     EXPECT_EQ(run.Exit, 0);
     EXPECT_EQ(run.Err, "");
-    EXPECT_TRUE(run.Out.startsWith("usage: tembrook-batch COMMAND [ARGS]\ncommands:\n"));
+    EXPECT_TRUE(run.Out.startsWith("usage: tembrook-batch COMMAND [ARGS]\n"));
     for (const char* command : {"chart", "check", "members", "precompute", "predict", "reach", "resource"})
         EXPECT_TRUE(run.Out.contains(QStringLiteral("\n  %1 ").arg(command))) << command;
     // Without a command the same list goes to stderr with status 1.
@@ -122,6 +122,23 @@ TEST_F(BatchTest, HelpListsEveryCommandOnStdout)
     EXPECT_EQ(none.Exit, 1);
     EXPECT_EQ(none.Out, "");
     EXPECT_EQ(none.Err, run.Out);
+}
+
+TEST_F(BatchTest, HelpOfOneCommandAndVersion)
+{
+    const TRun chart = Run({"help", "chart"}, false);
+    EXPECT_EQ(chart.Exit, 0);
+    EXPECT_TRUE(chart.Out.startsWith("usage: tembrook-batch chart N --start YYYY-MM-DD")) << chart.Out.toStdString();
+    EXPECT_TRUE(chart.Out.contains("process chart"));
+    const TRun unknown = Run({"help", "frob"}, false);
+    EXPECT_EQ(unknown.Exit, 1);
+    EXPECT_EQ(unknown.Out, "");
+    EXPECT_TRUE(unknown.Err.contains("unknown command 'frob'"));
+    for (const char* option : {"--version", "-v"}) {
+        const TRun version = Run({option}, false);
+        EXPECT_EQ(version.Exit, 0);
+        EXPECT_EQ(version.Out, QStringLiteral("tembrook-batch %1\n").arg(TEMBROOK_VERSION)) << option;
+    }
 }
 
 TEST_F(BatchTest, UnknownCommandIsABadArgument)

@@ -3,6 +3,8 @@
 #include "DemoRegion.h"
 
 #include "app/MainForm.h"
+#include "app/RegionChooserForm.h"
+#include "app/RegionFolder.h"
 #include "business/CatalogForm.h"
 #include "business/KojoForm.h"
 #include "business/LineTextView.h"
@@ -11,6 +13,7 @@
 #include "canvas/XYImageView.h"
 #include "export/TableChartForm.h"
 #include "harvest/PredictHarvest.h"
+#include "map/RegionLoad.h"
 #include "platform/FileWrite.h"
 #include "model/FileError.h"
 #include "platform/Message.h"
@@ -35,12 +38,20 @@ const std::filesystem::path& DemoRegion()
     return testing::DemoRegionDir();
 }
 
+// The window on the region in dir, loaded as the program's start-up loads it.
+std::unique_ptr<TMainForm> MakeForm(const std::filesystem::path& dir)
+{
+    TStatusPanels status;
+    auto region = LoadRegion(dir, status);
+    return std::make_unique<TMainForm>(std::move(region), status, dir);
+}
+
 class MainFormTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         std::filesystem::remove(DemoRegion() / SettingsFile);
-        form = std::make_unique<TMainForm>(DemoRegion(), DemoRegion());
+        form = MakeForm(DemoRegion());
         form->CreateSecondaryWindows();
     }
     // Closes the window and opens it again with this settings line.
@@ -51,7 +62,7 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(line);
         f.close();
-        form = std::make_unique<TMainForm>(DemoRegion(), DemoRegion());
+        form = MakeForm(DemoRegion());
         form->CreateSecondaryWindows();
     }
     QByteArray SettingsText() const
@@ -280,11 +291,21 @@ TEST_F(MainFormTest, HarvestChartFollowsEverySelection)
     EXPECT_TRUE(messages.Messages().isEmpty()) << messages.Messages().join(u'\n').toStdString();
 }
 
+TEST(MainFormStartTest, ChooserDemoRegionIsACompleteRegion)
+{
+    // Made the way the region chooser makes it: in a worker thread behind a progress window.
+    QTemporaryDir dir;
+    const std::filesystem::path demo = std::filesystem::path(dir.path().toStdString()) / "demo";
+    const TResult<> created = CreateDemoRegion(demo, nullptr);
+    ASSERT_TRUE(created.Ok()) << created.Error().toStdString();
+    EXPECT_TRUE(CheckRegionFolder(demo).Complete());
+}
+
 TEST(MainFormStartTest, BrokenRegionEndsTheStartWithFileError)
 {
     QTemporaryDir empty;
     TMessageRecorder messages;
-    EXPECT_THROW(TMainForm(empty.path().toStdString(), empty.path().toStdString()), FileError);
+    EXPECT_THROW(MakeForm(empty.path().toStdString()), FileError);
 }
 
 } // namespace

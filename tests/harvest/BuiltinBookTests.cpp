@@ -89,6 +89,26 @@ TEST(BuiltinBooks, OutputFollowsTheOutputSheetAgeNotTheInputAge)
     EXPECT_EQ(output->Cell(148, 10), YieldRow(LarchYieldParameters(), 17, 2500, 40)[6]);
 }
 
+TEST(BuiltinBooks, InvalidInputsGiveNonNumbersLikeTheWorkbooks)
+{
+    // (site index, density, input age, output age): each has one input that is not above zero.
+    const std::array<double, 4> cases[] = {{0, 2500, 40, 40}, {-5, 2500, 40, 40}, {17, 0, 40, 40}, {17, 2500, 0, 40},
+                                           {17, 2500, 40, 0}, {std::nan(""), 2500, 40, 40}};
+    for (int kind = 0; kind < YieldBookCount; ++kind) {
+        TOpenBook book(kind);
+        for (const auto& c : cases) {
+            book.Book->Worksheet(book.Layout.InputSheet)->SetCell(3, 7, c[0]);
+            book.Book->Worksheet(book.Layout.InputSheet)->SetCell(4, 7, c[1]);
+            book.Book->Worksheet(book.Layout.InputSheet)->SetCell(5, 7, c[2]);
+            const auto output = book.Book->Worksheet(book.Layout.OutputSheet);
+            output->SetCell(book.Layout.AgeRow, 2, c[3]);
+            for (double v : output->Row(book.Layout.OutputRow, 4, 32))
+                EXPECT_TRUE(std::isnan(v)) << kind << ": " << c[0] << " " << c[1] << " " << c[2] << " " << c[3];
+        }
+        EXPECT_EQ(book.Row(17, 2500, 40)[6], YieldRow(book.Layout.Parameters, 17, 2500, 40)[6]);
+    }
+}
+
 TEST(BuiltinBooks, FailLikeASpreadsheetOnAnythingOutsideTheBook)
 {
     TOpenBook larch(0);

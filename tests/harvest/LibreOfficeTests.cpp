@@ -99,6 +99,38 @@ TEST_F(LibreOffice, OutputRowsEqualTheModelForEveryBookAndSeveralAges)
     }
 }
 
+TEST_F(LibreOffice, InvalidInputsStopTheReadInsteadOfGivingZeros)
+{
+    // (input-sheet row or 0 for the output sheet's age cell, value)
+    const std::pair<int, double> cases[] = {{3, 0}, {3, -5}, {4, 0}, {5, 0}, {0, 0}};
+    auto app = CreateLibreOfficeSpreadsheet(LibreOfficeBridgeFile(Books));
+    for (int kind = 0; kind < YieldBookCount; ++kind) {
+        const TYieldBook& layout = YieldBook(kind);
+        const auto book = app->Open(Books / layout.FileName, true);
+        const auto input = book->Worksheet(layout.InputSheet);
+        const auto output = book->Worksheet(layout.OutputSheet);
+        for (const auto& [row, value] : cases) {
+            for (int r : {3, 4, 5}) input->SetCell(r, 7, r == 3 ? 17 : r == 4 ? 2500 : 30);
+            output->SetCell(layout.AgeRow, 2, 30);
+            if (row == 0)
+                output->SetCell(layout.AgeRow, 2, value);
+            else
+                input->SetCell(row, 7, value);
+            EXPECT_THROW(output->Row(layout.OutputRow, 4, 32), TSpreadsheetError) << kind << " row " << row << " " << value;
+        }
+        // Valid inputs again give the model's row.
+        input->SetCell(5, 7, 30);
+        output->SetCell(layout.AgeRow, 2, 30);
+        const auto row = output->Row(layout.OutputRow, 4, 32);
+        const TYieldRow model = YieldRow(layout.Parameters, 17, 2500, 30);
+        ASSERT_EQ(row.size(), 29u);
+        for (int i = 0; i < 29; ++i) EXPECT_NEAR(row[i], model[i], 1e-9 * (1 + model[i])) << kind << " " << i;
+        book->SetSaved(true);
+        book->Close();
+    }
+    app->Quit();
+}
+
 TEST_F(LibreOffice, ReportsMissingBooksSheetsAndTextCells)
 {
     auto app = CreateLibreOfficeSpreadsheet(LibreOfficeBridgeFile(Books));

@@ -13,6 +13,20 @@ int main(int argc, char** argv)
     std::string dir;
     tembrook::region::TRegionOptions options;
     for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::printf("Usage: tembrook-make-region DIR [--full-matrix]\n"
+                        "Writes the invented demo region of Tembrook into DIR (created when absent).\n"
+                        "The same options always give the same bytes.\n\n"
+                        "Options:\n"
+                        "  --full-matrix  write the road-distance table with its upper triangle too\n"
+                        "  -h, --help     show this text\n"
+                        "  -v, --version  show the version\n");
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "-v") == 0) {
+            std::printf("tembrook-make-region %s\n", TEMBROOK_VERSION);
+            return 0;
+        }
         if (std::strcmp(argv[i], "--full-matrix") == 0) options.FullMatrix = true;
         else if (argv[i][0] != '-' && dir.empty()) dir = argv[i];
         else {

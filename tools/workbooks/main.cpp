@@ -10,9 +10,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: tembrook-make-workbooks DIR\n");
         return 1;
     }
-    const QString error = tembrook::WriteYieldWorkbooks(argv[1]);
-    if (!error.isEmpty()) {
-        std::fprintf(stderr, "tembrook-make-workbooks: %s\n", error.toLocal8Bit().constData());
+    const auto written = tembrook::WriteYieldWorkbooks(argv[1]);
+    if (!written) {
+        std::fprintf(stderr, "tembrook-make-workbooks: %s\n", written.Error().toLocal8Bit().constData());
         return 2;
     }
     return 0;

@@ -1,0 +1,35 @@
+#pragma once
+#include "platform/Result.h"
+
+#include <QDialog>
+#include <filesystem>
+#include <optional>
+
+class QLabel;
+
+namespace tembrook {
+
+// Shown when the program starts without a region: choose a region folder,
+// create the demo region in a folder of the user's choice, or quit.
+class TRegionChooserForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TRegionChooserForm(QWidget* parent = nullptr);
+
+    // The folder the user chose or created; empty after Quit.
+    const std::optional<std::filesystem::path>& Chosen() const { return chosen; }
+
+    void ChooseBtnClick();
+    void DemoBtnClick();
+
+private:
+    std::optional<std::filesystem::path> chosen;
+};
+
+// Runs the chooser until the user picks a folder (nullopt: quit).
+std::optional<std::filesystem::path> AskForRegion();
+
+// Writes the demo region into dir behind a progress window.
+TResult<> CreateDemoRegion(const std::filesystem::path& dir, QWidget* parent);
+
+} // namespace tembrook

@@ -1,0 +1,15 @@
+#pragma once
+#include "model/Region.h"
+#include "platform/StatusPanels.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace tembrook {
+
+// The region of a data folder as start-up reads it: the data files in their
+// order, then the raster. A broken file throws FileError naming it; the counts
+// go to status panel 2.
+std::unique_ptr<TRegion> LoadRegion(const std::filesystem::path& dir, TStatusPanels& status);
+
+} // namespace tembrook
