@@ -22,7 +22,7 @@ protected:
         TMapRegionFixture::SetUp();
         for (int no : {1, 2, 6}) region->ShichosonData[static_cast<std::size_t>(no)].ShinkokyokuNo = 1;
         for (int no : {3, 4, 5}) region->ShichosonData[static_cast<std::size_t>(no)].ShinkokyokuNo = 2;
-        CountCenters(*region);
+        (void)CountCenters(*region); // the fixture leaves some municipalities empty on purpose
         options.Shichoson = 1;
         options.Km = 100;
         options.Date = QDate(2027, 4, 1);
