@@ -52,8 +52,9 @@ const QString SelectFirst = SelectMunicipalityFirstMessage();
 const QString Restricted = RestrictedDataMessage();
 constexpr int StatusBarHeight = 21;
 // Smallest client area that still reaches every control of the left panel
-// (the search box ends at 686) above the status bar.
-constexpr QSize MinimumClientSize(640, 712);
+// (the map's export and print buttons end at 706) above the status bar; it
+// fits the client area of a 1366 x 768 screen under a window manager.
+constexpr QSize MinimumClientSize(640, 729);
 
 // Shows the map picture however the handler that drew on it ends.
 class TRefreshOnExit {
@@ -253,8 +254,11 @@ void TMainForm::CreateSettingPanel()
     connect(CaptureBtn, &QPushButton::clicked, this, &TMainForm::CaptureBtnClick);
     connect(QuitBtn, &QPushButton::clicked, this, &TMainForm::QuitBtnClick);
 
-    ExportBtn = Button(SettingPnl, QStringLiteral("マップの出力"), QRect(8, 662, 101, 30));
-    PrintBtn = Button(SettingPnl, QStringLiteral("マップの印刷"), QRect(8, 695, 101, 30));
+    // Side by side below the search box, so the panel still fits a laptop screen.
+    ExportBtn = Button(SettingPnl, QStringLiteral("出力"), QRect(8, 683, 49, 23));
+    PrintBtn = Button(SettingPnl, QStringLiteral("印刷"), QRect(60, 683, 49, 23));
+    ExportBtn->setToolTip(QStringLiteral("マップの出力 (PDF, SVG, PNG, DXF, JWC)  Ctrl+E"));
+    PrintBtn->setToolTip(QStringLiteral("マップの印刷  Ctrl+P"));
     ExportBtn->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     PrintBtn->setShortcut(QKeySequence::Print);
     connect(ExportBtn, &QPushButton::clicked, this, &TMainForm::ExportBtnClick);
@@ -286,7 +290,7 @@ void TMainForm::CreateSearchBox()
 {
     // Below the control panel's buttons: type a name, pick it from the list.
     SearchEdit = new QLineEdit(SettingPnl);
-    SearchEdit->setGeometry(8, 664, 101, 22);
+    SearchEdit->setGeometry(8, 659, 101, 21);
     SearchEdit->setPlaceholderText(QStringLiteral("市町村名で検索"));
     SearchEdit->setClearButtonEnabled(true);
     auto* completer = new QCompleter(new QStringListModel(SearchEdit), SearchEdit);

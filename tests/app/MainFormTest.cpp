@@ -142,9 +142,16 @@ TEST_F(MainFormTest, SmallestWindowReachesEveryButtonAndStatusPanel)
     form->show();
     form->resize(100, 100);
     QApplication::processEvents();
-    for (QWidget* button : std::initializer_list<QWidget*>{form->CaptureBtn, form->QuitBtn, form->AllZelmoraBtn})
-        EXPECT_TRUE(form->rect().contains(QRect(button->mapTo(form.get(), QPoint(0, 0)), button->size())));
-    EXPECT_LE(form->QuitBtn->mapTo(form.get(), QPoint(0, form->QuitBtn->height())).y(), form->InfoSB->y());
+    for (QWidget* control : std::initializer_list<QWidget*>{form->CaptureBtn, form->QuitBtn, form->AllZelmoraBtn,
+                                                             form->SearchEdit, form->ExportBtn, form->PrintBtn}) {
+        EXPECT_TRUE(form->rect().contains(QRect(control->mapTo(form.get(), QPoint(0, 0)), control->size())));
+        EXPECT_LE(control->mapTo(form.get(), QPoint(0, control->height())).y(), form->InfoSB->y());
+    }
+    // The controls below the buttons do not cover each other.
+    const auto place = [&](QWidget* w) { return QRect(w->mapTo(form.get(), QPoint(0, 0)), w->size()); };
+    EXPECT_FALSE(place(form->SearchEdit).intersects(place(form->ExportBtn)));
+    EXPECT_FALSE(place(form->ExportBtn).intersects(place(form->PrintBtn)));
+    EXPECT_FALSE(place(form->QuitBtn).intersects(place(form->SearchEdit)));
     // The status panels share the bar side by side, never over each other.
     for (int i = 0; i + 1 < TStatusPanels::Count; ++i)
         EXPECT_LE(form->InfoSBPanels[static_cast<std::size_t>(i)]->geometry().right(),
