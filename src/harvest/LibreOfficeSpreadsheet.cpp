@@ -1,6 +1,7 @@
 #include "harvest/LibreOfficeSpreadsheet.h"
 
 #include "platform/ChildProcess.h"
+#include "platform/FileWrite.h"
 
 #include <atomic>
 #include <cctype>
@@ -53,20 +54,22 @@ std::string SetupVersion(const std::filesystem::path& programDir)
 void SeedProfile(const std::filesystem::path& profile, const std::string& version)
 {
     std::filesystem::create_directories(profile / "user");
-    std::ofstream xcu(profile / "user" / "registrymodifications.xcu", std::ios::binary);
-    xcu << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    const std::string xcu = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
-           "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
-        << "<item oor:path=\"/org.openoffice.Setup/Product\"><prop oor:name=\"ooSetupLastVersion\" oor:op=\"fuse\"><value>"
-        << version << "</value></prop></item>\n"
-        << "<item oor:path=\"/org.openoffice.Setup/Office\"><prop oor:name=\"FirstStartWizardCompleted\" oor:op=\"fuse\">"
+           "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n")
+        + "<item oor:path=\"/org.openoffice.Setup/Product\"><prop oor:name=\"ooSetupLastVersion\" oor:op=\"fuse\"><value>"
+        + version + "</value></prop></item>\n"
+        + "<item oor:path=\"/org.openoffice.Setup/Office\"><prop oor:name=\"FirstStartWizardCompleted\" oor:op=\"fuse\">"
            "<value>true</value></prop></item>\n"
            "<item oor:path=\"/org.openoffice.Office.Common/Misc\"><prop oor:name=\"FirstRun\" oor:op=\"fuse\">"
            "<value>false</value></prop></item>\n"
            "<item oor:path=\"/org.openoffice.Office.Calc/Formula/Load\"><prop oor:name=\"OOXMLRecalcMode\" oor:op=\"fuse\">"
            "<value>0</value></prop></item>\n"
            "</oor:items>\n";
-    if (!xcu) Fail("cannot write the profile in " + profile.string());
+    // A short profile would make soffice redo its first start, or fail, every time.
+    const auto written = WriteFileAtomically(profile / "user" / "registrymodifications.xcu",
+                                             QByteArray::fromStdString(xcu));
+    if (!written) Fail(written.Error().toStdString());
 }
 
 // Profile folders are tembrook-lo-<pid>-...; those of dead processes are swept.
