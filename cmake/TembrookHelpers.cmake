@@ -23,12 +23,17 @@ function(tembrook_add_test name)
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
-# tembrook_add_benchmark(NAME SOURCES... LIBS...)
+# tembrook_add_benchmark(NAME [GUI] SOURCES... LIBS...): GUI benchmarks (text,
+# pictures) get one offscreen QGuiApplication from benchmarks/GuiBenchMain.cpp.
 function(tembrook_add_benchmark name)
-  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(B "GUI" "" "SOURCES;LIBS" ${ARGN})
   find_package(benchmark REQUIRED)
   add_executable(${name} ${B_SOURCES})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
+  if(B_GUI)
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/benchmarks/GuiBenchMain.cpp)
+    target_link_libraries(${name} PRIVATE Qt6::Gui)
+  endif()
 endfunction()
 
 # Fails the configure step when one of the given logic libraries reaches

@@ -3,7 +3,6 @@
 #include "chart/KoteiChart.h"
 #include "chart/KoteiExport.h"
 
-#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -53,14 +52,3 @@ BENCHMARK(BM_ChartExportDxf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartExportJwc)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
