@@ -11,26 +11,61 @@ namespace tembrook {
 
 namespace {
 
+// Where a loader is in its file, so that every failure names the file, the
+// line (1-based, header included; 0 when no line is to blame) and the reason.
+class TFilePlace {
+public:
+    explicit TFilePlace(const char* fileName) : name(QString::fromLatin1(fileName)) {}
+
+    int Line = 0;
+
+    [[noreturn]] void Fail(const QString& reason) const { throw FileError(name, reason, Line); }
+    // Line index i of the file (0 = header) is line i + 1.
+    void AtIndex(qsizetype index) { Line = static_cast<int>(index) + 1; }
+
+    int Integer(QStringView field) const
+    {
+        auto v = ParseInteger(field);
+        if (!v) Fail(QStringLiteral("整数ではありません: \"%1\"").arg(field));
+        return *v;
+    }
+    double Real(QStringView field) const
+    {
+        auto v = ParseReal(field);
+        if (!v) Fail(QStringLiteral("数値ではありません: \"%1\"").arg(field));
+        return *v;
+    }
+    void NeedFields(qsizetype have, qsizetype need) const
+    {
+        if (have < need) Fail(QStringLiteral("項目が %1 個しかありません (%2 個必要)").arg(have).arg(need));
+    }
+    void NeedLines(qsizetype have, qsizetype need)
+    {
+        Line = 0;
+        if (have < need) Fail(QStringLiteral("%1 行しかありません (%2 行必要)").arg(have).arg(need));
+    }
+    void NeedSubprefecturePair(int a, int b) const
+    {
+        if (a < 1 || a > SubprefectureCount || b < 1 || b > MaxNumberInSubprefecture)
+            Fail(QStringLiteral("振興局 %1・番号 %2 は表の範囲外です").arg(a).arg(b));
+    }
+    void TooMany(const char* what, int capacity) const
+    {
+        Fail(QStringLiteral("%1が表の上限 %2 を超えます").arg(QString::fromUtf8(what)).arg(capacity));
+    }
+
+private:
+    QString name;
+};
+
 QStringList ReadLinesOrFail(const TRegion& region, const char* fileName)
 {
     auto lines = ReadTextLines(region.File(fileName));
-    if (!lines) throw FileError(QString::fromLatin1(fileName), QStringLiteral("ファイルを読めません"));
+    if (!lines) TFilePlace(fileName).Fail(QStringLiteral("ファイルを読めません"));
     return *lines;
 }
 
-int IntegerOrFail(QStringView field, const char* fileName)
-{
-    auto v = ParseInteger(field);
-    if (!v) throw FileError(QString::fromLatin1(fileName), QStringLiteral("整数ではありません: \"%1\"").arg(field));
-    return *v;
-}
-
-double RealOrFail(QStringView field, const char* fileName)
-{
-    auto v = ParseReal(field);
-    if (!v) throw FileError(QString::fromLatin1(fileName), QStringLiteral("数値ではありません: \"%1\"").arg(field));
-    return *v;
-}
+QString UnknownName(const QString& name) { return QStringLiteral("市町村名 \"%1\" が ShichosonName.csv にありません").arg(name); }
 
 // Name look-up over many lines: the first municipality with each name, as the
 // linear scan would find it. Built on the first look-up, so a file that breaks
@@ -64,12 +99,14 @@ int FindShichoson(const TRegion& region, const QString& name)
 void LoadShichosonName(TRegion& region)
 {
     const char* file = "ShichosonName.csv";
+    TFilePlace at(file);
     const QStringList lines = ReadLinesOrFail(region, file);
-    if (lines.size() < MunicipalityCount + 1) throw FileError(file);
+    at.NeedLines(lines.size(), MunicipalityCount + 1);
     for (int i = 1; i <= MunicipalityCount; ++i) {
+        at.AtIndex(i);
         const QStringList f = SplitCsv(lines[i]);
-        if (f.size() < 2) throw FileError(file);
-        if (IntegerOrFail(f[0], file) != i)
+        at.NeedFields(f.size(), 2);
+        if (at.Integer(f[0]) != i)
             ShowMessage(QStringLiteral("ファイル \"ShichosonName.csv\" の書式が不適切です."));
         region.ShichosonData[i].Name = f[1];
         region.ShichosonData[i].Chiishisu = 17;
@@ -79,19 +116,21 @@ void LoadShichosonName(TRegion& region)
 void LoadShichosonCode(TRegion& region)
 {
     const char* file = "ShichosonCode.csv";
+    TFilePlace at(file);
     const QStringList lines = ReadLinesOrFail(region, file);
-    if (lines.size() < MunicipalityCount + 1) throw FileError(file);
+    at.NeedLines(lines.size(), MunicipalityCount + 1);
     TNameIndex names(region);
     for (int line = 1; line <= MunicipalityCount; ++line) {
+        at.AtIndex(line);
         const QStringList f = SplitCsv(lines[line]);
-        if (f.size() < 4) throw FileError(file);
-        const int a = IntegerOrFail(f[0], file);
-        const int b = IntegerOrFail(f[2], file);
+        at.NeedFields(f.size(), 4);
+        const int a = at.Integer(f[0]);
+        const int b = at.Integer(f[2]);
         // A pair outside the tables or a name that is no municipality would
         // leave the region inconsistent: treat it as a broken file.
-        if (a < 1 || a > SubprefectureCount || b < 1 || b > MaxNumberInSubprefecture) throw FileError(file);
+        at.NeedSubprefecturePair(a, b);
         const int m = names.Find(f[3]);
-        if (m == 0) throw FileError(file);
+        if (m == 0) at.Fail(UnknownName(f[3]));
         region.ShichosonName[a][b] = f[3];
         region.ShichosonData[m].ShinkokyokuNo = a;
     }
@@ -101,16 +140,22 @@ void LoadNoki(TRegion& region)
 {
     const char* file = "Noki";
     auto bytes = ReadFileBytes(region.File("Noki.txt"));
-    if (!bytes) throw FileError(file);
+    if (!bytes) TFilePlace(file).Fail(QStringLiteral("ファイルを読めません"));
     TNumberStream in(*bytes);
+    auto fail = [&](const QString& reason) {
+        TFilePlace at(file);
+        at.Line = in.Line();
+        at.Fail(reason);
+    };
     auto next = [&]() {
         auto v = in.NextInteger();
-        if (!v) throw FileError(file);
+        if (!v) fail(in.AtEnd() ? QStringLiteral("数値が足りません") : QStringLiteral("整数ではない値があります"));
         return *v;
     };
     in.SkipLine();
     for (int s = 1; s <= SubprefectureCount; ++s) {
-        if (next() != s) throw FileError(file);
+        const int got = next();
+        if (got != s) fail(QStringLiteral("振興局番号 %1 のところに %2 があります").arg(s).arg(got));
         for (int month = 1; month <= 12; ++month) region.ZendoNoki.Genboku[s][month] = next();
         in.SkipLine();
     }
@@ -133,24 +178,26 @@ void LoadShichosonData(TRegion& region, TStatusPanels& status)
     if (region.RestrictedMode) return;
     for (int m = 1; m <= MunicipalityCount; ++m) region.ShichosonData[m].HanNum = 0;
 
+    TFilePlace at(file);
     const QStringList lines = ReadLinesOrFail(region, file);
     TNameIndex names(region);
     int loaded = 0;
     TCsvFields f;
     for (qsizetype line = 1; line < lines.size(); ++line) {
+        at.AtIndex(line);
         f.Split(lines[line]);
         if (f.size() < 7) break; // an empty or short line ends the table
-        const int a = IntegerOrFail(f[0], file);
-        const int b = IntegerOrFail(f[1], file);
-        if (a < 1 || a > SubprefectureCount || b < 1 || b > MaxNumberInSubprefecture) throw FileError(file);
+        const int a = at.Integer(f[0]);
+        const int b = at.Integer(f[1]);
+        at.NeedSubprefecturePair(a, b);
         const QString& name = region.ShichosonName[a][b];
         const int m = name.isEmpty() ? 0 : names.Find(name);
-        if (m == 0) throw FileError(file);
-        const double menseki = RealOrFail(f[4], file);
-        const int jushu = IntegerOrFail(f[5], file);
-        int rinrei = IntegerOrFail(f[6], file);
+        if (m == 0) at.Fail(QStringLiteral("振興局 %1・番号 %2 の市町村がありません").arg(a).arg(b));
+        const double menseki = at.Real(f[4]);
+        const int jushu = at.Integer(f[5]);
+        int rinrei = at.Integer(f[6]);
         TShichoson& s = region.ShichosonData[m];
-        if (s.HanNum >= MaxHan) throw FileError(file); // more sub-compartments than the table holds
+        if (s.HanNum >= MaxHan) at.TooMany("一市町村の小班数", MaxHan);
         s.ShinkokyokuNo = a;
         s.GenbokuNoki = region.ZendoNoki.Genboku[a];
         const int k = ++s.HanNum;
@@ -165,19 +212,21 @@ void LoadShichosonData(TRegion& region, TStatusPanels& status)
 void LoadKukanKyori(TRegion& region)
 {
     const char* file = "KukanKyori.csv";
+    TFilePlace at(file);
     for (auto& row : region.Kukankyori) row.Fill(0.0);
     const QStringList lines = ReadLinesOrFail(region, file);
-    if (lines.size() < MunicipalityCount + 2) throw FileError(file);
+    at.NeedLines(lines.size(), MunicipalityCount + 2);
     TCsvFields f;
     for (int i = 1; i <= MunicipalityCount; ++i) {
+        at.AtIndex(i + 1);
         f.Split(lines[i + 1]);
-        if (f.size() < i + 2) throw FileError(file);
+        at.NeedFields(f.size(), i + 2);
         for (int j = 1; j <= i; ++j) {
             const QStringView field = f[j + 1];
             double value;
             if (field == u"-") value = (j == i) ? 0.0 : NoRoadDistance;
-            else value = RealOrFail(field, file);
-            if (value < 0) throw FileError(file); // a road distance is never negative
+            else value = at.Real(field);
+            if (value < 0) at.Fail(QStringLiteral("距離が負です: \"%1\"").arg(field)); // a road distance is never negative
             region.Kukankyori[i][j] = value;
             region.Kukankyori[j][i] = value;
         }
@@ -187,14 +236,16 @@ void LoadKukanKyori(TRegion& region)
 void LoadCatalog(TRegion& region, TStatusPanels& status)
 {
     const char* file = "Catalog.csv";
+    TFilePlace at(file);
     for (auto& entry : region.Catalog) entry = TCatalogEntry{};
     const QStringList lines = ReadLinesOrFail(region, file);
     int k = 1;
     for (; k < lines.size(); ++k) {
+        at.AtIndex(k);
         const QStringList f = SplitCsv(lines[k]);
         if (f.size() < 15) break;
-        if (k > MaxCatalogs) throw FileError(file); // more entries than the table holds
-        const int no = IntegerOrFail(f[14], file);
+        if (k > MaxCatalogs) at.TooMany("カタログ数", MaxCatalogs);
+        const int no = at.Integer(f[14]);
         region.Catalog[k].Name = f[10];
         region.Catalog[k].No = no;
     }
@@ -204,6 +255,7 @@ void LoadCatalog(TRegion& region, TStatusPanels& status)
 void LoadKojo(TRegion& region)
 {
     const char* file = "Kojo.csv";
+    TFilePlace at(file);
     // Entries past Num are never written, so clearing up to Num empties the table.
     for (auto& list : region.Kojo) {
         for (int i = 1; i <= list.Num; ++i) list.Spec[i] = TSpec{};
@@ -212,13 +264,14 @@ void LoadKojo(TRegion& region)
     const QStringList lines = ReadLinesOrFail(region, file);
     TNameIndex names(region);
     for (qsizetype line = 1; line < lines.size(); ++line) {
+        at.AtIndex(line);
         const QStringList f = SplitCsv(lines[line]);
         if (f.size() < 29) break;
-        const int kind = IntegerOrFail(f[0], file);
-        if (kind < 0 || kind >= KindCount) throw FileError(file);
-        const int shinkokyoku = IntegerOrFail(f[2], file);
+        const int kind = at.Integer(f[0]);
+        if (kind < 0 || kind >= KindCount) at.Fail(QStringLiteral("種別 %1 が 0..4 ではありません").arg(kind));
+        const int shinkokyoku = at.Integer(f[2]);
         TKojoList& list = region.Kojo[static_cast<std::size_t>(kind)];
-        if (list.Num >= MaxBusinesses) throw FileError(file); // more businesses of a kind than the table holds
+        if (list.Num >= MaxBusinesses) at.TooMany("一種別の事業体数", MaxBusinesses);
         TSpec& spec = list.Spec[++list.Num];
         spec.Name = f[3];
         const int m = names.Find(f[4]);

@@ -11,6 +11,7 @@ bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n
 std::optional<int> TNumberStream::NextInteger()
 {
     while (pos < data.size() && IsSeparator(data[pos])) ++pos;
+    tokenStart = pos;
     if (pos >= data.size()) return std::nullopt;
     const qsizetype start = pos;
     while (pos < data.size() && !IsSeparator(data[pos])) ++pos;
@@ -22,6 +23,16 @@ std::optional<int> TNumberStream::NextInteger()
     auto [ptr, ec] = std::from_chars(first, last, value);
     if (ec != std::errc() || ptr != last) return std::nullopt;
     return value;
+}
+
+int TNumberStream::Line() const
+{
+    int line = 1;
+    for (qsizetype i = 0; i < tokenStart; ++i) {
+        if (data[i] == '\n') ++line;
+        else if (data[i] == '\r' && (i + 1 >= data.size() || data[i + 1] != '\n')) ++line;
+    }
+    return line;
 }
 
 void TNumberStream::SkipLine()

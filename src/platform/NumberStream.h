@@ -16,10 +16,13 @@ public:
     // Discards everything up to and including the next line break.
     void SkipLine();
     bool AtEnd() const { return pos >= data.size(); }
+    // Line (1-based) of the number last read or attempted, for error messages.
+    int Line() const;
 
 private:
     QByteArray data;
     qsizetype pos = 0;
+    qsizetype tokenStart = 0;
 };
 
 } // namespace tembrook

@@ -16,6 +16,7 @@ struct TLoaded {
     TStatusPanels Status;
     QStringList Messages;
     QString Fatal; // FileError message, empty when loading succeeded
+    QString Detail; // its line and reason
 };
 
 TLoaded LoadAll(TRegionFiles& files)
@@ -27,6 +28,7 @@ TLoaded LoadAll(TRegionFiles& files)
         LoadRegionFiles(*out.Region, out.Status);
     } catch (const FileError& e) {
         out.Fatal = e.Message();
+        out.Detail = e.Detail();
     }
     out.Messages = recorder.Messages();
     return out;
@@ -206,6 +208,7 @@ struct BrokenCase {
     int line;              // line to replace (-1: truncate to `line` lines given by keep)
     const char* text;      // replacement text; "<absent>" removes the file; "<truncate N>" keeps N lines
     const char* reported;  // the name in the message
+    const char* detail;    // the line and reason under it
 };
 
 class BrokenFile : public ::testing::TestWithParam<BrokenCase> {};
@@ -221,36 +224,64 @@ TEST_P(BrokenFile, EndsWithFileError)
     else lines[c.line] = text;
     auto r = LoadAll(files);
     EXPECT_EQ(r.Fatal, Fatal(c.reported));
+    EXPECT_EQ(r.Detail, QString::fromUtf8(c.detail)) << r.Detail.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BrokenFile, ::testing::Values(
-    BrokenCase{"NameMissing", "ShichosonName.csv", 0, "<absent>", "ShichosonName.csv"},
-    BrokenCase{"NameShort", "ShichosonName.csv", 0, "<truncate 179>", "ShichosonName.csv"},
-    BrokenCase{"NameOneField", "ShichosonName.csv", 7, "7", "ShichosonName.csv"},
-    BrokenCase{"NameNotNumber", "ShichosonName.csv", 7, "x,町7", "ShichosonName.csv"},
-    BrokenCase{"CodeShort", "ShichosonCode.csv", 0, "<truncate 100>", "ShichosonCode.csv"},
-    BrokenCase{"CodeThreeFields", "ShichosonCode.csv", 4, "1,,4", "ShichosonCode.csv"},
-    BrokenCase{"CodeUnknownName", "ShichosonCode.csv", 4, "1,,4,幻町", "ShichosonCode.csv"},
-    BrokenCase{"CodeSubprefOutOfRange", "ShichosonCode.csv", 4, "15,,4,町4", "ShichosonCode.csv"},
-    BrokenCase{"CodeNumberOutOfRange", "ShichosonCode.csv", 4, "1,,31,町4", "ShichosonCode.csv"},
-    BrokenCase{"NokiMissing", "Noki.txt", 0, "<absent>", "Noki"},
-    BrokenCase{"NokiWrongSubpref", "Noki.txt", 3, "4 1 2 3 4 5 6 7 8 9 10 11 12", "Noki"},
-    BrokenCase{"NokiNotNumber", "Noki.txt", 2, "2 1 2 x 4 5 6 7 8 9 10 11 12", "Noki"},
-    BrokenCase{"NokiShort", "Noki.txt", 0, "<truncate 17>", "Noki"},
-    BrokenCase{"DataNotNumber", "ShichosonData.csv", 2, "1,1,,,abc,17,40", "ShichosonData.csv"},
-    BrokenCase{"DataUnknownPair", "ShichosonData.csv", 2, "14,30,,,1,17,40", "ShichosonData.csv"},
-    BrokenCase{"DataPairOutOfRange", "ShichosonData.csv", 2, "0,1,,,1,17,40", "ShichosonData.csv"},
-    BrokenCase{"KukanShort", "KukanKyori.csv", 0, "<truncate 180>", "KukanKyori.csv"},
-    BrokenCase{"KukanRowShort", "KukanKyori.csv", 4, "3,町3,1,2", "KukanKyori.csv"},
-    BrokenCase{"KukanNotNumber", "KukanKyori.csv", 4, "3,町3,1,x,-", "KukanKyori.csv"},
-    BrokenCase{"KukanNegative", "KukanKyori.csv", 4, "3,町3,1,-0.5,-", "KukanKyori.csv"},
-    BrokenCase{"KukanNotFinite", "KukanKyori.csv", 4, "3,町3,1,inf,-", "KukanKyori.csv"},
-    BrokenCase{"KukanNaN", "KukanKyori.csv", 4, "3,町3,1,nan,-", "KukanKyori.csv"},
-    BrokenCase{"CatalogMissing", "Catalog.csv", 0, "<absent>", "Catalog.csv"},
-    BrokenCase{"CatalogNumber", "Catalog.csv", 1, "0,1,2,3,4,5,6,7,8,9,木材一号,11,12,13,x", "Catalog.csv"},
-    BrokenCase{"KojoMissing", "Kojo.csv", 0, "<absent>", "Kojo.csv"},
-    BrokenCase{"KojoKindOutOfRange", "Kojo.csv", 1, "5,,1,名,町1,,,,,,,,,,,,,,,,,,,,,,,,", "Kojo.csv"},
-    BrokenCase{"KojoKindNotNumber", "Kojo.csv", 1, "x,,1,名,町1,,,,,,,,,,,,,,,,,,,,,,,,", "Kojo.csv"}),
+    BrokenCase{"NameMissing", "ShichosonName.csv", 0, "<absent>", "ShichosonName.csv",
+        "ファイルを読めません"},
+    BrokenCase{"NameShort", "ShichosonName.csv", 0, "<truncate 179>", "ShichosonName.csv",
+        "179 行しかありません (180 行必要)"},
+    BrokenCase{"NameOneField", "ShichosonName.csv", 7, "7", "ShichosonName.csv",
+        "8 行目: 項目が 1 個しかありません (2 個必要)"},
+    BrokenCase{"NameNotNumber", "ShichosonName.csv", 7, "x,町7", "ShichosonName.csv",
+        "8 行目: 整数ではありません: \"x\""},
+    BrokenCase{"CodeShort", "ShichosonCode.csv", 0, "<truncate 100>", "ShichosonCode.csv",
+        "100 行しかありません (180 行必要)"},
+    BrokenCase{"CodeThreeFields", "ShichosonCode.csv", 4, "1,,4", "ShichosonCode.csv",
+        "5 行目: 項目が 3 個しかありません (4 個必要)"},
+    BrokenCase{"CodeUnknownName", "ShichosonCode.csv", 4, "1,,4,幻町", "ShichosonCode.csv",
+        "5 行目: 市町村名 \"幻町\" が ShichosonName.csv にありません"},
+    BrokenCase{"CodeSubprefOutOfRange", "ShichosonCode.csv", 4, "15,,4,町4", "ShichosonCode.csv",
+        "5 行目: 振興局 15・番号 4 は表の範囲外です"},
+    BrokenCase{"CodeNumberOutOfRange", "ShichosonCode.csv", 4, "1,,31,町4", "ShichosonCode.csv",
+        "5 行目: 振興局 1・番号 31 は表の範囲外です"},
+    BrokenCase{"NokiMissing", "Noki.txt", 0, "<absent>", "Noki",
+        "ファイルを読めません"},
+    BrokenCase{"NokiWrongSubpref", "Noki.txt", 3, "4 1 2 3 4 5 6 7 8 9 10 11 12", "Noki",
+        "4 行目: 振興局番号 3 のところに 4 があります"},
+    BrokenCase{"NokiNotNumber", "Noki.txt", 2, "2 1 2 x 4 5 6 7 8 9 10 11 12", "Noki",
+        "3 行目: 整数ではない値があります"},
+    BrokenCase{"NokiShort", "Noki.txt", 0, "<truncate 17>", "Noki",
+        "18 行目: 数値が足りません"},
+    BrokenCase{"DataNotNumber", "ShichosonData.csv", 2, "1,1,,,abc,17,40", "ShichosonData.csv",
+        "3 行目: 数値ではありません: \"abc\""},
+    BrokenCase{"DataUnknownPair", "ShichosonData.csv", 2, "14,30,,,1,17,40", "ShichosonData.csv",
+        "3 行目: 振興局 14・番号 30 の市町村がありません"},
+    BrokenCase{"DataPairOutOfRange", "ShichosonData.csv", 2, "0,1,,,1,17,40", "ShichosonData.csv",
+        "3 行目: 振興局 0・番号 1 は表の範囲外です"},
+    BrokenCase{"KukanShort", "KukanKyori.csv", 0, "<truncate 180>", "KukanKyori.csv",
+        "180 行しかありません (181 行必要)"},
+    BrokenCase{"KukanRowShort", "KukanKyori.csv", 4, "3,町3,1,2", "KukanKyori.csv",
+        "5 行目: 項目が 4 個しかありません (5 個必要)"},
+    BrokenCase{"KukanNotNumber", "KukanKyori.csv", 4, "3,町3,1,x,-", "KukanKyori.csv",
+        "5 行目: 数値ではありません: \"x\""},
+    BrokenCase{"KukanNegative", "KukanKyori.csv", 4, "3,町3,1,-0.5,-", "KukanKyori.csv",
+        "5 行目: 距離が負です: \"-0.5\""},
+    BrokenCase{"KukanNotFinite", "KukanKyori.csv", 4, "3,町3,1,inf,-", "KukanKyori.csv",
+        "5 行目: 数値ではありません: \"inf\""},
+    BrokenCase{"KukanNaN", "KukanKyori.csv", 4, "3,町3,1,nan,-", "KukanKyori.csv",
+        "5 行目: 数値ではありません: \"nan\""},
+    BrokenCase{"CatalogMissing", "Catalog.csv", 0, "<absent>", "Catalog.csv",
+        "ファイルを読めません"},
+    BrokenCase{"CatalogNumber", "Catalog.csv", 1, "0,1,2,3,4,5,6,7,8,9,木材一号,11,12,13,x", "Catalog.csv",
+        "2 行目: 整数ではありません: \"x\""},
+    BrokenCase{"KojoMissing", "Kojo.csv", 0, "<absent>", "Kojo.csv",
+        "ファイルを読めません"},
+    BrokenCase{"KojoKindOutOfRange", "Kojo.csv", 1, "5,,1,名,町1,,,,,,,,,,,,,,,,,,,,,,,,", "Kojo.csv",
+        "2 行目: 種別 5 が 0..4 ではありません"},
+    BrokenCase{"KojoKindNotNumber", "Kojo.csv", 1, "x,,1,名,町1,,,,,,,,,,,,,,,,,,,,,,,,", "Kojo.csv",
+        "2 行目: 整数ではありません: \"x\""}),
     [](const ::testing::TestParamInfo<BrokenCase>& info) { return info.param.name; });
 
 // A file far beyond any region's size ends loading with its name before any memory is taken.
