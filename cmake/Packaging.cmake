@@ -61,8 +61,8 @@ if(HELP2MAN AND GZIP AND NOT TEMBROOK_SANITIZE AND NOT TEMBROOK_FUZZ)
   endforeach()
   add_custom_target(tembrook_man_pages ALL DEPENDS ${man_pages})
   install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-else()
-  message(WARNING "help2man not found: the manual pages are not built")
+elseif(NOT HELP2MAN OR NOT GZIP)
+  message(WARNING "help2man or gzip not found: the manual pages are not built")
 endif()
 
 # Debian's documentation files: copyright and the package's change log.
