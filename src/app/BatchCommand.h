@@ -102,5 +102,6 @@ int RunPrecompute(const TBatchArgs& args);
 int RunMembers(const TBatchArgs& args);
 int RunResource(const TBatchArgs& args);
 int RunChart(const TBatchArgs& args);
+int RunReport(const TBatchArgs& args);
 
 } // namespace tembrook
