@@ -256,9 +256,9 @@ void TMainForm::CreateSettingPanel()
     connect(QuitBtn, &QPushButton::clicked, this, &TMainForm::QuitBtnClick);
 
     // Side by side below the search box, so the panel still fits a laptop screen.
-    ExportBtn = Button(SettingPnl, QStringLiteral("出力"), QRect(8, 683, 32, 23));
-    PrintBtn = Button(SettingPnl, QStringLiteral("印刷"), QRect(41, 683, 32, 23));
-    ReportBtn = Button(SettingPnl, QStringLiteral("報告書"), QRect(74, 683, 35, 23));
+    ExportBtn = Button(SettingPnl, QStringLiteral("出力"), QRect(8, 683, 31, 23));
+    PrintBtn = Button(SettingPnl, QStringLiteral("印刷"), QRect(40, 683, 31, 23));
+    ReportBtn = Button(SettingPnl, QStringLiteral("報告書"), QRect(72, 683, 37, 23));
     ReportBtn->setToolTip(QStringLiteral("市町村の報告書 (プレビュー, PDF, 印刷)  Ctrl+R"));
     ReportBtn->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     connect(ReportBtn, &QPushButton::clicked, this, &TMainForm::ReportBtnClick);

@@ -112,6 +112,8 @@ void TReportCanvas::Picture(const QRectF& targetMm, const QPicture& picture)
     painter.save();
     const QRectF target = Px(targetMm);
     const QRect source = picture.boundingRect();
+    // Only the box, as a page of that size would show it (the chart draws past its frame).
+    painter.setClipRect(target, Qt::IntersectClip);
     painter.translate(target.topLeft());
     if (source.width() > 0 && source.height() > 0)
         painter.scale(target.width() / source.width(), target.height() / source.height());

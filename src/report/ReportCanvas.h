@@ -41,7 +41,7 @@ public:
     double Table(const TTable& table, double x, double y, double widthMm, double rowMm, double points,
                  const std::vector<double>& columnShares);
 
-    // A vector picture made for a box of target.size() pixels, put at target (mm).
+    // A vector picture made for a box of target.size() pixels, put at target (mm) and clipped to it.
     void Picture(const QRectF& targetMm, const QPicture& picture);
 
 private:

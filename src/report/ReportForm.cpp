@@ -49,7 +49,7 @@ TReportForm::TReportForm(TReport built, TBuzaiData requirements, QWidget* parent
     bar->addWidget(closeBtn);
 
     Preview = new QPrintPreviewWidget(printer.get(), this);
-    Preview->setViewMode(QPrintPreviewWidget::FacingPagesView);
+    Preview->setViewMode(QPrintPreviewWidget::AllPagesView);
     Preview->setZoomMode(QPrintPreviewWidget::FitInView);
     connect(Preview, &QPrintPreviewWidget::paintRequested, this,
             [this](QPrinter* target) { PaintReport(*target, report); });
