@@ -296,16 +296,17 @@ TEST_F(BatchTest, FullDiskKeepsTheOldFilesAndGivesExitThree)
     const QByteArray old("the picture the user made last week");
     const QString png = QString::fromStdString((fs.Dir() / "c.png").string());
     const QString jwc = QString::fromStdString((fs.Dir() / "c.jwc").string());
-    for (const QString& f : {png, jwc}) ASSERT_TRUE(WriteFileAtomically(f.toStdString(), old).Ok());
+    const QString pdf = QString::fromStdString((fs.Dir() / "r.pdf").string());
+    for (const QString& f : {png, jwc, pdf}) ASSERT_TRUE(WriteFileAtomically(f.toStdString(), old).Ok());
     fs.Fill();
 
     for (const QStringList& args : {QStringList{"chart", "1", "--start", "2026-04-01", "--png", png, "--jwc", jwc},
-                                    QStringList{"reach", "1", "--png", png}}) {
+                                    QStringList{"reach", "1", "--png", png}, QStringList{"report", "1", "--pdf", pdf}}) {
         const TRun run = Run(args);
         EXPECT_EQ(run.Exit, 3) << args.join(' ').toStdString();
         EXPECT_TRUE(run.Err.contains("No space left on device")) << run.Err.toStdString();
     }
-    for (const QString& f : {png, jwc}) EXPECT_EQ(ReadFileBytes(f.toStdString()), old) << f.toStdString();
+    for (const QString& f : {png, jwc, pdf}) EXPECT_EQ(ReadFileBytes(f.toStdString()), old) << f.toStdString();
 }
 
 TEST_F(BatchTest, PrecomputeOnAFullDiskFailsAndKeepsTheOldLog)
