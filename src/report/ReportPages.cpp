@@ -48,8 +48,6 @@ QPicture VectorPicture(TReportCanvas& c, const QSizeF& boxMm, const TDrawingPage
     return picture;
 }
 
-QString KindLabel(int kind) { return KindName(kind); }
-
 QString RowName(TKoteiRow row)
 {
     switch (row) {
@@ -124,7 +122,7 @@ double NearbyBlock(TReportCanvas& c, const TReport& r, double y)
         double& at = columnY[column];
         const QColor colour = QColor::fromRgb(JwColorRgb(static_cast<TJwColor>(kind + 1)));
         c.Box(QRectF(x, at + 0.6, 2.8, 2.8), colour, Qt::black, 0.1);
-        c.Text(x + 4, at, BodyPoints + 0.5, KindLabel(kind), true);
+        c.Text(x + 4, at, BodyPoints + 0.5, KindName(kind), true);
         at += line;
         const auto& specs = r.Nearby[static_cast<std::size_t>(kind)];
         if (specs.empty()) {
