@@ -1,6 +1,7 @@
 #include "BatchCommand.h"
 
 #include "harvest/PredictHarvest.h"
+#include "map/ReachMap.h"
 #include "model/FileError.h"
 #include "platform/Message.h"
 #include "platform/TextFile.h"
@@ -114,6 +115,24 @@ QDate TBatchArgs::Date(const std::string& name) const
     const QDate d = QDate::fromString(QString::fromStdString(text), QStringLiteral("yyyy-MM-dd"));
     if (!d.isValid()) throw TBatchUsageError(name + " needs a date YYYY-MM-DD, not '" + text + "'");
     return d;
+}
+
+int TBatchArgs::Km() const
+{
+    const std::string km = Option("--km", "100");
+    for (int threshold : ReachThresholds)
+        if (km == std::to_string(threshold)) return threshold;
+    throw TBatchUsageError("--km must be 50, 100 or 150");
+}
+
+int TBatchArgs::Species(std::optional<int> fallback) const
+{
+    if (!Has("--species") && fallback) return *fallback;
+    const std::string text = Required("--species");
+    const auto species = ParseInteger(QString::fromStdString(text));
+    if (!species || *species < 0 || *species >= SpeciesCount)
+        throw TBatchUsageError("--species must be 0 (larch), 1 (Todo fir) or 2 (sugi), not '" + text + "'");
+    return *species;
 }
 
 QStringList TBatchArgs::List(const std::string& name) const

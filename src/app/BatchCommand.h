@@ -1,6 +1,7 @@
 #pragma once
 // The batch command as a library: one argument parser, one table of
 // subcommands, one place that turns failures into exit statuses.
+#include "members/Buzai.h"
 #include "model/Region.h"
 #include "platform/StatusPanels.h"
 
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -55,6 +57,10 @@ struct TBatchArgs {
     int Integer(const std::string& name, int first, int last, int fallback) const;
     // A required date option, YYYY-MM-DD.
     QDate Date(const std::string& name) const;
+    // --km: a reach of 50, 100 or 150 km, 100 when absent.
+    int Km() const;
+    // --species: 0 (larch), 1 (Todo fir) or 2 (sugi); fallback when absent, required without one.
+    int Species(std::optional<int> fallback = std::nullopt) const;
     // A comma-separated option as trimmed, non-empty words (none when absent).
     QStringList List(const std::string& name) const;
 };
@@ -89,6 +95,11 @@ int RunBatch(const std::vector<std::string>& argv, const std::vector<TBatchComma
 // is built in). FileError propagates to the caller.
 std::unique_ptr<TRegion> LoadBatchRegion(const std::filesystem::path& dir, TStatusPanels& status);
 
+// The member requirement window's data of municipality no (sawing table,
+// capacities, saved requirements); nullopt after printing why they cannot be
+// read (the command then exits with status 2).
+std::optional<TBuzaiData> LoadBatchRequirements(const TRegion& region, int no);
+
 // LoadBatchRegion, then the harvest prediction of municipality no through the
 // log cache, with the application named by TEMBROOK_SPREADSHEET. THarvestError
 // propagates (exit status 3).
@@ -102,5 +113,6 @@ int RunPrecompute(const TBatchArgs& args);
 int RunMembers(const TBatchArgs& args);
 int RunResource(const TBatchArgs& args);
 int RunChart(const TBatchArgs& args);
+int RunReport(const TBatchArgs& args);
 
 } // namespace tembrook

@@ -23,6 +23,9 @@ const std::vector<TBatchCommand>& BatchCommands()
         {"reach", "reach N [--km 50|100|150] [--png FILE] [--pdf FILE] [--svg FILE] [--dxf FILE] [--jwc FILE] [--dir DIR]",
          {"--km", "--png", "--pdf", "--svg", "--dxf", "--jwc"}, {}, &RunReach,
          "select municipality N; print the nearby-business list, or export its map"},
+        {"report", "report N --pdf FILE [--km 50|100|150] [--start YYYY-MM-DD] [--species 0|1|2] [--dir DIR]",
+         {"--pdf", "--km", "--start", "--species"}, {}, &RunReport,
+         "the two-page municipality report of N as an A4 PDF"},
         {"resource", "resource N --species S [--dir DIR]", {"--species"}, {}, &RunResource,
          "the resource-status table of municipality N"},
     };

@@ -14,23 +14,17 @@
 #include "map/MapSession.h"
 #include "map/ReachMap.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace tembrook {
 
-namespace {
-int KenikiIndexOf(const std::string& km)
-{
-    for (std::size_t i = 0; i < ReachThresholds.size(); ++i)
-        if (km == std::to_string(ReachThresholds[i])) return static_cast<int>(i);
-    throw TBatchUsageError("--km must be 50, 100 or 150");
-}
-} // namespace
-
 int RunReach(const TBatchArgs& args)
 {
     const int no = args.Municipality();
-    const int kenikiIndex = KenikiIndexOf(args.Option("--km", "100"));
+    const int km = args.Km();
+    const int kenikiIndex =
+        static_cast<int>(std::find(ReachThresholds.begin(), ReachThresholds.end(), km) - ReachThresholds.begin());
 
     TStatusPanels status;
     const auto region = LoadBatchRegion(args.Dir(), status);

@@ -15,6 +15,15 @@ std::unique_ptr<TRegion> LoadBatchRegion(const std::filesystem::path& dir, TStat
     return region;
 }
 
+std::optional<TBuzaiData> LoadBatchRequirements(const TRegion& region, int no)
+{
+    TBuzaiData data;
+    const auto loaded = LoadBuzai(region, no, data);
+    if (loaded) return data;
+    ShowMessage(loaded.Error());
+    return std::nullopt;
+}
+
 std::unique_ptr<TRegion> LoadPredictedRegion(const std::filesystem::path& dir, int no)
 {
     TStatusPanels status;

@@ -4,8 +4,6 @@
 
 #include "members/Buzai.h"
 #include "members/Shigen.h"
-#include "platform/Message.h"
-#include "platform/TextFile.h"
 
 #include <cstdio>
 
@@ -14,19 +12,12 @@ namespace tembrook {
 int RunResource(const TBatchArgs& args)
 {
     const int no = args.Municipality();
-    const std::string speciesText = args.Required("--species");
-    const auto species = ParseInteger(QString::fromStdString(speciesText));
-    if (!species || *species < 0 || *species >= SpeciesCount)
-        throw TBatchUsageError("--species must be 0 (larch), 1 (Todo fir) or 2 (sugi), not '" + speciesText + "'");
+    const int species = args.Species();
     const auto region = LoadPredictedRegion(args.Dir(), no);
-    TBuzaiData data;
-    const auto loaded = LoadBuzai(*region, no, data);
-    if (!loaded) {
-        ShowMessage(loaded.Error());
-        return BatchExitBadDataFile;
-    }
-    const TGridText table = ShigenTable(region->ShichosonData[static_cast<std::size_t>(no)].KeibetsuNum, data.Members,
-                                        data.Kidori, *species);
+    const auto data = LoadBatchRequirements(*region, no);
+    if (!data) return BatchExitBadDataFile;
+    const TGridText table = ShigenTable(region->ShichosonData[static_cast<std::size_t>(no)].KeibetsuNum, data->Members,
+                                        data->Kidori, species);
     for (std::size_t row = 1; row < table.size(); ++row)
         std::printf("%s\n", table[row].join(QLatin1Char('\t')).toUtf8().constData());
     return BatchExitOk;

@@ -25,6 +25,7 @@
 #include "model/RegionLoaders.h"
 #include "platform/Message.h"
 #include "platform/UserMessages.h"
+#include "report/ReportForm.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -255,8 +256,12 @@ void TMainForm::CreateSettingPanel()
     connect(QuitBtn, &QPushButton::clicked, this, &TMainForm::QuitBtnClick);
 
     // Side by side below the search box, so the panel still fits a laptop screen.
-    ExportBtn = Button(SettingPnl, QStringLiteral("出力"), QRect(8, 683, 49, 23));
-    PrintBtn = Button(SettingPnl, QStringLiteral("印刷"), QRect(60, 683, 49, 23));
+    ExportBtn = Button(SettingPnl, QStringLiteral("出力"), QRect(8, 683, 31, 23));
+    PrintBtn = Button(SettingPnl, QStringLiteral("印刷"), QRect(40, 683, 31, 23));
+    ReportBtn = Button(SettingPnl, QStringLiteral("報告書"), QRect(72, 683, 37, 23));
+    ReportBtn->setToolTip(QStringLiteral("市町村の報告書 (プレビュー, PDF, 印刷)  Ctrl+R"));
+    ReportBtn->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    connect(ReportBtn, &QPushButton::clicked, this, &TMainForm::ReportBtnClick);
     ExportBtn->setToolTip(QStringLiteral("マップの出力 (PDF, SVG, PNG, DXF, JWC)  Ctrl+E"));
     PrintBtn->setToolTip(QStringLiteral("マップの印刷  Ctrl+P"));
     ExportBtn->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
@@ -580,6 +585,16 @@ void TMainForm::PrintBtnClick()
         return;
     }
     PrintDrawingDialog(this, MapPage(*region, options), drawing.Value());
+}
+
+void TMainForm::ReportBtnClick()
+{
+    const TMapExportOptions selection = session->ExportOptions(QDate::currentDate());
+    if (!IsMunicipality(selection.Shichoson)) {
+        ShowMessage(SelectFirst);
+        return;
+    }
+    ShowReportForm(this, *region, selection.Shichoson, selection.Km);
 }
 
 void TMainForm::QuitBtnClick()

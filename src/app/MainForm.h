@@ -73,6 +73,7 @@ public:
     void CaptureBtnClick();
     void ExportBtnClick();
     void PrintBtnClick();
+    void ReportBtnClick(); // the report of the selected municipality, previewed
     void QuitBtnClick();
     void SelectNumber(int no); // the selection of a number, as a click on it (start-up hook)
     // The harvest chart of the selected municipality (the nearby list's context menu).
@@ -98,6 +99,7 @@ public:
     QPushButton* CaptureBtn = nullptr;
     QPushButton* ExportBtn = nullptr;  // the map page as PDF, SVG, PNG, DXF or drawing file
     QPushButton* PrintBtn = nullptr;
+    QPushButton* ReportBtn = nullptr; // the municipality report
     QPushButton* QuitBtn = nullptr;
     QStatusBar* InfoSB = nullptr;
     std::array<QLabel*, TStatusPanels::Count> InfoSBPanels{};

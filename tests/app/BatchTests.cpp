@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 #include <chrono>
 #include <filesystem>
@@ -115,7 +116,7 @@ TEST_F(BatchTest, HelpListsEveryCommandOnStdout)
     EXPECT_EQ(run.Exit, 0);
     EXPECT_EQ(run.Err, "");
     EXPECT_TRUE(run.Out.startsWith("usage: tembrook-batch COMMAND [ARGS]\n"));
-    for (const char* command : {"chart", "check", "members", "precompute", "predict", "reach", "resource"})
+    for (const char* command : {"chart", "check", "members", "precompute", "predict", "reach", "report", "resource"})
         EXPECT_TRUE(run.Out.contains(QStringLiteral("\n  %1 ").arg(command))) << command;
     // Without a command the same list goes to stderr with status 1.
     const TRun none = Run({}, false);
@@ -273,6 +274,7 @@ TEST_F(BatchTest, WriteFailuresGiveExitThreeAndTheFileWithTheReason)
         {{"reach", "1", "--png", missing + "/r.png"}, missing + "/r.png", true},
         {{"chart", "1", "--start", "2026-04-01", "--png", missing + "/c.png"}, missing + "/c.png", false},
         {{"chart", "1", "--start", "2026-04-01", "--jwc", missing + "/c.jwc"}, missing + "/c.jwc", false},
+        {{"report", "1", "--pdf", missing + "/r.pdf"}, missing + "/r.pdf", false},
     };
     for (const TCase& c : cases) {
         const TRun run = Run(c.Args);
@@ -294,16 +296,17 @@ TEST_F(BatchTest, FullDiskKeepsTheOldFilesAndGivesExitThree)
     const QByteArray old("the picture the user made last week");
     const QString png = QString::fromStdString((fs.Dir() / "c.png").string());
     const QString jwc = QString::fromStdString((fs.Dir() / "c.jwc").string());
-    for (const QString& f : {png, jwc}) ASSERT_TRUE(WriteFileAtomically(f.toStdString(), old).Ok());
+    const QString pdf = QString::fromStdString((fs.Dir() / "r.pdf").string());
+    for (const QString& f : {png, jwc, pdf}) ASSERT_TRUE(WriteFileAtomically(f.toStdString(), old).Ok());
     fs.Fill();
 
     for (const QStringList& args : {QStringList{"chart", "1", "--start", "2026-04-01", "--png", png, "--jwc", jwc},
-                                    QStringList{"reach", "1", "--png", png}}) {
+                                    QStringList{"reach", "1", "--png", png}, QStringList{"report", "1", "--pdf", pdf}}) {
         const TRun run = Run(args);
         EXPECT_EQ(run.Exit, 3) << args.join(' ').toStdString();
         EXPECT_TRUE(run.Err.contains("No space left on device")) << run.Err.toStdString();
     }
-    for (const QString& f : {png, jwc}) EXPECT_EQ(ReadFileBytes(f.toStdString()), old) << f.toStdString();
+    for (const QString& f : {png, jwc, pdf}) EXPECT_EQ(ReadFileBytes(f.toStdString()), old) << f.toStdString();
 }
 
 TEST_F(BatchTest, PrecomputeOnAFullDiskFailsAndKeepsTheOldLog)
@@ -322,6 +325,43 @@ TEST_F(BatchTest, PrecomputeOnAFullDiskFailsAndKeepsTheOldLog)
     EXPECT_FALSE(run.Out.contains(", 0 failed")) << run.Out.toStdString();
     EXPECT_TRUE(run.Err.contains("No space left on device")) << run.Err.left(400).toStdString();
     EXPECT_EQ(ReadFileBytes(logs / "KNum001.txt"), old);
+}
+
+// The report writes its PDF and nothing else; a bad choice leaves no file.
+TEST_F(BatchTest, ReportWritesTwoA4PagesAndRefusesBadChoices)
+{
+    const QString pdf = Path("report.pdf");
+    const TRun run = Run({"report", "1", "--pdf", pdf, "--km", "50", "--start", "2027-04-01", "--species", "2"});
+    EXPECT_EQ(run.Exit, 0) << run.Err.toStdString();
+    EXPECT_EQ(run.Out, "");
+    if (QStandardPaths::findExecutable("pdfinfo").isEmpty()) GTEST_SKIP() << "poppler-utils is not installed";
+    QProcess info;
+    info.start("pdfinfo", {pdf});
+    ASSERT_TRUE(info.waitForFinished(60000));
+    const QString out = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(out.contains("Pages:           2")) << out.toStdString();
+    EXPECT_TRUE(out.contains("595 x 842 pts (A4)")) << out.toStdString();
+    std::filesystem::remove(pdf.toStdString());
+
+    struct TCase {
+        QStringList Args;
+        const char* Message;
+    };
+    const TCase cases[] = {
+        {{"report", "180", "--pdf", pdf}, "municipality number must be 1..179, not '180'"},
+        {{"report", "1"}, "--pdf is required"},
+        {{"report", "1", "--pdf", pdf, "--km", "70"}, "--km must be 50, 100 or 150"},
+        {{"report", "1", "--pdf", pdf, "--start", "2027-02-30"}, "--start needs a date YYYY-MM-DD, not '2027-02-30'"},
+        {{"report", "1", "--pdf", pdf, "--species", "3"},
+         "--species must be 0 (larch), 1 (Todo fir) or 2 (sugi), not '3'"},
+    };
+    for (const TCase& c : cases) {
+        const TRun bad = Run(c.Args);
+        EXPECT_EQ(bad.Exit, 1) << c.Message;
+        EXPECT_TRUE(bad.Err.startsWith(QStringLiteral("tembrook-batch report: ") + QString::fromUtf8(c.Message) + '\n'))
+            << bad.Err.toStdString();
+        EXPECT_FALSE(std::filesystem::exists(pdf.toStdString())) << c.Message;
+    }
 }
 
 TEST_F(BatchTest, ChartPrintsOneLinePerBar)

@@ -101,7 +101,9 @@ TEST_F(MainFormTest, ButtonsThatNeedASelectionSaySo)
 {
     form->KoteiBtnClick();
     form->BuzaiBtnClick();
+    form->ReportBtnClick();
     EXPECT_EQ(messages.Messages(), QStringList({QStringLiteral("市町村を選択してから実行してください."),
+                                                QStringLiteral("市町村を選択してから実行してください."),
                                                 QStringLiteral("市町村を選択してから実行してください.")}));
     form->Region().RestrictedMode = true;
     form->Region().ShichosonNo = 5;
@@ -143,7 +145,8 @@ TEST_F(MainFormTest, SmallestWindowReachesEveryButtonAndStatusPanel)
     form->resize(100, 100);
     QApplication::processEvents();
     for (QWidget* control : std::initializer_list<QWidget*>{form->CaptureBtn, form->QuitBtn, form->AllZelmoraBtn,
-                                                             form->SearchEdit, form->ExportBtn, form->PrintBtn}) {
+                                                             form->SearchEdit, form->ExportBtn, form->PrintBtn,
+                                                             form->ReportBtn}) {
         EXPECT_TRUE(form->rect().contains(QRect(control->mapTo(form.get(), QPoint(0, 0)), control->size())));
         EXPECT_LE(control->mapTo(form.get(), QPoint(0, control->height())).y(), form->InfoSB->y());
     }
@@ -151,6 +154,8 @@ TEST_F(MainFormTest, SmallestWindowReachesEveryButtonAndStatusPanel)
     const auto place = [&](QWidget* w) { return QRect(w->mapTo(form.get(), QPoint(0, 0)), w->size()); };
     EXPECT_FALSE(place(form->SearchEdit).intersects(place(form->ExportBtn)));
     EXPECT_FALSE(place(form->ExportBtn).intersects(place(form->PrintBtn)));
+    EXPECT_FALSE(place(form->PrintBtn).intersects(place(form->ReportBtn)));
+    EXPECT_FALSE(place(form->SearchEdit).intersects(place(form->ReportBtn)));
     EXPECT_FALSE(place(form->QuitBtn).intersects(place(form->SearchEdit)));
     // The status panels share the bar side by side, never over each other.
     for (int i = 0; i + 1 < TStatusPanels::Count; ++i)

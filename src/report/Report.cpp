@@ -1,0 +1,72 @@
+#include "report/Report.h"
+
+#include "chart/Kotei.h"
+#include "export/RegionTables.h"
+#include "map/ReachMap.h"
+
+#include <algorithm>
+
+namespace tembrook {
+
+namespace {
+
+// The member rows of every species whose required count is above zero, with the species in front.
+TTable RequiredMembers(const TRegion& region, const TBuzaiData& data)
+{
+    TTable all;
+    for (int s = 0; s < SpeciesCount; ++s) {
+        TTable grid = MemberGridTable(region, data, s);
+        if (all.Columns.empty()) {
+            all = grid;
+            all.Rows.clear();
+            all.SourceLines.clear();
+            all.Title = grid.SheetName + u' ' + grid.ShichosonName;
+            all.Columns.insert(all.Columns.begin(), TTableColumn{QStringLiteral("species"), QStringLiteral("樹種"),
+                                                                 QString(), -1, 8});
+        }
+        constexpr std::size_t requiredColumn = 3;
+        for (TTableRow& row : grid.Rows) {
+            if (row[requiredColumn].Number.value_or(0) <= 0) continue;
+            row.insert(row.begin(), TTableCell::Of(SpeciesName(s)));
+            all.AddRow(std::move(row));
+        }
+    }
+    return all;
+}
+
+} // namespace
+
+QDate DefaultReportStart(const QDate& today) { return IncMonth(today, 6); }
+
+TResult<TReport> BuildReport(const TRegion& region, int no, const TBuzaiData& data, const TReportOptions& options)
+{
+    if (!IsMunicipality(no)) return Failure(QStringLiteral("municipality number must be 1..179, not %1").arg(no));
+    if (std::find(ReachThresholds.begin(), ReachThresholds.end(), options.Km) == ReachThresholds.end())
+        return Failure(QStringLiteral("reach must be 50, 100 or 150 km, not %1").arg(options.Km));
+    if (options.Species < 0 || options.Species >= SpeciesCount)
+        return Failure(QStringLiteral("species must be 0, 1 or 2, not %1").arg(options.Species));
+    if (!options.Date.isValid() || !options.Start.isValid()) return Failure(QStringLiteral("the report needs valid dates"));
+    if (data.No != no) return Failure(QStringLiteral("the member requirements belong to another municipality"));
+
+    auto boundaries = RegionBoundaries(region);
+    if (!boundaries) return Failure(boundaries.Error());
+
+    TReport report;
+    report.Region = &region;
+    report.No = no;
+    report.Options = options;
+    report.Boundaries = boundaries.Value();
+    for (int kind = 0; kind < KindCount; ++kind)
+        report.Nearby[static_cast<std::size_t>(kind)] = NearestKojo(region, no, kind, ReportNearbyCount);
+    report.Harvest = HarvestTable(region, no);
+    report.Members = RequiredMembers(region, data);
+    report.Resource = ShigenGridTable(region, no, data.Members, data.Kidori, options.Species);
+    // The use in % to one decimal: the grid's five read as noise on paper.
+    for (TTableColumn& column : report.Resource.Columns)
+        if (column.Decimals > 1) column.Decimals = 1;
+    const TShichoson& s = region.ShichosonData[static_cast<std::size_t>(no)];
+    report.Bars = KoteiSchedule(options.Start, TKoteiChecks{}, region.ZendoNoki, s.GenbokuNoki);
+    return report;
+}
+
+} // namespace tembrook

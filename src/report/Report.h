@@ -1,0 +1,59 @@
+#pragma once
+// The municipality report: everything the program answers for one
+// municipality on two A4 pages, for a committee. Gathering (BuildReport) and
+// painting (ReportPages.h) are apart, so the window previews exactly what the
+// PDF holds.
+#include "business/Kojo.h"
+#include "chart/KoteiSchedule.h"
+#include "export/Table.h"
+#include "map/Boundaries.h"
+#include "members/Buzai.h"
+#include "model/Region.h"
+#include "platform/Result.h"
+
+#include <QDate>
+#include <QString>
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace tembrook {
+
+// What the user chooses for a report besides the municipality.
+struct TReportOptions {
+    int Km = 100;     // reach circle radius: 50, 100 or 150
+    QDate Date;       // the date in the title
+    QDate Start;      // construction start of the process chart
+    int Species = 0;  // species of the resource status, 0..2
+};
+
+// The construction start a report uses when none is given: the process chart
+// window's first start (six months from today).
+QDate DefaultReportStart(const QDate& today);
+
+// Nearby businesses the report lists per kind, as the nearby list shows them.
+constexpr int ReportNearbyCount = 3;
+
+// The report's contents, computed once. The region must outlive it.
+struct TReport {
+    const TRegion* Region = nullptr;
+    int No = 0;
+    TReportOptions Options;
+    std::shared_ptr<const TRegionBoundaries> Boundaries;
+    std::array<std::vector<TSpec>, KindCount> Nearby;
+    TTable Harvest;   // predicted logs by diameter class, a column per species
+    TTable Members;   // the required member sizes of every species (required > 0)
+    TTable Resource;  // resource status of Options.Species, shortages as alert cells
+    std::vector<TKoteiBarSpec> Bars;
+
+    const TShichoson& Shichoson() const { return Region->ShichosonData[static_cast<std::size_t>(No)]; }
+};
+
+// Gathers the report of municipality no (1..179) from the region as loaded
+// (harvest predicted, distances read) and the requirement data of the
+// member window (data.No must be no). Fails for a bad number, km, species or
+// date, and when the boundaries cannot be traced.
+TResult<TReport> BuildReport(const TRegion& region, int no, const TBuzaiData& data, const TReportOptions& options);
+
+} // namespace tembrook

@@ -1,0 +1,338 @@
+#include "report/ReportPages.h"
+
+#include "canvas/DrawingExport.h"
+#include "canvas/GraphTypes.h"
+#include "chart/Kotei.h"
+#include "chart/KoteiExport.h"
+#include "export/RegionTables.h"
+#include "map/MapExport.h"
+#include "platform/FileWrite.h"
+#include "report/ReportCanvas.h"
+
+#include <QBuffer>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <algorithm>
+#include <cmath>
+
+namespace tembrook {
+
+namespace {
+
+// Page frame, mm from the sheet's top left.
+constexpr double Left = 14, Right = ReportPageWidthMm - 14, Top = 12;
+constexpr double Width = Right - Left;
+constexpr double BodyPoints = 8, SmallPoints = 6.5, HeadingPoints = 10.5;
+constexpr int DocumentDpi = 600;
+
+const QColor RuleColour(0x40, 0x60, 0x80);
+const std::array<QColor, SpeciesCount> SpeciesColours{QColor(0xC2, 0x7C, 0x3A), QColor(0x3C, 0x8D, 0x5A),
+                                                      QColor(0x4A, 0x78, 0xB5)};
+
+// A section heading with a rule under it; returns the y below.
+double Heading(TReportCanvas& c, double y, const QString& text)
+{
+    c.Text(Left, y, HeadingPoints, text, true, RuleColour);
+    c.Line(Left, y + 5.2, Right, y + 5.2, 0.3, RuleColour);
+    return y + 7.5;
+}
+
+// A drawing of the map or chart as vectors, laid out for a box of boxMm at the canvas's scale.
+QPicture VectorPicture(TReportCanvas& c, const QSizeF& boxMm, const TDrawingPage& page, const TDrawing& draw)
+{
+    QPicture picture;
+    const QSize size(int(std::lround(boxMm.width() * c.PxPerMm())), int(std::lround(boxMm.height() * c.PxPerMm())));
+    picture.setBoundingRect(QRect(QPoint(0, 0), size));
+    RenderDrawing(picture, page, draw);
+    return picture;
+}
+
+QString RowName(TKoteiRow row)
+{
+    switch (row) {
+    case TKoteiRow::Construction: return QStringLiteral("建築工事");
+    case TKoteiRow::Precut: return QStringLiteral("プレカット加工");
+    case TKoteiRow::GLam: return QStringLiteral("集成材");
+    case TKoteiRow::CoreH: return QStringLiteral("コアドライ材（平角）");
+    case TKoteiRow::CoreS: return QStringLiteral("コアドライ材（正角）");
+    case TKoteiRow::Lamina: return QStringLiteral("ラミナ材");
+    case TKoteiRow::Kozo: return QStringLiteral("構造材");
+    case TKoteiRow::Logs: return QStringLiteral("原木");
+    }
+    return {};
+}
+
+int SubCompartments(const TReport& r) { return r.Shichoson().HanNum; }
+
+int TotalLogs(const TReport& r, int species)
+{
+    int total = 0;
+    for (int d = 0; d < ClassCount; ++d)
+        total += r.Shichoson().KeibetsuNum[static_cast<std::size_t>(species)][static_cast<std::size_t>(d)];
+    return total;
+}
+
+// ---- Page 1 ----
+
+double TitleBlock(TReportCanvas& c, const TReport& r)
+{
+    const TShichoson& s = r.Shichoson();
+    c.Text(Left, Top, 17, ReportTitle(r), true);
+    double y = Top + 9.5;
+    c.Text(Left, y, BodyPoints + 1,
+           QStringLiteral("振興局 %1　　市町村番号 %2　　作成日 %3")
+               .arg(s.ShinkokyokuNo)
+               .arg(r.No)
+               .arg(r.Options.Date.toString(QStringLiteral("yyyy/MM/dd"))));
+    y += 5;
+    const QString folder = QString::fromStdString(r.Region->Dir.string());
+    const QString label = QStringLiteral("データフォルダ ");
+    const double labelWidth = c.Text(Left, y, BodyPoints, label);
+    c.Text(Left + labelWidth, y, BodyPoints, c.Elided(BodyPoints, folder, Width - labelWidth));
+    return y + 7;
+}
+
+double MapBlock(TReportCanvas& c, const TReport& r, double y)
+{
+    y = Heading(c, y, QStringLiteral("到達圏の地図（道路距離 %1km 圏）").arg(r.Options.Km));
+    TMapExportOptions options;
+    options.Shichoson = r.No;
+    options.Km = r.Options.Km;
+    options.Date = r.Options.Date;
+    const TDrawingPage page = MapPage(*r.Region, options);
+    const QSizeF box(Width, Width * page.PageMm.height() / page.PageMm.width());
+    const auto boundaries = r.Boundaries;
+    const TRegion& region = *r.Region;
+    c.Picture(QRectF(QPointF(Left, y), box),
+              VectorPicture(c, box, page, [&region, options, boundaries](TDrawPass& pass) {
+                  DrawMapPage(pass, region, options, boundaries.get());
+              }));
+    return y + box.height() + 3;
+}
+
+double NearbyBlock(TReportCanvas& c, const TReport& r, double y)
+{
+    y = Heading(c, y, QStringLiteral("近隣の事業体（道路距離の近い順、各種別 %1 件まで）").arg(ReportNearbyCount));
+    constexpr double line = 4.2, columnWidth = Width / 2;
+    double columnY[2] = {y, y};
+    for (int kind = 0; kind < KindCount; ++kind) {
+        const int column = kind < 3 ? 0 : 1;
+        const double x = Left + column * columnWidth;
+        double& at = columnY[column];
+        const QColor colour = QColor::fromRgb(JwColorRgb(static_cast<TJwColor>(kind + 1)));
+        c.Box(QRectF(x, at + 0.6, 2.8, 2.8), colour, Qt::black, 0.1);
+        c.Text(x + 4, at, BodyPoints + 0.5, KindName(kind), true);
+        at += line;
+        const auto& specs = r.Nearby[static_cast<std::size_t>(kind)];
+        if (specs.empty()) {
+            c.Text(x + 4, at, BodyPoints, QStringLiteral("（該当なし）"), false, Qt::darkGray);
+            at += line;
+        }
+        for (const TSpec& spec : specs) {
+            c.Text(x + 4, at, BodyPoints, c.Elided(BodyPoints, KojoEntryText(spec).trimmed(), columnWidth - 6));
+            at += line;
+        }
+        at += 1.5;
+    }
+    return std::max(columnY[0], columnY[1]) + 1;
+}
+
+double ForestBlock(TReportCanvas& c, const TReport& r, double y)
+{
+    y = Heading(c, y, QStringLiteral("森林資源"));
+    c.Text(Left, y, BodyPoints + 0.5, QStringLiteral("小班数 %1").arg(SubCompartments(r)));
+    y += 5;
+    QString totals = QStringLiteral("予測丸太本数の合計　");
+    for (int s = 0; s < SpeciesCount; ++s)
+        totals += QStringLiteral("%1 %2 本　").arg(SpeciesName(s)).arg(TotalLogs(r, s));
+    c.Text(Left, y, BodyPoints + 0.5, totals.trimmed());
+    return y + 5;
+}
+
+// ---- Page 2 ----
+
+// A round step for about `steps` grid lines up to max (1, 2 or 5 times a power of ten).
+double NiceStep(double max, int steps)
+{
+    const double raw = std::max(1.0, max / steps);
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    for (double m : {1.0, 2.0, 5.0, 10.0})
+        if (raw <= m * power) return m * power;
+    return 10 * power;
+}
+
+// Grouped bars of the harvest table: one group per diameter class, a bar per species.
+void HarvestChart(TReportCanvas& c, const TTable& harvest, const QRectF& box)
+{
+    const QRectF plot = box.adjusted(12, 9, -2, -10);
+    double max = 0;
+    for (const TTableRow& row : harvest.Rows)
+        for (int s = 1; s <= SpeciesCount; ++s) max = std::max(max, row[static_cast<std::size_t>(s)].Number.value_or(0));
+    const double step = NiceStep(max, 5);
+    const double top = std::max(step, std::ceil(max / step) * step);
+    const auto yOf = [&](double v) { return plot.bottom() - v / top * plot.height(); };
+
+    for (double v = 0; v <= top + step / 2; v += step) {
+        c.Line(plot.left(), yOf(v), plot.right(), yOf(v), 0.08, QColor(0xC8, 0xC8, 0xC8));
+        c.TextIn(QRectF(box.left(), yOf(v) - 2, 11, 4), SmallPoints - 0.5, QString::number(v, 'f', 0), Qt::AlignRight);
+    }
+    const double group = plot.width() / std::max<std::size_t>(1, harvest.Rows.size());
+    const double bar = group * 0.8 / SpeciesCount;
+    for (std::size_t i = 0; i < harvest.Rows.size(); ++i) {
+        const TTableRow& row = harvest.Rows[i];
+        const double x0 = plot.left() + i * group + group * 0.1;
+        for (int s = 0; s < SpeciesCount; ++s) {
+            const double v = row[static_cast<std::size_t>(s + 1)].Number.value_or(0);
+            if (v > 0)
+                c.Box(QRectF(x0 + s * bar, yOf(v), bar, plot.bottom() - yOf(v)),
+                      SpeciesColours[static_cast<std::size_t>(s)]);
+        }
+        if (i % 2 == 0)
+            c.TextIn(QRectF(plot.left() + i * group + group / 2 - 5, plot.bottom() + 0.5, 10, 3.5), SmallPoints - 1,
+                     CellText(harvest.Columns[0], row[0]), Qt::AlignHCenter);
+    }
+    c.Line(plot.left(), plot.bottom(), plot.right(), plot.bottom(), 0.2);
+    c.Line(plot.left(), plot.top(), plot.left(), plot.bottom(), 0.2);
+    c.TextIn(QRectF(plot.left(), plot.bottom() + 4.5, plot.width(), 4), SmallPoints, QStringLiteral("末口径級 (mm)"),
+             Qt::AlignHCenter);
+    c.Text(box.left(), box.top(), SmallPoints, QStringLiteral("本数 (本)"));
+    double x = plot.right();
+    for (int s = SpeciesCount - 1; s >= 0; --s) {
+        const QString name = SpeciesName(s);
+        x -= c.TextWidth(SmallPoints + 0.5, name) + 6;
+        c.Box(QRectF(x, box.top() + 0.7, 3, 2.6), SpeciesColours[static_cast<std::size_t>(s)]);
+        c.Text(x + 4, box.top(), SmallPoints + 0.5, name);
+    }
+}
+
+double HarvestBlock(TReportCanvas& c, const TReport& r, double y)
+{
+    y = Heading(c, y, QStringLiteral("収穫予測（末口径級別の丸太本数、樹種 %1・%2・%3）")
+                          .arg(SpeciesName(0), SpeciesName(1), SpeciesName(2)));
+    constexpr double tableWidth = 58, rowMm = 2.85;
+    const double height = rowMm * (r.Harvest.Rows.size() + 1);
+    HarvestChart(c, r.Harvest, QRectF(Left, y, Width - tableWidth - 5, height));
+    c.Table(r.Harvest, Right - tableWidth, y, tableWidth, rowMm, SmallPoints - 0.5, {0.8, 1, 1, 1});
+    return y + height + 4;
+}
+
+double MembersBlock(TReportCanvas& c, const TReport& r, double y)
+{
+    y = Heading(c, y, QStringLiteral("必要部材と資源の状況（資源: %1、使用割合 100 % 超と NG は不足）")
+                          .arg(SpeciesName(r.Options.Species)));
+    constexpr double rowMm = 3.2, gap = 5, resourceWidth = 64;
+    const double membersWidth = Width - resourceWidth - gap;
+    c.Text(Left, y, SmallPoints + 0.5, QStringLiteral("必要部材（必要量が最大量を超える部材は強調）"), true);
+    c.Text(Right - resourceWidth, y, SmallPoints + 0.5, QStringLiteral("資源の状況 %1").arg(SpeciesName(r.Options.Species)),
+           true);
+    y += 4;
+    // The resource table sets the block's height; requirements beyond it are counted, not listed.
+    const std::size_t room = r.Resource.Rows.size();
+    TTable members = r.Members;
+    const std::size_t hidden = members.Rows.size() > room ? members.Rows.size() - (room - 1) : 0;
+    if (hidden > 0) members.Rows.resize(room - 1);
+    double below = c.Table(members, Left, y, membersWidth, rowMm, SmallPoints, {0.9, 1.3, 0.8, 0.8, 1, 1});
+    if (members.Rows.empty())
+        c.Text(Left + 1, below + 0.5, SmallPoints, QStringLiteral("必要部材は設定されていません"), false, Qt::darkGray);
+    if (hidden > 0) c.Text(Left + 1, below + 0.5, SmallPoints, QStringLiteral("ほか %1 件").arg(hidden), false, Qt::darkGray);
+    below = std::max(below, c.Table(r.Resource, Right - resourceWidth, y, resourceWidth, rowMm, SmallPoints, {1, 1, 1, 1.1}));
+    return below + 4;
+}
+
+double ProcessBlock(TReportCanvas& c, const TReport& r, double y)
+{
+    y = Heading(c, y, QStringLiteral("工程表（着工 %1）").arg(DateText(r.Options.Start)));
+    const TDrawingPage page = KoteiPage(KoteiCaption(r.Shichoson().Name));
+    const double width = Width * 0.86;
+    const QSizeF box(width, width * page.PageMm.height() / page.PageMm.width());
+    TXYImage scratch;
+    TKoteiChart chart(scratch, r.Region->ZendoNoki, r.Shichoson().GenbokuNoki);
+    c.Picture(QRectF(QPointF(Left + (Width - width) / 2, y), box),
+              VectorPicture(c, box, page, KoteiDrawing(chart, r.Options.Start, TKoteiChecks{})));
+    y += box.height() + 2;
+
+    // The bars' dates in two columns.
+    constexpr double rowMm = 3.3;
+    const double half = Width / 2;
+    const std::size_t perColumn = (r.Bars.size() + 1) / 2;
+    for (std::size_t i = 0; i < r.Bars.size(); ++i) {
+        const TKoteiBarSpec& bar = r.Bars[i];
+        const double x = Left + (i < perColumn ? 0 : half + 3);
+        const double at = y + double(i % std::max<std::size_t>(1, perColumn)) * rowMm;
+        c.Text(x, at, SmallPoints + 0.5, RowName(bar.Row));
+        c.Text(x + 30, at, SmallPoints + 0.5,
+               QStringLiteral("%1 ～ %2（%3 日）").arg(DateText(bar.From), DateText(bar.To())).arg(bar.Days));
+    }
+    return y + perColumn * rowMm;
+}
+
+void Footer(TReportCanvas& c, const TReport& r, int page)
+{
+    const double y = ReportPageHeightMm - 9;
+    c.Line(Left, y - 1, Right, y - 1, 0.1, Qt::gray);
+    c.Text(Left, y, SmallPoints, ReportTitle(r), false, Qt::darkGray);
+    c.TextIn(QRectF(Right - 30, y, 30, 3), SmallPoints, QStringLiteral("%1 / %2").arg(page + 1).arg(ReportPageCount),
+             Qt::AlignRight, Qt::darkGray);
+}
+
+} // namespace
+
+QString ReportTitle(const TReport& report) { return QStringLiteral("市町村報告書 ") + report.Shichoson().Name; }
+
+void PaintReportPage(QPainter& painter, const TReport& report, int page)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    TReportCanvas c(painter, ReportPageWidthMm, ReportPageHeightMm);
+    if (page == 0) {
+        double y = TitleBlock(c, report);
+        y = MapBlock(c, report, y);
+        y = NearbyBlock(c, report, y);
+        ForestBlock(c, report, y);
+    } else {
+        double y = Top;
+        y = HarvestBlock(c, report, y);
+        y = MembersBlock(c, report, y);
+        ProcessBlock(c, report, y);
+    }
+    Footer(c, report, page);
+    painter.restore();
+}
+
+bool PaintReport(QPagedPaintDevice& device, const TReport& report)
+{
+    device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    QPainter painter;
+    if (!painter.begin(&device)) return false;
+    for (int page = 0; page < ReportPageCount; ++page) {
+        if (page > 0) device.newPage();
+        PaintReportPage(painter, report, page);
+    }
+    return painter.end();
+}
+
+QByteArray ReportPdfBytes(const TReport& report)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter pdf(&buffer);
+        pdf.setResolution(DocumentDpi);
+        pdf.setTitle(ReportTitle(report));
+        pdf.setCreator(QStringLiteral("Tembrook"));
+        if (!PaintReport(pdf, report)) return {};
+    }
+    return bytes;
+}
+
+TResult<> WriteReportPdf(const std::filesystem::path& path, const TReport& report)
+{
+    const QByteArray bytes = ReportPdfBytes(report);
+    if (bytes.isEmpty())
+        return Failure(QStringLiteral("%1: the report could not be drawn").arg(QString::fromStdString(path.string())));
+    return WriteFileAtomically(path, bytes);
+}
+
+} // namespace tembrook

@@ -1,0 +1,150 @@
+// The municipality report of the demo region as poppler reads it, its
+// shortages as they show on the page, and the choices it refuses.
+#include "DemoRegion.h"
+#include "readers/ExternalReader.h"
+
+#include "app/BatchCommand.h"
+#include "chart/Kotei.h"
+#include "harvest/BatchHarvest.h"
+#include "harvest/PredictHarvest.h"
+#include "export/RegionTables.h"
+#include "members/Buzai.h"
+#include "report/Report.h"
+#include "report/ReportPages.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace tembrook;
+using namespace tembrook::test;
+
+namespace {
+
+constexpr int No = 7;
+
+class ReportTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        TStatusPanels status;
+        region = LoadBatchRegion(tembrook::testing::DemoRegionDir(), status).release();
+        PredictHarvest(*region, No, status, BatchHarvestSettings("builtin", TEMBROOK_WORKBOOKS));
+        // A requirement of every larch size far beyond what the forest yields: shortages everywhere.
+        TMembers members{};
+        ForEachMemberSize([&](int j, int k, int l) { MemberAt(members[0], j, k, l) = 1'000'000; });
+        ASSERT_TRUE(SaveMembers(region->Dir, No, members));
+    }
+    static void TearDownTestSuite()
+    {
+        std::filesystem::remove(MembersFile(region->Dir, No));
+        delete region;
+    }
+
+    TReport Build(const TReportOptions& options) const
+    {
+        TBuzaiData data;
+        EXPECT_TRUE(LoadBuzai(*region, No, data));
+        auto report = BuildReport(*region, No, data, options);
+        EXPECT_TRUE(report) << report.Error().toStdString();
+        return report ? report.Value() : TReport{};
+    }
+
+    static TReportOptions Options()
+    {
+        return {100, QDate(2026, 12, 15), QDate(2027, 4, 1), 0};
+    }
+
+    QString PdfFile(const TReport& report) const
+    {
+        const QString path = dir.filePath(QStringLiteral("report.pdf"));
+        const auto written = WriteReportPdf(path.toStdString(), report);
+        EXPECT_TRUE(written) << written.Error().toStdString();
+        return path;
+    }
+
+    static inline TRegion* region = nullptr;
+    QTemporaryDir dir;
+};
+
+TEST_F(ReportTest, PdfIsTwoA4PagesOfSearchableTextInAnEmbeddedFont)
+{
+    if (!HasProgram(QStringLiteral("pdftotext"))) GTEST_SKIP() << "poppler-utils is not installed";
+    const TReport report = Build(Options());
+    const QString pdf = PdfFile(report);
+
+    const TReaderRun info = RunReader(QStringLiteral("pdfinfo"), {pdf});
+    ASSERT_EQ(info.ExitCode, 0) << info.Err.toStdString();
+    EXPECT_TRUE(info.Out.contains("Pages:           2")) << info.Out.toStdString();
+    EXPECT_TRUE(info.Out.contains("595 x 842 pts (A4)")) << info.Out.toStdString();
+
+    const TReaderRun fonts = RunReader(QStringLiteral("pdffonts"), {pdf});
+    bool embedded = false;
+    for (const QByteArray& line : fonts.Out.split('\n'))
+        if (line.contains("Takao") && line.contains(" yes ")) embedded = true;
+    EXPECT_TRUE(embedded) << fonts.Out.toStdString();
+
+    const TReaderRun text = RunReader(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_EQ(text.ExitCode, 0);
+    const QString words = QString::fromUtf8(text.Out);
+    QStringList expected{report.Shichoson().Name, QStringLiteral("振興局 %1").arg(report.Shichoson().ShinkokyokuNo),
+                         QStringLiteral("2026/12/15"), QString::fromStdString(region->Dir.string()),
+                         QStringLiteral("小班数 %1").arg(report.Shichoson().HanNum)};
+    for (int s = 0; s < SpeciesCount; ++s) expected << SpeciesName(s);
+    int listed = 0;
+    for (const auto& specs : report.Nearby)
+        for (const TSpec& spec : specs) {
+            expected << spec.Name;
+            ++listed;
+        }
+    for (const TKoteiBarSpec& bar : report.Bars) expected << DateText(bar.From) << DateText(bar.To());
+    EXPECT_GE(listed, KindCount);
+    for (const QString& e : expected) EXPECT_TRUE(words.contains(e)) << e.toStdString() << "\n" << words.toStdString();
+}
+
+// The shortages are filled in the alert colour; without a requirement nothing is.
+TEST_F(ReportTest, ShortagesAreHighlightedOnTheSecondPage)
+{
+    const auto alertPixels = [](const TReport& report) {
+        QImage page(840, 1188, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        QPainter painter(&page);
+        PaintReportPage(painter, report, 1);
+        painter.end();
+        int count = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                if ((page.pixel(x, y) & 0xFFFFFF) == AlertFillRgb) ++count;
+        return count;
+    };
+    TReportOptions larch = Options();
+    EXPECT_GT(alertPixels(Build(larch)), 1000);
+    TReportOptions sugi = Options();
+    sugi.Species = 2;
+    TReport sugiReport = Build(sugi);
+    sugiReport.Members.Rows.clear(); // only the larch requirements are short
+    EXPECT_EQ(alertPixels(sugiReport), 0);
+}
+
+TEST_F(ReportTest, BadChoicesAreRefused)
+{
+    TBuzaiData data;
+    ASSERT_TRUE(LoadBuzai(*region, No, data));
+    struct TCase {
+        const char* Name;
+        int No;
+        TReportOptions Options;
+    };
+    const TReportOptions good = Options();
+    const TCase cases[] = {
+        {"municipality 0", 0, good},
+        {"km 70", No, {70, good.Date, good.Start, 0}},
+        {"species 3", No, {100, good.Date, good.Start, 3}},
+        {"no start", No, {100, good.Date, QDate(), 0}},
+        {"another municipality's requirements", No + 1, good},
+    };
+    for (const TCase& c : cases) EXPECT_FALSE(BuildReport(*region, c.No, data, c.Options)) << c.Name;
+}
+
+} // namespace
