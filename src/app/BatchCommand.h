@@ -1,6 +1,8 @@
 #pragma once
 // The batch command as a library: one argument parser, one table of
 // subcommands, one place that turns failures into exit statuses.
+#include "export/Table.h"
+#include "export/TableWriters.h"
 #include "model/Region.h"
 #include "platform/StatusPanels.h"
 
@@ -57,7 +59,13 @@ struct TBatchArgs {
     QDate Date(const std::string& name) const;
     // A comma-separated option as trimmed, non-empty words (none when absent).
     QStringList List(const std::string& name) const;
+    // --format text|csv|json, text when absent.
+    TTableFormat Format() const;
 };
+
+// Writes a table to stdout as CSV (RFC 4180, no byte-order mark) or JSON; a
+// command prints its text form itself, so text stays as it always was.
+void PrintTable(TTableFormat format, const TTable& table);
 
 // One subcommand: its name, usage line, the options it accepts (besides --dir,
 // which every command takes), its body and one line on what it does (for help

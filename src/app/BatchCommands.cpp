@@ -8,22 +8,25 @@ const std::vector<TBatchCommand>& BatchCommands()
     static const std::vector<TBatchCommand> commands{
         {"chart",
          "chart N --start YYYY-MM-DD [--uncheck LIST] [--png FILE] [--pdf FILE] [--svg FILE] [--dxf FILE] [--jwc FILE] "
-         "[--dir DIR]",
-         {"--start", "--uncheck", "--png", "--pdf", "--svg", "--dxf", "--jwc"}, {}, &RunChart,
+         "[--format text|csv|json] [--dir DIR]",
+         {"--start", "--uncheck", "--png", "--pdf", "--svg", "--dxf", "--jwc", "--format"}, {}, &RunChart,
          "the process chart of municipality N"},
-        {"check", "check [--dir DIR]", {}, {}, &RunCheck,
+        {"check", "check [--format text|csv|json] [--dir DIR]", {"--format"}, {}, &RunCheck,
          "load the region as the program's start-up does; print the counts"},
-        {"members", "members N [--dir DIR]", {}, {}, &RunMembers,
+        {"members", "members N [--format text|csv|json] [--dir DIR]", {"--format"}, {}, &RunMembers,
          "largest producible member counts of municipality N"},
         {"precompute", "precompute [--jobs J] [--spreadsheet builtin|libreoffice] [--dir DIR]",
          {"--jobs", "--spreadsheet"}, {}, &RunPrecompute,
          "harvest prediction of every municipality"},
-        {"predict", "predict N [--spreadsheet builtin|libreoffice] [--dir DIR]", {"--spreadsheet"}, {}, &RunPredict,
+        {"predict", "predict N [--spreadsheet builtin|libreoffice] [--format text|csv|json] [--dir DIR]",
+         {"--spreadsheet", "--format"}, {}, &RunPredict,
          "harvest prediction of municipality N through the log cache"},
-        {"reach", "reach N [--km 50|100|150] [--png FILE] [--pdf FILE] [--svg FILE] [--dxf FILE] [--jwc FILE] [--dir DIR]",
-         {"--km", "--png", "--pdf", "--svg", "--dxf", "--jwc"}, {}, &RunReach,
+        {"reach",
+         "reach N [--km 50|100|150] [--png FILE] [--pdf FILE] [--svg FILE] [--dxf FILE] [--jwc FILE] "
+         "[--format text|csv|json] [--dir DIR]",
+         {"--km", "--png", "--pdf", "--svg", "--dxf", "--jwc", "--format"}, {}, &RunReach,
          "select municipality N; print the nearby-business list, or export its map"},
-        {"resource", "resource N --species S [--dir DIR]", {"--species"}, {}, &RunResource,
+        {"resource", "resource N --species S [--format text|csv|json] [--dir DIR]", {"--species", "--format"}, {}, &RunResource,
          "the resource-status table of municipality N"},
     };
     return commands;

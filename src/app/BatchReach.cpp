@@ -9,6 +9,7 @@
 #include "business/BusinessLists.h"
 #include "canvas/PictureFile.h"
 #include "canvas/XYImage.h"
+#include "export/RegionTables.h"
 #include "map/BaseMap.h"
 #include "map/MapExport.h"
 #include "map/MapSession.h"
@@ -31,6 +32,7 @@ int RunReach(const TBatchArgs& args)
 {
     const int no = args.Municipality();
     const int kenikiIndex = KenikiIndexOf(args.Option("--km", "100"));
+    const TTableFormat format = args.Format();
 
     TStatusPanels status;
     const auto region = LoadBatchRegion(args.Dir(), status);
@@ -44,7 +46,10 @@ int RunReach(const TBatchArgs& args)
     session.MarkAll();
     session.SelectNumber(no);
 
-    for (const QString& line : lists.Info2Mem.Lines()) std::printf("%s\n", line.toUtf8().constData());
+    if (format == TTableFormat::Text)
+        for (const QString& line : lists.Info2Mem.Lines()) std::printf("%s\n", line.toUtf8().constData());
+    else
+        PrintTable(format, NearbyListTable(*region, ListedKinds(lists.Info2Mem)));
     if (args.Has("--png")) {
         const auto saved = SavePictureFile(mapImg.Picture(), args.Option("--png"), "PNG");
         if (!saved) throw TBatchFailure(saved.Error());

@@ -2,6 +2,7 @@
 // species as its window shows it, using the saved member requirements.
 #include "BatchCommand.h"
 
+#include "export/RegionTables.h"
 #include "members/Buzai.h"
 #include "members/Shigen.h"
 #include "platform/Message.h"
@@ -14,6 +15,7 @@ namespace tembrook {
 int RunResource(const TBatchArgs& args)
 {
     const int no = args.Municipality();
+    const TTableFormat format = args.Format();
     const std::string speciesText = args.Required("--species");
     const auto species = ParseInteger(QString::fromStdString(speciesText));
     if (!species || *species < 0 || *species >= SpeciesCount)
@@ -24,6 +26,10 @@ int RunResource(const TBatchArgs& args)
     if (!loaded) {
         ShowMessage(loaded.Error());
         return BatchExitBadDataFile;
+    }
+    if (format != TTableFormat::Text) {
+        PrintTable(format, ShigenGridTable(*region, no, data.Members, data.Kidori, *species));
+        return BatchExitOk;
     }
     const TGridText table = ShigenTable(region->ShichosonData[static_cast<std::size_t>(no)].KeibetsuNum, data.Members,
                                         data.Kidori, *species);
