@@ -1,6 +1,7 @@
 #include "BatchCommand.h"
 
 #include "harvest/PredictHarvest.h"
+#include "map/ReachMap.h"
 #include "model/FileError.h"
 #include "platform/Message.h"
 #include "platform/TextFile.h"
@@ -122,6 +123,14 @@ QStringList TBatchArgs::List(const std::string& name) const
     for (const QString& word : QString::fromStdString(Option(name)).split(QLatin1Char(','), Qt::SkipEmptyParts))
         if (!word.trimmed().isEmpty()) words << word.trimmed();
     return words;
+}
+
+int TBatchArgs::KenikiIndex() const
+{
+    const std::string km = Option("--km", "100");
+    for (std::size_t i = 0; i < ReachThresholds.size(); ++i)
+        if (km == std::to_string(ReachThresholds[i])) return static_cast<int>(i);
+    throw TBatchUsageError("--km must be 50, 100 or 150");
 }
 
 TTableFormat TBatchArgs::Format() const

@@ -59,6 +59,8 @@ struct TBatchArgs {
     QDate Date(const std::string& name) const;
     // A comma-separated option as trimmed, non-empty words (none when absent).
     QStringList List(const std::string& name) const;
+    // --km 50|100|150 as an index into ReachThresholds, 100 km when absent.
+    int KenikiIndex() const;
     // --format text|csv|json, text when absent.
     TTableFormat Format() const;
 };
@@ -110,5 +112,6 @@ int RunPrecompute(const TBatchArgs& args);
 int RunMembers(const TBatchArgs& args);
 int RunResource(const TBatchArgs& args);
 int RunChart(const TBatchArgs& args);
+int RunGis(const TBatchArgs& args);
 
 } // namespace tembrook

@@ -13,6 +13,11 @@ const std::vector<TBatchCommand>& BatchCommands()
          "the process chart of municipality N"},
         {"check", "check [--format text|csv|json] [--dir DIR]", {"--format"}, {}, &RunCheck,
          "load the region as the program's start-up does; print the counts"},
+        {"gis",
+         "gis --gpkg FILE [--geojson FILE] [--select N] [--km 50|100|150] [--world-file FILE --epsg CODE] "
+         "[--dir DIR]",
+         {"--gpkg", "--geojson", "--select", "--km", "--world-file", "--epsg"}, {}, &RunGis,
+         "the region as GIS layers: municipalities, businesses, reach circle"},
         {"members", "members N [--format text|csv|json] [--dir DIR]", {"--format"}, {}, &RunMembers,
          "largest producible member counts of municipality N"},
         {"precompute", "precompute [--jobs J] [--spreadsheet builtin|libreoffice] [--dir DIR]",

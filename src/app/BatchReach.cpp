@@ -19,19 +19,10 @@
 
 namespace tembrook {
 
-namespace {
-int KenikiIndexOf(const std::string& km)
-{
-    for (std::size_t i = 0; i < ReachThresholds.size(); ++i)
-        if (km == std::to_string(ReachThresholds[i])) return static_cast<int>(i);
-    throw TBatchUsageError("--km must be 50, 100 or 150");
-}
-} // namespace
-
 int RunReach(const TBatchArgs& args)
 {
     const int no = args.Municipality();
-    const int kenikiIndex = KenikiIndexOf(args.Option("--km", "100"));
+    const int kenikiIndex = args.KenikiIndex();
     const TTableFormat format = args.Format();
 
     TStatusPanels status;
