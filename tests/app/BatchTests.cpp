@@ -1,5 +1,6 @@
 // Runs tembrook-batch as a real process on a small fixture region and checks
 // what a script sees: stdout, the exit status and stderr.
+#include "BatchProcess.h"
 #include "RegionFiles.h"
 #include "WriteFailureSupport.h"
 #include "Tables.h"
@@ -55,11 +56,7 @@ QByteArray FixtureRaster()
     return bytes;
 }
 
-struct TRun {
-    int Exit = -1;
-    QString Out;
-    QString Err;
-};
+using testing::TRun;
 
 class BatchTest : public ::testing::Test {
 protected:
@@ -83,18 +80,7 @@ protected:
     TRun Run(QStringList args, bool addDir = true) const
     {
         if (addDir) args << "--dir" << QString::fromStdString(dir.string());
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("TEMBROOK_SPREADSHEET", "builtin");
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        process.setProcessEnvironment(env);
-        process.start(TEMBROOK_BATCH, args);
-        EXPECT_TRUE(process.waitForFinished(120000)) << args.join(' ').toStdString();
-        TRun run;
-        run.Exit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        run.Out = QString::fromUtf8(process.readAllStandardOutput());
-        run.Err = QString::fromUtf8(process.readAllStandardError());
-        return run;
+        return testing::RunProcess(TEMBROOK_BATCH, args);
     }
 
     QString Path(const char* name) const { return QString::fromStdString((dir / name).string()); }

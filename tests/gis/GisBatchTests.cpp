@@ -1,6 +1,7 @@
 // tembrook-batch gis on the demo region, read back by GDAL's own programs:
 // ogrinfo for the layers, their counts and coordinate systems, ogr2ogr for the
 // features and their attributes.
+#include "BatchProcess.h"
 #include "DemoRegion.h"
 #include "WriteFailureSupport.h"
 
@@ -14,7 +15,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -28,27 +28,8 @@
 namespace tembrook {
 namespace {
 
-struct TRun {
-    int Exit = -1;
-    QString Out;
-    QString Err;
-};
-
-TRun RunProgram(const QString& program, const QStringList& args)
-{
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("TEMBROOK_SPREADSHEET", "builtin");
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    process.setProcessEnvironment(env);
-    process.start(program, args);
-    EXPECT_TRUE(process.waitForFinished(120000)) << program.toStdString() << ' ' << args.join(' ').toStdString();
-    TRun run;
-    run.Exit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.Out = QString::fromUtf8(process.readAllStandardOutput());
-    run.Err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
+using testing::RunProcess;
+using testing::TRun;
 
 class GisBatchTest : public ::testing::Test {
 protected:
@@ -72,14 +53,14 @@ protected:
     {
         args.prepend("gis");
         args << "--dir" << QString::fromStdString(testing::DemoRegionDir().string());
-        return RunProgram(TEMBROOK_BATCH, args);
+        return RunProcess(TEMBROOK_BATCH, args);
     }
     QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
 
     // The features of one layer as GeoJSON, as ogr2ogr reads them.
     static QJsonArray Features(const QString& file, const QString& layer)
     {
-        const TRun run = RunProgram("ogr2ogr", {"-f", "GeoJSON", "/vsistdout/", file, layer});
+        const TRun run = RunProcess("ogr2ogr", {"-f", "GeoJSON", "/vsistdout/", file, layer});
         EXPECT_EQ(run.Exit, 0) << run.Err.toStdString();
         return QJsonDocument::fromJson(run.Out.toUtf8()).object()["features"].toArray();
     }
@@ -118,7 +99,7 @@ TEST_F(GisBatchTest, GeoPackageHoldsEveryMunicipalityAndBusinessWithTheirData)
     const TRun run = Gis({"--gpkg", gpkg});
     ASSERT_EQ(run.Exit, 0) << run.Err.toStdString();
     EXPECT_EQ(run.Err, "");
-    const TRun info = RunProgram("ogrinfo", {"-so", "-al", gpkg});
+    const TRun info = RunProcess("ogrinfo", {"-so", "-al", gpkg});
     ASSERT_EQ(info.Exit, 0) << info.Err.toStdString();
     EXPECT_EQ(LayerCounts(info.Out), (std::map<QString, int>{{"municipalities", 179}, {"businesses", MarkedBusinesses()}}));
     EXPECT_TRUE(info.Out.contains("Undefined Cartesian SRS")) << info.Out.toStdString();
@@ -200,7 +181,7 @@ TEST_F(GisBatchTest, SelectionAddsDistancesClassesAndTheReachCircle)
         EXPECT_NEAR(std::hypot(p[0].toDouble() - centre.CenterX, p[1].toDouble() - centre.CenterY), ReachRadius(50), 1e-3);
 
     // The GeoJSON file: one collection of the same features, each naming its layer.
-    const TRun info = RunProgram("ogrinfo", {"-so", "-al", geojson});
+    const TRun info = RunProcess("ogrinfo", {"-so", "-al", geojson});
     ASSERT_EQ(info.Exit, 0) << info.Err.toStdString();
     EXPECT_TRUE(info.Out.contains(QStringLiteral("Feature Count: %1").arg(179 + MarkedBusinesses() + 1))) << info.Out.toStdString();
     std::map<QString, int> perLayer;
@@ -216,7 +197,7 @@ TEST_F(GisBatchTest, WorldFileAndEpsgGeoreferenceEveryCoordinate)
     const TRun run = Gis({"--gpkg", gpkg, "--geojson", geojson, "--world-file", world, "--epsg", "32654", "--select", "7"});
     ASSERT_EQ(run.Exit, 0) << run.Err.toStdString();
     for (const QString& file : {gpkg, geojson}) {
-        const TRun info = RunProgram("ogrinfo", {"-so", "-al", file});
+        const TRun info = RunProcess("ogrinfo", {"-so", "-al", file});
         EXPECT_TRUE(info.Out.contains(R"(ID["EPSG",32654])")) << info.Out.toStdString();
     }
     const TSpec& spec = region->Kojo[1].Spec[1];
@@ -264,7 +245,7 @@ TEST_P(GisBadArguments, ExitOneWithTheReasonAndNoFile)
         {"OUT", Path("out.gpkg")}, {"WORLD", Path("good.wld")}, {"BAD", Path("bad.wld")}, {"MISSING", Path("none.wld")}};
     QStringList args;
     for (const QString& a : c.Args) args << (files.count(a) ? files.at(a) : a);
-    const TRun run = RunProgram(TEMBROOK_BATCH, QStringList{"gis"} + args + QStringList{"--dir", dir.path()});
+    const TRun run = RunProcess(TEMBROOK_BATCH, QStringList{"gis"} + args + QStringList{"--dir", dir.path()});
     EXPECT_EQ(run.Exit, 1);
     const QString first = run.Err.section('\n', 0, 0);
     EXPECT_TRUE(first.startsWith("tembrook-batch gis: ")) << run.Err.toStdString();
