@@ -6,6 +6,7 @@
 #include "canvas/PictureFile.h"
 #include "chart/KoteiChart.h"
 #include "chart/KoteiExport.h"
+#include "export/RegionTables.h"
 
 #include <cstdio>
 
@@ -35,6 +36,7 @@ int RunChart(const TBatchArgs& args)
     const int no = args.Municipality();
     const QDate start = args.Date("--start");
     const TKoteiChecks checks = ParseUnchecked(args.List("--uncheck"));
+    const TTableFormat format = args.Format();
 
     TStatusPanels status;
     const auto region = LoadBatchRegion(args.Dir(), status);
@@ -58,6 +60,10 @@ int RunChart(const TBatchArgs& args)
         if (!written) throw TBatchFailure(written.Error());
     }
 
+    if (format != TTableFormat::Text) {
+        PrintTable(format, KoteiBarTable(*region, no, bars));
+        return BatchExitOk;
+    }
     for (const TKoteiBarSpec& bar : bars)
         std::printf("%s %s %s %d %d\n", KoteiRowKey(bar.Row), DateText(bar.From).toUtf8().constData(),
                     DateText(bar.To()).toUtf8().constData(), bar.Days, bar.DrawsArrow() ? 1 : 0);

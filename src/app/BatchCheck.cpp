@@ -1,14 +1,21 @@
 // tembrook-batch check: loads the region as start-up does and prints its counts.
 #include "BatchCommand.h"
 
+#include "export/RegionTables.h"
+
 #include <cstdio>
 
 namespace tembrook {
 
 int RunCheck(const TBatchArgs& args)
 {
+    const TTableFormat format = args.Format();
     TStatusPanels status;
     const auto region = LoadBatchRegion(args.Dir(), status);
+    if (format != TTableFormat::Text) {
+        PrintTable(format, CheckTable(*region));
+        return BatchExitOk;
+    }
     int subCompartments = 0;
     for (int m = 1; m <= MunicipalityCount; ++m) subCompartments += region->ShichosonData[m].HanNum;
     int catalogues = 0;

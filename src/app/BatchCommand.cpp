@@ -143,6 +143,26 @@ QStringList TBatchArgs::List(const std::string& name) const
     return words;
 }
 
+int TBatchArgs::KenikiIndex() const
+{
+    const int km = Km();
+    return static_cast<int>(std::find(ReachThresholds.begin(), ReachThresholds.end(), km) - ReachThresholds.begin());
+}
+
+TTableFormat TBatchArgs::Format() const
+{
+    const std::string name = Option("--format", "text");
+    const std::optional<TTableFormat> format = ParseTableFormat(name);
+    if (!format) throw TBatchUsageError("--format must be text, csv or json, not '" + name + "'");
+    return *format;
+}
+
+void PrintTable(TTableFormat format, const TTable& table)
+{
+    const QByteArray bytes = format == TTableFormat::Json ? TableJson(table) : TableCsv(table, TCsvBom::Without);
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
+}
+
 TBatchArgs ParseBatchArgs(const std::vector<std::string>& words, const TBatchCommand& command)
 {
     TBatchArgs parsed;

@@ -2,6 +2,8 @@
 // The batch command as a library: one argument parser, one table of
 // subcommands, one place that turns failures into exit statuses.
 #include "members/Buzai.h"
+#include "export/Table.h"
+#include "export/TableWriters.h"
 #include "model/Region.h"
 #include "platform/StatusPanels.h"
 
@@ -63,7 +65,15 @@ struct TBatchArgs {
     int Species(std::optional<int> fallback = std::nullopt) const;
     // A comma-separated option as trimmed, non-empty words (none when absent).
     QStringList List(const std::string& name) const;
+    // --km 50|100|150 as an index into ReachThresholds, 100 km when absent.
+    int KenikiIndex() const;
+    // --format text|csv|json, text when absent.
+    TTableFormat Format() const;
 };
+
+// Writes a table to stdout as CSV (RFC 4180, no byte-order mark) or JSON; a
+// command prints its text form itself, so text stays as it always was.
+void PrintTable(TTableFormat format, const TTable& table);
 
 // One subcommand: its name, usage line, the options it accepts (besides --dir,
 // which every command takes), its body and one line on what it does (for help
@@ -114,5 +124,6 @@ int RunMembers(const TBatchArgs& args);
 int RunResource(const TBatchArgs& args);
 int RunChart(const TBatchArgs& args);
 int RunReport(const TBatchArgs& args);
+int RunGis(const TBatchArgs& args);
 
 } // namespace tembrook

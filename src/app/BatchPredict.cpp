@@ -2,6 +2,7 @@
 // the log cache, printed as the log file holds it.
 #include "BatchCommand.h"
 
+#include "export/RegionTables.h"
 #include "harvest/BatchHarvest.h"
 #include "harvest/PredictHarvest.h"
 #include "platform/DataDir.h"
@@ -15,11 +16,16 @@ namespace tembrook {
 int RunPredict(const TBatchArgs& args)
 {
     const int no = args.Municipality();
+    const TTableFormat format = args.Format();
     const THarvestSettings settings = BatchHarvestSettings(args.Option("--spreadsheet"),
                                                            ProgramDataDir());
     TStatusPanels status;
     const auto region = LoadBatchRegion(args.Dir(), status);
     PredictHarvest(*region, no, status, settings);
+    if (format != TTableFormat::Text) {
+        PrintTable(format, HarvestLogTable(*region, no));
+        return BatchExitOk;
+    }
     // The log file's lines, as the program cached them (LF line ends on stdout).
     const auto lines = ReadTextLines(NumberedFile(region->Dir, "Logs", "KNum", no, ".txt"));
     if (!lines) {

@@ -9,6 +9,7 @@
 #include "business/BusinessLists.h"
 #include "canvas/PictureFile.h"
 #include "canvas/XYImage.h"
+#include "export/RegionTables.h"
 #include "map/BaseMap.h"
 #include "map/MapExport.h"
 #include "map/MapSession.h"
@@ -22,9 +23,8 @@ namespace tembrook {
 int RunReach(const TBatchArgs& args)
 {
     const int no = args.Municipality();
-    const int km = args.Km();
-    const int kenikiIndex =
-        static_cast<int>(std::find(ReachThresholds.begin(), ReachThresholds.end(), km) - ReachThresholds.begin());
+    const int kenikiIndex = args.KenikiIndex();
+    const TTableFormat format = args.Format();
 
     TStatusPanels status;
     const auto region = LoadBatchRegion(args.Dir(), status);
@@ -38,7 +38,10 @@ int RunReach(const TBatchArgs& args)
     session.MarkAll();
     session.SelectNumber(no);
 
-    for (const QString& line : lists.Info2Mem.Lines()) std::printf("%s\n", line.toUtf8().constData());
+    if (format == TTableFormat::Text)
+        for (const QString& line : lists.Info2Mem.Lines()) std::printf("%s\n", line.toUtf8().constData());
+    else
+        PrintTable(format, NearbyListTable(*region, ListedKinds(lists.Info2Mem)));
     if (args.Has("--png")) {
         const auto saved = SavePictureFile(mapImg.Picture(), args.Option("--png"), "PNG");
         if (!saved) throw TBatchFailure(saved.Error());

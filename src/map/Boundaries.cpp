@@ -1,37 +1,16 @@
 #include "map/Boundaries.h"
 
-#include <gdal.h>
+#include "map/GdalHandles.h"
+
 #include <gdal_alg.h>
-#include <ogr_api.h>
 
 #include <QCryptographicHash>
 #include <map>
 #include <mutex>
-#include <type_traits>
 
 namespace tembrook {
 
 namespace {
-
-void RegisterDrivers()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { GDALAllRegister(); });
-}
-
-// Owners of GDAL's handles.
-struct TDatasetCloser {
-    void operator()(void* h) const { GDALClose(h); }
-};
-using TDataset = std::unique_ptr<void, TDatasetCloser>;
-struct TGeometryDestroyer {
-    void operator()(OGRGeometryH h) const { OGR_G_DestroyGeometry(h); }
-};
-using TGeometry = std::unique_ptr<std::remove_pointer_t<OGRGeometryH>, TGeometryDestroyer>;
-struct TFeatureDestroyer {
-    void operator()(OGRFeatureH h) const { OGR_F_Destroy(h); }
-};
-using TFeature = std::unique_ptr<std::remove_pointer_t<OGRFeatureH>, TFeatureDestroyer>;
 
 QString GdalError(const char* what)
 {
@@ -70,7 +49,7 @@ TResult<std::map<int, std::vector<TPolygon>>> Polygonize(const std::vector<std::
     GDALDriverH mem = GDALGetDriverByName("MEM");
     GDALDriverH memory = GDALGetDriverByName("Memory");
     if (!mem || !memory) return Failure(QStringLiteral("Boundaries: GDAL has no in-memory drivers"));
-    TDataset raster(GDALCreate(mem, "", RasterSize, RasterSize, 1, GDT_Int32, nullptr));
+    TGdalDataset raster(GDALCreate(mem, "", RasterSize, RasterSize, 1, GDT_Int32, nullptr));
     if (!raster) return Failure(GdalError("creating the raster"));
     // Row r of the band is stored row r (world y = r); pixel centres at integers.
     double transform[6] = {-0.5, 1, 0, -0.5, 0, 1};
@@ -80,7 +59,7 @@ TResult<std::map<int, std::vector<TPolygon>>> Polygonize(const std::vector<std::
                      RasterSize, RasterSize, GDT_Int32, 0, 0) != CE_None)
         return Failure(GdalError("filling the raster"));
 
-    TDataset vector(GDALCreate(memory, "", 0, 0, 0, GDT_Unknown, nullptr));
+    TGdalDataset vector(GDALCreate(memory, "", 0, 0, 0, GDT_Unknown, nullptr));
     if (!vector) return Failure(GdalError("creating the outline layer"));
     OGRLayerH layer = GDALDatasetCreateLayer(vector.get(), "areas", nullptr, wkbPolygon, nullptr);
     OGRFieldDefnH field = OGR_Fld_Create("number", OFTInteger);
@@ -92,11 +71,11 @@ TResult<std::map<int, std::vector<TPolygon>>> Polygonize(const std::vector<std::
 
     std::map<int, std::vector<TPolygon>> areas;
     OGR_L_ResetReading(layer);
-    while (TFeature feature{OGR_L_GetNextFeature(layer)}) {
+    while (TOgrFeature feature{OGR_L_GetNextFeature(layer)}) {
         const int number = OGR_F_GetFieldAsInteger(feature.get(), 0);
         OGRGeometryH geometry = OGR_F_GetGeometryRef(feature.get());
         if (!geometry) continue;
-        TGeometry simple{tolerance > 0 ? OGR_G_SimplifyPreserveTopology(geometry, tolerance) : OGR_G_Clone(geometry)};
+        TOgrGeometry simple{tolerance > 0 ? OGR_G_SimplifyPreserveTopology(geometry, tolerance) : OGR_G_Clone(geometry)};
         if (!simple) return Failure(GdalError("simplifying an outline"));
         AddPolygons(simple.get(), areas[number]);
     }
@@ -138,7 +117,7 @@ void CloseFeatureLines(const TRegion& region, std::vector<std::int32_t>& numbers
 
 TResult<TRegionBoundaries> TraceBoundaries(const TRegion& region, double tolerance)
 {
-    RegisterDrivers();
+    RegisterGdalDrivers();
     std::vector<std::int32_t> municipality(static_cast<std::size_t>(RasterSize) * RasterSize, 0);
     for (std::size_t k = 0; k < municipality.size(); ++k) {
         const int m = region.Bitmap[k].tbReserved;

@@ -1,5 +1,6 @@
 // Runs tembrook-batch as a real process on a small fixture region and checks
 // what a script sees: stdout, the exit status and stderr.
+#include "BatchProcess.h"
 #include "RegionFiles.h"
 #include "WriteFailureSupport.h"
 #include "Tables.h"
@@ -9,6 +10,10 @@
 #include "model/Region.h"
 
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -52,11 +57,7 @@ QByteArray FixtureRaster()
     return bytes;
 }
 
-struct TRun {
-    int Exit = -1;
-    QString Out;
-    QString Err;
-};
+using testing::TRun;
 
 class BatchTest : public ::testing::Test {
 protected:
@@ -80,18 +81,7 @@ protected:
     TRun Run(QStringList args, bool addDir = true) const
     {
         if (addDir) args << "--dir" << QString::fromStdString(dir.string());
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("TEMBROOK_SPREADSHEET", "builtin");
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        process.setProcessEnvironment(env);
-        process.start(TEMBROOK_BATCH, args);
-        EXPECT_TRUE(process.waitForFinished(120000)) << args.join(' ').toStdString();
-        TRun run;
-        run.Exit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        run.Out = QString::fromUtf8(process.readAllStandardOutput());
-        run.Err = QString::fromUtf8(process.readAllStandardError());
-        return run;
+        return testing::RunProcess(TEMBROOK_BATCH, args);
     }
 
     QString Path(const char* name) const { return QString::fromStdString((dir / name).string()); }
@@ -196,7 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "--species must be 0 (larch), 1 (Todo fir) or 2 (sugi), not '3'"},
         TBadArguments{"PrecomputeJobs", {"precompute", "--jobs", "0"}, "--jobs must be 1..64, not '0'"},
         TBadArguments{"Spreadsheet", {"predict", "1", "--spreadsheet", "excel"},
-                      "--spreadsheet must be builtin or libreoffice"}),
+                      "--spreadsheet must be builtin or libreoffice"},
+        TBadArguments{"Format", {"members", "1", "--format", "xml"}, "--format must be text, csv or json, not 'xml'"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(BatchTest, OptionWithoutValueIsABadArgument)
@@ -442,6 +433,123 @@ TEST_F(BatchTest, PrecomputeWithoutForestDataIsABadDataFile)
     EXPECT_EQ(run.Out, "");
     EXPECT_EQ(run.Err, QStringLiteral("ShichosonData.csv がないため、収穫予測を計算できません\n"));
 }
+
+// --format csv|json, read back by python3's csv and json modules.
+struct TFormatCase {
+    const char* Name;
+    QStringList Args;
+    QStringList Keys;  // the JSON row fields the README documents
+    bool Municipality; // the table belongs to municipality 1
+    // The values of one text line, and of one CSV record, compared as word lists.
+    QStringList (*TextValues)(const QString& line);
+    QStringList (*CsvValues)(const QStringList& record);
+};
+
+void PrintTo(const TFormatCase& c, std::ostream* out)
+{
+    *out << c.Args.join(' ').toStdString();
+}
+
+QStringList Words(const QString& line)
+{
+    return line.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+}
+
+QStringList NonEmpty(const QStringList& record)
+{
+    QStringList values;
+    for (const QString& v : record)
+        if (!v.isEmpty()) values << v;
+    return values;
+}
+
+// A nearby-list line: "  4.0km  合板工業" (the catalogue mark after the name); headings and blank lines have none.
+QStringList NearbyTextValues(const QString& line)
+{
+    return line.startsWith(QStringLiteral("=====")) ? QStringList() : Words(line);
+}
+
+QStringList NearbyCsvValues(const QStringList& r)
+{
+    // kind, rank, name, distance, municipality, address, telephone, catalogue
+    return {r[3] + QStringLiteral("km"), r[2] + (r[7].isEmpty() ? QString() : QStringLiteral("（カタログ有）"))};
+}
+
+class BatchFormats : public BatchTest, public ::testing::WithParamInterface<TFormatCase> {
+protected:
+    // Runs read_table.py KIND on the bytes and returns what it printed.
+    QJsonObject Read(const char* kind, const QString& bytes)
+    {
+        const QString file = Path(kind);
+        EXPECT_TRUE(WriteFileAtomically(file.toStdString(), bytes.toUtf8()).Ok());
+        QProcess python;
+        python.start(QStringLiteral(TEMBROOK_PYTHON), {QStringLiteral(TEMBROOK_READ_TABLE), QString::fromLatin1(kind), file});
+        python.waitForFinished(60000);
+        EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+        return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+    }
+};
+
+TEST_P(BatchFormats, CsvHoldsTheTextValuesAndJsonTheDocumentedFields)
+{
+    const TFormatCase& c = GetParam();
+    if (!QFile::exists(QStringLiteral(TEMBROOK_PYTHON))) GTEST_SKIP() << "no " TEMBROOK_PYTHON;
+    const TRun text = Run(c.Args);
+    ASSERT_EQ(text.Exit, 0) << text.Err.toStdString();
+    EXPECT_EQ(Run(c.Args + QStringList{"--format", "text"}).Out, text.Out);
+    std::vector<QStringList> textRows;
+    for (const QString& line : text.Out.split('\n'))
+        if (const QStringList values = c.TextValues(line); !values.isEmpty()) textRows.push_back(values);
+    ASSERT_FALSE(textRows.empty());
+
+    const TRun csv = Run(c.Args + QStringList{"--format", "csv"});
+    EXPECT_EQ(csv.Exit, 0);
+    EXPECT_EQ(csv.Err, "");
+    EXPECT_FALSE(csv.Out.startsWith(QChar(0xFEFF)));
+    const QJsonObject read = Read("csv", csv.Out);
+    const QJsonArray records = read["rows"].toArray();
+    ASSERT_EQ(static_cast<std::size_t>(records.size()), textRows.size() + 1) << csv.Out.toStdString();
+    for (std::size_t r = 0; r < textRows.size(); ++r) {
+        QStringList record;
+        for (const QJsonValue& v : records[static_cast<qsizetype>(r + 1)].toArray()) record << v.toString();
+        EXPECT_EQ(c.CsvValues(record), textRows[r]) << r;
+    }
+
+    const TRun json = Run(c.Args + QStringList{"--format", "json"});
+    EXPECT_EQ(json.Exit, 0);
+    const QJsonObject checked = Read("json", json.Out);
+    EXPECT_TRUE(checked["problems"].toArray().isEmpty()) << json.Out.toStdString();
+    const QJsonObject document = checked["document"].toObject();
+    const QJsonArray rows = document["rows"].toArray();
+    ASSERT_EQ(static_cast<std::size_t>(rows.size()), textRows.size());
+    QStringList keys = rows[0].toObject().keys();
+    QStringList expected = c.Keys;
+    keys.sort();
+    expected.sort();
+    EXPECT_EQ(keys, expected);
+    if (c.Municipality) {
+        EXPECT_EQ(document["municipality"]["number"].toInt(), 1);
+        EXPECT_EQ(document["municipality"]["name"].toString(), QStringLiteral("町1"));
+    } else {
+        EXPECT_TRUE(document["municipality"].isNull());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, BatchFormats,
+    ::testing::Values(
+        TFormatCase{"Check", {"check"}, {"item", "kind", "count"}, false, &Words, &NonEmpty},
+        TFormatCase{"Reach", {"reach", "1"},
+                    {"kind", "rank", "name", "distance", "municipality", "address", "telephone", "catalogue"}, true,
+                    &NearbyTextValues, &NearbyCsvValues},
+        TFormatCase{"Predict", {"predict", "1"}, {"species", "diameter", "logs"}, true, &Words, &NonEmpty},
+        TFormatCase{"Members", {"members", "1"}, {"species", "member", "width", "depth", "capacity"}, true, &Words,
+                    &NonEmpty},
+        TFormatCase{"Resource", {"resource", "1", "--species", "0"}, {"diameter", "resource", "use", "ratio"}, true,
+                    &Words, &NonEmpty},
+        TFormatCase{"Chart", {"chart", "1", "--start", "2026-04-01"}, {"row", "from", "to", "days", "arrow"}, true, &Words,
+                    &NonEmpty}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 // Failures no command line here can provoke: every exception a body throws
 // ends as a message and an exit status, never as an abort.

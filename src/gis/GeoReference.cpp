@@ -1,0 +1,88 @@
+#include "gis/GeoReference.h"
+
+#include "map/GdalHandles.h"
+#include "platform/TextFile.h"
+
+#include <ogr_srs_api.h>
+
+#include <cmath>
+
+namespace tembrook {
+
+namespace {
+
+QString PathText(const std::filesystem::path& path)
+{
+    return QString::fromStdString(path.string());
+}
+
+bool KnownEpsg(int code)
+{
+    // PROJ reports an unknown code on stderr; the caller words the failure itself.
+    CPLPushErrorHandler(CPLQuietErrorHandler);
+    OGRSpatialReferenceH srs = OSRNewSpatialReference(nullptr);
+    const bool known = OSRImportFromEPSG(srs, code) == OGRERR_NONE;
+    OSRDestroySpatialReference(srs);
+    CPLPopErrorHandler();
+    return known;
+}
+
+void MoveRing(TRing& ring, const TGeoReference& reference)
+{
+    for (QPointF& p : ring) p = Georeferenced(reference, p);
+}
+
+} // namespace
+
+TResult<TGeoReference> LoadGeoReference(const std::filesystem::path& worldFile, int epsg)
+{
+    const std::optional<QByteArray> bytes = ReadFileBytes(worldFile);
+    if (!bytes) return Failure(QStringLiteral("world file \"%1\" cannot be read").arg(PathText(worldFile)));
+    QStringList lines = QString::fromUtf8(*bytes).split(u'\n');
+    while (!lines.isEmpty() && lines.back().trimmed().isEmpty()) lines.removeLast();
+    if (lines.size() != 6)
+        return Failure(QStringLiteral("world file \"%1\" must hold six numbers, one per line, not %2 lines")
+                           .arg(PathText(worldFile))
+                           .arg(lines.size()));
+    TGeoReference reference;
+    for (int i = 0; i < 6; ++i) {
+        bool ok = false;
+        const double value = lines[i].trimmed().toDouble(&ok);
+        if (!ok || !std::isfinite(value))
+            return Failure(QStringLiteral("world file \"%1\", line %2: '%3' is not a number")
+                               .arg(PathText(worldFile))
+                               .arg(i + 1)
+                               .arg(lines[i].trimmed()));
+        reference.WorldFile[static_cast<std::size_t>(i)] = value;
+    }
+    const auto& w = reference.WorldFile;
+    if (w[0] * w[3] - w[2] * w[1] == 0)
+        return Failure(QStringLiteral("world file \"%1\" maps the raster onto a line (its pixel sizes are zero)")
+                           .arg(PathText(worldFile)));
+    RegisterGdalDrivers();
+    if (epsg <= 0 || !KnownEpsg(epsg)) return Failure(QStringLiteral("EPSG code %1 is unknown").arg(epsg));
+    reference.Epsg = epsg;
+    return reference;
+}
+
+QPointF Georeferenced(const TGeoReference& reference, QPointF world)
+{
+    // The world file counts the picture's rows from its top; world y counts stored rows from the bottom.
+    const double column = world.x(), row = RasterSize - 1 - world.y();
+    const auto& w = reference.WorldFile;
+    return {w[0] * column + w[2] * row + w[4], w[1] * column + w[3] * row + w[5]};
+}
+
+void Georeference(std::vector<TGisLayer>& layers, const TGeoReference& reference)
+{
+    for (TGisLayer& layer : layers)
+        for (TGisFeature& feature : layer.Features) {
+            feature.Point = Georeferenced(reference, feature.Point);
+            for (TPolygon& polygon : feature.Polygons) {
+                MoveRing(polygon.Outer, reference);
+                for (TRing& hole : polygon.Holes) MoveRing(hole, reference);
+            }
+        }
+}
+
+} // namespace tembrook

@@ -1,0 +1,32 @@
+#pragma once
+#include "gis/GisLayers.h"
+#include "platform/Result.h"
+
+#include <QString>
+#include <array>
+#include <filesystem>
+
+namespace tembrook {
+
+// Where the raster lies on the earth: the six numbers of a world file for the
+// region's raster (pixel sizes, rotations, the centre of the top-left pixel,
+// rows counted downward as the picture shows them) and the EPSG code of its
+// coordinates.
+struct TGeoReference {
+    // A, D, B, E, C, F in the world file's order: X = A*col + B*row + C, Y = D*col + E*row + F.
+    std::array<double, 6> WorldFile{};
+    int Epsg = 0;
+};
+
+// Reads the world file (six numbers, one per line; blank lines after them are
+// allowed) and checks that GDAL knows the EPSG code. The failure names the file
+// and what is wrong with it, or the code.
+TResult<TGeoReference> LoadGeoReference(const std::filesystem::path& worldFile, int epsg);
+
+// A world (raster) position, y upward as the stored rows, in the referenced coordinates.
+QPointF Georeferenced(const TGeoReference& reference, QPointF world);
+
+// Every coordinate of the layers moved by Georeferenced.
+void Georeference(std::vector<TGisLayer>& layers, const TGeoReference& reference);
+
+} // namespace tembrook

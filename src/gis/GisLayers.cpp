@@ -1,0 +1,138 @@
+#include "gis/GisLayers.h"
+
+#include "business/Kojo.h"
+#include "export/RegionTables.h"
+#include "map/ReachMap.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace tembrook {
+
+namespace {
+
+// Corners of the reach circle's polygon: smooth at any zoom a GIS offers on this region.
+constexpr int CirclePoints = 360;
+
+long long LogsOf(const TShichoson& m, int species)
+{
+    long long sum = 0;
+    for (int logs : m.KeibetsuNum[static_cast<std::size_t>(species)]) sum += logs;
+    return sum;
+}
+
+TGisLayer Municipalities(const TRegion& region, const TRegionBoundaries& boundaries, const TGisOptions& o)
+{
+    TGisLayer layer{MunicipalitiesLayer, TGisGeometry::MultiPolygon,
+                    {{"number", TGisFieldType::Integer},
+                     {"name", TGisFieldType::Text},
+                     {"subprefecture", TGisFieldType::Integer},
+                     {"sub_compartments", TGisFieldType::Integer},
+                     {"logs_larch", TGisFieldType::Integer},
+                     {"logs_todo_fir", TGisFieldType::Integer},
+                     {"logs_sugi", TGisFieldType::Integer}},
+                    {}};
+    const bool selected = IsMunicipality(o.Select);
+    if (selected) {
+        layer.Fields.push_back({"distance_km", TGisFieldType::Real});
+        layer.Fields.push_back({"reach_class", TGisFieldType::Text});
+    }
+    for (const TAreaShape& area : boundaries.Municipalities) {
+        if (!IsMunicipality(area.Number)) continue;
+        const TShichoson& m = region.ShichosonData[static_cast<std::size_t>(area.Number)];
+        TGisFeature feature;
+        feature.Polygons = area.Polygons;
+        feature.Values = {TGisValue(static_cast<long long>(area.Number)), m.Name,
+                          TGisValue(static_cast<long long>(area.Subprefecture)),
+                          TGisValue(static_cast<long long>(m.HanNum))};
+        for (int s = 0; s < SpeciesCount; ++s)
+            feature.Values.push_back(o.Predicted ? TGisValue(LogsOf(m, s)) : TGisValue());
+        if (selected) {
+            const double d = region.Distance(o.Select, area.Number);
+            // The distance file's "-" (no road) is no distance at all.
+            feature.Values.push_back(d >= NoRoadDistance ? TGisValue() : TGisValue(d));
+            feature.Values.push_back(ReachClassName(region, o.Select, area.Number));
+        }
+        layer.Features.push_back(std::move(feature));
+    }
+    return layer;
+}
+
+QString CatalogueNumbers(const TRegion& region, const TSpec& spec)
+{
+    QStringList numbers;
+    if (spec.Catalog)
+        for (const TCatalogEntry& entry : region.Catalog)
+            if (!entry.Name.isNull() && entry.Name == spec.Name) numbers << QString::number(entry.No);
+    return numbers.join(u',');
+}
+
+TGisLayer Businesses(const TRegion& region)
+{
+    TGisLayer layer{BusinessesLayer, TGisGeometry::Point,
+                    {{"kind", TGisFieldType::Integer},
+                     {"kind_name", TGisFieldType::Text},
+                     {"name", TGisFieldType::Text},
+                     {"address", TGisFieldType::Text},
+                     {"telephone", TGisFieldType::Text},
+                     {"municipality", TGisFieldType::Integer},
+                     {"municipality_name", TGisFieldType::Text},
+                     {"catalogues", TGisFieldType::Text}},
+                    {}};
+    for (int kind = 0; kind < KindCount; ++kind) {
+        const TKojoList& list = region.Kojo[static_cast<std::size_t>(kind)];
+        const QPoint offset = KojoMarkOffset(kind);
+        for (int i = 1; i <= list.Num; ++i) {
+            const TSpec& spec = list.Spec[i];
+            if (!IsMunicipality(spec.ShichosonNo)) continue; // the map has no place for its marker
+            const TShichoson& place = region.ShichosonData[static_cast<std::size_t>(spec.ShichosonNo)];
+            const QString catalogues = CatalogueNumbers(region, spec);
+            TGisFeature feature;
+            feature.Point = QPointF(place.CenterX + offset.x(), place.CenterY + offset.y());
+            feature.Values = {TGisValue(static_cast<long long>(kind)), KindName(kind), spec.Name, spec.Shozaichi,
+                              spec.Denwa, TGisValue(static_cast<long long>(spec.ShichosonNo)), place.Name,
+                              catalogues.isEmpty() ? TGisValue() : TGisValue(catalogues)};
+            layer.Features.push_back(std::move(feature));
+        }
+    }
+    return layer;
+}
+
+TGisLayer ReachCircle(const TRegion& region, const TGisOptions& o)
+{
+    TGisLayer layer{ReachCircleLayer, TGisGeometry::Polygon,
+                    {{"municipality", TGisFieldType::Integer}, {"name", TGisFieldType::Text}, {"km", TGisFieldType::Integer}},
+                    {}};
+    const TShichoson& centre = region.ShichosonData[static_cast<std::size_t>(o.Select)];
+    const double r = ReachRadius(o.Km);
+    TPolygon circle;
+    for (int k = 0; k <= CirclePoints; ++k) {
+        const double angle = 2 * std::numbers::pi * (k % CirclePoints) / CirclePoints;
+        circle.Outer.emplace_back(centre.CenterX + r * std::cos(angle), centre.CenterY + r * std::sin(angle));
+    }
+    TGisFeature feature;
+    feature.Polygons = {std::move(circle)};
+    feature.Values = {TGisValue(static_cast<long long>(o.Select)), centre.Name, TGisValue(static_cast<long long>(o.Km))};
+    layer.Features.push_back(std::move(feature));
+    return layer;
+}
+
+} // namespace
+
+QString ReachClassName(const TRegion& region, int a, int m)
+{
+    const int c = ReachClass(region, a, m);
+    if (c == 0) return QStringLiteral("selected");
+    if (c <= static_cast<int>(ReachThresholds.size())) return QString::number(ReachThresholds[static_cast<std::size_t>(c - 1)]);
+    return QStringLiteral("beyond");
+}
+
+std::vector<TGisLayer> RegionGisLayers(const TRegion& region, const TRegionBoundaries& boundaries,
+                                       const TGisOptions& options)
+{
+    std::vector<TGisLayer> layers{Municipalities(region, boundaries, options), Businesses(region)};
+    if (IsMunicipality(options.Select)) layers.push_back(ReachCircle(region, options));
+    return layers;
+}
+
+} // namespace tembrook

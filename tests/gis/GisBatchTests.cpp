@@ -1,0 +1,294 @@
+// tembrook-batch gis on the demo region, read back by GDAL's own programs:
+// ogrinfo for the layers, their counts and coordinate systems, ogr2ogr for the
+// features and their attributes.
+#include "BatchProcess.h"
+#include "DemoRegion.h"
+#include "WriteFailureSupport.h"
+
+#include "business/Kojo.h"
+#include "map/MapRaster.h"
+#include "map/ReachMap.h"
+#include "map/RegionLoad.h"
+#include "platform/FileWrite.h"
+#include "platform/TextFile.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <chrono>
+#include <cmath>
+#include <utility>
+#include <map>
+#include <ostream>
+#include <set>
+
+namespace tembrook {
+namespace {
+
+using testing::RunProcess;
+using testing::TRun;
+
+class GisBatchTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        const auto data = testing::DemoRegionDir() / "ShichosonData.csv";
+        // Predictions logged by the first run count as fresh for the later ones (2-second file stamps).
+        std::filesystem::last_write_time(data, std::chrono::file_clock::now() - std::chrono::hours(1));
+        TStatusPanels status;
+        region = LoadRegion(testing::DemoRegionDir(), status).release();
+        // The centres the markers and the circle stand on, as the batch command counts them.
+        EXPECT_TRUE(CountCenters(*region).isEmpty());
+    }
+    static void TearDownTestSuite()
+    {
+        delete region;
+        region = nullptr;
+    }
+
+    TRun Gis(QStringList args) const
+    {
+        args.prepend("gis");
+        args << "--dir" << QString::fromStdString(testing::DemoRegionDir().string());
+        return RunProcess(TEMBROOK_BATCH, args);
+    }
+    QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+
+    // The features of one layer as GeoJSON, as ogr2ogr reads them.
+    static QJsonArray Features(const QString& file, const QString& layer)
+    {
+        const TRun run = RunProcess("ogr2ogr", {"-f", "GeoJSON", "/vsistdout/", file, layer});
+        EXPECT_EQ(run.Exit, 0) << run.Err.toStdString();
+        return QJsonDocument::fromJson(run.Out.toUtf8()).object()["features"].toArray();
+    }
+    static QJsonObject Feature(const QJsonArray& features, const char* key, int value)
+    {
+        for (const QJsonValue& f : features)
+            if (f["properties"][key].toInt() == value) return f.toObject();
+        return {};
+    }
+    // Layer name -> feature count, from ogrinfo's summary.
+    static std::map<QString, int> LayerCounts(const QString& summary)
+    {
+        std::map<QString, int> counts;
+        const QRegularExpression layer(R"(Layer name: (\w+)\n(?:.*\n)*?Feature Count: (\d+))");
+        for (auto it = layer.globalMatch(summary); it.hasNext();) {
+            const auto m = it.next();
+            counts[m.captured(1)] = m.captured(2).toInt();
+        }
+        return counts;
+    }
+    static int MarkedBusinesses()
+    {
+        int n = 0;
+        for (const TKojoList& list : region->Kojo)
+            for (int i = 1; i <= list.Num; ++i) n += IsMunicipality(list.Spec[i].ShichosonNo) ? 1 : 0;
+        return n;
+    }
+
+    static inline TRegion* region = nullptr;
+    QTemporaryDir dir;
+};
+
+TEST_F(GisBatchTest, GeoPackageHoldsEveryMunicipalityAndBusinessWithTheirData)
+{
+    const QString gpkg = Path("region.gpkg");
+    const TRun run = Gis({"--gpkg", gpkg});
+    ASSERT_EQ(run.Exit, 0) << run.Err.toStdString();
+    EXPECT_EQ(run.Err, "");
+    const TRun info = RunProcess("ogrinfo", {"-so", "-al", gpkg});
+    ASSERT_EQ(info.Exit, 0) << info.Err.toStdString();
+    EXPECT_EQ(LayerCounts(info.Out), (std::map<QString, int>{{"municipalities", 179}, {"businesses", MarkedBusinesses()}}));
+    EXPECT_TRUE(info.Out.contains("Undefined Cartesian SRS")) << info.Out.toStdString();
+
+    // Municipality 7: the region's data and the prediction the log cache holds.
+    const QJsonObject seven = Feature(Features(gpkg, "municipalities"), "number", 7);
+    const TShichoson& m = region->ShichosonData[7];
+    EXPECT_EQ(seven["properties"]["name"].toString(), m.Name);
+    EXPECT_EQ(seven["properties"]["subprefecture"].toInt(), m.ShinkokyokuNo);
+    EXPECT_EQ(seven["properties"]["sub_compartments"].toInt(), m.HanNum);
+    EXPECT_FALSE(seven["properties"].toObject().contains("distance_km"));
+    const auto log = ReadTextLines(NumberedFile(testing::DemoRegionDir(), "Logs", "KNum", 7, ".txt"));
+    ASSERT_TRUE(static_cast<bool>(log));
+    std::array<double, SpeciesCount> logs{};
+    for (const QString& line : *log) {
+        const QStringList words = line.split(' ', Qt::SkipEmptyParts);
+        if (words.size() == 3) logs[static_cast<std::size_t>(words[0].toInt())] += words[2].toDouble();
+    }
+    EXPECT_GT(logs[0], 0);
+    EXPECT_EQ(seven["properties"]["logs_larch"].toDouble(), logs[0]);
+    EXPECT_EQ(seven["properties"]["logs_todo_fir"].toDouble(), logs[1]);
+    EXPECT_EQ(seven["properties"]["logs_sugi"].toDouble(), logs[2]);
+    EXPECT_EQ(seven["geometry"]["type"].toString(), "MultiPolygon");
+
+    // Businesses at their marker positions, with a catalogue where the region has one.
+    const QJsonArray businesses = Features(gpkg, "businesses");
+    bool catalogueSeen = false;
+    for (int kind = 0; kind < KindCount; ++kind) {
+        const TSpec& spec = region->Kojo[static_cast<std::size_t>(kind)].Spec[1];
+        const TShichoson& place = region->ShichosonData[static_cast<std::size_t>(spec.ShichosonNo)];
+        const QPoint at = QPoint(place.CenterX, place.CenterY) + KojoMarkOffset(kind);
+        QJsonObject found;
+        for (const QJsonValue& b : businesses)
+            if (b["properties"]["kind"].toInt() == kind && b["properties"]["name"].toString() == spec.Name) found = b.toObject();
+        ASSERT_FALSE(found.isEmpty()) << kind;
+        EXPECT_EQ(std::as_const(found)["geometry"]["coordinates"][0].toDouble(), at.x()) << kind;
+        EXPECT_EQ(std::as_const(found)["geometry"]["coordinates"][1].toDouble(), at.y()) << kind;
+        EXPECT_EQ(std::as_const(found)["properties"]["telephone"].toString(), spec.Denwa);
+        EXPECT_EQ(std::as_const(found)["properties"]["address"].toString(), spec.Shozaichi);
+        EXPECT_EQ(std::as_const(found)["properties"]["municipality"].toInt(), spec.ShichosonNo);
+        EXPECT_EQ(std::as_const(found)["properties"]["catalogues"].isNull(), !spec.Catalog) << kind;
+    }
+    for (const QJsonValue& b : businesses) catalogueSeen |= !b["properties"]["catalogues"].isNull();
+    EXPECT_TRUE(catalogueSeen) << "the demo region lists catalogues";
+}
+
+TEST_F(GisBatchTest, SelectionAddsDistancesClassesAndTheReachCircle)
+{
+    const QString gpkg = Path("reach.gpkg"), geojson = Path("reach.geojson");
+    const TRun run = Gis({"--gpkg", gpkg, "--select", "7", "--km", "50", "--geojson", geojson});
+    ASSERT_EQ(run.Exit, 0) << run.Err.toStdString();
+    const QJsonArray municipalities = Features(gpkg, "municipalities");
+    ASSERT_EQ(municipalities.size(), 179);
+    std::set<QString> classes;
+    for (const QJsonValue& f : municipalities) {
+        const int m = f["properties"]["number"].toInt();
+        const QString reachClass = f["properties"]["reach_class"].toString();
+        classes.insert(reachClass);
+        const double d = region->Distance(7, m);
+        if (m == 7) {
+            EXPECT_EQ(reachClass, "selected");
+        } else {
+            const QString expected = d < 50 ? "50" : d < 100 ? "100" : d < 150 ? "150" : "beyond";
+            EXPECT_EQ(reachClass, expected) << m;
+        }
+        if (d >= NoRoadDistance) EXPECT_TRUE(f["properties"]["distance_km"].isNull()) << m;
+        else EXPECT_NEAR(f["properties"]["distance_km"].toDouble(), d, 1e-9) << m;
+    }
+    EXPECT_EQ(classes, (std::set<QString>{"selected", "50", "100", "150", "beyond"}));
+
+    // The map's circle: 50 km around the centre of 7.
+    const QJsonArray circle = Features(gpkg, "reach_circle");
+    ASSERT_EQ(circle.size(), 1);
+    EXPECT_EQ(circle[0]["properties"]["km"].toInt(), 50);
+    const TShichoson& centre = region->ShichosonData[7];
+    const QJsonArray ring = circle[0]["geometry"]["coordinates"][0].toArray();
+    ASSERT_GT(ring.size(), 100);
+    for (const QJsonValue& p : ring)
+        EXPECT_NEAR(std::hypot(p[0].toDouble() - centre.CenterX, p[1].toDouble() - centre.CenterY), ReachRadius(50), 1e-3);
+
+    // The GeoJSON file: one collection of the same features, each naming its layer.
+    const TRun info = RunProcess("ogrinfo", {"-so", "-al", geojson});
+    ASSERT_EQ(info.Exit, 0) << info.Err.toStdString();
+    EXPECT_TRUE(info.Out.contains(QStringLiteral("Feature Count: %1").arg(179 + MarkedBusinesses() + 1))) << info.Out.toStdString();
+    std::map<QString, int> perLayer;
+    for (const QJsonValue& f : Features(geojson, "reach")) ++perLayer[f["properties"]["layer"].toString()];
+    EXPECT_EQ(perLayer, (std::map<QString, int>{{"municipalities", 179}, {"businesses", MarkedBusinesses()}, {"reach_circle", 1}}));
+}
+
+TEST_F(GisBatchTest, WorldFileAndEpsgGeoreferenceEveryCoordinate)
+{
+    // 25 m pixels, no rotation, the top-left pixel's centre at (400000, 4900000) in UTM zone 54 N.
+    const QString world = Path("region.bpw"), gpkg = Path("utm.gpkg"), geojson = Path("utm.geojson");
+    ASSERT_TRUE(WriteFileAtomically(world.toStdString(), "25\n0\n0\n-25\n400000\n4900000\n").Ok());
+    const TRun run = Gis({"--gpkg", gpkg, "--geojson", geojson, "--world-file", world, "--epsg", "32654", "--select", "7"});
+    ASSERT_EQ(run.Exit, 0) << run.Err.toStdString();
+    for (const QString& file : {gpkg, geojson}) {
+        const TRun info = RunProcess("ogrinfo", {"-so", "-al", file});
+        EXPECT_TRUE(info.Out.contains(R"(ID["EPSG",32654])")) << info.Out.toStdString();
+    }
+    const TSpec& spec = region->Kojo[1].Spec[1];
+    const TShichoson& place = region->ShichosonData[static_cast<std::size_t>(spec.ShichosonNo)];
+    const QPoint at = QPoint(place.CenterX, place.CenterY) + KojoMarkOffset(1);
+    QJsonObject found;
+    for (const QJsonValue& b : Features(gpkg, "businesses"))
+        if (b["properties"]["kind"].toInt() == 1 && b["properties"]["name"].toString() == spec.Name) found = b.toObject();
+    ASSERT_FALSE(found.isEmpty());
+    EXPECT_DOUBLE_EQ(std::as_const(found)["geometry"]["coordinates"][0].toDouble(), 400000 + 25.0 * at.x());
+    EXPECT_DOUBLE_EQ(std::as_const(found)["geometry"]["coordinates"][1].toDouble(), 4900000 - 25.0 * (RasterSize - 1 - at.y()));
+    // The circle keeps its size in metres: 100 km is ReachRadius(100) pixels of 25 m.
+    const QJsonArray circle = Features(gpkg, "reach_circle");
+    ASSERT_EQ(circle.size(), 1);
+    const QJsonArray ring = circle[0]["geometry"]["coordinates"][0].toArray();
+    const double cx = 400000 + 25.0 * region->ShichosonData[7].CenterX;
+    const double cy = 4900000 - 25.0 * (RasterSize - 1 - region->ShichosonData[7].CenterY);
+    EXPECT_NEAR(std::hypot(ring[0][0].toDouble() - cx, ring[0][1].toDouble() - cy), 25.0 * ReachRadius(100), 1e-3);
+}
+
+struct TBadGis {
+    const char* Name;
+    QStringList Args; // after "gis"; OUT, WORLD, BAD and MISSING stand for the output, a good, a broken and a missing world file
+    const char* Message;
+};
+
+void PrintTo(const TBadGis& c, std::ostream* out)
+{
+    *out << c.Name;
+}
+
+// Arguments are checked before the region is read: an empty folder will do.
+class GisBadArguments : public ::testing::TestWithParam<TBadGis> {
+protected:
+    QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+    QTemporaryDir dir;
+};
+
+TEST_P(GisBadArguments, ExitOneWithTheReasonAndNoFile)
+{
+    const TBadGis& c = GetParam();
+    ASSERT_TRUE(WriteFileAtomically(Path("good.wld").toStdString(), "1\n0\n0\n-1\n0\n0\n").Ok());
+    ASSERT_TRUE(WriteFileAtomically(Path("bad.wld").toStdString(), "1\n0\nzero\n-1\n0\n0\n").Ok());
+    const std::map<QString, QString> files{
+        {"OUT", Path("out.gpkg")}, {"WORLD", Path("good.wld")}, {"BAD", Path("bad.wld")}, {"MISSING", Path("none.wld")}};
+    QStringList args;
+    for (const QString& a : c.Args) args << (files.count(a) ? files.at(a) : a);
+    const TRun run = RunProcess(TEMBROOK_BATCH, QStringList{"gis"} + args + QStringList{"--dir", dir.path()});
+    EXPECT_EQ(run.Exit, 1);
+    const QString first = run.Err.section('\n', 0, 0);
+    EXPECT_TRUE(first.startsWith("tembrook-batch gis: ")) << run.Err.toStdString();
+    EXPECT_TRUE(first.contains(QString::fromUtf8(c.Message))) << run.Err.toStdString();
+    EXPECT_FALSE(QFile::exists(Path("out.gpkg")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GisBadArguments,
+    ::testing::Values(
+        TBadGis{"NoGpkg", {"--select", "7"}, "--gpkg is required"},
+        TBadGis{"WorldFileAlone", {"--gpkg", "OUT", "--world-file", "WORLD"}, "--world-file and --epsg go together"},
+        TBadGis{"EpsgAlone", {"--gpkg", "OUT", "--epsg", "32654"}, "--world-file and --epsg go together"},
+        TBadGis{"UnknownEpsg", {"--gpkg", "OUT", "--world-file", "WORLD", "--epsg", "999999"}, "EPSG code 999999 is unknown"},
+        TBadGis{"EpsgText", {"--gpkg", "OUT", "--world-file", "WORLD", "--epsg", "utm"}, "--epsg must be 1..999999, not 'utm'"},
+        TBadGis{"BrokenWorldFile", {"--gpkg", "OUT", "--world-file", "BAD", "--epsg", "32654"}, "line 3: 'zero' is not a number"},
+        TBadGis{"MissingWorldFile", {"--gpkg", "OUT", "--world-file", "MISSING", "--epsg", "32654"}, "cannot be read"},
+        TBadGis{"SelectZero", {"--gpkg", "OUT", "--select", "0"}, "--select must be 1..179, not '0'"},
+        TBadGis{"Km", {"--gpkg", "OUT", "--select", "7", "--km", "70"}, "--km must be 50, 100 or 150"},
+        TBadGis{"Positional", {"--gpkg", "OUT", "7"}, "unexpected argument '7'"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// A full disk: the GeoPackage that stood there stays byte for byte; the message
+// names the file and the system's reason; exit status 3.
+TEST_F(GisBatchTest, FailedWriteKeepsTheOldFileAndGivesExitThree)
+{
+    const QString missing = Path("missing") + "/region.gpkg";
+    const TRun noFolder = Gis({"--gpkg", missing});
+    EXPECT_EQ(noFolder.Exit, 3);
+    EXPECT_TRUE(noFolder.Err.contains(missing) && noFolder.Err.contains("No such file or directory")) << noFolder.Err.toStdString();
+    EXPECT_FALSE(QFile::exists(missing));
+
+    testing::TFullFileSystem fs;
+    if (!fs.Mounted()) GTEST_SKIP() << fs.WhyNot();
+    const auto gpkg = fs.Dir() / "region.gpkg";
+    const QByteArray old("last week's GeoPackage");
+    ASSERT_TRUE(WriteFileAtomically(gpkg, old).Ok());
+    fs.Fill();
+    const TRun full = Gis({"--gpkg", QString::fromStdString(gpkg.string())});
+    EXPECT_EQ(full.Exit, 3);
+    EXPECT_TRUE(full.Err.contains("No space left on device")) << full.Err.toStdString();
+    EXPECT_EQ(ReadFileBytes(gpkg), old);
+}
+
+} // namespace
+} // namespace tembrook
