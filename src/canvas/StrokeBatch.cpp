@@ -132,6 +132,21 @@ TMaskCache& CacheFor(const QPen& pen)
 
 } // namespace
 
+int StrokeEdgeMargin(const QPen& pen)
+{
+    return pen.width() + MaxExtent + 8;
+}
+
+std::optional<QRect> StrokeFootprint(const QPen& pen, int dx, int dy)
+{
+    if (dx < -MaxExtent || dx > MaxExtent || dy < -MaxExtent || dy > MaxExtent) return std::nullopt;
+    if (pen.width() > MaxStampPenWidth || pen.style() == Qt::NoPen) return std::nullopt;
+    TMask& m = CacheFor(pen).interior[dy + MaxExtent][dx + MaxExtent];
+    if (!m.Ready) m = RenderMask(pen, dx, dy, {}, {}, StrokeEdgeMargin(pen));
+    if (!m.IsRect) return std::nullopt;
+    return QRect(QPoint(m.MinDx, m.MinDy), QPoint(m.MaxDx, m.MaxDy));
+}
+
 struct TStrokeBatch::TImpl {
     TXYImage& image;
     TGraphState& state = SharedGraphState();
@@ -280,7 +295,7 @@ TStrokeBatch::TStrokeBatch(TXYImage& image) : impl(std::make_unique<TImpl>(image
     colour = image.pen.color().rgb();
     lineColor = impl->state.LineColor;
     for (int c = WHITE_; c <= BLUE_; ++c) palette[c] = 0xFF000000u | JwColorRgb(static_cast<TJwColor>(c));
-    impl->margin = image.pen.width() + MaxExtent + 8;
+    impl->margin = StrokeEdgeMargin(image.pen);
     impl->masks = &CacheFor(image.pen);
     impl->Attach();
     impl->ResetColumnMemo();
