@@ -161,7 +161,7 @@ TMainForm::~TMainForm()
 
 void TMainForm::CreateMap()
 {
-    MapImg = new TXYImageView(this);
+    MapImg = new TXYImageView(this, TXYImageView::TPixels::Picture);
     MapImg->move(127, 10);
     MapImg->SetControlSize(DesignMapSize, DesignMapSize);
     MapImg->setMouseTracking(true);
@@ -489,20 +489,23 @@ void TMainForm::MapImgMouseMove(int x, int y)
 {
     ReadOptions();
     const TMouseLabel label = session->ShowMouseInfo(x, y);
+    // x, y are picture pixels; the label goes by screen pixels.
+    const QPoint at = MapImg->ControlPoint(x, y);
     MouseLbl->setText(label.Caption);
     MouseLbl->adjustSize();
-    MouseLbl->move(label.Left, label.Top);
+    MouseLbl->move(label.Left - x + at.x(), label.Top - y + at.y());
     ShowMarkerTip(x, y);
 }
 
 void TMainForm::ShowMarkerTip(int x, int y)
 {
-    const TMapGeometry geometry(MapImg->width(), MapImg->height());
+    const TXYImage& image = MapImg->Image();
+    const TMapGeometry geometry(image.Width(), image.Height(), image.View());
     const TMarkerHit hit = MarkerAt(*region, session->Options.KojoChecked, geometry.WorldX(x), geometry.WorldY(y));
     if (hit.Empty())
         QToolTip::hideText();
     else
-        QToolTip::showText(MapImg->mapToGlobal(QPoint(x, y)), MarkerTip(*region, hit), MapImg);
+        QToolTip::showText(MapImg->mapToGlobal(MapImg->ControlPoint(x, y)), MarkerTip(*region, hit), MapImg);
 }
 
 void TMainForm::ListClick(TBusinessBox sender, int line)
@@ -603,7 +606,12 @@ void TMainForm::SaveMapImage()
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     const QString file = dialog.selectedFiles().front();
     // A bitmap file whatever extension was typed.
-    const auto saved = SaveBmpPicture(MapImg->Image().Picture(), file.toStdString());
+    // The file keeps one pixel per screen pixel, whatever the screen's density.
+    const TXYImage& image = MapImg->Image();
+    const QImage picture = image.View().Ratio == 1 ? image.Picture()
+                                                   : image.Picture().scaled(image.PlainWidth(), image.PlainHeight(),
+                                                                            Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const auto saved = SaveBmpPicture(picture, file.toStdString());
     if (!saved) ShowMessage(saved.Error());
 }
 

@@ -224,7 +224,9 @@ struct TStrokeBatch::TImpl {
     int ComputePixelX(float x) const
     {
         const TGraphState& s = state;
-        return FastRound(((double(x) - s.MinX) * s.Xfactor + s.ViewX0 + s.MarginX - s.PaperX0) * s.DotsPerMm);
+        return FastRound(((double(x) - s.MinX) * s.Xfactor + s.ViewX0 + s.MarginX - s.PaperX0) * s.DotsPerMm *
+                             s.PixelScale +
+                         s.PixelOffsetX);
     }
 
     // The maps give the same few thousand stroke ends row after row: remember
@@ -262,7 +264,9 @@ struct TStrokeBatch::TImpl {
     int PixelY(float y) const
     {
         const TGraphState& s = state;
-        return FastRound(((double(s.MinY) - y) * s.Yfactor - s.ViewY0 + s.MarginY - s.PaperY0) * s.DotsPerMm);
+        return FastRound(((double(s.MinY) - y) * s.Yfactor - s.ViewY0 + s.MarginY - s.PaperY0) * s.DotsPerMm *
+                             s.PixelScale +
+                         s.PixelOffsetY);
     }
 
     void StampInside(const TMask& m, int px, int py, QRgb colour)

@@ -7,6 +7,7 @@
 #include "map/RasterLayer.h"
 #include "platform/Message.h"
 
+#include <optional>
 #include <system_error>
 
 namespace tembrook {
@@ -21,11 +22,17 @@ void PaintBaseMap(const TRasterLayer& features, TXYImage& mapImg, bool clear)
 
 void DrawBaseMap(const TRegion& region, TXYImage& mapImg, bool clear)
 {
-    PaintBaseMap(FeatureLayer(region), mapImg, clear);
-    if (!IsBlankMapStored(region)) {
-        const auto saved = SaveBmpPicture(mapImg.Picture(), region.Dir / BlankMapFile);
-        if (!saved) ShowMessage(saved.Error());
+    const TRasterLayer features = FeatureLayer(region);
+    PaintBaseMap(features, mapImg, clear);
+    if (IsBlankMapStored(region)) return;
+    // The file keeps one pixel per screen pixel of the whole region, however the screen shows it.
+    std::optional<TXYImage> plain;
+    if (!mapImg.View().IsPlain()) {
+        plain.emplace(mapImg.PlainWidth(), mapImg.PlainHeight());
+        PaintBaseMap(features, *plain, true);
     }
+    const auto saved = SaveBmpPicture((plain ? *plain : mapImg).Picture(), region.Dir / BlankMapFile);
+    if (!saved) ShowMessage(saved.Error());
 }
 
 bool IsBlankMapStored(const TRegion& region)
@@ -38,7 +45,10 @@ bool IsBlankMapStored(const TRegion& region)
 
 void RestoreBlankMap(const TRegion& region, TXYImage& mapImg, TXYImage& tempImg)
 {
-    if (LoadBmpPicture(tempImg, region.Dir / BlankMapFile))
+    // A sharper or zoomed screen is painted again rather than enlarged from the file.
+    if (!mapImg.View().IsPlain())
+        DrawBaseMap(region, mapImg, true);
+    else if (LoadBmpPicture(tempImg, region.Dir / BlankMapFile))
         CopyStretched(tempImg, mapImg);
     else
         DrawBaseMap(region, mapImg, true);

@@ -44,8 +44,9 @@ TMapExportOptions TMapSession::ExportOptions(const QDate& date) const
 
 const TMapGeometry& TMapSession::Geometry()
 {
-    if (!geometry || geometry->Width() != mapImg.Width() || geometry->Height() != mapImg.Height())
-        geometry.emplace(mapImg.Width(), mapImg.Height());
+    if (!geometry || geometry->Width() != mapImg.Width() || geometry->Height() != mapImg.Height() ||
+        geometry->View() != mapImg.View())
+        geometry.emplace(mapImg.Width(), mapImg.Height(), mapImg.View());
     return *geometry;
 }
 

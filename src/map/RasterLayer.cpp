@@ -42,14 +42,17 @@ struct TStrokeSpans {
 };
 
 // nullopt when a stroke's pixels are not one rectangle, the rectangles' rows
-// differ between columns, or a stroke starts near an edge.
+// differ between columns, or (in the plain view) a stroke starts near an edge.
+// A zoomed view spreads the raster pixels wider than the pens: there each
+// pixel also covers its whole cell, and the spans are clipped at the edges.
 std::optional<TStrokeSpans> SpansOf(const TGraphState& s, const QPen& pen, const TRasterLayer& layer, int width,
                                     int height)
 {
+    const bool zoomed = s.PixelScale != 1;
     const int margin = StrokeEdgeMargin(pen);
     // Strokes on tiny pictures are drawn by the canvas itself.
-    if (width <= 4 * margin || height <= 4 * margin) return std::nullopt;
-    const auto inside = [margin](int p, int size) { return p >= margin && p < size - margin; };
+    if (!zoomed && (width <= 4 * margin || height <= 4 * margin)) return std::nullopt;
+    const auto inside = [margin, zoomed](int p, int size) { return zoomed || (p >= margin && p < size - margin); };
     TStrokeSpans spans;
     spans.Left.resize(std::size_t(layer.Columns));
     spans.Right.resize(std::size_t(layer.Columns));
@@ -67,6 +70,11 @@ std::optional<TStrokeSpans> SpansOf(const TGraphState& s, const QPen& pen, const
         rows = r;
         spans.Left[std::size_t(c)] = px + footprint->left();
         spans.Right[std::size_t(c)] = px + footprint->right();
+        if (zoomed) {
+            const float i = static_cast<float>(ScanColumnFirst + c);
+            spans.Left[std::size_t(c)] = std::min(spans.Left[std::size_t(c)], s.PixelX(i - 0.5f));
+            spans.Right[std::size_t(c)] = std::max(spans.Right[std::size_t(c)], s.PixelX(i + 0.5f) - 1);
+        }
     }
     if (!rows) return std::nullopt;
     spans.Top.resize(std::size_t(layer.Rows));
@@ -76,6 +84,11 @@ std::optional<TStrokeSpans> SpansOf(const TGraphState& s, const QPen& pen, const
         if (!inside(py, height)) return std::nullopt;
         spans.Top[std::size_t(r)] = py + rows->first;
         spans.Bottom[std::size_t(r)] = py + rows->second;
+        if (zoomed) {
+            const float j = static_cast<float>(ScanRowFirst + r);
+            spans.Top[std::size_t(r)] = std::min(spans.Top[std::size_t(r)], s.PixelY(j + 0.5f));
+            spans.Bottom[std::size_t(r)] = std::max(spans.Bottom[std::size_t(r)], s.PixelY(j - 0.5f) - 1);
+        }
     }
     return spans;
 }
@@ -170,7 +183,13 @@ bool PaintRasterLayer(TXYImage& image, const TRasterLayer& layer)
     // row of each column, then the columns' spans in order, later over
     // earlier. Rows are stored upward, so picture rows go with falling layer rows.
     const int columns = layer.Columns;
-    std::vector<std::uint8_t> last(std::size_t(columns), 0);
+    // Only the columns inside the picture (a zoomed view shows a part).
+    int firstColumn = 0, lastColumn = columns - 1;
+    while (firstColumn < columns && spans.Right[std::size_t(firstColumn)] < 0) ++firstColumn;
+    while (lastColumn >= firstColumn && spans.Left[std::size_t(lastColumn)] >= width) --lastColumn;
+    const int shown = lastColumn - firstColumn + 1;
+    if (shown <= 0) return true;
+    std::vector<std::uint8_t> last(std::size_t(shown), 0);
     int rowLo = layer.Rows; // layer rows covering picture row y: [rowLo, rowHi] (falling as y grows)
     int rowHi = layer.Rows - 1;
     const uchar* bits = layer.Index.data();
@@ -179,22 +198,25 @@ bool PaintRasterLayer(TXYImage& image, const TRasterLayer& layer)
         while (rowHi >= 0 && spans.Bottom[std::size_t(rowHi)] < y) --rowHi;
         if (rowHi < 0) break;
         if (rowLo > rowHi) continue;
-        const std::uint8_t* top = bits + std::size_t(rowHi) * columns;
-        std::copy(top, top + columns, last.begin());
-        for (int r = rowHi - 1; r >= rowLo; --r) FillUnpainted(last.data(), bits + std::size_t(r) * columns, columns);
+        const std::uint8_t* top = bits + std::size_t(rowHi) * columns + firstColumn;
+        std::copy(top, top + shown, last.begin());
+        for (int r = rowHi - 1; r >= rowLo; --r)
+            FillUnpainted(last.data(), bits + std::size_t(r) * columns + firstColumn, shown);
         // Columns in order, each over the ones before it.
         auto* out = reinterpret_cast<QRgb*>(picture.scanLine(y));
-        for (int c = 0; c < columns;) {
+        const int* left = spans.Left.data() + firstColumn;
+        const int* right = spans.Right.data() + firstColumn;
+        for (int c = 0; c < shown;) {
             std::uint64_t eight = 0;
-            if (c + 8 <= columns) std::memcpy(&eight, last.data() + c, 8);
-            if (c + 8 <= columns && eight == 0) {
+            if (c + 8 <= shown) std::memcpy(&eight, last.data() + c, 8);
+            if (c + 8 <= shown && eight == 0) {
                 c += 8;
                 continue;
             }
             if (const std::uint8_t index = last[std::size_t(c)]) {
                 const QRgb colour = layer.Palette[index];
-                const int right = std::min(width - 1, spans.Right[std::size_t(c)]);
-                for (int x = std::max(0, spans.Left[std::size_t(c)]); x <= right; ++x) out[x] = colour;
+                const int end = std::min(width - 1, right[c]);
+                for (int x = std::max(0, left[c]); x <= end; ++x) out[x] = colour;
             }
             ++c;
         }

@@ -69,6 +69,16 @@ void StoreReachCache(const TRegion& region, int a, const QImage& picture)
 
 void DrawReachMap(const TRegion& region, int a, TXYImage& mapImg, TXYImage& tempImg, TStatusPanels& status)
 {
+    if (!mapImg.View().IsPlain()) {
+        // The cache keeps one pixel per screen pixel of the whole region; a
+        // sharper or zoomed screen is painted from the raster instead.
+        if (!IsReachCacheValid(region, a)) {
+            TXYImage plain(mapImg.PlainWidth(), mapImg.PlainHeight());
+            DrawReachMap(region, a, plain, tempImg, status);
+        }
+        PaintReachMap(region, a, mapImg);
+        return;
+    }
     if (IsReachCacheValid(region, a) && LoadBmpPicture(tempImg, ReachCacheFile(region, a))) {
         CopyStretched(tempImg, mapImg);
         return;
