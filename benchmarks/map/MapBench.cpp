@@ -10,6 +10,7 @@
 #include "map/MapExport.h"
 #include "map/MapRaster.h"
 #include "map/MapSession.h"
+#include "map/MapView.h"
 #include "map/ReachMap.h"
 #include "model/RegionLoaders.h"
 #include "platform/Message.h"
@@ -109,6 +110,24 @@ void BM_ReachMapPaint(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ReachMapPaint)->Arg(768)->Arg(1536)->Unit(benchmark::kMillisecond);
+
+// One wheel step in or out on a selection, painted again (768 map at device pixel ratio 2).
+void BM_ZoomStep(benchmark::State& state)
+{
+    TMapWorld& w = World(1536);
+    w.region->ShichosonNo = 90;
+    DrawReachMap(*w.region, 90, w.mapImg, w.tempImg, w.status); // the cache exists, as after the selection
+    TMapView view;
+    view.SetPictureSize(1536, 1536);
+    double factor = 1.25;
+    for (auto _ : state) {
+        if (!view.ZoomAbout({700, 800}, factor)) factor = 1 / factor;
+        w.mapImg.SetView(view.Screen(2));
+        w.session.RedrawMap();
+    }
+    w.mapImg.SetView({});
+}
+BENCHMARK(BM_ZoomStep)->Unit(benchmark::kMillisecond);
 
 void BM_ReachMapCached(benchmark::State& state)
 {

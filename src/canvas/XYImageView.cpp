@@ -2,6 +2,7 @@
 #include "platform/Round.h"
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 #include <cmath>
 
 namespace tembrook {
@@ -66,6 +67,19 @@ void TXYImageView::mouseReleaseEvent(QMouseEvent* e)
 {
     const QPoint pos = Reported(e->position());
     emit MouseUp(e->button(), e->modifiers(), pos.x(), pos.y());
+}
+
+void TXYImageView::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    const QPoint pos = Reported(e->position());
+    emit MouseDoubleClick(e->button(), pos.x(), pos.y());
+}
+
+void TXYImageView::wheelEvent(QWheelEvent* e)
+{
+    const QPoint pos = Reported(e->position());
+    emit MouseWheel(e->angleDelta().y() / 120.0, pos.x(), pos.y());
+    e->accept();
 }
 
 } // namespace tembrook

@@ -3,6 +3,7 @@
 #include "map/BaseMap.h"
 #include "map/MapRaster.h"
 #include "map/MapSession.h"
+#include "map/MapView.h"
 #include "map/ReachMap.h"
 
 #include <QFile>
@@ -68,6 +69,69 @@ TEST_F(MapScreenTest, FilesKeepTheirPlainSizeAndBytes)
         const QRgb sharpRgb = sharpImg.Picture().pixel(MapPixelX(b.Column + 20, 1536), MapPixelY(b.Row + 20, 1536));
         EXPECT_EQ(sharpRgb, plainRgb) << "municipality " << b.No;
     }
+}
+
+TEST_F(MapScreenTest, HitTestFollowsZoomAndPan)
+{
+    const struct {
+        const char* Case;
+        double Zoom;
+        QPointF About; // picture point the zoom keeps fixed
+        QPointF Pan;
+    } cases[] = {
+        {"whole region", 1, {0, 0}, {0, 0}},
+        {"2x about the middle", 2, {384, 384}, {0, 0}},
+        {"3x about a corner", 3, {100, 600}, {0, 0}},
+        {"4x then panned", 4, {250, 380}, {-60, 35}},
+        {"largest zoom", TMapView::MaxZoom, {190, 400}, {0, 0}},
+    };
+    TMapSession session(*region, mapImg, tempImg, status, lists);
+    for (const auto& c : cases) {
+        TMapView view;
+        view.SetPictureSize(768, 768);
+        view.ZoomAbout(c.About, c.Zoom);
+        view.PanBy(c.Pan);
+        mapImg.SetView(view.Screen(1));
+        for (const TBlock& b : Blocks) {
+            // A point inside the block, a few raster pixels from each edge.
+            for (const QPointF inside : {QPointF(b.Column + 5, b.Row + 5), QPointF(b.Column + 74, b.Row + 40)}) {
+                const QPointF shown = view.ShownPoint(QPointF(inside.x() * 768 / 1799.0, 768 - inside.y() * 768 / 1799.0));
+                if (shown.x() < 0 || shown.y() < 0 || shown.x() >= 768 || shown.y() >= 768) continue;
+                EXPECT_EQ(session.HitTest(int(shown.x()), int(shown.y())), b.No)
+                    << c.Case << ", raster " << inside.x() << ", " << inside.y();
+            }
+        }
+    }
+}
+
+TEST(MapViewTest, ZoomKeepsThePointUnderThePointerAndPanStopsAtTheEdges)
+{
+    TMapView view;
+    view.SetPictureSize(768, 768);
+    EXPECT_FALSE(view.PanBy({50, 50})) << "the whole region does not move";
+    EXPECT_FALSE(view.ZoomAbout({300, 300}, 0.5)) << "never smaller than the whole region";
+
+    const struct {
+        QPointF At;
+        double Factor;
+    } steps[] = {{{300, 200}, 1.25}, {{500, 610}, 2}, {{123, 456}, 1.25}, {{700, 50}, 0.8}};
+    for (const auto& s : steps) {
+        const QPointF whole = view.WholePoint(s.At);
+        ASSERT_TRUE(view.ZoomAbout(s.At, s.Factor));
+        const QPointF again = view.ShownPoint(whole);
+        EXPECT_NEAR(again.x(), s.At.x(), 1e-9);
+        EXPECT_NEAR(again.y(), s.At.y(), 1e-9);
+    }
+
+    // Panning far stops where the region's edge meets the picture's edge.
+    view.PanBy({1e6, -1e6});
+    EXPECT_EQ(view.Offset().x(), 0);
+    EXPECT_NEAR(view.Offset().y(), 768 - 768 * view.Zoom(), 1e-9);
+    EXPECT_NEAR(view.ShownPoint({768, 768}).y(), 768, 1e-9);
+
+    EXPECT_TRUE(view.Reset());
+    EXPECT_TRUE(view.IsWhole());
+    EXPECT_EQ(view.Offset(), QPointF());
 }
 
 } // namespace
