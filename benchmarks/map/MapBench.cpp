@@ -10,12 +10,14 @@
 #include "map/MapExport.h"
 #include "map/MapRaster.h"
 #include "map/MapSession.h"
+#include "map/MapView.h"
 #include "map/ReachMap.h"
 #include "model/RegionLoaders.h"
 #include "platform/Message.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <map>
 #include <benchmark/benchmark.h>
 
 using namespace tembrook;
@@ -52,18 +54,22 @@ void BM_StartUp(benchmark::State& state)
 BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond);
 
 struct TMapWorld {
+    explicit TMapWorld(int size) : mapImg(size, size), tempImg(size, size) {}
     TStatusPanels status;
-    TXYImage mapImg{768, 768};
-    TXYImage tempImg{768, 768};
+    TXYImage mapImg;
+    TXYImage tempImg;
     TBusinessLists lists;
     std::unique_ptr<TRegion> region = StartUp(mapImg, status);
     TMapSession session{*region, mapImg, tempImg, status, lists};
 };
 
-TMapWorld& World()
+// The map of side size pixels on the demo region.
+TMapWorld& World(int size = 768)
 {
-    static TMapWorld world;
-    return world;
+    static std::map<int, std::unique_ptr<TMapWorld>> worlds;
+    auto& world = worlds[size];
+    if (!world) world = std::make_unique<TMapWorld>(size);
+    return *world;
 }
 
 void BM_HitTest(benchmark::State& state)
@@ -78,9 +84,10 @@ void BM_HitTest(benchmark::State& state)
 }
 BENCHMARK(BM_HitTest);
 
+// Painted without its cache, on a map of state.range(0) pixels a side.
 void BM_ReachMapUncached(benchmark::State& state)
 {
-    TMapWorld& w = World();
+    TMapWorld& w = World(static_cast<int>(state.range(0)));
     int a = 1;
     for (auto _ : state) {
         state.PauseTiming();
@@ -90,7 +97,37 @@ void BM_ReachMapUncached(benchmark::State& state)
         DrawReachMap(*w.region, a, w.mapImg, w.tempImg, w.status);
     }
 }
-BENCHMARK(BM_ReachMapUncached)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReachMapUncached)->Arg(768)->Arg(1536)->Unit(benchmark::kMillisecond);
+
+// The painting alone, without the cache's file.
+void BM_ReachMapPaint(benchmark::State& state)
+{
+    TMapWorld& w = World(static_cast<int>(state.range(0)));
+    int a = 1;
+    for (auto _ : state) {
+        a = a % MunicipalityCount + 1;
+        PaintReachMap(*w.region, a, w.mapImg);
+    }
+}
+BENCHMARK(BM_ReachMapPaint)->Arg(768)->Arg(1536)->Unit(benchmark::kMillisecond);
+
+// One wheel step in or out on a selection, painted again (768 map at device pixel ratio 2).
+void BM_ZoomStep(benchmark::State& state)
+{
+    TMapWorld& w = World(1536);
+    w.region->ShichosonNo = 90;
+    DrawReachMap(*w.region, 90, w.mapImg, w.tempImg, w.status); // the cache exists, as after the selection
+    TMapView view;
+    view.SetPictureSize(1536, 1536);
+    double factor = 1.25;
+    for (auto _ : state) {
+        if (!view.ZoomAbout({700, 800}, factor)) factor = 1 / factor;
+        w.mapImg.SetView(view.Screen(2));
+        w.session.RedrawMap();
+    }
+    w.mapImg.SetView({});
+}
+BENCHMARK(BM_ZoomStep)->Unit(benchmark::kMillisecond);
 
 void BM_ReachMapCached(benchmark::State& state)
 {

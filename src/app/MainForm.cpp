@@ -28,6 +28,7 @@
 #include "report/ReportForm.h"
 
 #include <QCheckBox>
+#include <cmath>
 #include <QCloseEvent>
 #include <QCompleter>
 #include <QFileDialog>
@@ -162,14 +163,43 @@ TMainForm::~TMainForm()
 
 void TMainForm::CreateMap()
 {
-    MapImg = new TXYImageView(this);
+    MapImg = new TXYImageView(this, TXYImageView::TPixels::Picture);
     MapImg->move(127, 10);
     MapImg->SetControlSize(DesignMapSize, DesignMapSize);
     MapImg->setMouseTracking(true);
     connect(MapImg, &TXYImageView::MouseDown, this,
-            [this](Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) { MapImgMouseDown(x, y); });
-    connect(MapImg, &TXYImageView::MouseMove, this,
-            [this](Qt::MouseButtons, Qt::KeyboardModifiers, int x, int y) { MapImgMouseMove(x, y); });
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
+                if (button == Qt::MiddleButton)
+                    panFrom = QPoint(x, y); // a drag of the map, not a selection
+                else
+                    MapImgMouseDown(x, y);
+            });
+    connect(MapImg, &TXYImageView::MouseMove, this, [this](Qt::MouseButtons buttons, Qt::KeyboardModifiers, int x, int y) {
+        if (panFrom && (buttons & Qt::MiddleButton)) {
+            const QPoint delta = QPoint(x, y) - *panFrom;
+            panFrom = QPoint(x, y);
+            if (mapView.PanBy(delta)) ApplyMapView();
+            return;
+        }
+        MapImgMouseMove(x, y);
+    });
+    // Wheel zooms about the pointer, the middle button drags the map, a double
+    // right click or the reset button shows the whole region again.
+    connect(MapImg, &TXYImageView::MouseWheel, this, &TMainForm::MapImgWheel);
+    connect(MapImg, &TXYImageView::MouseUp, this, [this](Qt::MouseButton button, Qt::KeyboardModifiers, int, int) {
+        if (button == Qt::MiddleButton) panFrom.reset();
+    });
+    connect(MapImg, &TXYImageView::MouseDoubleClick, this, [this](Qt::MouseButton button, int, int) {
+        if (button == Qt::RightButton && mapView.Reset()) ApplyMapView();
+    });
+    ViewResetBtn = new QPushButton(QStringLiteral("全体"), MapImg);
+    ViewResetBtn->setToolTip(QStringLiteral("地域全体を表示（右ダブルクリック）"));
+    ViewResetBtn->setGeometry(4, 4, 44, 22);
+    ViewResetBtn->setFocusPolicy(Qt::NoFocus);
+    ViewResetBtn->hide();
+    connect(ViewResetBtn, &QPushButton::clicked, this, [this] {
+        if (mapView.Reset()) ApplyMapView();
+    });
 
     session = std::make_unique<TMapSession>(*region, MapImg->Image(), TempImg, status, lists);
     session->PredictHarvest = [this](int no) {
@@ -432,10 +462,26 @@ void TMainForm::ArrangeWindow(bool first)
     arrangedSize = outer;
     const TMainLayout layout = MainLayout(outer.width(), outer.height());
     MapImg->SetControlSize(layout.MapSize, layout.MapSize);
+    mapView.SetPictureSize(MapImg->Image().Width(), MapImg->Image().Height());
+    MapImg->Image().SetView(mapView.Screen(MapImg->Ratio()));
     Info2Pnl->move(layout.Info2PnlLeft, Info2Pnl->y());
     ReadOptions();
     session->ArrangeMap();
     RefreshMap();
+}
+
+void TMainForm::ApplyMapView()
+{
+    MapImg->Image().SetView(mapView.Screen(MapImg->Ratio()));
+    ViewResetBtn->setVisible(!mapView.IsWhole());
+    ReadOptions();
+    session->RedrawMap();
+    RefreshMap();
+}
+
+void TMainForm::MapImgWheel(double steps, int x, int y)
+{
+    if (steps != 0 && mapView.ZoomAbout(QPointF(x, y), std::pow(1.25, steps))) ApplyMapView();
 }
 
 void TMainForm::resizeEvent(QResizeEvent* event)
@@ -474,6 +520,7 @@ void TMainForm::RefreshMap()
 
 void TMainForm::MapImgMouseDown(int x, int y)
 {
+
     TRefreshOnExit refresh(MapImg);
     for (QWidget* w : std::initializer_list<QWidget*>{CatalogForm, BuzaiForm, ShigenForm, KoteiForm})
         if (w) w->close();
@@ -494,20 +541,23 @@ void TMainForm::MapImgMouseMove(int x, int y)
 {
     ReadOptions();
     const TMouseLabel label = session->ShowMouseInfo(x, y);
+    // x, y are picture pixels; the label goes by screen pixels.
+    const QPoint at = MapImg->ControlPoint(x, y);
     MouseLbl->setText(label.Caption);
     MouseLbl->adjustSize();
-    MouseLbl->move(label.Left, label.Top);
+    MouseLbl->move(label.Left - x + at.x(), label.Top - y + at.y());
     ShowMarkerTip(x, y);
 }
 
 void TMainForm::ShowMarkerTip(int x, int y)
 {
-    const TMapGeometry geometry(MapImg->width(), MapImg->height());
+    const TXYImage& image = MapImg->Image();
+    const TMapGeometry geometry(image.Width(), image.Height(), image.View());
     const TMarkerHit hit = MarkerAt(*region, session->Options.KojoChecked, geometry.WorldX(x), geometry.WorldY(y));
     if (hit.Empty())
         QToolTip::hideText();
     else
-        QToolTip::showText(MapImg->mapToGlobal(QPoint(x, y)), MarkerTip(*region, hit), MapImg);
+        QToolTip::showText(MapImg->mapToGlobal(MapImg->ControlPoint(x, y)), MarkerTip(*region, hit), MapImg);
 }
 
 void TMainForm::ListClick(TBusinessBox sender, int line)
@@ -618,7 +668,12 @@ void TMainForm::SaveMapImage()
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     const QString file = dialog.selectedFiles().front();
     // A bitmap file whatever extension was typed.
-    const auto saved = SaveBmpPicture(MapImg->Image().Picture(), file.toStdString());
+    // The file keeps one pixel per screen pixel, whatever the screen's density.
+    const TXYImage& image = MapImg->Image();
+    const QImage picture = image.View().Ratio == 1 ? image.Picture()
+                                                   : image.Picture().scaled(image.PlainWidth(), image.PlainHeight(),
+                                                                            Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const auto saved = SaveBmpPicture(picture, file.toStdString());
     if (!saved) ShowMessage(saved.Error());
 }
 

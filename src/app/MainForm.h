@@ -5,6 +5,7 @@
 #include "canvas/XYImage.h"
 #include "harvest/PredictHarvest.h"
 #include "map/MapSession.h"
+#include "map/MapView.h"
 #include "model/Region.h"
 #include "platform/StatusPanels.h"
 
@@ -137,6 +138,9 @@ private:
     void ListClick(TBusinessBox sender, int line);
     void SaveMapImage();
     void RefreshMap();
+    // The map's view changed (zoom or pan): painted again as it now shows.
+    void ApplyMapView();
+    void MapImgWheel(double steps, int x, int y);
     void DeleteChildren();
     // Export and copy on the lists and the member grid, and the harvest chart (MainFormExport.cpp).
     void InstallExports();
@@ -154,6 +158,10 @@ private:
     std::optional<QRect> wantedOuter;
     bool resizeAttached = false;
     QSize arrangedSize; // outer size of the last layout
+    // Zoom and pan of the map (picture pixels); the whole region by default.
+    TMapView mapView;
+    std::optional<QPoint> panFrom; // picture pixel where a middle-button drag last was
+    QPushButton* ViewResetBtn = nullptr; // back to the whole region, shown while zoomed
 };
 
 } // namespace tembrook

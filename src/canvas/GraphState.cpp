@@ -90,12 +90,14 @@ float TGraphState::JwcY(float y) const
 
 float TGraphState::WorldX(int gXX) const
 {
-    return static_cast<float>((double(gXX) / DotsPerMm - ViewX0 - MarginX + PaperX0) / Xfactor + MinX);
+    const double g = (double(gXX) - PixelOffsetX) / PixelScale;
+    return static_cast<float>((g / DotsPerMm - ViewX0 - MarginX + PaperX0) / Xfactor + MinX);
 }
 
 float TGraphState::WorldY(int gYY) const
 {
-    return static_cast<float>(MinY - (double(gYY) / DotsPerMm + ViewY0 - MarginY + PaperY0) / Yfactor);
+    const double g = (double(gYY) - PixelOffsetY) / PixelScale;
+    return static_cast<float>(MinY - (g / DotsPerMm + ViewY0 - MarginY + PaperY0) / Yfactor);
 }
 
 int TGraphState::PenWidthPx(float widthMm) const

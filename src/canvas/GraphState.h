@@ -35,6 +35,9 @@ struct TGraphState {
     float MinX = 0, MinY = 0, MaxX = 0, MaxY = 0;              // world window as given to World
     float ViewX0 = 0, ViewY0 = 0;                // paper mm of world (MinX, MinY)
     float Xfactor = 0, Yfactor = 0;              // paper mm per world unit
+    // A zoomed view: pixel p of the paper mapping lands on p * PixelScale + PixelOffset
+    // (before rounding); pens and texts keep their size.
+    double PixelScale = 1, PixelOffsetX = 0, PixelOffsetY = 0;
     float CurX = 0, CurY = 0;                    // current position, world
 
     TJwColor LineColor = WHITE_;
@@ -74,11 +77,13 @@ struct TGraphState {
 
     int PixelX(float x) const
     {
-        return RoundHalfEven(((double(x) - MinX) * Xfactor + ViewX0 + MarginX - PaperX0) * DotsPerMm);
+        return RoundHalfEven(((double(x) - MinX) * Xfactor + ViewX0 + MarginX - PaperX0) * DotsPerMm * PixelScale +
+                             PixelOffsetX);
     }
     int PixelY(float y) const
     {
-        return RoundHalfEven(((double(MinY) - y) * Yfactor - ViewY0 + MarginY - PaperY0) * DotsPerMm);
+        return RoundHalfEven(((double(MinY) - y) * Yfactor - ViewY0 + MarginY - PaperY0) * DotsPerMm * PixelScale +
+                             PixelOffsetY);
     }
     float JwcX(float x) const;
     float JwcY(float y) const;

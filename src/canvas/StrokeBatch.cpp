@@ -132,6 +132,21 @@ TMaskCache& CacheFor(const QPen& pen)
 
 } // namespace
 
+int StrokeEdgeMargin(const QPen& pen)
+{
+    return pen.width() + MaxExtent + 8;
+}
+
+std::optional<QRect> StrokeFootprint(const QPen& pen, int dx, int dy)
+{
+    if (dx < -MaxExtent || dx > MaxExtent || dy < -MaxExtent || dy > MaxExtent) return std::nullopt;
+    if (pen.width() > MaxStampPenWidth || pen.style() == Qt::NoPen) return std::nullopt;
+    TMask& m = CacheFor(pen).interior[dy + MaxExtent][dx + MaxExtent];
+    if (!m.Ready) m = RenderMask(pen, dx, dy, {}, {}, StrokeEdgeMargin(pen));
+    if (!m.IsRect) return std::nullopt;
+    return QRect(QPoint(m.MinDx, m.MinDy), QPoint(m.MaxDx, m.MaxDy));
+}
+
 struct TStrokeBatch::TImpl {
     TXYImage& image;
     TGraphState& state = SharedGraphState();
@@ -209,7 +224,9 @@ struct TStrokeBatch::TImpl {
     int ComputePixelX(float x) const
     {
         const TGraphState& s = state;
-        return FastRound(((double(x) - s.MinX) * s.Xfactor + s.ViewX0 + s.MarginX - s.PaperX0) * s.DotsPerMm);
+        return FastRound(((double(x) - s.MinX) * s.Xfactor + s.ViewX0 + s.MarginX - s.PaperX0) * s.DotsPerMm *
+                             s.PixelScale +
+                         s.PixelOffsetX);
     }
 
     // The maps give the same few thousand stroke ends row after row: remember
@@ -247,7 +264,9 @@ struct TStrokeBatch::TImpl {
     int PixelY(float y) const
     {
         const TGraphState& s = state;
-        return FastRound(((double(s.MinY) - y) * s.Yfactor - s.ViewY0 + s.MarginY - s.PaperY0) * s.DotsPerMm);
+        return FastRound(((double(s.MinY) - y) * s.Yfactor - s.ViewY0 + s.MarginY - s.PaperY0) * s.DotsPerMm *
+                             s.PixelScale +
+                         s.PixelOffsetY);
     }
 
     void StampInside(const TMask& m, int px, int py, QRgb colour)
@@ -280,7 +299,7 @@ TStrokeBatch::TStrokeBatch(TXYImage& image) : impl(std::make_unique<TImpl>(image
     colour = image.pen.color().rgb();
     lineColor = impl->state.LineColor;
     for (int c = WHITE_; c <= BLUE_; ++c) palette[c] = 0xFF000000u | JwColorRgb(static_cast<TJwColor>(c));
-    impl->margin = image.pen.width() + MaxExtent + 8;
+    impl->margin = StrokeEdgeMargin(image.pen);
     impl->masks = &CacheFor(image.pen);
     impl->Attach();
     impl->ResetColumnMemo();

@@ -1,8 +1,11 @@
 #pragma once
 #include "canvas/XYImage.h"
 
+#include <QPen>
+#include <QRect>
 #include <QRgb>
 #include <memory>
+#include <optional>
 
 namespace tembrook {
 
@@ -17,6 +20,14 @@ namespace tembrook {
 // a drawing file is recorded, goes through Line. While a batch is alive, do not
 // call other drawing methods of the image nor change the world window,
 // viewport or pen; its pen colour is handed back to the image when it ends.
+// How far (pixels) a stroke with pen must start from every edge of the picture
+// for its pixels to follow it unchanged.
+int StrokeEdgeMargin(const QPen& pen);
+// The pixels (relative to its first pixel) that one stroke of extent (dx, dy)
+// pixels with pen sets when it starts StrokeEdgeMargin inside the picture,
+// if they fill a rectangle; nullopt for other strokes. |dx|, |dy| <= 2.
+std::optional<QRect> StrokeFootprint(const QPen& pen, int dx, int dy);
+
 class TStrokeBatch {
 public:
     explicit TStrokeBatch(TXYImage& image);

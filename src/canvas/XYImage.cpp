@@ -93,6 +93,18 @@ void TXYImage::SetSize(int w, int h)
     height = std::max(0, h);
 }
 
+QImage TXYImage::BlankPicture() const
+{
+    QImage blank(RoundHalfEven(std::max(1, width) * paintRatio), RoundHalfEven(std::max(1, height) * paintRatio),
+                 QImage::Format_RGB32);
+    blank.setDevicePixelRatio(paintRatio);
+    blank.fill(Qt::white);
+    return blank;
+}
+
+int TXYImage::PlainWidth() const { return RoundHalfEven(width / view.Ratio); }
+int TXYImage::PlainHeight() const { return RoundHalfEven(height / view.Ratio); }
+
 const QImage& TXYImage::Picture() const
 {
     EndCanvas();
@@ -112,8 +124,7 @@ QPainter& TXYImage::Canvas()
         painter->setRenderHint(QPainter::Antialiasing, false);
     } else if (!painter) {
         if (picture.isNull()) {
-            picture = QImage(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
-            picture.fill(Qt::white);
+            picture = BlankPicture();
         } else if (picture.format() != QImage::Format_RGB32) {
             picture.convertTo(QImage::Format_RGB32);  // e.g. a loaded palette bitmap QPainter cannot draw on
         }
@@ -449,11 +460,12 @@ void TXYImage::InitGraph(TPaperSize ps)
     s.GraphOpen = false;
     s.ListsReady = false;
     s.Drawing.Clear();
-    if (!device && (picture.width() != width || picture.height() != height)) {
+    if (!device && (picture.width() != RoundHalfEven(std::max(1, width) * paintRatio) ||
+                    picture.height() != RoundHalfEven(std::max(1, height) * paintRatio) ||
+                    picture.devicePixelRatio() != paintRatio)) {
         EndCanvas();
         // The old content stays in the top left corner; new area is white.
-        QImage resized(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
-        resized.fill(Qt::white);
+        QImage resized = BlankPicture();
         if (!picture.isNull()) {
             QPainter copy(&resized);
             copy.drawImage(0, 0, picture);
@@ -461,6 +473,9 @@ void TXYImage::InitGraph(TPaperSize ps)
         picture = resized;
     }
     s.FitPaper(ps, width, height);
+    s.PixelScale = view.Scale;
+    s.PixelOffsetX = view.OffsetX;
+    s.PixelOffsetY = view.OffsetY;
     Move(0, 0);
     SetBackColor(WHITE_);
     SetLineColor(BLACK_);

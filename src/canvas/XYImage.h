@@ -18,6 +18,18 @@ namespace tembrook {
 
 class TStrokeBatch;
 
+// How a picture shows its drawing on the screen: Ratio picture pixels per
+// screen pixel (the device pixel ratio), and a zoomed view where pixel p of
+// the paper mapping lands on p * Scale + Offset. Pens and texts keep their size.
+struct TScreenView {
+    double Ratio = 1;
+    double Scale = 1;
+    double OffsetX = 0, OffsetY = 0;
+    // One picture pixel per screen pixel, nothing zoomed: what files keep.
+    bool IsPlain() const { return Ratio == 1 && Scale == 1 && OffsetX == 0 && OffsetY == 0; }
+    friend bool operator==(const TScreenView&, const TScreenView&) = default;
+};
+
 // A picture drawn on in world coordinates through a paper model. Not a widget:
 // it owns the picture (QImage, RGB32) and the control size, and draws with a
 // QPainter canvas (pen, brush, font). Every TXYImage shares one drawing state
@@ -41,6 +53,17 @@ public:
     void SetSize(int width, int height);
     int Width() const { return width; }
     int Height() const { return height; }
+    // The view of the drawings that follow (from the next InitGraph on).
+    void SetView(const TScreenView& view) { this->view = view; }
+    const TScreenView& View() const { return view; }
+    // Size of the picture with one pixel per screen pixel, as files keep it.
+    int PlainWidth() const;
+    int PlainHeight() const;
+    // Another way to sharpness: the picture holds ratio pixels per control
+    // pixel (QImage::devicePixelRatio) and the canvas scales everything it
+    // draws, so coordinates stay in control pixels. Takes effect at the next
+    // InitGraph; for pictures that only show on the screen.
+    void SetPaintRatio(double ratio) { paintRatio = ratio; }
     // The picture. Finishes pending canvas painting first.
     const QImage& Picture() const;
     QImage& Picture();
@@ -120,9 +143,12 @@ private:
     void DrawText(const QString& s);
     void AdvanceSymbol(int n);
     void RecordLine(float x0, float y0, float x1, float y1);
+    QImage BlankPicture() const;  // white, of the control size at the paint ratio
 
     int width = 0;
     int height = 0;
+    TScreenView view;
+    double paintRatio = 1;
     mutable QImage picture;
     QPaintDevice* device = nullptr;  // drawn on instead of picture when set
     mutable std::unique_ptr<QPainter> painter;

@@ -1,76 +1,54 @@
 #include "map/BaseMap.h"
 
 #include "canvas/PictureFile.h"
-#include "canvas/StrokeBatch.h"
 #include "map/MapPicture.h"
 #include "map/MapRaster.h"
 #include "map/MapSetup.h"
+#include "map/RasterLayer.h"
 #include "platform/Message.h"
 
+#include <optional>
 #include <system_error>
 
 namespace tembrook {
 
-TJwColor FeatureColor(const TTrueColorBitmap& p)
+void PaintBaseMap(const TRasterLayer& features, TXYImage& mapImg, bool clear)
 {
-    // Land and lake pixels carry all three colour bytes; a road, river or border
-    // drawn across a municipality keeps its number and is one pure colour.
-    if (p.tbReserved != 0 && (p.tbRed != 0) + (p.tbGreen != 0) + (p.tbBlue != 0) != 1) return WHITE_;
-    if (p.tbRed != 0) return RED_;
-    if (p.tbGreen != 0) return GREEN_;
-    if (p.tbBlue != 0) return BLUE_;
-    return WHITE_;
+    TDrawPass pass(mapImg, A4_, MapWindow);
+    if (clear) mapImg.ClearGraph();
+    mapImg.SetLineWidth(0.7f);
+    DrawRasterLayer(mapImg, features);
 }
-
-namespace {
-
-
-// One short stroke per feature pixel of the scanned window.
-void PaintFeatures(const TRegion& region, TXYImage& mapImg)
-{
-    TStrokeBatch strokes(mapImg);
-    TJwColor current = WHITE_;
-    bool colourSet = false;
-    // Columns outside, rows inside: overlapping strokes must overlap in this order.
-    for (int i = ScanColumnFirst; i <= ScanColumnLast; ++i) {
-        const float x0 = static_cast<float>(i) - 0.05f;
-        const float x1 = static_cast<float>(i) + 0.05f;
-        for (int j = ScanRowFirst; j <= ScanRowLast; ++j) {
-            const TTrueColorBitmap& p = region.Pixel(i, j);
-            const TJwColor colour = FeatureColor(p);
-            if (colour == WHITE_) continue;
-            if (!colourSet || colour != current) {
-                strokes.SetLineColor(colour);
-                current = colour;
-                colourSet = true;
-            }
-            strokes.Line(x0, static_cast<float>(j), x1, static_cast<float>(j));
-        }
-    }
-}
-} // namespace
 
 void DrawBaseMap(const TRegion& region, TXYImage& mapImg, bool clear)
 {
-    {
-        TDrawPass pass(mapImg, A4_, MapWindow);
-        if (clear) mapImg.ClearGraph();
-        mapImg.SetLineWidth(0.7f);
-        PaintFeatures(region, mapImg);
+    const TRasterLayer features = FeatureLayer(region);
+    PaintBaseMap(features, mapImg, clear);
+    if (IsBlankMapStored(region)) return;
+    // The file keeps one pixel per screen pixel of the whole region, however the screen shows it.
+    std::optional<TXYImage> plain;
+    if (!mapImg.View().IsPlain()) {
+        plain.emplace(mapImg.PlainWidth(), mapImg.PlainHeight());
+        PaintBaseMap(features, *plain, true);
     }
+    const auto saved = SaveBmpPicture((plain ? *plain : mapImg).Picture(), region.Dir / BlankMapFile);
+    if (!saved) ShowMessage(saved.Error());
+}
 
+bool IsBlankMapStored(const TRegion& region)
+{
+    // Written when missing, and again when a damaged copy stands in its place.
     const auto blank = region.Dir / BlankMapFile;
     std::error_code ec;
-    // Written when missing, and again when a damaged copy stands in its place.
-    if (!std::filesystem::exists(blank, ec) || !IsCompleteBmpFile(blank)) {
-        const auto saved = SaveBmpPicture(mapImg.Picture(), blank);
-        if (!saved) ShowMessage(saved.Error());
-    }
+    return std::filesystem::exists(blank, ec) && IsCompleteBmpFile(blank);
 }
 
 void RestoreBlankMap(const TRegion& region, TXYImage& mapImg, TXYImage& tempImg)
 {
-    if (LoadBmpPicture(tempImg, region.Dir / BlankMapFile))
+    // A sharper or zoomed screen is painted again rather than enlarged from the file.
+    if (!mapImg.View().IsPlain())
+        DrawBaseMap(region, mapImg, true);
+    else if (LoadBmpPicture(tempImg, region.Dir / BlankMapFile))
         CopyStretched(tempImg, mapImg);
     else
         DrawBaseMap(region, mapImg, true);

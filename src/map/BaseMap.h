@@ -1,5 +1,6 @@
 #pragma once
 #include "canvas/XYImage.h"
+#include "map/RasterLayer.h"
 #include "model/Region.h"
 
 namespace tembrook {
@@ -10,13 +11,27 @@ constexpr const char* BlankMapFile = "BlankMap.bmp";
 // WHITE_ stands for "not painted". A feature is a coloured pixel outside every
 // municipality, or a municipality pixel of one pure colour (a road, river or
 // border drawn across land, which keeps the number so a click on it selects).
-TJwColor FeatureColor(const TTrueColorBitmap& p);
+inline TJwColor FeatureColor(const TTrueColorBitmap& p)
+{
+    // Land and lake pixels carry all three colour bytes; a road, river or border
+    // drawn across a municipality keeps its number and is one pure colour.
+    if (p.tbReserved != 0 && (p.tbRed != 0) + (p.tbGreen != 0) + (p.tbBlue != 0) != 1) return WHITE_;
+    if (p.tbRed != 0) return RED_;
+    if (p.tbGreen != 0) return GREEN_;
+    if (p.tbBlue != 0) return BLUE_;
+    return WHITE_;
+}
 
 // Paints the map features (FeatureColor)
 // of the scanned window onto mapImg, after clearing it when clear is true.
 // Saves the picture as BlankMap.bmp when that file does not exist yet; a
 // failed save is reported and painting goes on.
 void DrawBaseMap(const TRegion& region, TXYImage& mapImg, bool clear);
+// The painting of DrawBaseMap alone, from the features layer of the region.
+void PaintBaseMap(const TRasterLayer& features, TXYImage& mapImg, bool clear);
+
+// BlankMap.bmp is there and whole.
+bool IsBlankMapStored(const TRegion& region);
 
 // The stored blank map copied onto mapImg at its current size (through
 // tempImg); repaints the base map instead when BlankMap.bmp cannot be read.

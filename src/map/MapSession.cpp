@@ -25,6 +25,25 @@ void TMapSession::MarkAll()
     KojoMarkAll(region, mapImg, Options.KojoChecked, status);
 }
 
+void TMapSession::RedrawMap()
+{
+    const int a = region.ShichosonNo;
+    if (!IsMunicipality(a)) {
+        DrawBaseMap(region, mapImg, true);
+        MarkAll();
+        return;
+    }
+    DrawReachMap(region, a, mapImg, tempImg, status);
+    DrawReachCircle(region, a, mapImg, Options.CircleOn, KenikiKm());
+    // The nearest businesses of each kind, as the selection marked them; their
+    // list lines go to a scratch list so the shown lists stay untouched.
+    TBusinessLists scratch;
+    int line = 0;
+    const TKojoMarker mark = MapMarker(region, mapImg);
+    for (int kind = 0; kind < KindCount; ++kind)
+        if (Options.KojoChecked[static_cast<std::size_t>(kind)]) KojoList(region, scratch, kind, line, mark);
+}
+
 int TMapSession::KenikiKm() const
 {
     const int index = std::clamp(Options.KenikiIndex, 0, static_cast<int>(ReachThresholds.size()) - 1);
@@ -44,8 +63,9 @@ TMapExportOptions TMapSession::ExportOptions(const QDate& date) const
 
 const TMapGeometry& TMapSession::Geometry()
 {
-    if (!geometry || geometry->Width() != mapImg.Width() || geometry->Height() != mapImg.Height())
-        geometry.emplace(mapImg.Width(), mapImg.Height());
+    if (!geometry || geometry->Width() != mapImg.Width() || geometry->Height() != mapImg.Height() ||
+        geometry->View() != mapImg.View())
+        geometry.emplace(mapImg.Width(), mapImg.Height(), mapImg.View());
     return *geometry;
 }
 

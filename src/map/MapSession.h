@@ -53,6 +53,10 @@ public:
     void ArrangeMap();
     // Markers of every business of the checked kinds and the status texts.
     void MarkAll();
+    // The map painted again as it shows now (after the view zoomed or moved):
+    // the selection's classes, circle and nearest businesses, or the base map
+    // with every business. Lists, texts and files stay as they are.
+    void RedrawMap();
 
     // A press on the map at pixel (x, y) of MapImg, any button.
     void SelectShichoson(int x, int y);

@@ -4,11 +4,14 @@
 
 namespace tembrook {
 
-TMapGeometry::TMapGeometry(int width, int height) : width(width), height(height)
+TMapGeometry::TMapGeometry(int width, int height, const TScreenView& view) : width(width), height(height), view(view)
 {
     state.FitPaper(A4_, width, height);
     state.World(0, 0, MapWorldMax, MapWorldMax);
     state.Viewport(-MapViewportHalf, -MapViewportHalf, MapViewportHalf, MapViewportHalf);
+    state.PixelScale = view.Scale;
+    state.PixelOffsetX = view.OffsetX;
+    state.PixelOffsetY = view.OffsetY;
 }
 
 int ShichosonAt(const TRegion& region, const TMapGeometry& geometry, int x, int y)

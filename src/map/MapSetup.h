@@ -20,15 +20,17 @@ constexpr TPassWindow MapWindow{0, 0, MapWorldMax, MapWorldMax,
 // shared drawing state, so the hover test costs a few multiplications.
 class TMapGeometry {
 public:
-    TMapGeometry(int width, int height);
+    TMapGeometry(int width, int height, const TScreenView& view = {});
     int Width() const { return width; }
     int Height() const { return height; }
+    const TScreenView& View() const { return view; }
     float WorldX(int x) const { return state.WorldX(x); }
     float WorldY(int y) const { return state.WorldY(y); }
 
 private:
     int width;
     int height;
+    TScreenView view;
     TGraphState state;
 };
 

@@ -1,10 +1,10 @@
 #include "map/ReachMap.h"
 
-#include "canvas/StrokeBatch.h"
 #include "map/BaseMap.h"
 #include "map/MapPicture.h"
 #include "map/MapRaster.h"
 #include "map/MapSetup.h"
+#include "map/RasterLayer.h"
 #include "platform/DosStamp.h"
 #include "platform/Message.h"
 #include "platform/UiHooks.h"
@@ -57,34 +57,6 @@ private:
     int panel;
 };
 
-void PaintReachClasses(const TRegion& region, int a, TXYImage& mapImg)
-{
-    std::array<int, 256> classOf{};
-    classOf.fill(4);
-    for (int m = 1; m <= MunicipalityCount; ++m) classOf[static_cast<std::size_t>(m)] = ReachClass(region, a, m);
-
-    TDrawPass pass(mapImg, A4_, MapWindow);
-    {
-        TStrokeBatch strokes(mapImg);
-        int current = -1;
-        for (int i = ScanColumnFirst; i <= ScanColumnLast; ++i) {
-            const float x0 = static_cast<float>(i) - 0.05f;
-            const float x1 = static_cast<float>(i) + 0.05f;
-            for (int j = ScanRowFirst; j <= ScanRowLast; ++j) {
-                const int m = region.Pixel(i, j).tbReserved;
-                if (m == 0) continue;
-                const int c = classOf[static_cast<std::size_t>(m)];
-                if (c == 4) continue;
-                if (c != current) {
-                    strokes.SetPenColor(ReachClassColor(c));
-                    current = c;
-                }
-                strokes.Line(x0, static_cast<float>(j), x1, static_cast<float>(j));
-            }
-        }
-    }
-}
-
 void StoreReachCache(const TRegion& region, int a, const QImage& picture)
 {
     const auto file = ReachCacheFile(region, a);
@@ -97,6 +69,16 @@ void StoreReachCache(const TRegion& region, int a, const QImage& picture)
 
 void DrawReachMap(const TRegion& region, int a, TXYImage& mapImg, TXYImage& tempImg, TStatusPanels& status)
 {
+    if (!mapImg.View().IsPlain()) {
+        // The cache keeps one pixel per screen pixel of the whole region; a
+        // sharper or zoomed screen is painted from the raster instead.
+        if (!IsReachCacheValid(region, a)) {
+            TXYImage plain(mapImg.PlainWidth(), mapImg.PlainHeight());
+            DrawReachMap(region, a, plain, tempImg, status);
+        }
+        PaintReachMap(region, a, mapImg);
+        return;
+    }
     if (IsReachCacheValid(region, a) && LoadBmpPicture(tempImg, ReachCacheFile(region, a))) {
         CopyStretched(tempImg, mapImg);
         return;
@@ -105,10 +87,20 @@ void DrawReachMap(const TRegion& region, int a, TXYImage& mapImg, TXYImage& temp
                                         QStringLiteral("の領域マップ作成中....."));
     TWaitCursor wait;
     ProcessPendingEvents();
-    DrawBaseMap(region, mapImg, true);
-    PaintReachClasses(region, a, mapImg);
-    DrawBaseMap(region, mapImg, false);
+    // The blank map comes from the same painting: stored first when missing.
+    if (!IsBlankMapStored(region)) DrawBaseMap(region, mapImg, true);
+    PaintReachMap(region, a, mapImg);
     StoreReachCache(region, a, mapImg.Picture());
+}
+
+void PaintReachMap(const TRegion& region, int a, TXYImage& mapImg)
+{
+    {
+        TDrawPass pass(mapImg, A4_, MapWindow);
+        mapImg.ClearGraph();
+        DrawRasterLayer(mapImg, ReachClassLayer(region, a));
+    }
+    PaintBaseMap(FeatureLayer(region), mapImg, false);
 }
 
 QImage ReachLayerPicture(const TRegion& region, int a)

@@ -32,6 +32,8 @@ bool IsReachCacheValid(const TRegion& region, int a);
 // While painting, status panel 1 names the work and the wait cursor shows;
 // both are restored on every exit. A cache that cannot be written is reported.
 void DrawReachMap(const TRegion& region, int a, TXYImage& mapImg, TXYImage& tempImg, TStatusPanels& status);
+// The painting of DrawReachMap alone (classes, features on top), without files.
+void PaintReachMap(const TRegion& region, int a, TXYImage& mapImg);
 
 // The scanned window of the raster as a picture, one pixel per raster pixel
 // (top row = the window's highest stored row): municipalities in the colours of

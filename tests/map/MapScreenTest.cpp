@@ -1,0 +1,138 @@
+// The map on a high-density screen: hit tests and files as on an ordinary one.
+#include "MapFixture.h"
+#include "map/BaseMap.h"
+#include "map/MapRaster.h"
+#include "map/MapSession.h"
+#include "map/MapView.h"
+#include "map/ReachMap.h"
+
+#include <QFile>
+#include <cmath>
+
+namespace tembrook::test {
+namespace {
+
+QByteArray Bytes(const std::filesystem::path& path)
+{
+    QFile f(QString::fromStdString(path.string()));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class MapScreenTest : public TMapRegionFixture {
+protected:
+    void SetUp() override
+    {
+        TMapRegionFixture::SetUp();
+        static_cast<void>(CountCenters(*region));
+        sharpImg.SetView(TScreenView{2, 1, 0, 0});
+    }
+    TXYImage sharpImg{1536, 1536}; // the 768 map at device pixel ratio 2
+};
+
+TEST_F(MapScreenTest, HitTestAndHoverAtRatioTwoMatchRatioOne)
+{
+    TMapSession plain(*region, mapImg, tempImg, status, lists);
+    TStatusPanels sharpStatus;
+    TMapSession sharp(*region, sharpImg, tempImg, sharpStatus, lists);
+    int found = 0;
+    for (int y = 0; y < 768; y += 5)
+        for (int x = 0; x < 768; x += 5) {
+            const int m = plain.HitTest(x, y);
+            found += m > 0;
+            // A mouse position of the control, in picture pixels of each map.
+            ASSERT_EQ(sharp.HitTest(2 * x, 2 * y), m) << x << ", " << y;
+            plain.ShowMouseInfo(x, y);
+            sharp.ShowMouseInfo(2 * x, 2 * y);
+            ASSERT_EQ(sharpStatus.Text(0), status.Text(0));
+        }
+    EXPECT_GT(found, 200) << "the grid crosses the municipalities";
+}
+
+TEST_F(MapScreenTest, FilesKeepTheirPlainSizeAndBytes)
+{
+    // Painted on the sharp screen first: the cache and the blank map are written at 768.
+    DrawReachMap(*region, 1, sharpImg, tempImg, status);
+    const QByteArray sharpCache = Bytes(ReachCacheFile(*region, 1));
+    const QByteArray sharpBlank = Bytes(region->Dir / BlankMapFile);
+    EXPECT_EQ(sharpImg.Picture().width(), 1536);
+    EXPECT_EQ(QImage::fromData(sharpCache).size(), QSize(768, 768));
+
+    std::filesystem::remove(ReachCacheFile(*region, 1));
+    std::filesystem::remove(region->Dir / BlankMapFile);
+    DrawReachMap(*region, 1, mapImg, tempImg, status);
+    EXPECT_TRUE(Bytes(ReachCacheFile(*region, 1)) == sharpCache);
+    EXPECT_TRUE(Bytes(region->Dir / BlankMapFile) == sharpBlank);
+
+    // The sharp picture shows the same classes at twice the pixels.
+    for (const TBlock& b : Blocks) {
+        const QRgb plainRgb = mapImg.Picture().pixel(MapPixelX(b.Column + 20), MapPixelY(b.Row + 20));
+        const QRgb sharpRgb = sharpImg.Picture().pixel(MapPixelX(b.Column + 20, 1536), MapPixelY(b.Row + 20, 1536));
+        EXPECT_EQ(sharpRgb, plainRgb) << "municipality " << b.No;
+    }
+}
+
+TEST_F(MapScreenTest, HitTestFollowsZoomAndPan)
+{
+    const struct {
+        const char* Case;
+        double Zoom;
+        QPointF About; // picture point the zoom keeps fixed
+        QPointF Pan;
+    } cases[] = {
+        {"whole region", 1, {0, 0}, {0, 0}},
+        {"2x about the middle", 2, {384, 384}, {0, 0}},
+        {"3x about a corner", 3, {100, 600}, {0, 0}},
+        {"4x then panned", 4, {250, 380}, {-60, 35}},
+        {"largest zoom", TMapView::MaxZoom, {190, 400}, {0, 0}},
+    };
+    TMapSession session(*region, mapImg, tempImg, status, lists);
+    for (const auto& c : cases) {
+        TMapView view;
+        view.SetPictureSize(768, 768);
+        view.ZoomAbout(c.About, c.Zoom);
+        view.PanBy(c.Pan);
+        mapImg.SetView(view.Screen(1));
+        for (const TBlock& b : Blocks) {
+            // A point inside the block, a few raster pixels from each edge.
+            for (const QPointF inside : {QPointF(b.Column + 5, b.Row + 5), QPointF(b.Column + 74, b.Row + 40)}) {
+                const QPointF shown = view.ShownPoint(QPointF(inside.x() * 768 / 1799.0, 768 - inside.y() * 768 / 1799.0));
+                if (shown.x() < 0 || shown.y() < 0 || shown.x() >= 768 || shown.y() >= 768) continue;
+                EXPECT_EQ(session.HitTest(int(shown.x()), int(shown.y())), b.No)
+                    << c.Case << ", raster " << inside.x() << ", " << inside.y();
+            }
+        }
+    }
+}
+
+TEST(MapViewTest, ZoomKeepsThePointUnderThePointerAndPanStopsAtTheEdges)
+{
+    TMapView view;
+    view.SetPictureSize(768, 768);
+    EXPECT_FALSE(view.PanBy({50, 50})) << "the whole region does not move";
+    EXPECT_FALSE(view.ZoomAbout({300, 300}, 0.5)) << "never smaller than the whole region";
+
+    const struct {
+        QPointF At;
+        double Factor;
+    } steps[] = {{{300, 200}, 1.25}, {{500, 610}, 2}, {{123, 456}, 1.25}, {{700, 50}, 0.8}};
+    for (const auto& s : steps) {
+        const QPointF whole = view.WholePoint(s.At);
+        ASSERT_TRUE(view.ZoomAbout(s.At, s.Factor));
+        const QPointF again = view.ShownPoint(whole);
+        EXPECT_NEAR(again.x(), s.At.x(), 1e-9);
+        EXPECT_NEAR(again.y(), s.At.y(), 1e-9);
+    }
+
+    // Panning far stops where the region's edge meets the picture's edge.
+    view.PanBy({1e6, -1e6});
+    EXPECT_EQ(view.Offset().x(), 0);
+    EXPECT_NEAR(view.Offset().y(), 768 - 768 * view.Zoom(), 1e-9);
+    EXPECT_NEAR(view.ShownPoint({768, 768}).y(), 768, 1e-9);
+
+    EXPECT_TRUE(view.Reset());
+    EXPECT_TRUE(view.IsWhole());
+    EXPECT_EQ(view.Offset(), QPointF());
+}
+
+} // namespace
+} // namespace tembrook::test
