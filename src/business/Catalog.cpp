@@ -24,7 +24,7 @@ bool AnyAble(const TRegion& region, int first, int last)
 void CatalogOpen(const TRegion& region, TBusinessLists& lists, const QString& line)
 {
     (void)line; // the flags decide, not the text
-    if (AnyAble(region, TCatalog::Low, TCatalog::High) && lists.ShowCatalogForm) lists.ShowCatalogForm();
+    if (AnyAble(region, TCatalog::Low, TCatalog::High)) emit lists.ShowCatalogForm();
 }
 
 QString CatalogFileName(int no)
