@@ -518,7 +518,7 @@ void TMainForm::Info2MemClick(int line)
 
 void TMainForm::Info3MemClick()
 {
-    CatalogOpen(*region, lists, lists.Info3Mem.Line(0));
+    CatalogOpen(lists, lists.Info3Mem.Line(0));
 }
 
 void TMainForm::BuzaiBtnClick()

@@ -1,4 +1,5 @@
 #pragma once
+#include "model/Region.h"
 #include "platform/LineText.h"
 
 #include <QObject>
@@ -33,6 +34,8 @@ public:
     int SeihinRGIndex = 0;
     // Catalogue entry shown by the viewer, 1..500; 0 before the first load.
     int CatalogIndex = 0;
+    // The catalogue entries of the business the details show, by entry 1..500.
+    TFixedArray<bool, 1, MaxCatalogs> CatalogAble{};
 
     // Whether the details panel Info3Pnl is shown. Set it through
     // SetInfo3PnlVisible so the main window hears about it.

@@ -8,7 +8,7 @@ namespace {
 
 constexpr int KojoMemLast = 80;  // last list line of TKojoForm
 
-void SelectInInfo2Mem(TRegion& region, const TKojo& kojo, TBusinessLists& lists, int c, int kenikiIndex,
+void SelectInInfo2Mem(const TRegion& region, const TKojo& kojo, TBusinessLists& lists, int c, int kenikiIndex,
                       const TKojoMarker& mark)
 {
     emit lists.CloseKojoForm();
@@ -31,7 +31,7 @@ void SelectInInfo2Mem(TRegion& region, const TKojo& kojo, TBusinessLists& lists,
     KojoShosai(region, kojo, lists, *kind, b, KyoriText(list.Spec[b].Kyori));
 }
 
-void SelectInKojoMem(TRegion& region, const TKojo& kojo, TBusinessLists& lists, int c)
+void SelectInKojoMem(const TRegion& region, const TKojo& kojo, TBusinessLists& lists, int c)
 {
     if (c == 0 || lists.KojoMem.Line(c).isEmpty()) return;
     const std::optional<int> kind = KojoKindOf(lists.KojoMem.Line(0));
@@ -42,7 +42,7 @@ void SelectInKojoMem(TRegion& region, const TKojo& kojo, TBusinessLists& lists, 
     KojoShosai(region, kojo, lists, *kind, c, KyoriText(list.Spec[c].Kyori));
 }
 
-void SelectInSeihinMem(TRegion& region, const TKojo& kojo, TBusinessLists& lists, int c)
+void SelectInSeihinMem(const TRegion& region, const TKojo& kojo, TBusinessLists& lists, int c)
 {
     const QString name = lists.SeihinMem.Line(c);
     if (c == 0 || name.isEmpty()) return;
@@ -80,7 +80,7 @@ QString KyoriText(double km)
     return QString::fromLatin1(text);
 }
 
-void KojoSelect(TRegion& region, const TKojo& kojo, TBusinessLists& lists, TBusinessBox sender, int line,
+void KojoSelect(const TRegion& region, const TKojo& kojo, TBusinessLists& lists, TBusinessBox sender, int line,
                 int kenikiIndex, const TKojoMarker& mark)
 {
     if (line < 0) return;
@@ -113,7 +113,7 @@ void KojoIchiran(const TKojo& kojo, TBusinessLists& lists, int kind, const QStri
     lists.SetInfo3PnlVisible(false);
 }
 
-void KojoShosai(TRegion& region, const TKojo& kojo, TBusinessLists& lists, int kind, int index, const QString& distance)
+void KojoShosai(const TRegion& region, const TKojo& kojo, TBusinessLists& lists, int kind, int index, const QString& distance)
 {
     const TSpec& s = kojo[static_cast<std::size_t>(kind)].Spec[index];
     const QString place = IsMunicipality(s.ShichosonNo) ? region.ShichosonData[static_cast<std::size_t>(s.ShichosonNo)].Name
@@ -122,10 +122,10 @@ void KojoShosai(TRegion& region, const TKojo& kojo, TBusinessLists& lists, int k
     lists.Info3Mem.SetLine(2, QStringLiteral("    所  在  地： ") + s.Shozaichi + QStringLiteral("    電  話： ") + s.Denwa);
     lists.Info3Mem.SetLine(3, QStringLiteral("    生産品目： ") + s.Seihin);
     bool any = false;
-    for (TCatalogEntry& entry : region.Catalog) {
+    for (int j = TCatalog::Low; j <= TCatalog::High; ++j) {
         // An unnamed business never owns the unused (unnamed) catalogue entries.
-        entry.Able = !s.Name.isEmpty() && entry.Name == s.Name;
-        any = any || entry.Able;
+        lists.CatalogAble[j] = !s.Name.isEmpty() && region.Catalog[j].Name == s.Name;
+        any = any || lists.CatalogAble[j];
     }
     if (any) first += QStringLiteral("                 製品カタログがあります");
     lists.Info3Mem.SetLine(0, first);

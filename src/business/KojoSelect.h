@@ -25,9 +25,9 @@ QString KyoriText(double km);
 // Empty lines, headers of KojoMem/SeihinMem and lines that name nothing known
 // do nothing. kojo is the selection's sorted lists, which the lines show;
 // kenikiIndex is KenikiRG's item index; `mark` draws map markers.
-void KojoSelect(TRegion& region, const TKojo& kojo, TBusinessLists& lists, TBusinessBox sender, int line,
+void KojoSelect(const TRegion& region, const TKojo& kojo, TBusinessLists& lists, TBusinessBox sender, int line,
                 int kenikiIndex, const TKojoMarker& mark);
-inline void KojoSelect(TRegion& region, const TKojo& kojo, TBusinessLists& lists, TBusinessBox sender, int line,
+inline void KojoSelect(const TRegion& region, const TKojo& kojo, TBusinessLists& lists, TBusinessBox sender, int line,
                        int kenikiIndex, TXYImage& mapImg)
 {
     KojoSelect(region, kojo, lists, sender, line, kenikiIndex, MapMarker(region, mapImg));
@@ -40,8 +40,8 @@ void KojoIchiran(const TKojo& kojo, TBusinessLists& lists, int kind, const QStri
                  const TKojoMarker& mark);
 
 // Writes the details of kojo[kind].Spec[index] into Info3Mem with `distance`
-// as distance text, flags the business's catalogue entries (Able) and shows
-// Info3Pnl.
-void KojoShosai(TRegion& region, const TKojo& kojo, TBusinessLists& lists, int kind, int index, const QString& distance);
+// as distance text, flags the business's catalogue entries (lists.CatalogAble)
+// and shows Info3Pnl.
+void KojoShosai(const TRegion& region, const TKojo& kojo, TBusinessLists& lists, int kind, int index, const QString& distance);
 
 } // namespace tembrook

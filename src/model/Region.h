@@ -126,7 +126,6 @@ using TKojo = std::array<TKojoList, KindCount>;
 struct TCatalogEntry {
     QString Name;
     int No = 0;
-    bool Able = false;
 };
 
 using TCatalog = TFixedArray<TCatalogEntry, 1, MaxCatalogs>;

@@ -128,7 +128,7 @@ int main(int argc, char** argv)
     QObject::connect(&lists, &TBusinessLists::ShowKojoForm, &kojoForm, [&] { kojoForm.show(); kojoForm.raise(); });
     QObject::connect(&lists, &TBusinessLists::CloseKojoForm, &kojoForm, &QWidget::close);
     QObject::connect(&lists, &TBusinessLists::ShowCatalogForm, &catalogForm, [&] { catalogForm.show(); catalogForm.raise(); });
-    QObject::connect(info3Mem, &TLineTextView::LineClicked, [&](int) { CatalogOpen(*region, lists, lists.Info3Mem.Line(0)); });
+    QObject::connect(info3Mem, &TLineTextView::LineClicked, [&](int) { CatalogOpen(lists, lists.Info3Mem.Line(0)); });
 
     session.ArrangeMap();
     showMap();

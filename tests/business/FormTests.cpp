@@ -208,7 +208,7 @@ TEST_F(CatalogFormFixture, OpensAtTheFirstCatalogueAndStepsToTheEnds)
     QObject::connect(&lists, &TBusinessLists::ShowCatalogForm, &form, &QWidget::show);
     EXPECT_FALSE(form.CatalogImg->Picture().isNull());  // the built-in picture
 
-    CatalogOpen(*region, lists, lists.Info3Mem.Line(0));
+    CatalogOpen(lists, lists.Info3Mem.Line(0));
     ASSERT_TRUE(form.isVisible());
     EXPECT_EQ(form.size(), QSize(758, 568));
     EXPECT_EQ(form.CatalogImg->geometry().size(), QSize(750, 525));
@@ -231,7 +231,7 @@ TEST_F(CatalogFormFixture, OpensAtTheFirstCatalogueAndStepsToTheEnds)
     // Closing and opening again starts at the first flagged catalogue.
     QTest::mouseClick(form.QuitBtn, Qt::LeftButton);
     EXPECT_FALSE(form.isVisible());
-    CatalogOpen(*region, lists, QString());
+    CatalogOpen(lists, QString());
     EXPECT_EQ(form.NoLbl->text(), QStringLiteral("0003.JPG"));
 }
 

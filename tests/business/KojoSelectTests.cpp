@@ -101,7 +101,7 @@ TEST_F(SelectFixture, LinesThatNameNothingDoNothing)
     EXPECT_EQ(lists.Info3Mem.Lines(), before);
     EXPECT_FALSE(lists.Info3PnlVisible());
     EXPECT_EQ(windows.ShowKojo, 0);
-    for (int j = 1; j <= MaxCatalogs; ++j) EXPECT_FALSE(region->Catalog[j].Able);
+    for (int j = 1; j <= MaxCatalogs; ++j) EXPECT_FALSE(lists.CatalogAble[j]);
 }
 
 TEST_F(SelectFixture, TextOnASeparatorLineHidesTheDetails)
@@ -172,20 +172,20 @@ TEST_F(SelectFixture, CatalogueFlagsFollowTheNameShownLast)
     AddCatalog(*region, 4, "乙製材x", 13);
 
     KojoShosai(*region, region->Kojo, lists, 0, 1, QStringLiteral("12.3"));
-    EXPECT_TRUE(region->Catalog[3].Able);
-    EXPECT_TRUE(region->Catalog[9].Able);
-    EXPECT_FALSE(region->Catalog[4].Able);
+    EXPECT_TRUE(lists.CatalogAble[3]);
+    EXPECT_TRUE(lists.CatalogAble[9]);
+    EXPECT_FALSE(lists.CatalogAble[4]);
     EXPECT_EQ(lists.Info3Mem.Line(0), QStringLiteral("甲製材    （乙村 12.3km）                 製品カタログがあります"));
-    CatalogOpen(*region, lists, lists.Info3Mem.Line(0));
+    CatalogOpen(lists, lists.Info3Mem.Line(0));
     EXPECT_EQ(windows.ShowCatalog, 1);
 
     KojoShosai(*region, region->Kojo, lists, 0, 2, QStringLiteral("12.3"));
     EXPECT_EQ(lists.Info3Mem.Line(0), QStringLiteral("乙製材    （乙村 12.3km）"));
-    CatalogOpen(*region, lists, lists.Info3Mem.Line(0));
+    CatalogOpen(lists, lists.Info3Mem.Line(0));
     EXPECT_EQ(windows.ShowCatalog, 1);  // nothing flagged: the viewer stays closed
 
     KojoShosai(*region, region->Kojo, lists, 0, 3, QStringLiteral("12.3"));
-    for (int j = 1; j <= MaxCatalogs; ++j) EXPECT_FALSE(region->Catalog[j].Able) << j;
+    for (int j = 1; j <= MaxCatalogs; ++j) EXPECT_FALSE(lists.CatalogAble[j]) << j;
 }
 
 // ---- Clicks in the product list ----
