@@ -36,8 +36,8 @@ void BM_KyoriAndSort(benchmark::State& state)
     auto region = FullRegion();
     int a = 1;
     for (auto _ : state) {
-        KojoKyori(*region, a);
-        KojoSort(*region);
+        KojoKyori(*region, region->Kojo, a);
+        KojoSort(region->Kojo);
         a = a % MunicipalityCount + 1;
     }
 }

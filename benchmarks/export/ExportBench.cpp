@@ -13,6 +13,13 @@ namespace tembrook {
 namespace {
 
 // Every kind at its capacity of 150 with addresses, every municipality with logs in every class.
+// Municipality 7 selected in the last FullRegion, as the window's lists show it.
+TSelection& Selected()
+{
+    static TSelection selection;
+    return selection;
+}
+
 std::unique_ptr<TRegion> FullRegion()
 {
     auto region = std::make_unique<TRegion>();
@@ -35,14 +42,13 @@ std::unique_ptr<TRegion> FullRegion()
             spec.Denwa = QStringLiteral("0123-45-%1").arg(i, 4, 10, QLatin1Char('0'));
         }
     }
-    region->ShichosonNo = 7;
-    KojoKyori(*region, 7);
-    KojoSort(*region);
+    Selected() = TSelection(*region);
+    Selected().Select(*region, 7);
     return region;
 }
 
 // The largest list a window exports: every business of a kind within 150 km.
-TTable KojoRows(const TRegion& region) { return KojoListTable(region, 0, 2); }
+TTable KojoRows(const TRegion& region) { return KojoListTable(region, Selected(), 0, 2); }
 // The largest batch table: the 87 lines of a prediction.
 TTable HarvestRows(const TRegion& region) { return HarvestLogTable(region, 7); }
 

@@ -115,7 +115,7 @@ BENCHMARK(BM_ReachMapPaint)->Arg(768)->Arg(1536)->Unit(benchmark::kMillisecond);
 void BM_ZoomStep(benchmark::State& state)
 {
     TMapWorld& w = World(1536);
-    w.region->ShichosonNo = 90;
+    w.session.SelectNumber(90);
     DrawReachMap(*w.region, 90, w.mapImg, w.tempImg, w.status); // the cache exists, as after the selection
     TMapView view;
     view.SetPictureSize(1536, 1536);

@@ -28,7 +28,6 @@ std::unique_ptr<TRegion> LoadPredictedRegion(const std::filesystem::path& dir, i
 {
     TStatusPanels status;
     auto region = LoadBatchRegion(dir, status);
-    region->ShichosonNo = no;
     const THarvestSettings settings = BatchHarvestSettings({}, ProgramDataDir());
     PredictHarvest(*region, no, status, settings);
     return region;

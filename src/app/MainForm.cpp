@@ -142,16 +142,8 @@ TMainForm::TMainForm(std::unique_ptr<TRegion> loadedRegion, const TStatusPanels&
 void TMainForm::DeleteChildren()
 {
     // Child windows and list views refer to the region, the lists and the
-    // session: they go first, while those members still exist.
-    status.OnChange = nullptr;
-    lists.OnInfo3PnlVisibleChange = nullptr;
-    lists.ShowKojoForm = nullptr;
-    lists.CloseKojoForm = nullptr;
-    lists.ShowCatalogForm = nullptr;
-    if (session) {
-        session->OnInfo2PnlVisibleChange = nullptr;
-        session->PredictHarvest = nullptr;
-    }
+    // session: they go first, while those members still exist. Their
+    // connections go with them.
     const auto children = findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
     for (QWidget* child : children) delete child;
 }
@@ -202,11 +194,13 @@ void TMainForm::CreateMap()
     });
 
     session = std::make_unique<TMapSession>(*region, MapImg->Image(), TempImg, status, lists);
-    session->PredictHarvest = [this](int no) {
+    // The last step of a selection.
+    connect(session.get(), &TMapSession::SelectionChanged, this, [this](int no) {
+        if (no == 0) return;
         // The reach map shows while the prediction runs (and when it fails).
         MapImg->repaint();
         PredictHarvest(*region, no, status, harvestSettings);
-    };
+    });
 
     MouseLbl = new QLabel(this);
     MouseLbl->move(132, 24);
@@ -234,14 +228,14 @@ void TMainForm::CreatePanels()
     Info2Mem = new TLineTextView(lists.Info2Mem, Info2Pnl);
     Info2Mem->setGeometry(Info2Pnl->rect());
     connect(Info2Mem, &TLineTextView::LineClicked, this, &TMainForm::Info2MemClick);
-    session->OnInfo2PnlVisibleChange = [this](bool visible) { Info2Pnl->setVisible(visible); };
+    connect(session.get(), &TMapSession::Info2PnlVisibleChanged, Info2Pnl, &QWidget::setVisible);
 
     Info3Pnl = Panel(this, QRect(123, 1, 422, 70), Silver);
     Info3Pnl->hide();
     Info3Mem = new TLineTextView(lists.Info3Mem, Info3Pnl);
     Info3Mem->setGeometry(6, 8, 499, 55);
     connect(Info3Mem, &TLineTextView::LineClicked, this, [this](int) { Info3MemClick(); });
-    lists.OnInfo3PnlVisibleChange = [this](bool visible) { Info3Pnl->setVisible(visible); };
+    connect(&lists, &TBusinessLists::Info3PnlVisibleChanged, Info3Pnl, &QWidget::setVisible);
 }
 
 void TMainForm::CreateSettingPanel()
@@ -315,10 +309,10 @@ void TMainForm::CreateStatusBar()
         label->setFrameShadow(QFrame::Sunken);
         InfoSB->addWidget(label, widths[static_cast<std::size_t>(i)]);
         InfoSBPanels[static_cast<std::size_t>(i)] = label;
+        connect(&status, &TStatusPanels::Changed, label, [label, i](int panel, const QString& text) {
+            if (panel == i) label->setText(text);
+        });
     }
-    status.OnChange = [this](int panel, const QString& text) {
-        InfoSBPanels[static_cast<std::size_t>(panel)]->setText(text);
-    };
 }
 
 void TMainForm::CreateSearchBox()
@@ -364,29 +358,33 @@ void TMainForm::CreateSecondaryWindows()
         keeper->Track(*w, QString::fromLatin1(w->metaObject()->className()).remove(QStringLiteral("tembrook::")));
     };
     const TListClick listClick = [this](TBusinessBox sender, int line) { ListClick(sender, line); };
+    const int selected = session->ShichosonNo();
     CatalogForm = new TCatalogForm(*region, lists);
     makeWindow(CatalogForm);
-    BuzaiForm = new TBuzaiForm(*region);
+    BuzaiForm = new TBuzaiForm(*region, selected);
     makeWindow(BuzaiForm);
-    ShigenForm = new TShigenForm(*region, *BuzaiForm);
+    ShigenForm = new TShigenForm(*region, *BuzaiForm, selected);
     makeWindow(ShigenForm);
     BuzaiForm->SetShowShigen([this] { ShigenForm->Open(); });
-    KoteiForm = new TKoteiForm(*region);
+    KoteiForm = new TKoteiForm(*region, selected);
     makeWindow(KoteiForm);
+    // The windows of one municipality show the selected one at their next showing.
+    connect(session.get(), &TMapSession::SelectionChanged, BuzaiForm, &TBuzaiForm::SetShichoson);
+    connect(session.get(), &TMapSession::SelectionChanged, ShigenForm, &TShigenForm::SetShichoson);
+    connect(session.get(), &TMapSession::SelectionChanged, KoteiForm, &TKoteiForm::SetShichoson);
     KojoForm = new TKojoForm(lists, listClick);
     makeWindow(KojoForm);
     SeihinForm = new TSeihinForm(lists, [this] { CatalogBtnClick(); }, listClick);
     makeWindow(SeihinForm);
 
-    lists.ShowKojoForm = [this] {
-        KojoForm->show();
-        KojoForm->raise();
+    const auto showAndRaise = [](QWidget* w) {
+        w->show();
+        w->raise();
     };
-    lists.CloseKojoForm = [this] { KojoForm->close(); };
-    lists.ShowCatalogForm = [this] {
-        CatalogForm->show();
-        CatalogForm->raise();
-    };
+    connect(&lists, &TBusinessLists::ShowKojoForm, KojoForm, [form = KojoForm, showAndRaise] { showAndRaise(form); });
+    connect(&lists, &TBusinessLists::CloseKojoForm, KojoForm, &QWidget::close);
+    connect(&lists, &TBusinessLists::ShowCatalogForm, CatalogForm,
+            [form = CatalogForm, showAndRaise] { showAndRaise(form); });
     InstallExports();
 }
 
@@ -553,18 +551,19 @@ void TMainForm::ShowMarkerTip(int x, int y)
 {
     const TXYImage& image = MapImg->Image();
     const TMapGeometry geometry(image.Width(), image.Height(), image.View());
-    const TMarkerHit hit = MarkerAt(*region, session->Options.KojoChecked, geometry.WorldX(x), geometry.WorldY(y));
+    const TMarkerHit hit =
+        MarkerAt(*region, session->Selection().Kojo, session->Options.KojoChecked, geometry.WorldX(x), geometry.WorldY(y));
     if (hit.Empty())
         QToolTip::hideText();
     else
-        QToolTip::showText(MapImg->mapToGlobal(MapImg->ControlPoint(x, y)), MarkerTip(*region, hit), MapImg);
+        QToolTip::showText(MapImg->mapToGlobal(MapImg->ControlPoint(x, y)), MarkerTip(session->Selection(), hit), MapImg);
 }
 
 void TMainForm::ListClick(TBusinessBox sender, int line)
 {
     TRefreshOnExit refresh(MapImg);
     ReadOptions();
-    KojoSelect(*region, lists, sender, line, session->Options.KenikiIndex, MapImg->Image());
+    KojoSelect(*region, session->Selection().Kojo, lists, sender, line, session->Options.KenikiIndex, MapImg->Image());
 }
 
 void TMainForm::Info2MemClick(int line)
@@ -574,14 +573,14 @@ void TMainForm::Info2MemClick(int line)
 
 void TMainForm::Info3MemClick()
 {
-    CatalogOpen(*region, lists, lists.Info3Mem.Line(0));
+    CatalogOpen(lists, lists.Info3Mem.Line(0));
 }
 
 void TMainForm::BuzaiBtnClick()
 {
     if (region->RestrictedMode) {
         ShowMessage(Restricted);
-    } else if (region->ShichosonNo == 0) {
+    } else if (session->ShichosonNo() == 0) {
         ShowMessage(SelectFirst);
     } else if (BuzaiForm) {
         BuzaiForm->Open();
@@ -590,7 +589,7 @@ void TMainForm::BuzaiBtnClick()
 
 void TMainForm::KoteiBtnClick()
 {
-    if (region->ShichosonNo == 0) {
+    if (session->ShichosonNo() == 0) {
         ShowMessage(SelectFirst);
     } else if (KoteiForm) {
         KoteiForm->show();
@@ -600,7 +599,7 @@ void TMainForm::KoteiBtnClick()
 
 void TMainForm::CatalogBtnClick()
 {
-    SeihinIchiran(*region, lists);
+    SeihinIchiran(session->Selection().Kojo, lists);
     if (SeihinForm) {
         SeihinForm->show();
         SeihinForm->raise();

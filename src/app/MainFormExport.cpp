@@ -12,8 +12,6 @@
 #include "members/MembersWidgets.h"
 #include "platform/Message.h"
 
-#include <QScopeGuard>
-
 namespace tembrook {
 
 namespace {
@@ -27,13 +25,16 @@ TTableExport* InstallListExport(TLineTextView* list, std::function<TTable()> tab
 
 void TMainForm::InstallExports()
 {
-    auto* nearby = InstallListExport(Info2Mem, [this] { return NearbyListTable(*region, ListedKinds(lists.Info2Mem)); });
+    auto* nearby = InstallListExport(
+        Info2Mem, [this] { return NearbyListTable(*region, session->Selection(), ListedKinds(lists.Info2Mem)); });
     nearby->AddMenuAction(QStringLiteral("収穫予測のグラフ..."), [this] { ShowHarvestChart(); });
 
     InstallListExport(KojoForm->KojoMem, [this] {
-        return KojoListTable(*region, KojoKindOf(lists.KojoMem.Line(0)).value_or(-1), lists.KojoMemKenikiIndex);
+        return KojoListTable(*region, session->Selection(), KojoKindOf(lists.KojoMem.Line(0)).value_or(-1),
+                             lists.KojoMemKenikiIndex);
     });
-    InstallListExport(SeihinForm->SeihinMem, [this] { return SeihinListTable(*region, lists.SeihinRGIndex); });
+    InstallListExport(SeihinForm->SeihinMem,
+                      [this] { return SeihinListTable(*region, session->Selection().Kojo, lists.SeihinRGIndex); });
 
     // The member grid exports what it shows, typed counts included (not yet stored).
     BuzaiForm->MemberSG->setSelectionMode(QAbstractItemView::ContiguousSelection);
@@ -53,15 +54,9 @@ void TMainForm::InstallExports()
         },
         [this] { return GridSelectionText(*BuzaiForm->MemberSG); });
 
-    // The chart follows every selection, also one whose prediction fails or that clears the selection.
-    session->PredictHarvest = [this, predict = session->PredictHarvest](int no) {
-        const auto refresh = qScopeGuard([this] { RefreshHarvestChart(); });
-        if (predict) predict(no);
-    };
-    session->OnInfo2PnlVisibleChange = [this, showList = session->OnInfo2PnlVisibleChange](bool visible) {
-        if (showList) showList(visible);
-        if (!visible) RefreshHarvestChart();
-    };
+    // The chart follows every selection, also one whose prediction fails or that clears the selection
+    // (connected after the prediction, so it runs after it).
+    connect(session.get(), &TMapSession::SelectionChanged, this, [this] { RefreshHarvestChart(); });
 }
 
 void TMainForm::ShowHarvestChart()
@@ -72,14 +67,14 @@ void TMainForm::ShowHarvestChart()
                                            this);
         HarvestChart->move(x() + 40, y() + 380);
     }
-    HarvestChart->ShowTable(HarvestTable(*region, region->ShichosonNo));
+    HarvestChart->ShowTable(HarvestTable(*region, session->ShichosonNo()));
     HarvestChart->show();
     HarvestChart->raise();
 }
 
 void TMainForm::RefreshHarvestChart()
 {
-    if (HarvestChart && HarvestChart->isVisible()) HarvestChart->ShowTable(HarvestTable(*region, region->ShichosonNo));
+    if (HarvestChart && HarvestChart->isVisible()) HarvestChart->ShowTable(HarvestTable(*region, session->ShichosonNo()));
 }
 
 } // namespace tembrook

@@ -1,8 +1,9 @@
 #pragma once
+#include "model/Region.h"
 #include "platform/LineText.h"
 
+#include <QObject>
 #include <QString>
-#include <functional>
 
 namespace tembrook {
 
@@ -12,10 +13,12 @@ enum class TBusinessBox { Info2Mem, KojoMem, SeihinMem };
 // Widget-free state of the business lists that the main window and the
 // business windows show. The main window owns one instance beside the region
 // and mirrors it into its controls through the TLineText::OnChange hooks and
-// the callbacks below; the logic and the tests only touch this object.
+// the signals below; the logic and the tests only touch this object.
 //
 // Line counts are the usable lines of each box (writes past them are ignored).
-struct TBusinessLists {
+class TBusinessLists : public QObject {
+    Q_OBJECT
+public:
     // Nearby-business list of the main window: 24 lines, 0..23.
     TLineText Info2Mem{24, {QStringLiteral("近隣事業体の一覧")}};
     // Details box of the main window: 4 lines, line 1 always empty.
@@ -31,6 +34,8 @@ struct TBusinessLists {
     int SeihinRGIndex = 0;
     // Catalogue entry shown by the viewer, 1..500; 0 before the first load.
     int CatalogIndex = 0;
+    // The catalogue entries of the business the details show, by entry 1..500.
+    TFixedArray<bool, 1, MaxCatalogs> CatalogAble{};
 
     // Whether the details panel Info3Pnl is shown. Set it through
     // SetInfo3PnlVisible so the main window hears about it.
@@ -38,15 +43,16 @@ struct TBusinessLists {
     void SetInfo3PnlVisible(bool visible)
     {
         info3PnlVisible = visible;
-        if (OnInfo3PnlVisibleChange) OnInfo3PnlVisibleChange(visible);
+        emit Info3PnlVisibleChanged(visible);
     }
-    std::function<void(bool visible)> OnInfo3PnlVisibleChange;
 
-    // Window requests; each may stay empty (tests, batch). Installed by the
-    // main window once the business windows exist.
-    std::function<void()> ShowKojoForm;     // show TKojoForm and bring it to the front
-    std::function<void()> CloseKojoForm;    // hide TKojoForm (it keeps its list)
-    std::function<void()> ShowCatalogForm;  // show TCatalogForm (its show event loads the first catalogue)
+signals:
+    void Info3PnlVisibleChanged(bool visible);
+    // Window requests, which the logic emits; the main window connects them
+    // once the business windows exist (unanswered in tests and the batch).
+    void ShowKojoForm();    // show TKojoForm and bring it to the front
+    void CloseKojoForm();   // hide TKojoForm (it keeps its list)
+    void ShowCatalogForm(); // show TCatalogForm (its show event loads the first catalogue)
 
 private:
     bool info3PnlVisible = false;

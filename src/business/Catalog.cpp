@@ -11,20 +11,20 @@ namespace tembrook {
 
 namespace {
 
-bool AnyAble(const TRegion& region, int first, int last)
+bool AnyAble(const TBusinessLists& lists, int first, int last)
 {
     for (int j = std::max(first, TCatalog::Low); j <= std::min(last, TCatalog::High); ++j) {
-        if (region.Catalog[j].Able) return true;
+        if (lists.CatalogAble[j]) return true;
     }
     return false;
 }
 
 } // namespace
 
-void CatalogOpen(const TRegion& region, TBusinessLists& lists, const QString& line)
+void CatalogOpen(TBusinessLists& lists, const QString& line)
 {
     (void)line; // the flags decide, not the text
-    if (AnyAble(region, TCatalog::Low, TCatalog::High) && lists.ShowCatalogForm) lists.ShowCatalogForm();
+    if (AnyAble(lists, TCatalog::Low, TCatalog::High)) emit lists.ShowCatalogForm();
 }
 
 QString CatalogFileName(int no)
@@ -39,21 +39,21 @@ std::optional<TCatalogPage> CatalogLoad(const TRegion& region, TBusinessLists& l
     int j = 0;
     if (step == 0) {
         j = TCatalog::Low;
-        while (j <= TCatalog::High && !region.Catalog[j].Able) ++j;
+        while (j <= TCatalog::High && !lists.CatalogAble[j]) ++j;
     } else {
         // The flags may have changed while the viewer stayed open: stop at the
         // table's ends instead of searching past them.
         const int dir = step > 0 ? 1 : -1;
         j = lists.CatalogIndex + dir;
-        while (j >= TCatalog::Low && j <= TCatalog::High && !region.Catalog[j].Able) j += dir;
+        while (j >= TCatalog::Low && j <= TCatalog::High && !lists.CatalogAble[j]) j += dir;
     }
     if (j < TCatalog::Low || j > TCatalog::High) return std::nullopt;
 
     lists.CatalogIndex = j;
     TCatalogPage page;
     page.Index = j;
-    page.PrevEnabled = AnyAble(region, TCatalog::Low, j - 1);
-    page.NextEnabled = AnyAble(region, j + 1, TCatalog::High);
+    page.PrevEnabled = AnyAble(lists, TCatalog::Low, j - 1);
+    page.NextEnabled = AnyAble(lists, j + 1, TCatalog::High);
     page.FileName = CatalogFileName(region.Catalog[j].No);
     page.Path = region.Dir / "catalogs" / page.FileName.toStdString();
     return page;

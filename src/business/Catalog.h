@@ -10,9 +10,9 @@
 namespace tembrook {
 
 // Shows the catalogue viewer (lists.ShowCatalogForm) when the details flagged
-// at least one catalogue entry; otherwise does nothing. `line` is Info3Mem
-// line 0 and does not influence the decision.
-void CatalogOpen(const TRegion& region, TBusinessLists& lists, const QString& line);
+// at least one catalogue entry (lists.CatalogAble); otherwise does nothing.
+// `line` is Info3Mem line 0 and does not influence the decision.
+void CatalogOpen(TBusinessLists& lists, const QString& line);
 
 // What the viewer shows after a step.
 struct TCatalogPage {

@@ -11,9 +11,9 @@ const QString CatalogMark = QStringLiteral("（カタログ有）");
 
 } // namespace
 
-void KojoKyori(TRegion& region, int a)
+void KojoKyori(const TRegion& region, TKojo& kojo, int a)
 {
-    for (TKojoList& list : region.Kojo) {
+    for (TKojoList& list : kojo) {
         for (int i = 1; i <= list.Num; ++i) {
             TSpec& spec = list.Spec[i];
             // Distance() gives 999.0 for a business outside every municipality
@@ -41,15 +41,15 @@ void KojoSortList(TKojoList& list)
     }
 }
 
-void KojoSort(TRegion& region)
+void KojoSort(TKojo& kojo)
 {
-    for (TKojoList& list : region.Kojo) KojoSortList(list);
+    for (TKojoList& list : kojo) KojoSortList(list);
 }
 
-std::vector<TSpec> NearestKojo(const TRegion& region, int a, int kind, int count)
+std::vector<TSpec> NearestKojo(const TRegion& region, const TKojo& kojo, int a, int kind, int count)
 {
     if (kind < 0 || kind >= KindCount) return {};
-    TKojoList list = region.Kojo[static_cast<std::size_t>(kind)];
+    TKojoList list = kojo[static_cast<std::size_t>(kind)];
     for (int i = 1; i <= list.Num; ++i) list.Spec[i].Kyori = region.Distance(a, list.Spec[i].ShichosonNo);
     KojoSortList(list);
     std::vector<TSpec> nearest;
@@ -79,13 +79,13 @@ TKojoMarker MapMarker(const TRegion& region, TXYImage& mapImg)
     return [&region, &mapImg](int no, int kind) { KojoMark(region, mapImg, no, kind); };
 }
 
-void KojoList(const TRegion& region, TBusinessLists& lists, int kind, int& line, const TKojoMarker& mark)
+void KojoList(const TKojo& kojo, TBusinessLists& lists, int kind, int& line, const TKojoMarker& mark)
 {
-    if (lists.CloseKojoForm) lists.CloseKojoForm();
+    emit lists.CloseKojoForm();
     lists.Info2Mem.SetLine(line, QStringLiteral("=====  ") + KojoName[static_cast<std::size_t>(kind)] +
                                      QStringLiteral("  ====="));
     ++line;
-    const TKojoList& list = region.Kojo[static_cast<std::size_t>(kind)];
+    const TKojoList& list = kojo[static_cast<std::size_t>(kind)];
     for (int i = 1; i <= 3; ++i) {
         // A kind with fewer than three businesses leaves its remaining entry lines empty.
         if (i <= list.Num) {

@@ -30,20 +30,21 @@ using TKindChecks = std::array<bool, KindCount>;
 // draws on the map image (MapMarker); tests record the calls.
 using TKojoMarker = std::function<void(int no, int kind)>;
 
-// Gives every business of every kind its road distance in km from municipality
-// a (1..179). A business outside every municipality gets 999.0.
-void KojoKyori(TRegion& region, int a);
+// Gives every business of every kind in kojo its road distance in km from
+// municipality a (1..179). A business outside every municipality gets 999.0.
+void KojoKyori(const TRegion& region, TKojo& kojo, int a);
 
 // Sorts Spec[1..Num] of each kind by Kyori, ascending, with a selection sort that
 // exchanges the minimum with position i. Unstable on purpose: distances
 // 5 (A), 5 (B), 3 (C) become C, B, A. A NaN distance replaces the candidate.
-void KojoSort(TRegion& region);
+void KojoSort(TKojo& kojo);
 // KojoSort of one kind's list.
 void KojoSortList(TKojoList& list);
 
 // The first `count` businesses of `kind` nearest to municipality a, in the
-// order KojoKyori and KojoSort give them, without touching the region.
-std::vector<TSpec> NearestKojo(const TRegion& region, int a, int kind, int count);
+// order KojoKyori and KojoSort give them starting from the order of `kojo`,
+// without touching it.
+std::vector<TSpec> NearestKojo(const TRegion& region, const TKojo& kojo, int a, int kind, int count);
 
 // Offset of the marker of `kind` from the municipality's centre, world units.
 QPoint KojoMarkOffset(int kind);
@@ -66,11 +67,8 @@ TKojoMarker MapMarker(const TRegion& region, TXYImage& mapImg);
 // Writes the five-line block of `kind` into lists.Info2Mem from `line` on and
 // advances `line` by 5; marks the listed businesses; closes TKojoForm first.
 // Entry lines of a kind with fewer than three businesses stay empty.
-void KojoList(const TRegion& region, TBusinessLists& lists, int kind, int& line, const TKojoMarker& mark);
-inline void KojoList(const TRegion& region, TBusinessLists& lists, int kind, int& line, TXYImage& mapImg)
-{
-    KojoList(region, lists, kind, line, MapMarker(region, mapImg));
-}
+// kojo is the selection's sorted lists.
+void KojoList(const TKojo& kojo, TBusinessLists& lists, int kind, int& line, const TKojoMarker& mark);
 
 // Marks every business of every checked kind (municipality order, then list
 // order), writes " 全事業体数: " + total into status panel 2 and the colour

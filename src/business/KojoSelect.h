@@ -23,24 +23,25 @@ QString KyoriText(double km);
 //  - SeihinMem: the business of that name (the last kind holding it) is shown
 //    with "---" as distance.
 // Empty lines, headers of KojoMem/SeihinMem and lines that name nothing known
-// do nothing. kenikiIndex is KenikiRG's item index; `mark` draws map markers.
-void KojoSelect(TRegion& region, TBusinessLists& lists, TBusinessBox sender, int line, int kenikiIndex,
-                const TKojoMarker& mark);
-inline void KojoSelect(TRegion& region, TBusinessLists& lists, TBusinessBox sender, int line, int kenikiIndex,
-                       TXYImage& mapImg)
+// do nothing. kojo is the selection's sorted lists, which the lines show;
+// kenikiIndex is KenikiRG's item index; `mark` draws map markers.
+void KojoSelect(const TRegion& region, const TKojo& kojo, TBusinessLists& lists, TBusinessBox sender, int line,
+                int kenikiIndex, const TKojoMarker& mark);
+inline void KojoSelect(const TRegion& region, const TKojo& kojo, TBusinessLists& lists, TBusinessBox sender, int line,
+                       int kenikiIndex, TXYImage& mapImg)
 {
-    KojoSelect(region, lists, sender, line, kenikiIndex, MapMarker(region, mapImg));
+    KojoSelect(region, kojo, lists, sender, line, kenikiIndex, MapMarker(region, mapImg));
 }
 
 // Fills KojoMem with `header` and every business of `kind` within the limit
 // (never fewer than the three nearest; lines 1..80, later ones only marked),
 // marks each on the map, shows TKojoForm and hides Info3Pnl.
-void KojoIchiran(const TRegion& region, TBusinessLists& lists, int kind, const QString& header, int kenikiIndex,
+void KojoIchiran(const TKojo& kojo, TBusinessLists& lists, int kind, const QString& header, int kenikiIndex,
                  const TKojoMarker& mark);
 
-// Writes the details of Kojo[kind].Spec[index] into Info3Mem with `distance`
-// as distance text, flags the business's catalogue entries (Able) and shows
-// Info3Pnl.
-void KojoShosai(TRegion& region, TBusinessLists& lists, int kind, int index, const QString& distance);
+// Writes the details of kojo[kind].Spec[index] into Info3Mem with `distance`
+// as distance text, flags the business's catalogue entries (lists.CatalogAble)
+// and shows Info3Pnl.
+void KojoShosai(const TRegion& region, const TKojo& kojo, TBusinessLists& lists, int kind, int index, const QString& distance);
 
 } // namespace tembrook

@@ -2,7 +2,7 @@
 
 namespace tembrook {
 
-void SeihinIchiran(const TRegion& region, TBusinessLists& lists)
+void SeihinIchiran(const TKojo& kojo, TBusinessLists& lists)
 {
     const int k = lists.SeihinRGIndex;
     TLineText& mem = lists.SeihinMem;
@@ -11,7 +11,7 @@ void SeihinIchiran(const TRegion& region, TBusinessLists& lists)
     const QString& kindName = ShubetsuName[static_cast<std::size_t>(k)];
     mem.SetLine(0, QStringLiteral("===== ") + kindName + QStringLiteral(" ====="));
     int n = 1;
-    for (const TKojoList& list : region.Kojo) {
+    for (const TKojoList& list : kojo) {
         for (int i = 1; i <= list.Num; ++i) {
             for (int s = 1; s <= 5; ++s) {
                 if (list.Spec[i].SeihinShubetsu[s] == kindName) {

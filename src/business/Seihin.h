@@ -18,7 +18,7 @@ inline const std::array<QString, ShubetsuCount> ShubetsuName = {
 // Fills SeihinMem for the kind lists.SeihinRGIndex: the header
 // "===== " + name + " =====" and, on lines 1..27, the name of every business
 // (all five kinds in kind order, each in its list's current order) with one
-// line per matching product-kind string.
-void SeihinIchiran(const TRegion& region, TBusinessLists& lists);
+// line per matching product-kind string. kojo is the selection's lists.
+void SeihinIchiran(const TKojo& kojo, TBusinessLists& lists);
 
 } // namespace tembrook

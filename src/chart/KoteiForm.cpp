@@ -19,7 +19,8 @@ constexpr int ClientWidth = 756, ClientHeight = 306;
 constexpr int ChartLeft = 71, ChartTop = 8;
 } // namespace
 
-TKoteiForm::TKoteiForm(TRegion& region, QWidget* parent) : QWidget(parent, Qt::Window), region(region)
+TKoteiForm::TKoteiForm(const TRegion& region, int no, QWidget* parent)
+    : QWidget(parent, Qt::Window), region(region), wantedNo(no)
 {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
@@ -152,7 +153,7 @@ void TKoteiForm::showEvent(QShowEvent* event)
 
 void TKoteiForm::KoteiInit()
 {
-    shichosonNo = IsMunicipality(region.ShichosonNo) ? region.ShichosonNo : 0;
+    shichosonNo = IsMunicipality(wantedNo) ? wantedNo : 0;
     dragging = false;
     setWindowTitle(KoteiCaption(region.ShichosonData[shichosonNo].Name));
     KoteiSBPanel0->setText(KoteiDragHint);

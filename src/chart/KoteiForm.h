@@ -16,7 +16,7 @@ class QStatusBar;
 
 namespace tembrook {
 
-// The process chart of the municipality selected on the map. Every showing
+// The process chart of one municipality (the one selected on the map). Every showing
 // starts six months after today; the user drags the red start line to move
 // the construction start and picks the members used with five check boxes.
 // The chart itself is drawn by TKoteiChart; this window reads the controls
@@ -24,7 +24,11 @@ namespace tembrook {
 class TKoteiForm : public QWidget {
     Q_OBJECT
 public:
-    explicit TKoteiForm(TRegion& region, QWidget* parent = nullptr);
+    // Shows municipality no (0 = none) until SetShichoson names another.
+    TKoteiForm(const TRegion& region, int no, QWidget* parent = nullptr);
+
+    // The municipality the next showing draws.
+    void SetShichoson(int no) { wantedNo = no; }
 
     // Replaces today's date (tests).
     void SetToday(std::function<QDate()> today) { todayFunction = std::move(today); }
@@ -77,7 +81,8 @@ private:
     void ChakkoEditChange(const QDate& date);
     void ShowChakkoDate(const QDate& date);
 
-    TRegion& region;
+    const TRegion& region;
+    int wantedNo = 0;    // municipality of the next showing
     int shichosonNo = 0; // municipality shown, fixed at each showing
     bool dragging = false;
     std::function<QDate()> todayFunction = &QDate::currentDate;

@@ -88,16 +88,16 @@ QString KindName(int kind)
     return KojoName[static_cast<std::size_t>(kind)].section(u' ', 0, 0);
 }
 
-TTable NearbyListTable(const TRegion& region, const TKindChecks& checked)
+TTable NearbyListTable(const TRegion& region, const TSelection& selection, const TKindChecks& checked)
 {
-    TTable table = Titled(region, region.ShichosonNo, QStringLiteral("近隣事業体の一覧"));
+    TTable table = Titled(region, selection.ShichosonNo, QStringLiteral("近隣事業体の一覧"));
     table.Columns = BusinessColumns();
     table.Columns.insert(table.Columns.begin(), Text("kind", QStringLiteral("種別"), 12));
-    if (!IsMunicipality(region.ShichosonNo)) return table;
+    if (!IsMunicipality(selection.ShichosonNo)) return table;
     int line = 0;
     for (int k = 0; k < KindCount; ++k) {
         if (!checked[static_cast<std::size_t>(k)]) continue;
-        const TKojoList& list = region.Kojo[static_cast<std::size_t>(k)];
+        const TKojoList& list = selection.Kojo[static_cast<std::size_t>(k)];
         for (int i = 1; i <= 3 && i <= list.Num; ++i) {
             TTableRow row = BusinessRow(region, i, list.Spec[i]);
             row.insert(row.begin(), TTableCell::Of(KindName(k)));
@@ -116,14 +116,14 @@ TKindChecks ListedKinds(const TLineText& info2Mem)
     return listed;
 }
 
-TTable KojoListTable(const TRegion& region, int kind, int kenikiIndex)
+TTable KojoListTable(const TRegion& region, const TSelection& selection, int kind, int kenikiIndex)
 {
-    TTable table = Titled(region, region.ShichosonNo, QStringLiteral("近隣事業体の一覧"));
+    TTable table = Titled(region, selection.ShichosonNo, QStringLiteral("近隣事業体の一覧"));
     if (kind >= 0 && kind < KindCount) table.Title += u' ' + KindName(kind);
     table.Columns = BusinessColumns();
     if (kind < 0 || kind >= KindCount) return table;
     const double limit = KenikiLimit(kenikiIndex);
-    const TKojoList& list = region.Kojo[static_cast<std::size_t>(kind)];
+    const TKojoList& list = selection.Kojo[static_cast<std::size_t>(kind)];
     int f = 1;
     for (int i = 1; i <= list.Num; ++i) {
         const TSpec& spec = list.Spec[i];
@@ -134,7 +134,7 @@ TTable KojoListTable(const TRegion& region, int kind, int kenikiIndex)
     return table;
 }
 
-TTable SeihinListTable(const TRegion& region, int shubetsu)
+TTable SeihinListTable(const TRegion& region, const TKojo& kojo, int shubetsu)
 {
     TTable table = Titled(region, 0, QStringLiteral("製品カタログ一覧"));
     table.Columns = {Text("name", QStringLiteral("事業体名"), 30), Text("kind", QStringLiteral("種別"), 12),
@@ -145,7 +145,7 @@ TTable SeihinListTable(const TRegion& region, int shubetsu)
     table.Title += u' ' + kindName;
     int n = 1;
     for (int k = 0; k < KindCount; ++k) {
-        const TKojoList& list = region.Kojo[static_cast<std::size_t>(k)];
+        const TKojoList& list = kojo[static_cast<std::size_t>(k)];
         for (int i = 1; i <= list.Num; ++i) {
             const TSpec& spec = list.Spec[i];
             for (int s = 1; s <= 5; ++s) {

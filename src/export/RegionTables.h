@@ -1,5 +1,6 @@
 #pragma once
 #include "business/Kojo.h"
+#include "business/Selection.h"
 #include "chart/KoteiSchedule.h"
 #include "export/Table.h"
 #include "members/Buzai.h"
@@ -18,10 +19,10 @@ QString SpeciesName(int species);
 // "製材", "合板", "集成材", "プレカット", "森林組合" for kind 0..4.
 QString KindName(int kind);
 
-// The nearby list of the main window for the selected municipality
-// (region.ShichosonNo, distances sorted): the three nearest of each checked kind,
-// as KojoList writes them in blocks of five lines.
-TTable NearbyListTable(const TRegion& region, const TKindChecks& checked);
+// The nearby list of the main window for the selected municipality (its
+// distances sorted): the three nearest of each checked kind, as KojoList writes
+// them in blocks of five lines.
+TTable NearbyListTable(const TRegion& region, const TSelection& selection, const TKindChecks& checked);
 // The kinds whose blocks the nearby list shows (read from its block headers, so an
 // export matches the list even after the check boxes changed).
 TKindChecks ListedKinds(const TLineText& info2Mem);
@@ -29,11 +30,12 @@ TKindChecks ListedKinds(const TLineText& info2Mem);
 // The nearby-business window's list of `kind`: the three nearest and every other
 // business within KenikiLimit(kenikiIndex), as KojoIchiran lists them. Rows past
 // the window's last line (80) are included with no source line.
-TTable KojoListTable(const TRegion& region, int kind, int kenikiIndex);
+TTable KojoListTable(const TRegion& region, const TSelection& selection, int kind, int kenikiIndex);
 
 // The product list of product kind `shubetsu` (0..10) as SeihinIchiran fills it:
-// one row per business and matching product string, every kind in kind order.
-TTable SeihinListTable(const TRegion& region, int shubetsu);
+// one row per business and matching product string, every kind in kind order
+// (each in the order of kojo, the selection's lists).
+TTable SeihinListTable(const TRegion& region, const TKojo& kojo, int shubetsu);
 
 // The member grid of municipality data.No for one species: every member size the
 // grid offers that species (core-dried sizes for larch only), with the required and

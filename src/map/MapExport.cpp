@@ -11,6 +11,11 @@ namespace tembrook {
 
 namespace {
 
+const TKojo& ListsOf(const TRegion& region, const TMapExportOptions& o)
+{
+    return o.Kojo ? *o.Kojo : region.Kojo;
+}
+
 // Sheet of the page (A4 landscape), in its own millimetres from the centre.
 constexpr float SheetHalfX = 148.5f;
 constexpr float SheetHalfY = 105.005356f;
@@ -87,9 +92,9 @@ void DrawBusinesses(TDrawPass& pass, const TRegion& region, const TMapExportOpti
         if (!o.Kinds[static_cast<std::size_t>(kind)]) continue;
         std::vector<TSpec> shown;
         if (IsMunicipality(o.Shichoson)) {
-            shown = NearestKojo(region, o.Shichoson, kind, NearbyCount);
+            shown = NearestKojo(region, ListsOf(region, o), o.Shichoson, kind, NearbyCount);
         } else {
-            const TKojoList& list = region.Kojo[static_cast<std::size_t>(kind)];
+            const TKojoList& list = ListsOf(region, o)[static_cast<std::size_t>(kind)];
             for (int i = 1; i <= list.Num; ++i) shown.push_back(list.Spec[i]);
         }
         const QPoint offset = KojoMarkOffset(kind);
@@ -163,7 +168,7 @@ void DrawLegend(TDrawPass& pass, const TRegion& region, const TMapExportOptions&
         img.SetSymbolColor(BLACK_);
         Text(img, LegendLeft + 8, y, LegendHeight, KindName(kind));
         if (!IsMunicipality(o.Shichoson)) continue;
-        for (const TSpec& spec : NearestKojo(region, o.Shichoson, kind, NearbyCount)) {
+        for (const TSpec& spec : NearestKojo(region, ListsOf(region, o), o.Shichoson, kind, NearbyCount)) {
             y -= LabelHeight * 1.5f;
             Text(img, LegendLeft + 10, y, LabelHeight, KojoEntryText(spec).trimmed());
         }

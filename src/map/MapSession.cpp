@@ -8,9 +8,9 @@
 
 namespace tembrook {
 
-TMapSession::TMapSession(TRegion& region, TXYImage& mapImg, TXYImage& tempImg, TStatusPanels& status,
-                         TBusinessLists& lists)
-    : region(region), mapImg(mapImg), tempImg(tempImg), status(status), lists(lists)
+TMapSession::TMapSession(const TRegion& region, TXYImage& mapImg, TXYImage& tempImg, TStatusPanels& status,
+                         TBusinessLists& lists, QObject* parent)
+    : QObject(parent), region(region), selection(region), mapImg(mapImg), tempImg(tempImg), status(status), lists(lists)
 {
 }
 
@@ -27,7 +27,7 @@ void TMapSession::MarkAll()
 
 void TMapSession::RedrawMap()
 {
-    const int a = region.ShichosonNo;
+    const int a = selection.ShichosonNo;
     if (!IsMunicipality(a)) {
         DrawBaseMap(region, mapImg, true);
         MarkAll();
@@ -41,7 +41,7 @@ void TMapSession::RedrawMap()
     int line = 0;
     const TKojoMarker mark = MapMarker(region, mapImg);
     for (int kind = 0; kind < KindCount; ++kind)
-        if (Options.KojoChecked[static_cast<std::size_t>(kind)]) KojoList(region, scratch, kind, line, mark);
+        if (Options.KojoChecked[static_cast<std::size_t>(kind)]) KojoList(selection.Kojo, scratch, kind, line, mark);
 }
 
 int TMapSession::KenikiKm() const
@@ -53,11 +53,12 @@ int TMapSession::KenikiKm() const
 TMapExportOptions TMapSession::ExportOptions(const QDate& date) const
 {
     TMapExportOptions o;
-    o.Shichoson = IsMunicipality(region.ShichosonNo) ? region.ShichosonNo : 0;
+    o.Shichoson = selection.ShichosonNo;
     o.Km = KenikiKm();
     o.Circle = Options.CircleOn;
     o.Kinds = Options.KojoChecked;
     o.Date = date;
+    o.Kojo = &selection.Kojo;
     return o;
 }
 
@@ -77,7 +78,7 @@ int TMapSession::HitTest(int x, int y)
 void TMapSession::SetInfo2PnlVisible(bool visible)
 {
     info2PnlVisible = visible;
-    if (OnInfo2PnlVisibleChange) OnInfo2PnlVisibleChange(visible);
+    emit Info2PnlVisibleChanged(visible);
 }
 
 void TMapSession::SelectShichoson(int x, int y)
@@ -87,17 +88,16 @@ void TMapSession::SelectShichoson(int x, int y)
 
 void TMapSession::SelectNumber(int a)
 {
-    if (!IsMunicipality(a)) a = 0;
-    region.ShichosonNo = a;
+    selection.Select(region, a);
+    a = selection.ShichosonNo;
     if (a == 0) {
         SetInfo2PnlVisible(false);
         lists.SetInfo3PnlVisible(false);
         RestoreBlankMap(region, mapImg, tempImg);
         MarkAll();
+        emit SelectionChanged(0);
         return;
     }
-    KojoKyori(region, a);
-    KojoSort(region);
     DrawReachMap(region, a, mapImg, tempImg, status);
     DrawReachCircle(region, a, mapImg, Options.CircleOn, KenikiKm());
     InfoMem.SetLine(0, QStringLiteral("選択された市町村： ") + region.ShichosonData[static_cast<std::size_t>(a)].Name);
@@ -106,9 +106,9 @@ void TMapSession::SelectNumber(int a)
     lists.SetInfo3PnlVisible(false);
     const TKojoMarker mark = MapMarker(region, mapImg);
     for (int kind = 0; kind < KindCount; ++kind)
-        if (Options.KojoChecked[static_cast<std::size_t>(kind)]) KojoList(region, lists, kind, line, mark);
+        if (Options.KojoChecked[static_cast<std::size_t>(kind)]) KojoList(selection.Kojo, lists, kind, line, mark);
     SetInfo2PnlVisible(true);
-    if (PredictHarvest) PredictHarvest(a);
+    emit SelectionChanged(a);
 }
 
 TMouseLabel TMapSession::ShowMouseInfo(int x, int y)

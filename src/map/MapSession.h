@@ -1,6 +1,7 @@
 #pragma once
 #include "business/BusinessLists.h"
 #include "business/Kojo.h"
+#include "business/Selection.h"
 #include "canvas/XYImage.h"
 #include "map/MapExport.h"
 #include "map/MapSetup.h"
@@ -8,8 +9,8 @@
 #include "platform/LineText.h"
 #include "platform/StatusPanels.h"
 
+#include <QObject>
 #include <QString>
-#include <functional>
 #include <optional>
 
 namespace tembrook {
@@ -31,12 +32,15 @@ struct TMouseLabel {
 };
 
 // The map side of the main window without widgets: the map pictures, the
-// selection of a municipality, the hover texts and the all-business overlay.
-// The window mirrors the panels' visibility and the texts into its controls
-// and only forwards mouse positions and option states.
-class TMapSession {
+// selection of a municipality (it owns the selection and the sorted business
+// lists), the hover texts and the all-business overlay. The window mirrors the
+// panels' visibility and the texts into its controls through the signals and
+// only forwards mouse positions and option states.
+class TMapSession : public QObject {
+    Q_OBJECT
 public:
-    TMapSession(TRegion& region, TXYImage& mapImg, TXYImage& tempImg, TStatusPanels& status, TBusinessLists& lists);
+    TMapSession(const TRegion& region, TXYImage& mapImg, TXYImage& tempImg, TStatusPanels& status,
+                TBusinessLists& lists, QObject* parent = nullptr);
 
     TMapOptions Options;
 
@@ -44,10 +48,11 @@ public:
     TLineText InfoMem{8, {QStringLiteral("選択された市町村："), QString(), QStringLiteral("    表示する情報は未検討"),
                           QString(), QString(), QString(), QString(), QString()}};
     bool Info2PnlVisible() const { return info2PnlVisible; }
-    std::function<void(bool visible)> OnInfo2PnlVisibleChange;
 
-    // The last step of a selection (the harvest prediction); may stay empty.
-    std::function<void(int no)> PredictHarvest;
+    // The selected municipality (0 = none) and the business lists sorted by
+    // distance from it, which the lists, markers and tips show.
+    const TSelection& Selection() const { return selection; }
+    int ShichosonNo() const { return selection.ShichosonNo; }
 
     // Start-up and every resize: base map, centres, overlay of every checked kind.
     void ArrangeMap();
@@ -75,11 +80,18 @@ public:
     // What an export or print of the map shows now, titled with date.
     TMapExportOptions ExportOptions(const QDate& date) const;
 
+signals:
+    // The last step of every selection, once each (no = 0 when it was cleared):
+    // the window runs the harvest prediction and follows with its windows.
+    void SelectionChanged(int no);
+    void Info2PnlVisibleChanged(bool visible);
+
 private:
     void SetInfo2PnlVisible(bool visible);
     const TMapGeometry& Geometry();
 
-    TRegion& region;
+    const TRegion& region;
+    TSelection selection;
     TXYImage& mapImg;
     TXYImage& tempImg;
     TStatusPanels& status;

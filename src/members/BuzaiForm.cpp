@@ -17,7 +17,8 @@ namespace {
 constexpr int GridColumnWidth = 64; // px
 } // namespace
 
-TBuzaiForm::TBuzaiForm(TRegion& region, QWidget* parent) : QWidget(parent, Qt::Window), region(region)
+TBuzaiForm::TBuzaiForm(const TRegion& region, int no, QWidget* parent)
+    : QWidget(parent, Qt::Window), region(region), shichosonNo(no)
 {
     setWindowTitle(QStringLiteral("必要部材の設定"));
     ApplyMemberWindowFlags(*this);
@@ -78,7 +79,7 @@ void TBuzaiForm::showEvent(QShowEvent* event)
 bool TBuzaiForm::FormShow()
 {
     TBuzaiData loaded = data;
-    const auto loadedOk = LoadBuzai(region, region.ShichosonNo, loaded);
+    const auto loadedOk = LoadBuzai(region, shichosonNo, loaded);
     if (!loadedOk) {
         ShowMessage(loadedOk.Error());
         return false;

@@ -18,9 +18,14 @@ class TMembersGrid;
 class TBuzaiForm : public QWidget {
     Q_OBJECT
 public:
-    explicit TBuzaiForm(TRegion& region, QWidget* parent = nullptr);
+    // Shows municipality no (0 = none) until SetShichoson names another.
+    TBuzaiForm(const TRegion& region, int no, QWidget* parent = nullptr);
 
-    // Loads the data of region.ShichosonNo and shows the window. When Kidori.txt or the
+    // The municipality the next showing loads.
+    void SetShichoson(int no) { shichosonNo = no; }
+    int Shichoson() const { return shichosonNo; }
+
+    // Loads the data of the municipality and shows the window. When Kidori.txt or the
     // requirement file cannot be read, shows the message and stays hidden (returns false).
     bool Open();
     // What ShigenBtn does (the main window shows its resource-status window).
@@ -55,7 +60,8 @@ private:
     void ShowSpecies(int species);
     void FocusChanged(QWidget* old, QWidget* now);
 
-    TRegion& region;
+    const TRegion& region;
+    int shichosonNo = 0;
     TBuzaiData data;
     std::function<void()> showShigen;
     std::optional<int> chosenSpecies; // set by the first species click; row heights follow it

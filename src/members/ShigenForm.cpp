@@ -18,8 +18,8 @@ constexpr int GridColumnWidth = 76; // px
 constexpr int GridRowHeight = 24;   // px
 } // namespace
 
-TShigenForm::TShigenForm(TRegion& region, TBuzaiForm& buzai, QWidget* parent)
-    : QWidget(parent, Qt::Window), region(region), buzai(buzai)
+TShigenForm::TShigenForm(const TRegion& region, TBuzaiForm& buzai, int no, QWidget* parent)
+    : QWidget(parent, Qt::Window), region(region), buzai(buzai), shichosonNo(no)
 {
     setWindowTitle(QStringLiteral("資源の状況"));
     ApplyMemberWindowFlags(*this);
@@ -88,7 +88,7 @@ void TShigenForm::RefreshTable(int species)
 int TShigenForm::ShownNumber() const
 {
     // The requirements belong to the municipality the requirement window was loaded for.
-    return IsMunicipality(buzai.Data().No) ? buzai.Data().No : region.ShichosonNo;
+    return IsMunicipality(buzai.Data().No) ? buzai.Data().No : shichosonNo;
 }
 
 TTable TShigenForm::SupplyTable(int species) const

@@ -18,7 +18,10 @@ class TTableChartForm;
 class TShigenForm : public QWidget {
     Q_OBJECT
 public:
-    TShigenForm(TRegion& region, TBuzaiForm& buzai, QWidget* parent = nullptr);
+    // The requirements are those of the requirement window; before it has loaded
+    // any, the window shows municipality no (0 = none) until SetShichoson names another.
+    TShigenForm(const TRegion& region, TBuzaiForm& buzai, int no, QWidget* parent = nullptr);
+    void SetShichoson(int no) { shichosonNo = no; }
 
     // Shows the window (each new showing follows the requirement window's species).
     void Open();
@@ -45,8 +48,9 @@ protected:
 private:
     int ShownNumber() const;
 
-    TRegion& region;
+    const TRegion& region;
     TBuzaiForm& buzai;
+    int shichosonNo = 0;
 };
 
 } // namespace tembrook

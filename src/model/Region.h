@@ -111,7 +111,7 @@ struct TSpec {
     QString Shozaichi;     // address
     QString Denwa;         // telephone
     QString Seihin;        // products, free text
-    double Kyori = 0;      // km from the selected municipality
+    double Kyori = 0;      // km from the selected municipality (in the selection's copy of the lists)
     bool Catalog = false;  // has at least one catalogue entry
     TFixedArray<QString, 1, 5> SeihinShubetsu;
 };
@@ -126,12 +126,13 @@ using TKojo = std::array<TKojoList, KindCount>;
 struct TCatalogEntry {
     QString Name;
     int No = 0;
-    bool Able = false;
 };
 
 using TCatalog = TFixedArray<TCatalogEntry, 1, MaxCatalogs>;
 
-// The whole region model, owned by the main window for the life of the program.
+// The loaded region tables, owned by the main window for the life of the
+// program. The selection and what it derives live in TSelection; Kojo stays in
+// file order.
 // About 16 MB: allocate it on the heap (std::make_unique<TRegion>()).
 struct TRegion {
     std::filesystem::path Dir; // working directory holding the region files
@@ -144,7 +145,6 @@ struct TRegion {
     TKojo Kojo{};
     bool RestrictedMode = false;
 
-    int ShichosonNo = 0; // selected municipality, 0 = none
     TShichosonData ShichosonData{};
     TCatalog Catalog;
     TZendoNoki ZendoNoki;

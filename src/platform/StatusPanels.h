@@ -1,13 +1,14 @@
 #pragma once
+#include <QObject>
 #include <QString>
 #include <array>
-#include <functional>
 
 namespace tembrook {
 
 // The three texts of the main window's status bar (hover text, legend or
-// progress, counts). Logic writes here; the window mirrors it through OnChange.
-class TStatusPanels {
+// progress, counts). Logic writes here; the window mirrors it through Changed.
+class TStatusPanels : public QObject {
+    Q_OBJECT
 public:
     static constexpr int Count = 3;
 
@@ -15,11 +16,12 @@ public:
     {
         if (panel < 0 || panel >= Count) return;
         texts[static_cast<std::size_t>(panel)] = text;
-        if (OnChange) OnChange(panel, text);
+        emit Changed(panel, text);
     }
     const QString& Text(int panel) const { return texts.at(static_cast<std::size_t>(panel)); }
 
-    std::function<void(int panel, const QString& text)> OnChange;
+signals:
+    void Changed(int panel, const QString& text);
 
 private:
     std::array<QString, Count> texts;

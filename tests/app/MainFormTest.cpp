@@ -70,10 +70,12 @@ protected:
         QFile f(QString::fromStdString((DemoRegion() / SettingsFile).string()));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-    // Selects municipality a by clicking a pixel of it (the yield books are another test's).
+    // Leaves the yield books to another test: the window no longer hears the selections.
+    void WithoutPrediction() { QObject::disconnect(&form->Session(), &TMapSession::SelectionChanged, form.get(), nullptr); }
+    // Selects municipality a by clicking a pixel of it.
     void Click(int a)
     {
-        form->Session().PredictHarvest = nullptr;
+        WithoutPrediction();
         for (int y = 0; y < form->MapImg->height(); ++y)
             for (int x = 0; x < form->MapImg->width(); ++x)
                 if (form->Session().HitTest(x, y) == a) {
@@ -92,7 +94,7 @@ TEST_F(MainFormTest, StartsWithTheBaseMapAndNothingSelected)
     EXPECT_EQ(form->MapImg->width(), 768);
     EXPECT_FALSE(form->Info2Pnl->isVisibleTo(form.get()));
     EXPECT_FALSE(form->Info3Pnl->isVisibleTo(form.get()));
-    EXPECT_EQ(form->Region().ShichosonNo, 0);
+    EXPECT_EQ(form->Session().ShichosonNo(), 0);
     EXPECT_TRUE(form->InfoSBPanels[2]->text().startsWith(QStringLiteral(" 全事業体数: ")));
     EXPECT_TRUE(messages.Messages().isEmpty()) << messages.Messages().join(u'\n').toStdString();
 }
@@ -106,7 +108,8 @@ TEST_F(MainFormTest, ButtonsThatNeedASelectionSaySo)
                                                 QStringLiteral("市町村を選択してから実行してください."),
                                                 QStringLiteral("市町村を選択してから実行してください.")}));
     form->Region().RestrictedMode = true;
-    form->Region().ShichosonNo = 5;
+    WithoutPrediction();
+    form->Session().SelectNumber(5);
     messages.Clear();
     form->BuzaiBtnClick();
     ASSERT_EQ(messages.Messages().size(), 1);
@@ -119,7 +122,7 @@ TEST_F(MainFormTest, ResizeScalesTheMapAndKeepsTheSelectionPanels)
     form->show();
     QApplication::processEvents();
     Click(90);
-    ASSERT_EQ(form->Region().ShichosonNo, 90);
+    ASSERT_EQ(form->Session().ShichosonNo(), 90);
     EXPECT_TRUE(form->Info2Pnl->isVisibleTo(form.get()));
     // Outer sizes: the client area plus whatever frame the platform adds.
     const auto resizeOuter = [this](int w, int h) {
@@ -132,7 +135,7 @@ TEST_F(MainFormTest, ResizeScalesTheMapAndKeepsTheSelectionPanels)
     EXPECT_EQ(form->MapImg->width(), 768);
     EXPECT_EQ(form->Info2Pnl->x(), 1004);
     EXPECT_TRUE(form->Info2Pnl->isVisibleTo(form.get()));
-    EXPECT_EQ(form->Region().ShichosonNo, 90);
+    EXPECT_EQ(form->Session().ShichosonNo(), 90);
     resizeOuter(1100, 740); // 740 / 817 of the designed map
     EXPECT_EQ(form->MapImg->width(), 696);
     EXPECT_EQ(form->MapImg->Image().Picture().width(), 696);
@@ -169,11 +172,11 @@ TEST_F(MainFormTest, SmallestWindowReachesEveryButtonAndStatusPanel)
 TEST_F(MainFormTest, SearchBoxSelectsAsAClickWould)
 {
     Click(42);
-    ASSERT_EQ(form->Region().ShichosonNo, 42);
+    ASSERT_EQ(form->Session().ShichosonNo(), 42);
     const QImage clicked = form->MapImg->Image().Picture().copy();
     const QString nearby = form->Info2Mem->toPlainText();
     Click(7);
-    ASSERT_EQ(form->Region().ShichosonNo, 7);
+    ASSERT_EQ(form->Session().ShichosonNo(), 7);
 
     const QString name = form->Region().ShichosonData[42].Name;
     // Completion offers the name for part of it.
@@ -192,7 +195,7 @@ TEST_F(MainFormTest, SearchBoxSelectsAsAClickWould)
     EXPECT_TRUE(offered.contains(name)) << offered.join(u' ').toStdString();
 
     emit completer->activated(name);
-    EXPECT_EQ(form->Region().ShichosonNo, 42);
+    EXPECT_EQ(form->Session().ShichosonNo(), 42);
     EXPECT_TRUE(form->Info2Pnl->isVisibleTo(form.get()));
     EXPECT_EQ(form->Info2Mem->toPlainText(), nearby);
     EXPECT_TRUE(form->MapImg->Image().Picture() == clicked);
@@ -201,7 +204,7 @@ TEST_F(MainFormTest, SearchBoxSelectsAsAClickWould)
     // Enter on a name that is none keeps the selection and says so.
     form->SearchEdit->setText(QStringLiteral("無い町"));
     emit form->SearchEdit->returnPressed();
-    EXPECT_EQ(form->Region().ShichosonNo, 42);
+    EXPECT_EQ(form->Session().ShichosonNo(), 42);
     EXPECT_EQ(messages.Messages(), QStringList{QStringLiteral("「無い町」という市町村はありません.")});
 }
 
@@ -300,6 +303,20 @@ TEST_F(MainFormTest, HarvestChartFollowsEverySelection)
     shows(12);
     form->SelectNumber(0); // cleared: the chart does not keep the last municipality's logs
     shows(0);
+    EXPECT_TRUE(messages.Messages().isEmpty()) << messages.Messages().join(u'\n').toStdString();
+}
+
+// The windows of one municipality follow the selection made on the map.
+TEST_F(MainFormTest, ProcessChartShowsTheSelectedMunicipality)
+{
+    Click(42);
+    form->KoteiBtnClick();
+    ASSERT_TRUE(form->KoteiForm->isVisible());
+    EXPECT_EQ(form->KoteiForm->windowTitle(), QStringLiteral("工程表 - ") + form->Region().ShichosonData[42].Name);
+    Click(7); // a click on the map closes it
+    EXPECT_FALSE(form->KoteiForm->isVisible());
+    form->KoteiBtnClick();
+    EXPECT_EQ(form->KoteiForm->windowTitle(), QStringLiteral("工程表 - ") + form->Region().ShichosonData[7].Name);
     EXPECT_TRUE(messages.Messages().isEmpty()) << messages.Messages().join(u'\n').toStdString();
 }
 

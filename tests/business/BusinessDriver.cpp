@@ -95,7 +95,8 @@ int main(int argc, char** argv)
     auto* statusLine = new QLabel(&main);
     statusLine->setGeometry(4, 780, 1000, 18);
     auto showMap = [&] { map->setPixmap(QPixmap::fromImage(mapImg.Picture())); };
-    status.OnChange = [&](int, const QString&) { statusLine->setText(status.Text(0) + " | " + status.Text(1) + " | " + status.Text(2)); };
+    QObject::connect(&status, &TStatusPanels::Changed, statusLine,
+                     [&] { statusLine->setText(status.Text(0) + " | " + status.Text(1) + " | " + status.Text(2)); });
     QWidget* info2Pnl = Panel(&main, QRect(746, 1, 269, 256));
     auto* info2Mem = new TLineTextView(lists.Info2Mem, info2Pnl);
     info2Mem->setGeometry(info2Pnl->rect());
@@ -104,11 +105,11 @@ int main(int argc, char** argv)
     info3Mem->setGeometry(6, 8, 499, 55);
     info2Pnl->hide();
     info3Pnl->hide();
-    session.OnInfo2PnlVisibleChange = [&](bool visible) { info2Pnl->setVisible(visible); };
-    lists.OnInfo3PnlVisibleChange = [&](bool visible) { info3Pnl->setVisible(visible); };
+    QObject::connect(&session, &TMapSession::Info2PnlVisibleChanged, info2Pnl, &QWidget::setVisible);
+    QObject::connect(&lists, &TBusinessLists::Info3PnlVisibleChanged, info3Pnl, &QWidget::setVisible);
 
     TListClick listClick = [&](TBusinessBox box, int line) {
-        KojoSelect(*region, lists, box, line, session.Options.KenikiIndex, mapImg);
+        KojoSelect(*region, session.Selection().Kojo, lists, box, line, session.Options.KenikiIndex, mapImg);
         showMap();
     };
     QObject::connect(info2Mem, &TLineTextView::LineClicked, [&](int line) { listClick(TBusinessBox::Info2Mem, line); });
@@ -118,16 +119,16 @@ int main(int argc, char** argv)
     kojoForm.move(1025, 0);
     std::unique_ptr<TSeihinForm> seihinForm;
     auto catalogBtnClick = [&] {
-        SeihinIchiran(*region, lists);
+        SeihinIchiran(session.Selection().Kojo, lists);
         seihinForm->show();
         seihinForm->raise();
     };
     seihinForm = std::make_unique<TSeihinForm>(lists, catalogBtnClick, listClick);
     seihinForm->move(1000, 560);
-    lists.ShowKojoForm = [&] { kojoForm.show(); kojoForm.raise(); };
-    lists.CloseKojoForm = [&] { kojoForm.close(); };
-    lists.ShowCatalogForm = [&] { catalogForm.show(); catalogForm.raise(); };
-    QObject::connect(info3Mem, &TLineTextView::LineClicked, [&](int) { CatalogOpen(*region, lists, lists.Info3Mem.Line(0)); });
+    QObject::connect(&lists, &TBusinessLists::ShowKojoForm, &kojoForm, [&] { kojoForm.show(); kojoForm.raise(); });
+    QObject::connect(&lists, &TBusinessLists::CloseKojoForm, &kojoForm, &QWidget::close);
+    QObject::connect(&lists, &TBusinessLists::ShowCatalogForm, &catalogForm, [&] { catalogForm.show(); catalogForm.raise(); });
+    QObject::connect(info3Mem, &TLineTextView::LineClicked, [&](int) { CatalogOpen(lists, lists.Info3Mem.Line(0)); });
 
     session.ArrangeMap();
     showMap();

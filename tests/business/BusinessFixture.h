@@ -75,9 +75,9 @@ struct TWindowRequests {
     int ShowKojo = 0, CloseKojo = 0, ShowCatalog = 0;
     void Install(TBusinessLists& lists)
     {
-        lists.ShowKojoForm = [this] { ++ShowKojo; };
-        lists.CloseKojoForm = [this] { ++CloseKojo; };
-        lists.ShowCatalogForm = [this] { ++ShowCatalog; };
+        QObject::connect(&lists, &TBusinessLists::ShowKojoForm, [this] { ++ShowKojo; });
+        QObject::connect(&lists, &TBusinessLists::CloseKojoForm, [this] { ++CloseKojo; });
+        QObject::connect(&lists, &TBusinessLists::ShowCatalogForm, [this] { ++ShowCatalog; });
     }
 };
 

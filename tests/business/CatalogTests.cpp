@@ -22,7 +22,7 @@ struct CatalogFixture : ::testing::Test {
     {
         for (int j : entries) {
             AddCatalog(*region, j, "社", 100 + j);
-            region->Catalog[j].Able = true;
+            lists.CatalogAble[j] = true;
         }
     }
 };
@@ -66,13 +66,13 @@ TEST_F(CatalogFixture, StepWithNothingThatWayChangesNothing)
     // Possible when another business's details changed the flags while the viewer stayed open.
     Flag({7});
     ASSERT_TRUE(CatalogLoad(*region, lists, 0));
-    region->Catalog[7].Able = false;
+    lists.CatalogAble[7] = false;
     Flag({3});
     EXPECT_FALSE(CatalogLoad(*region, lists, +1));
     EXPECT_EQ(lists.CatalogIndex, 7);
     EXPECT_EQ(CatalogLoad(*region, lists, -1)->Index, 3);
 
-    region->Catalog[3].Able = false;
+    lists.CatalogAble[3] = false;
     EXPECT_FALSE(CatalogLoad(*region, lists, 0));
     EXPECT_FALSE(CatalogLoad(*region, lists, -1));
     EXPECT_EQ(lists.CatalogIndex, 3);

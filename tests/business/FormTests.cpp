@@ -29,7 +29,7 @@ struct FormFixture : ::testing::Test {
     TBusinessLists lists;
     TMarkRecorder marks;
     TListClick info2MemClick = [this](TBusinessBox box, int line) {
-        KojoSelect(*region, lists, box, line, 1, marks.Marker());
+        KojoSelect(*region, region->Kojo, lists, box, line, 1, marks.Marker());
     };
 };
 
@@ -84,14 +84,14 @@ TEST_F(FormFixture, EveryLineFitsTheBoxItWasLaidOutFor)
 TEST_F(FormFixture, KojoFormListsAndShowsDetailsOfAClickedLine)
 {
     for (int i = 1; i <= 4; ++i) AddBusiness(*region, 2, QStringLiteral("集成%1").arg(i), 1 + i % 3);
-    KojoKyori(*region, 1);
-    KojoSort(*region);
+    KojoKyori(*region, region->Kojo, 1);
+    KojoSort(region->Kojo);
     TKojoForm form(lists, info2MemClick);
-    lists.ShowKojoForm = [&] { form.show(); };
-    lists.CloseKojoForm = [&] { form.hide(); };
+    QObject::connect(&lists, &TBusinessLists::ShowKojoForm, &form, &QWidget::show);
+    QObject::connect(&lists, &TBusinessLists::CloseKojoForm, &form, &QWidget::hide);
 
     int line = 0;
-    KojoList(*region, lists, 2, line, marks.Marker());
+    KojoList(region->Kojo, lists, 2, line, marks.Marker());
     form.KojoMem->ClickLine(0);  // ignored: the header of the window's own list
     EXPECT_FALSE(form.isVisible());
     info2MemClick(TBusinessBox::Info2Mem, 0);  // the block header in the main window
@@ -144,7 +144,7 @@ TEST_F(FormFixture, SeihinFormRebuildsForTheChosenKindAndShowsDetails)
     AddBusiness(*region, 1, "構造の合板", 3, 0, {QStringLiteral("構造材")});
     std::unique_ptr<TSeihinForm> form;
     auto catalogBtnClick = [&] {
-        SeihinIchiran(*region, lists);
+        SeihinIchiran(region->Kojo, lists);
         form->show();
     };
     form = std::make_unique<TSeihinForm>(lists, catalogBtnClick, info2MemClick);
@@ -189,7 +189,7 @@ struct CatalogFormFixture : FormFixture {
             ASSERT_TRUE(picture.save(QString::fromStdString((region->Dir / "catalogs" / CatalogFileName(index).toStdString()).string())));
         }
         AddBusiness(*region, 0, "社", 1);
-        KojoShosai(*region, lists, 0, 1, QStringLiteral("0"));
+        KojoShosai(*region, region->Kojo, lists, 0, 1, QStringLiteral("0"));
     }
     static QRgb Centre(const TCatalogForm& form)
     {
@@ -205,10 +205,10 @@ struct CatalogFormFixture : FormFixture {
 TEST_F(CatalogFormFixture, OpensAtTheFirstCatalogueAndStepsToTheEnds)
 {
     TCatalogForm form(*region, lists);
-    lists.ShowCatalogForm = [&] { form.show(); };
+    QObject::connect(&lists, &TBusinessLists::ShowCatalogForm, &form, &QWidget::show);
     EXPECT_FALSE(form.CatalogImg->Picture().isNull());  // the built-in picture
 
-    CatalogOpen(*region, lists, lists.Info3Mem.Line(0));
+    CatalogOpen(lists, lists.Info3Mem.Line(0));
     ASSERT_TRUE(form.isVisible());
     EXPECT_EQ(form.size(), QSize(758, 568));
     EXPECT_EQ(form.CatalogImg->geometry().size(), QSize(750, 525));
@@ -231,7 +231,7 @@ TEST_F(CatalogFormFixture, OpensAtTheFirstCatalogueAndStepsToTheEnds)
     // Closing and opening again starts at the first flagged catalogue.
     QTest::mouseClick(form.QuitBtn, Qt::LeftButton);
     EXPECT_FALSE(form.isVisible());
-    CatalogOpen(*region, lists, QString());
+    CatalogOpen(lists, QString());
     EXPECT_EQ(form.NoLbl->text(), QStringLiteral("0003.JPG"));
 }
 

@@ -20,16 +20,18 @@ struct SelectFixture : ::testing::Test {
 
     void Select(const TKindChecks& checked)
     {
-        KojoKyori(*region, 1);
-        KojoSort(*region);
+        KojoKyori(*region, region->Kojo, 1);
+        KojoSort(region->Kojo);
         lists.Info2Mem.ClearLines(0, 30);
         int line = 0;
         for (int k = 0; k < KindCount; ++k)
-            if (checked[static_cast<std::size_t>(k)]) KojoList(*region, lists, k, line, {});
-        windows = {};
-        windows.Install(lists);
+            if (checked[static_cast<std::size_t>(k)]) KojoList(region->Kojo, lists, k, line, {});
+        windows = {}; // counts from here; the connections made in SetUp count into the same object
     }
-    void Click(TBusinessBox box, int line, int keniki = Km100) { KojoSelect(*region, lists, box, line, keniki, marks.Marker()); }
+    void Click(TBusinessBox box, int line, int keniki = Km100)
+    {
+        KojoSelect(*region, region->Kojo, lists, box, line, keniki, marks.Marker());
+    }
 };
 
 // ---- Clicks in the nearby list ----
@@ -99,7 +101,7 @@ TEST_F(SelectFixture, LinesThatNameNothingDoNothing)
     EXPECT_EQ(lists.Info3Mem.Lines(), before);
     EXPECT_FALSE(lists.Info3PnlVisible());
     EXPECT_EQ(windows.ShowKojo, 0);
-    for (int j = 1; j <= MaxCatalogs; ++j) EXPECT_FALSE(region->Catalog[j].Able);
+    for (int j = 1; j <= MaxCatalogs; ++j) EXPECT_FALSE(lists.CatalogAble[j]);
 }
 
 TEST_F(SelectFixture, TextOnASeparatorLineHidesTheDetails)
@@ -118,8 +120,8 @@ TEST_F(SelectFixture, LimitIsInclusiveAndTheThreeNearestAlwaysShow)
 {
     const double distances[] = {120, 130, 140, 100.0, 100.05};
     for (double km : distances) AddBusiness(*region, 2, QString::number(km), 2, km);
-    KojoSort(*region);
-    KojoIchiran(*region, lists, 2, QStringLiteral("=====  集成材 （緑色）  ====="), Km100, marks.Marker());
+    KojoSort(region->Kojo);
+    KojoIchiran(region->Kojo, lists, 2, QStringLiteral("=====  集成材 （緑色）  ====="), Km100, marks.Marker());
     // Sorted: 100.0, 100.05, 120, 130, 140. The first three show whatever their distance.
     EXPECT_EQ(lists.KojoMem.Line(1), QStringLiteral("100.0km  100"));
     EXPECT_EQ(lists.KojoMem.Line(2), QStringLiteral("100.0km  100.05"));
@@ -128,13 +130,13 @@ TEST_F(SelectFixture, LimitIsInclusiveAndTheThreeNearestAlwaysShow)
     EXPECT_EQ(marks.Marks.size(), 3u);
 
     // At 150 km every one of them is listed.
-    KojoIchiran(*region, lists, 2, QStringLiteral("=====  集成材 （緑色）  ====="), 2, marks.Marker());
+    KojoIchiran(region->Kojo, lists, 2, QStringLiteral("=====  集成材 （緑色）  ====="), 2, marks.Marker());
     EXPECT_EQ(lists.KojoMem.Line(5), QStringLiteral("140.0km  140"));
 
     // 100.05 km is beyond 100 km once it is not among the three nearest.
     for (double km : {1.0, 2.0, 3.0}) AddBusiness(*region, 2, QString::number(km), 2, km);
-    KojoSort(*region);
-    KojoIchiran(*region, lists, 2, QStringLiteral("=====  集成材 （緑色）  ====="), Km100, marks.Marker());
+    KojoSort(region->Kojo);
+    KojoIchiran(region->Kojo, lists, 2, QStringLiteral("=====  集成材 （緑色）  ====="), Km100, marks.Marker());
     EXPECT_EQ(lists.KojoMem.Line(4), QStringLiteral("100.0km  100"));
     EXPECT_TRUE(lists.KojoMem.Line(5).isEmpty());
 }
@@ -142,12 +144,12 @@ TEST_F(SelectFixture, LimitIsInclusiveAndTheThreeNearestAlwaysShow)
 TEST_F(SelectFixture, MoreThanEightyWithinTheLimitAreAllMarked)
 {
     for (int i = 1; i <= 95; ++i) AddBusiness(*region, 4, QStringLiteral("森%1").arg(i), 1 + i % 3, i * 0.5);
-    KojoIchiran(*region, lists, 4, QStringLiteral("=====  森林組合 （赤色）  ====="), 0, marks.Marker());
+    KojoIchiran(region->Kojo, lists, 4, QStringLiteral("=====  森林組合 （赤色）  ====="), 0, marks.Marker());
     EXPECT_EQ(lists.KojoMem.Count(), 81);
     EXPECT_EQ(lists.KojoMem.Line(80), KojoEntryText(region->Kojo[4].Spec[80]));
     EXPECT_EQ(marks.Marks.size(), 95u);
     // A click on line c shows Spec[c] of the kind named in line 0.
-    KojoSelect(*region, lists, TBusinessBox::KojoMem, 80, 0, marks.Marker());
+    KojoSelect(*region, region->Kojo, lists, TBusinessBox::KojoMem, 80, 0, marks.Marker());
     EXPECT_EQ(lists.Info3Mem.Line(0), QStringLiteral("森80    （丙市 40km）"));
 }
 
@@ -169,21 +171,21 @@ TEST_F(SelectFixture, CatalogueFlagsFollowTheNameShownLast)
     AddCatalog(*region, 9, "甲製材", 12);
     AddCatalog(*region, 4, "乙製材x", 13);
 
-    KojoShosai(*region, lists, 0, 1, QStringLiteral("12.3"));
-    EXPECT_TRUE(region->Catalog[3].Able);
-    EXPECT_TRUE(region->Catalog[9].Able);
-    EXPECT_FALSE(region->Catalog[4].Able);
+    KojoShosai(*region, region->Kojo, lists, 0, 1, QStringLiteral("12.3"));
+    EXPECT_TRUE(lists.CatalogAble[3]);
+    EXPECT_TRUE(lists.CatalogAble[9]);
+    EXPECT_FALSE(lists.CatalogAble[4]);
     EXPECT_EQ(lists.Info3Mem.Line(0), QStringLiteral("甲製材    （乙村 12.3km）                 製品カタログがあります"));
-    CatalogOpen(*region, lists, lists.Info3Mem.Line(0));
+    CatalogOpen(lists, lists.Info3Mem.Line(0));
     EXPECT_EQ(windows.ShowCatalog, 1);
 
-    KojoShosai(*region, lists, 0, 2, QStringLiteral("12.3"));
+    KojoShosai(*region, region->Kojo, lists, 0, 2, QStringLiteral("12.3"));
     EXPECT_EQ(lists.Info3Mem.Line(0), QStringLiteral("乙製材    （乙村 12.3km）"));
-    CatalogOpen(*region, lists, lists.Info3Mem.Line(0));
+    CatalogOpen(lists, lists.Info3Mem.Line(0));
     EXPECT_EQ(windows.ShowCatalog, 1);  // nothing flagged: the viewer stays closed
 
-    KojoShosai(*region, lists, 0, 3, QStringLiteral("12.3"));
-    for (int j = 1; j <= MaxCatalogs; ++j) EXPECT_FALSE(region->Catalog[j].Able) << j;
+    KojoShosai(*region, region->Kojo, lists, 0, 3, QStringLiteral("12.3"));
+    for (int j = 1; j <= MaxCatalogs; ++j) EXPECT_FALSE(lists.CatalogAble[j]) << j;
 }
 
 // ---- Clicks in the product list ----
@@ -195,7 +197,7 @@ TEST_F(SelectFixture, ProductLineShowsTheLaterKindWithoutDistance)
     AddBusiness(*region, 3, name, 2, 7.0, {QStringLiteral("構造材")});
     region->Kojo[3].Spec[1].Seihin = QStringLiteral("プレカット部材");
     lists.SeihinRGIndex = 0;
-    SeihinIchiran(*region, lists);
+    SeihinIchiran(region->Kojo, lists);
     ASSERT_EQ(lists.SeihinMem.Line(1), name);
     ASSERT_EQ(lists.SeihinMem.Line(2), name);
 

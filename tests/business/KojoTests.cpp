@@ -1,6 +1,7 @@
 #include "BusinessFixture.h"
 #include "business/Kojo.h"
 #include "business/KojoTip.h"
+#include "business/Selection.h"
 #include "canvas/XYImage.h"
 
 #include <cmath>
@@ -9,13 +10,14 @@
 namespace tembrook::test {
 namespace {
 
-QStringList NamesOf(const TRegion& region, int kind)
+QStringList NamesOf(const TKojo& kojo, int kind)
 {
     QStringList names;
-    const TKojoList& list = region.Kojo[static_cast<std::size_t>(kind)];
+    const TKojoList& list = kojo[static_cast<std::size_t>(kind)];
     for (int i = 1; i <= list.Num; ++i) names << list.Spec[i].Name;
     return names;
 }
+QStringList NamesOf(const TRegion& region, int kind) { return NamesOf(region.Kojo, kind); }
 
 // The selection flow's use of the block writer: empty the list, then one block per checked kind.
 void WriteBlocks(const TRegion& region, TBusinessLists& lists, const TKindChecks& checked, const TKojoMarker& mark)
@@ -23,7 +25,7 @@ void WriteBlocks(const TRegion& region, TBusinessLists& lists, const TKindChecks
     lists.Info2Mem.ClearLines(0, 30);
     int line = 0;
     for (int k = 0; k < KindCount; ++k)
-        if (checked[static_cast<std::size_t>(k)]) KojoList(region, lists, k, line, mark);
+        if (checked[static_cast<std::size_t>(k)]) KojoList(region.Kojo, lists, k, line, mark);
 }
 
 // ---- Distances and sorting ----
@@ -35,7 +37,7 @@ TEST(KojoKyori, TakesTheRowOfTheSelectedMunicipality)
     AddBusiness(*region, 0, "near", 2, -1);
     AddBusiness(*region, 2, "unroaded", 4, -1);
     AddBusiness(*region, 4, "nowhere", 0, -1);  // municipality name matched none
-    KojoKyori(*region, 1);
+    KojoKyori(*region, region->Kojo, 1);
     EXPECT_EQ(region->Kojo[0].Spec[1].Kyori, 0.0);
     EXPECT_EQ(region->Kojo[0].Spec[2].Kyori, 12.34);
     EXPECT_EQ(region->Kojo[2].Spec[1].Kyori, 999.0);
@@ -57,7 +59,7 @@ TEST_P(KojoSortOrder, FollowsTheExchangeRule)
     const TSortCase& c = GetParam();
     for (std::size_t i = 0; i < c.Distances.size(); ++i)
         AddBusiness(*region, 3, QString(QChar(u'A' + static_cast<char16_t>(i))), 1, c.Distances[i]);
-    KojoSort(*region);
+    KojoSort(region->Kojo);
     EXPECT_EQ(NamesOf(*region, 3).join(QString()), QString::fromLatin1(c.Expected));
 }
 
@@ -73,6 +75,39 @@ INSTANTIATE_TEST_SUITE_P(Cases, KojoSortOrder,
                              // An unordered comparison replaces the candidate, so NaN does not sort last.
                              TSortCase{"NotANumber", {NaN, 2, 1}, "CAB"}),
                          [](const auto& info) { return std::string(info.param.Label); });
+
+// A, C in municipality 2 and B in 3: from 1 they are 12.34, 100, 12.34 km away,
+// from 3 88, 0, 88 km.
+TEST(Selection, SortsItsOwnCopyInPlaceFromTheLastOrder)
+{
+    auto region = MakeRegion();
+    for (const char* name : {"A", "B", "C"}) AddBusiness(*region, 0, QString::fromLatin1(name), name[0] == 'B' ? 3 : 2);
+    TSelection selection(*region);
+
+    selection.Select(*region, 1);
+    EXPECT_EQ(selection.ShichosonNo, 1);
+    EXPECT_EQ(NamesOf(selection.Kojo, 0).join(QString()), QStringLiteral("ACB"));
+    EXPECT_EQ(selection.Kojo[0].Spec[3].Kyori, 100.0);
+
+    // The tie between A and C is broken by the order selecting 1 left, not the file order.
+    selection.Select(*region, 3);
+    EXPECT_EQ(NamesOf(selection.Kojo, 0).join(QString()), QStringLiteral("BCA"));
+    TSelection fresh(*region);
+    fresh.Select(*region, 3);
+    EXPECT_EQ(NamesOf(fresh.Kojo, 0).join(QString()), QStringLiteral("BAC"));
+
+    // Clearing keeps the last order and distances.
+    for (int cleared : {0, MunicipalityCount + 1, -1}) {
+        selection.Select(*region, cleared);
+        EXPECT_EQ(selection.ShichosonNo, 0) << cleared;
+        EXPECT_EQ(NamesOf(selection.Kojo, 0).join(QString()), QStringLiteral("BCA")) << cleared;
+        EXPECT_EQ(selection.Kojo[0].Spec[3].Kyori, 88.0) << cleared;
+    }
+
+    // The region's lists stay in file order without distances.
+    EXPECT_EQ(NamesOf(*region, 0).join(QString()), QStringLiteral("ABC"));
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(region->Kojo[0].Spec[i].Kyori, 0.0);
+}
 
 // ---- Blocks of the nearby list ----
 
@@ -95,8 +130,8 @@ TEST(KojoList, PlywoodAndPrecutOnlyStartAtMultiplesOfFive)
     for (int k = 0; k < KindCount; ++k)
         for (int i = 1; i <= 4; ++i) AddBusiness(*region, k, QStringLiteral("K%1-%2").arg(k).arg(i), 1 + i % 3);
     region->Kojo[1].Spec[2].Catalog = true;
-    KojoKyori(*region, 1);
-    KojoSort(*region);
+    KojoKyori(*region, region->Kojo, 1);
+    KojoSort(region->Kojo);
     TBusinessLists lists;
     TMarkRecorder marks;
     WriteBlocks(*region, lists, {false, true, false, true, false}, marks.Marker());
@@ -147,7 +182,7 @@ TEST(KojoList, KindWithFewerThanThreeBusinessesLeavesEntriesEmpty)
     TBusinessLists lists;
     TMarkRecorder marks;
     int line = 0;
-    KojoList(*region, lists, 2, line, marks.Marker());
+    KojoList(region->Kojo, lists, 2, line, marks.Marker());
     EXPECT_EQ(line, 5);
     EXPECT_EQ(lists.Info2Mem.Line(1), QStringLiteral(" 12.3km  only"));
     EXPECT_TRUE(lists.Info2Mem.Line(2).isEmpty());
@@ -225,7 +260,9 @@ TEST(MarkerTip, NamesEveryBusinessUnderTheDotWithKindAndDistance)
     test::AddBusiness(*region, 0, QStringLiteral("西製材"), 2, 12.34);
     test::AddBusiness(*region, 0, QStringLiteral("遠製材"), 3, 100.0);
     const TKindChecks all{true, true, true, true, true};
-    region->ShichosonNo = 1;
+    // Distances as the fixture gives them, municipality 1 selected.
+    TSelection selection(*region);
+    selection.ShichosonNo = 1;
 
     const struct {
         const char* name;
@@ -243,10 +280,10 @@ TEST(MarkerTip, NamesEveryBusinessUnderTheDotWithKindAndDistance)
         {"another municipality", 900, 900, all, QStringLiteral("遠製材（製材工場、100km）")},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(MarkerTip(*region, MarkerAt(*region, c.shown, c.x, c.y)), c.tip) << c.name;
+        EXPECT_EQ(MarkerTip(selection, MarkerAt(*region, selection.Kojo, c.shown, c.x, c.y)), c.tip) << c.name;
 
-    region->ShichosonNo = 0; // nothing selected: no distance to give
-    EXPECT_EQ(MarkerTip(*region, MarkerAt(*region, all, 611, 911)), QStringLiteral("北合板（合板工場）"));
+    selection.ShichosonNo = 0; // nothing selected: no distance to give
+    EXPECT_EQ(MarkerTip(selection, MarkerAt(*region, selection.Kojo, all, 611, 911)), QStringLiteral("北合板（合板工場）"));
 }
 
 } // namespace

@@ -27,14 +27,14 @@ TEST(SeihinIchiran, GroupsByKindInTheListsCurrentOrder)
     TBusinessLists lists;
     lists.SeihinRGIndex = 0;
 
-    SeihinIchiran(*region, lists);
+    SeihinIchiran(region->Kojo, lists);
     EXPECT_EQ(lists.SeihinMem.Line(0), QStringLiteral("===== 構造材 ====="));
     EXPECT_EQ(Names(lists), (QStringList{"製材遠", "製材近", "製材近", "プレ遠"}));
 
     // After a selection the lists are in distance order, and so is the product list.
-    KojoKyori(*region, 1);
-    KojoSort(*region);
-    SeihinIchiran(*region, lists);
+    KojoKyori(*region, region->Kojo, 1);
+    KojoSort(region->Kojo);
+    SeihinIchiran(region->Kojo, lists);
     EXPECT_EQ(Names(lists), (QStringList{"製材近", "製材近", "製材遠", "プレ遠"}));
 }
 
@@ -44,18 +44,18 @@ TEST(SeihinIchiran, KeepsTwentySevenAndLeavesNothingBehind)
     for (int i = 1; i <= 30; ++i) AddBusiness(*region, i % KindCount, QStringLiteral("社%1").arg(i), 1, 0, {Kozo});
     AddBusiness(*region, 4, "床屋", 1, 0, {Yuka});
     TBusinessLists lists;
-    SeihinIchiran(*region, lists);
+    SeihinIchiran(region->Kojo, lists);
     ASSERT_EQ(lists.SeihinMem.Count(), 28);
     EXPECT_EQ(Names(lists).size(), 27);
     EXPECT_EQ(lists.SeihinMem.Line(1), QStringLiteral("社5"));  // sawmills (kind 0) first
 
     lists.SeihinRGIndex = 9;  // 床材
-    SeihinIchiran(*region, lists);
+    SeihinIchiran(region->Kojo, lists);
     EXPECT_EQ(lists.SeihinMem.Line(0), QStringLiteral("===== 床材 ====="));
     EXPECT_EQ(Names(lists), QStringList{"床屋"});
 
     lists.SeihinRGIndex = 10;  // 羽目板: nobody
-    SeihinIchiran(*region, lists);
+    SeihinIchiran(region->Kojo, lists);
     EXPECT_EQ(lists.SeihinMem.Line(0), QStringLiteral("===== 羽目板 ====="));
     EXPECT_TRUE(Names(lists).isEmpty());
 }

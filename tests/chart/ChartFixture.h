@@ -42,12 +42,14 @@ inline TGenbokuNoki MonthlyGenbokuNoki()
 
 inline TKoteiChecks NoChecks() { return {false, false, false, false, false}; }
 
-// A region with one municipality (7) selected, the example member lead times
-// and monthly log lead times. About 16 MB, so on the heap.
+// The municipality the chart fixtures show.
+constexpr int FixtureShichoson = 7;
+
+// A region with one municipality (FixtureShichoson), the example member lead
+// times and monthly log lead times. About 16 MB, so on the heap.
 inline std::unique_ptr<TRegion> FixtureRegion()
 {
     auto region = std::make_unique<TRegion>();
-    region->ShichosonNo = 7;
     region->ShichosonData[7].Name = QStringLiteral("桧原町");
     region->ShichosonData[7].GenbokuNoki = MonthlyGenbokuNoki();
     const TZendoNoki noki = ExampleNoki();

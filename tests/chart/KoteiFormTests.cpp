@@ -22,7 +22,7 @@ class KoteiFormTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        form = std::make_unique<TKoteiForm>(*region);
+        form = std::make_unique<TKoteiForm>(*region, FixtureShichoson);
         form->SetToday([] { return QDate(2027, 1, 5); }); // the chart starts on 5 July 2027
         form->KoteiInit();
     }
@@ -69,6 +69,25 @@ TEST_F(KoteiFormTest, InitShowsTheSelectedMunicipalitySixMonthsAhead)
     EXPECT_EQ(form->CoreHCB->text(), QStringLiteral("平角"));
     EXPECT_EQ(form->size(), QSize(756, 306));
     EXPECT_EQ(form->KoteiImg->geometry(), QRect(71, 8, 675, 240));
+}
+
+// The window keeps the municipality it was given for as long as it shows; a new
+// one named meanwhile (the main window's next selection) waits for the next showing.
+TEST_F(KoteiFormTest, ShowsTheMunicipalityItWasGivenUntilTheNextShowing)
+{
+    region->ShichosonData[8].Name = QStringLiteral("別町");
+    form->show();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("工程表 - 桧原町"));
+    form->SetShichoson(8);
+    form->KoteiDraw(form->Chakko);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("工程表 - 桧原町"));
+    form->hide();
+    form->show();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("工程表 - 別町"));
+    form->hide();
+    form->SetShichoson(0); // a cleared selection: no municipality's name
+    form->show();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("工程表 - "));
 }
 
 TEST_F(KoteiFormTest, CheckBoxClickRedrawsWithoutTheMember)

@@ -33,6 +33,7 @@ int ColumnOf(const TTable& table, const char* key)
 // plant, none of kind 2, and ninety precut plants, all within 100 km.
 struct RegionTables : ::testing::Test {
     std::unique_ptr<TRegion> region = MakeRegion();
+    TSelection selection;
     TBusinessLists lists;
 
     void SetUp() override
@@ -43,9 +44,8 @@ struct RegionTables : ::testing::Test {
         AddBusiness(*region, 1, QStringLiteral("合板A"), 4, 0, {QStringLiteral("構造材")});
         for (int i = 0; i < 90; ++i) AddBusiness(*region, 3, QStringLiteral("プレ%1").arg(i), 1 + i % 3, 0);
         region->Kojo[0].Spec[2].Catalog = true;
-        region->ShichosonNo = 1;
-        KojoKyori(*region, 1);
-        KojoSort(*region);
+        selection = TSelection(*region);
+        selection.Select(*region, 1);
     }
 };
 
@@ -54,8 +54,8 @@ TEST_F(RegionTables, NearbyListRowsAreTheEntryLinesOfTheCheckedKinds)
     const TKindChecks checked{true, true, true, false, true};
     int line = 0;
     for (int k = 0; k < KindCount; ++k)
-        if (checked[static_cast<std::size_t>(k)]) KojoList(*region, lists, k, line, {});
-    const TTable table = NearbyListTable(*region, checked);
+        if (checked[static_cast<std::size_t>(k)]) KojoList(selection.Kojo, lists, k, line, {});
+    const TTable table = NearbyListTable(*region, selection, checked);
     EXPECT_EQ(table.ShichosonNo, 1);
     EXPECT_EQ(table.ShichosonName, QStringLiteral("甲町"));
     // Every entry line (not headers, separators or empty lines) is one row, in line order.
@@ -77,8 +77,8 @@ TEST_F(RegionTables, NearbyListRowsAreTheEntryLinesOfTheCheckedKinds)
 
 TEST_F(RegionTables, KojoListKeepsRowsPastTheWindowsLastLineWithoutALine)
 {
-    KojoIchiran(*region, lists, 3, QStringLiteral("header"), 1, {});
-    const TTable table = KojoListTable(*region, 3, 1);
+    KojoIchiran(selection.Kojo, lists, 3, QStringLiteral("header"), 1, {});
+    const TTable table = KojoListTable(*region, selection, 3, 1);
     ASSERT_EQ(table.Rows.size(), 90u);
     const int name = ColumnOf(table, "name");
     for (std::size_t r = 0; r < table.Rows.size(); ++r) {
@@ -94,16 +94,16 @@ TEST_F(RegionTables, KojoListKeepsRowsPastTheWindowsLastLineWithoutALine)
 TEST_F(RegionTables, KojoListStopsAtTheLimitButKeepsTheThreeNearest)
 {
     // Municipality 4 has no road from 1: the plywood plant (999 km) is still listed as one of the three nearest.
-    EXPECT_EQ(KojoListTable(*region, 1, 0).Rows.size(), 1u);
-    EXPECT_EQ(KojoListTable(*region, 2, 0).Rows.size(), 0u);
-    EXPECT_EQ(KojoListTable(*region, 0, 0).Rows.size(), 3u);
+    EXPECT_EQ(KojoListTable(*region, selection, 1, 0).Rows.size(), 1u);
+    EXPECT_EQ(KojoListTable(*region, selection, 2, 0).Rows.size(), 0u);
+    EXPECT_EQ(KojoListTable(*region, selection, 0, 0).Rows.size(), 3u);
 }
 
 TEST_F(RegionTables, SeihinListRowsAreTheNamesTheListShows)
 {
     lists.SeihinRGIndex = 0; // 構造材
-    SeihinIchiran(*region, lists);
-    const TTable table = SeihinListTable(*region, 0);
+    SeihinIchiran(selection.Kojo, lists);
+    const TTable table = SeihinListTable(*region, selection.Kojo, 0);
     ASSERT_EQ(table.Rows.size(), 3u);
     for (std::size_t r = 0; r < table.Rows.size(); ++r)
         EXPECT_EQ(lists.SeihinMem.Line(table.SourceLines[r]), table.Rows[r][0].Text);

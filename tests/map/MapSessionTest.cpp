@@ -13,7 +13,11 @@ protected:
     {
         TMapRegionFixture::SetUp();
         session = std::make_unique<TMapSession>(*region, mapImg, tempImg, status, lists);
-        session->PredictHarvest = [this](int no) { predicted.push_back(no); };
+        // What the main window hears: every selection, and the prediction it runs for a municipality.
+        QObject::connect(session.get(), &TMapSession::SelectionChanged, [this](int no) {
+            selections.push_back(no);
+            if (no != 0) predicted.push_back(no);
+        });
         // The fixture has only six municipalities with pixels; the others' warnings are not this test's.
         static_cast<void>(CountCenters(*region));
         session->ArrangeMap();
@@ -31,6 +35,7 @@ protected:
     }
 
     std::unique_ptr<TMapSession> session;
+    std::vector<int> selections;
     std::vector<int> predicted;
 };
 
@@ -47,7 +52,7 @@ TEST_F(MapSessionTest, ClickOnAMunicipalityRunsTheWholeSelection)
 {
     lists.SetInfo3PnlVisible(true);
     Click(420, 820);
-    EXPECT_EQ(region->ShichosonNo, 1);
+    EXPECT_EQ(session->ShichosonNo(), 1);
     EXPECT_EQ(Rgb(408, 808), 0x77FF77u);
     EXPECT_EQ(Rgb(608, 808), 0xB3B3FFu);
     EXPECT_TRUE(RedNear(440 + 314.52, 840)) << "100 km circle at start";
@@ -86,7 +91,7 @@ TEST_F(MapSessionTest, ClickOutsideRestoresTheBlankMapAndHidesThePanels)
     lists.SetInfo3PnlVisible(true);
     session->Options.KojoChecked = {true, false, false, false, false};
     Click(100, 100);
-    EXPECT_EQ(region->ShichosonNo, 0);
+    EXPECT_EQ(session->ShichosonNo(), 0);
     EXPECT_FALSE(session->Info2PnlVisible());
     EXPECT_FALSE(lists.Info3PnlVisible());
     EXPECT_EQ(Rgb(408, 808), 0xFFFFFFu);
@@ -99,7 +104,38 @@ TEST_F(MapSessionTest, ClickOnAFeaturePixelClearsTheSelection)
 {
     Click(420, 820);
     Click(500, FeatureRow);
-    EXPECT_EQ(region->ShichosonNo, 0);
+    EXPECT_EQ(session->ShichosonNo(), 0);
+}
+
+TEST_F(MapSessionTest, EverySelectionSignalsOnceWithItsNumber)
+{
+    std::vector<bool> listShown;
+    QObject::connect(session.get(), &TMapSession::Info2PnlVisibleChanged, [&](bool visible) { listShown.push_back(visible); });
+    Click(420, 820);
+    EXPECT_EQ(selections, std::vector<int>{1});
+    session->SelectNumber(3);
+    session->SelectNumber(3); // again: the reach map and the prediction run again
+    Click(100, 100);
+    session->SelectNumber(MunicipalityCount + 1);
+    EXPECT_EQ(selections, (std::vector<int>{1, 3, 3, 0, 0}));
+    EXPECT_EQ(session->ShichosonNo(), 0);
+    EXPECT_EQ(session->ExportOptions(QDate(2026, 1, 1)).Shichoson, 0);
+    EXPECT_EQ(listShown, (std::vector<bool>{true, true, true, false, false}));
+}
+
+TEST_F(MapSessionTest, SelectionSortsItsOwnListsAndLeavesTheRegionsInFileOrder)
+{
+    const auto names = [](const TKojo& kojo) {
+        QStringList n;
+        for (int i = 1; i <= kojo[0].Num; ++i) n << kojo[0].Spec[i].Name;
+        return n;
+    };
+    Click(420, 820);
+    EXPECT_EQ(names(session->Selection().Kojo), QStringList({QStringLiteral("第六製材"), QStringLiteral("第二製材")}));
+    EXPECT_EQ(session->Selection().Kojo[0].Spec[1].Kyori, 10.0);
+    EXPECT_EQ(names(region->Kojo), QStringList({QStringLiteral("第二製材"), QStringLiteral("第六製材")}));
+    EXPECT_EQ(region->Kojo[0].Spec[1].Kyori, 0.0);
+    EXPECT_EQ(session->ExportOptions(QDate(2026, 1, 1)).Kojo, &session->Selection().Kojo);
 }
 
 TEST_F(MapSessionTest, DeletedBlankMapIsPaintedAgain)

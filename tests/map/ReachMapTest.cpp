@@ -31,9 +31,9 @@ protected:
     void SetUp() override
     {
         TMapRegionFixture::SetUp();
-        status.OnChange = [this](int panel, const QString& text) {
+        QObject::connect(&status, &TStatusPanels::Changed, [this](int panel, const QString& text) {
             if (panel == 1) panel1.append(text);
-        };
+        });
         SetUiHooks({nullptr, [this](bool busy) { cursor.append(busy ? "busy" : "normal"); }});
     }
     void TearDown() override { SetUiHooks({}); }

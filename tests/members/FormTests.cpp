@@ -21,8 +21,8 @@ class MemberWindows : public testing::Test {
 protected:
     TMembersFixture fixture;
     TMessageRecorder messages;
-    TBuzaiForm buzai{*fixture.region};
-    TShigenForm shigen{*fixture.region, buzai};
+    TBuzaiForm buzai{*fixture.region, fixture.No};
+    TShigenForm shigen{*fixture.region, buzai, fixture.No};
 };
 
 TEST_F(MemberWindows, CaptionsSizesAndButtons)

@@ -30,7 +30,6 @@ TKidori UniformKidori()
 TMembersFixture::TMembersFixture() : region(std::make_unique<TRegion>())
 {
     region->Dir = temp.path().toStdString();
-    region->ShichosonNo = No;
     auto& logs = region->ShichosonData[No].KeibetsuNum;
     for (int s = 0; s < SpeciesCount; ++s)
         for (int d = 0; d < ClassCount; ++d) logs[static_cast<std::size_t>(s)][static_cast<std::size_t>(d)] = (s + 1) * d;

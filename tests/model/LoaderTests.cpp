@@ -13,7 +13,7 @@ namespace {
 
 struct TLoaded {
     std::unique_ptr<TRegion> Region = std::make_unique<TRegion>();
-    TStatusPanels Status;
+    std::unique_ptr<TStatusPanels> Status = std::make_unique<TStatusPanels>();
     QStringList Messages;
     QString Fatal; // FileError message, empty when loading succeeded
     QString Detail; // its line and reason
@@ -25,7 +25,7 @@ TLoaded LoadAll(TRegionFiles& files)
     out.Region->Dir = files.Write();
     TMessageRecorder recorder;
     try {
-        LoadRegionFiles(*out.Region, out.Status);
+        LoadRegionFiles(*out.Region, *out.Status);
     } catch (const FileError& e) {
         out.Fatal = e.Message();
         out.Detail = e.Detail();
@@ -83,7 +83,7 @@ TEST(LoadRegion, FillsEveryTableInOrder)
     EXPECT_EQ(g.Kojo[0].Spec[1].SeihinShubetsu[2], "羽柄材");
     EXPECT_TRUE(g.Kojo[0].Spec[1].SeihinShubetsu[3].isEmpty());
     EXPECT_EQ(g.Catalog[1].No, 5);
-    EXPECT_EQ(r.Status.Text(2), " 全カタログ数: 1");
+    EXPECT_EQ(r.Status->Text(2), " 全カタログ数: 1");
 }
 
 TEST(LoadRegion, SubCompartmentCountAndEndOfTable)
@@ -293,7 +293,7 @@ TEST(LoadRegion, OversizedDataFileIsAFileError)
         out.Region->Dir = files.Write();
         std::filesystem::resize_file(out.Region->File(name), 1'200'000'000); // sparse: costs no disk
         try {
-            LoadRegionFiles(*out.Region, out.Status);
+            LoadRegionFiles(*out.Region, *out.Status);
         } catch (const FileError& e) {
             out.Fatal = e.Message();
         }
@@ -327,6 +327,6 @@ TEST(LoadRegion, CapacitiesEndLoadingInsteadOfOverflowing)
         EXPECT_TRUE(r.Fatal.isEmpty()) << r.Fatal.toStdString();
         EXPECT_EQ(r.Region->ShichosonData[3].HanNum, 1000);
         EXPECT_EQ(r.Region->Kojo[2].Num, 150);
-        EXPECT_EQ(r.Status.Text(2), " 全カタログ数: 500");
+        EXPECT_EQ(r.Status->Text(2), " 全カタログ数: 500");
     }
 }
