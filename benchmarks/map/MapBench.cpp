@@ -9,7 +9,7 @@
 #include "map/Boundaries.h"
 #include "map/MapExport.h"
 #include "map/MapRaster.h"
-#include "map/MapSession.h"
+#include "map/SelectionController.h"
 #include "map/MapView.h"
 #include "map/ReachMap.h"
 #include "model/RegionLoaders.h"
@@ -60,7 +60,7 @@ struct TMapWorld {
     TXYImage tempImg;
     TBusinessLists lists;
     std::unique_ptr<TRegion> region = StartUp(mapImg, status);
-    TMapSession session{*region, mapImg, tempImg, status, lists};
+    TSelectionController session{*region, mapImg, tempImg, status, lists};
 };
 
 // The map of side size pixels on the demo region.

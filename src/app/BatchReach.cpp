@@ -12,7 +12,7 @@
 #include "export/RegionTables.h"
 #include "map/BaseMap.h"
 #include "map/MapExport.h"
-#include "map/MapSession.h"
+#include "map/SelectionController.h"
 #include "map/ReachMap.h"
 
 #include <algorithm>
@@ -31,7 +31,7 @@ int RunReach(const TBatchArgs& args)
     TXYImage mapImg(DesignMapSize, DesignMapSize);
     TXYImage tempImg(DesignMapSize, DesignMapSize);
     TBusinessLists lists;
-    TMapSession session(*region, mapImg, tempImg, status, lists);
+    TSelectionController session(*region, mapImg, tempImg, status, lists);
     session.Options.KenikiIndex = kenikiIndex;
     // The start state (base map and overlay) before the click, as in the program.
     DrawBaseMap(*region, mapImg, true);

@@ -193,9 +193,9 @@ void TMainForm::CreateMap()
         if (mapView.Reset()) ApplyMapView();
     });
 
-    session = std::make_unique<TMapSession>(*region, MapImg->Image(), TempImg, status, lists);
+    session = std::make_unique<TSelectionController>(*region, MapImg->Image(), TempImg, status, lists);
     // The last step of a selection.
-    connect(session.get(), &TMapSession::SelectionChanged, this, [this](int no) {
+    connect(session.get(), &TSelectionController::SelectionChanged, this, [this](int no) {
         if (no == 0) return;
         // The reach map shows while the prediction runs (and when it fails).
         MapImg->repaint();
@@ -228,7 +228,7 @@ void TMainForm::CreatePanels()
     Info2Mem = new TLineTextView(lists.Info2Mem, Info2Pnl);
     Info2Mem->setGeometry(Info2Pnl->rect());
     connect(Info2Mem, &TLineTextView::LineClicked, this, &TMainForm::Info2MemClick);
-    connect(session.get(), &TMapSession::Info2PnlVisibleChanged, Info2Pnl, &QWidget::setVisible);
+    connect(session.get(), &TSelectionController::Info2PnlVisibleChanged, Info2Pnl, &QWidget::setVisible);
 
     Info3Pnl = Panel(this, QRect(123, 1, 422, 70), Silver);
     Info3Pnl->hide();
@@ -369,9 +369,9 @@ void TMainForm::CreateSecondaryWindows()
     KoteiForm = new TKoteiForm(*region, selected);
     makeWindow(KoteiForm);
     // The windows of one municipality show the selected one at their next showing.
-    connect(session.get(), &TMapSession::SelectionChanged, BuzaiForm, &TBuzaiForm::SetShichoson);
-    connect(session.get(), &TMapSession::SelectionChanged, ShigenForm, &TShigenForm::SetShichoson);
-    connect(session.get(), &TMapSession::SelectionChanged, KoteiForm, &TKoteiForm::SetShichoson);
+    connect(session.get(), &TSelectionController::SelectionChanged, BuzaiForm, &TBuzaiForm::SetShichoson);
+    connect(session.get(), &TSelectionController::SelectionChanged, ShigenForm, &TShigenForm::SetShichoson);
+    connect(session.get(), &TSelectionController::SelectionChanged, KoteiForm, &TKoteiForm::SetShichoson);
     KojoForm = new TKojoForm(lists, listClick);
     makeWindow(KojoForm);
     SeihinForm = new TSeihinForm(lists, [this] { CatalogBtnClick(); }, listClick);

@@ -4,7 +4,7 @@
 #include "business/BusinessLists.h"
 #include "canvas/XYImage.h"
 #include "harvest/PredictHarvest.h"
-#include "map/MapSession.h"
+#include "map/SelectionController.h"
 #include "map/MapView.h"
 #include "model/Region.h"
 #include "platform/StatusPanels.h"
@@ -39,7 +39,7 @@ class TWindowKeeper;
 class TXYImageView;
 
 // The main window: the map, the control panel and the status bar. It owns the
-// region model; the map work is TMapSession's, the handlers read the controls
+// region model; the map work is TSelectionController's, the handlers read the controls
 // and forward. Constructing it runs the rest of start-up: the settings file,
 // the base map and the business marks (FileError escapes).
 class TMainForm : public QWidget {
@@ -55,7 +55,7 @@ public:
     void CreateSecondaryWindows();
 
     TRegion& Region() { return *region; }
-    TMapSession& Session() { return *session; }
+    TSelectionController& Session() { return *session; }
     TStatusPanels& Status() { return status; }
     TBusinessLists& Lists() { return lists; }
     // Outer size as the layout rule sees it (client area plus the window frame).
@@ -151,7 +151,7 @@ private:
     TStatusPanels status;
     TBusinessLists lists;
     THarvestSettings harvestSettings;
-    std::unique_ptr<TMapSession> session;
+    std::unique_ptr<TSelectionController> session;
     std::unique_ptr<QSettings> userSettings;
     TWindowKeeper* keeper = nullptr;
     // Outer bounds asked for at start, applied again once the real frame is known.

@@ -56,7 +56,7 @@ void TMainForm::InstallExports()
 
     // The chart follows every selection, also one whose prediction fails or that clears the selection
     // (connected after the prediction, so it runs after it).
-    connect(session.get(), &TMapSession::SelectionChanged, this, [this] { RefreshHarvestChart(); });
+    connect(session.get(), &TSelectionController::SelectionChanged, this, [this] { RefreshHarvestChart(); });
 }
 
 void TMainForm::ShowHarvestChart()

@@ -71,7 +71,7 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     // Leaves the yield books to another test: the window no longer hears the selections.
-    void WithoutPrediction() { QObject::disconnect(&form->Session(), &TMapSession::SelectionChanged, form.get(), nullptr); }
+    void WithoutPrediction() { QObject::disconnect(&form->Session(), &TSelectionController::SelectionChanged, form.get(), nullptr); }
     // Selects municipality a by clicking a pixel of it.
     void Click(int a)
     {

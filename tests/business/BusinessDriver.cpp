@@ -11,7 +11,7 @@
 #include "business/Seihin.h"
 #include "business/SeihinForm.h"
 #include "map/MapRaster.h"
-#include "map/MapSession.h"
+#include "map/SelectionController.h"
 #include "model/RegionLoaders.h"
 #include "platform/Message.h"
 
@@ -84,7 +84,7 @@ int main(int argc, char** argv)
 
     TBusinessLists lists;
     TXYImage mapImg(768, 768), tempImg(768, 768);
-    TMapSession session(*region, mapImg, tempImg, status, lists);
+    TSelectionController session(*region, mapImg, tempImg, status, lists);
 
     // A stand-in for the main window: the map, the nearby list and the details panel at their places.
     QWidget main;
@@ -105,7 +105,7 @@ int main(int argc, char** argv)
     info3Mem->setGeometry(6, 8, 499, 55);
     info2Pnl->hide();
     info3Pnl->hide();
-    QObject::connect(&session, &TMapSession::Info2PnlVisibleChanged, info2Pnl, &QWidget::setVisible);
+    QObject::connect(&session, &TSelectionController::Info2PnlVisibleChanged, info2Pnl, &QWidget::setVisible);
     QObject::connect(&lists, &TBusinessLists::Info3PnlVisibleChanged, info3Pnl, &QWidget::setVisible);
 
     TListClick listClick = [&](TBusinessBox box, int line) {

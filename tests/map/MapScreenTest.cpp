@@ -2,7 +2,7 @@
 #include "MapFixture.h"
 #include "map/BaseMap.h"
 #include "map/MapRaster.h"
-#include "map/MapSession.h"
+#include "map/SelectionController.h"
 #include "map/MapView.h"
 #include "map/ReachMap.h"
 
@@ -31,9 +31,9 @@ protected:
 
 TEST_F(MapScreenTest, HitTestAndHoverAtRatioTwoMatchRatioOne)
 {
-    TMapSession plain(*region, mapImg, tempImg, status, lists);
+    TSelectionController plain(*region, mapImg, tempImg, status, lists);
     TStatusPanels sharpStatus;
-    TMapSession sharp(*region, sharpImg, tempImg, sharpStatus, lists);
+    TSelectionController sharp(*region, sharpImg, tempImg, sharpStatus, lists);
     int found = 0;
     for (int y = 0; y < 768; y += 5)
         for (int x = 0; x < 768; x += 5) {
@@ -85,7 +85,7 @@ TEST_F(MapScreenTest, HitTestFollowsZoomAndPan)
         {"4x then panned", 4, {250, 380}, {-60, 35}},
         {"largest zoom", TMapView::MaxZoom, {190, 400}, {0, 0}},
     };
-    TMapSession session(*region, mapImg, tempImg, status, lists);
+    TSelectionController session(*region, mapImg, tempImg, status, lists);
     for (const auto& c : cases) {
         TMapView view;
         view.SetPictureSize(768, 768);

@@ -1,4 +1,4 @@
-#include "map/MapSession.h"
+#include "map/SelectionController.h"
 
 #include "map/BaseMap.h"
 #include "map/MapRaster.h"
@@ -8,24 +8,24 @@
 
 namespace tembrook {
 
-TMapSession::TMapSession(const TRegion& region, TXYImage& mapImg, TXYImage& tempImg, TStatusPanels& status,
+TSelectionController::TSelectionController(const TRegion& region, TXYImage& mapImg, TXYImage& tempImg, TStatusPanels& status,
                          TBusinessLists& lists, QObject* parent)
     : QObject(parent), region(region), selection(region), mapImg(mapImg), tempImg(tempImg), status(status), lists(lists)
 {
 }
 
-void TMapSession::ArrangeMap()
+void TSelectionController::ArrangeMap()
 {
     DrawBaseMap(region, mapImg, true);
     MarkAll();
 }
 
-void TMapSession::MarkAll()
+void TSelectionController::MarkAll()
 {
     KojoMarkAll(region, mapImg, Options.KojoChecked, status);
 }
 
-void TMapSession::RedrawMap()
+void TSelectionController::RedrawMap()
 {
     const int a = selection.ShichosonNo;
     if (!IsMunicipality(a)) {
@@ -44,13 +44,13 @@ void TMapSession::RedrawMap()
         if (Options.KojoChecked[static_cast<std::size_t>(kind)]) KojoList(selection.Kojo, scratch, kind, line, mark);
 }
 
-int TMapSession::KenikiKm() const
+int TSelectionController::KenikiKm() const
 {
     const int index = std::clamp(Options.KenikiIndex, 0, static_cast<int>(ReachThresholds.size()) - 1);
     return ReachThresholds[static_cast<std::size_t>(index)];
 }
 
-TMapExportOptions TMapSession::ExportOptions(const QDate& date) const
+TMapExportOptions TSelectionController::ExportOptions(const QDate& date) const
 {
     TMapExportOptions o;
     o.Shichoson = selection.ShichosonNo;
@@ -62,7 +62,7 @@ TMapExportOptions TMapSession::ExportOptions(const QDate& date) const
     return o;
 }
 
-const TMapGeometry& TMapSession::Geometry()
+const TMapGeometry& TSelectionController::Geometry()
 {
     if (!geometry || geometry->Width() != mapImg.Width() || geometry->Height() != mapImg.Height() ||
         geometry->View() != mapImg.View())
@@ -70,23 +70,23 @@ const TMapGeometry& TMapSession::Geometry()
     return *geometry;
 }
 
-int TMapSession::HitTest(int x, int y)
+int TSelectionController::HitTest(int x, int y)
 {
     return ShichosonAt(region, Geometry(), x, y);
 }
 
-void TMapSession::SetInfo2PnlVisible(bool visible)
+void TSelectionController::SetInfo2PnlVisible(bool visible)
 {
     info2PnlVisible = visible;
     emit Info2PnlVisibleChanged(visible);
 }
 
-void TMapSession::SelectShichoson(int x, int y)
+void TSelectionController::SelectShichoson(int x, int y)
 {
     SelectNumber(HitTest(x, y));
 }
 
-void TMapSession::SelectNumber(int a)
+void TSelectionController::SelectNumber(int a)
 {
     selection.Select(region, a);
     a = selection.ShichosonNo;
@@ -111,7 +111,7 @@ void TMapSession::SelectNumber(int a)
     emit SelectionChanged(a);
 }
 
-TMouseLabel TMapSession::ShowMouseInfo(int x, int y)
+TMouseLabel TSelectionController::ShowMouseInfo(int x, int y)
 {
     TMouseLabel label;
     label.Top = y - 25;

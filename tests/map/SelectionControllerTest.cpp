@@ -1,20 +1,20 @@
 #include "MapFixture.h"
 #include "map/BaseMap.h"
 #include "map/MapRaster.h"
-#include "map/MapSession.h"
+#include "map/SelectionController.h"
 #include "platform/Message.h"
 
 namespace tembrook::test {
 namespace {
 
-class MapSessionTest : public TMapRegionFixture {
+class SelectionControllerTest : public TMapRegionFixture {
 protected:
     void SetUp() override
     {
         TMapRegionFixture::SetUp();
-        session = std::make_unique<TMapSession>(*region, mapImg, tempImg, status, lists);
+        session = std::make_unique<TSelectionController>(*region, mapImg, tempImg, status, lists);
         // What the main window hears: every selection, and the prediction it runs for a municipality.
-        QObject::connect(session.get(), &TMapSession::SelectionChanged, [this](int no) {
+        QObject::connect(session.get(), &TSelectionController::SelectionChanged, [this](int no) {
             selections.push_back(no);
             if (no != 0) predicted.push_back(no);
         });
@@ -34,12 +34,12 @@ protected:
         return false;
     }
 
-    std::unique_ptr<TMapSession> session;
+    std::unique_ptr<TSelectionController> session;
     std::vector<int> selections;
     std::vector<int> predicted;
 };
 
-TEST_F(MapSessionTest, StartStateShowsTheBaseMapMarkersAndCounts)
+TEST_F(SelectionControllerTest, StartStateShowsTheBaseMapMarkersAndCounts)
 {
     EXPECT_EQ(status.Text(2), QStringLiteral(" 全事業体数: 3"));
     EXPECT_EQ(status.Text(1), QStringLiteral(" 製材: 水色、合板: 黒色、集成材: 緑色、プレカット: 黄色、森林組合: 赤色"));
@@ -48,7 +48,7 @@ TEST_F(MapSessionTest, StartStateShowsTheBaseMapMarkersAndCounts)
     EXPECT_EQ(Rgb(640, 840), 0x00FFFFu) << "sawmill marker at the centre of municipality 2";
 }
 
-TEST_F(MapSessionTest, ClickOnAMunicipalityRunsTheWholeSelection)
+TEST_F(SelectionControllerTest, ClickOnAMunicipalityRunsTheWholeSelection)
 {
     lists.SetInfo3PnlVisible(true);
     Click(420, 820);
@@ -69,7 +69,7 @@ TEST_F(MapSessionTest, ClickOnAMunicipalityRunsTheWholeSelection)
     EXPECT_EQ(predicted, std::vector<int>{1});
 }
 
-TEST_F(MapSessionTest, OptionsAreReadAtTheClick)
+TEST_F(SelectionControllerTest, OptionsAreReadAtTheClick)
 {
     session->Options.CircleOn = false;
     session->Options.KojoChecked = {false, true, false, true, false};
@@ -85,7 +85,7 @@ TEST_F(MapSessionTest, OptionsAreReadAtTheClick)
     EXPECT_TRUE(RedNear(440 + 157.26, 840));
 }
 
-TEST_F(MapSessionTest, ClickOutsideRestoresTheBlankMapAndHidesThePanels)
+TEST_F(SelectionControllerTest, ClickOutsideRestoresTheBlankMapAndHidesThePanels)
 {
     Click(420, 820);
     lists.SetInfo3PnlVisible(true);
@@ -100,17 +100,17 @@ TEST_F(MapSessionTest, ClickOutsideRestoresTheBlankMapAndHidesThePanels)
     EXPECT_EQ(predicted, std::vector<int>{1});
 }
 
-TEST_F(MapSessionTest, ClickOnAFeaturePixelClearsTheSelection)
+TEST_F(SelectionControllerTest, ClickOnAFeaturePixelClearsTheSelection)
 {
     Click(420, 820);
     Click(500, FeatureRow);
     EXPECT_EQ(session->ShichosonNo(), 0);
 }
 
-TEST_F(MapSessionTest, EverySelectionSignalsOnceWithItsNumber)
+TEST_F(SelectionControllerTest, EverySelectionSignalsOnceWithItsNumber)
 {
     std::vector<bool> listShown;
-    QObject::connect(session.get(), &TMapSession::Info2PnlVisibleChanged, [&](bool visible) { listShown.push_back(visible); });
+    QObject::connect(session.get(), &TSelectionController::Info2PnlVisibleChanged, [&](bool visible) { listShown.push_back(visible); });
     Click(420, 820);
     EXPECT_EQ(selections, std::vector<int>{1});
     session->SelectNumber(3);
@@ -123,7 +123,7 @@ TEST_F(MapSessionTest, EverySelectionSignalsOnceWithItsNumber)
     EXPECT_EQ(listShown, (std::vector<bool>{true, true, true, false, false}));
 }
 
-TEST_F(MapSessionTest, SelectionSortsItsOwnListsAndLeavesTheRegionsInFileOrder)
+TEST_F(SelectionControllerTest, SelectionSortsItsOwnListsAndLeavesTheRegionsInFileOrder)
 {
     const auto names = [](const TKojo& kojo) {
         QStringList n;
@@ -138,7 +138,7 @@ TEST_F(MapSessionTest, SelectionSortsItsOwnListsAndLeavesTheRegionsInFileOrder)
     EXPECT_EQ(session->ExportOptions(QDate(2026, 1, 1)).Kojo, &session->Selection().Kojo);
 }
 
-TEST_F(MapSessionTest, DeletedBlankMapIsPaintedAgain)
+TEST_F(SelectionControllerTest, DeletedBlankMapIsPaintedAgain)
 {
     std::filesystem::remove(Path(BlankMapFile));
     Click(420, 820);
@@ -149,7 +149,7 @@ TEST_F(MapSessionTest, DeletedBlankMapIsPaintedAgain)
     EXPECT_TRUE(std::filesystem::exists(Path(BlankMapFile)));
 }
 
-TEST_F(MapSessionTest, RearrangingTheMapShowsNoCentreWarnings)
+TEST_F(SelectionControllerTest, RearrangingTheMapShowsNoCentreWarnings)
 {
     // A resize arranges the map again; the centres were counted once at load.
     TMessageRecorder messages;
@@ -158,7 +158,7 @@ TEST_F(MapSessionTest, RearrangingTheMapShowsNoCentreWarnings)
     EXPECT_FALSE(messages.Messages().contains(QStringLiteral("Totalが0 -> Bitmapに問題あり")));
 }
 
-TEST_F(MapSessionTest, BlankMapIsScaledToTheCurrentSize)
+TEST_F(SelectionControllerTest, BlankMapIsScaledToTheCurrentSize)
 {
     mapImg.SetSize(1152, 1152);
     {
@@ -174,7 +174,7 @@ TEST_F(MapSessionTest, BlankMapIsScaledToTheCurrentSize)
     EXPECT_EQ(at(408, 808), 0xFFFFFFu);
 }
 
-TEST_F(MapSessionTest, HoverNamesTheMunicipalityInTheStatusBarAndTheLabel)
+TEST_F(SelectionControllerTest, HoverNamesTheMunicipalityInTheStatusBarAndTheLabel)
 {
     const struct {
         bool mouseOn;
@@ -196,7 +196,7 @@ TEST_F(MapSessionTest, HoverNamesTheMunicipalityInTheStatusBarAndTheLabel)
     }
 }
 
-TEST_F(MapSessionTest, HitTestRoundsToTheRasterAndIgnoresUnknownNumbers)
+TEST_F(SelectionControllerTest, HitTestRoundsToTheRasterAndIgnoresUnknownNumbers)
 {
     Pixel(900, 899).tbReserved = 7;
     EXPECT_EQ(session->HitTest(384, 384), 7); // world (899.5, 899.49994)

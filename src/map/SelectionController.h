@@ -31,15 +31,16 @@ struct TMouseLabel {
     int Top = 0;
 };
 
-// The map side of the main window without widgets: the map pictures, the
-// selection of a municipality (it owns the selection and the sorted business
-// lists), the hover texts and the all-business overlay. The window mirrors the
+// The main window's selection controller, without widgets: it owns the
+// selection of a municipality and the business lists sorted from it, and
+// paints what follows from them on the map pictures (reach map, circle,
+// markers, the all-business overlay) and the hover texts. The window mirrors the
 // panels' visibility and the texts into its controls through the signals and
 // only forwards mouse positions and option states.
-class TMapSession : public QObject {
+class TSelectionController : public QObject {
     Q_OBJECT
 public:
-    TMapSession(const TRegion& region, TXYImage& mapImg, TXYImage& tempImg, TStatusPanels& status,
+    TSelectionController(const TRegion& region, TXYImage& mapImg, TXYImage& tempImg, TStatusPanels& status,
                 TBusinessLists& lists, QObject* parent = nullptr);
 
     TMapOptions Options;
