@@ -1,0 +1,72 @@
+#include "app/MapOverlay.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+namespace tembrook {
+
+namespace {
+
+constexpr int Margin = 6;   // from the map's edge
+constexpr int Padding = 4;  // inside the semi-opaque box
+const QColor BoxColour(255, 255, 255, 200);
+
+void PaintLegend(QPainter& p, QSize widget)
+{
+    const QFontMetrics fm(p.font());
+    const auto entries = ReachLegendEntries();
+    const int line = fm.height();
+    const int swatch = line - 4;
+    int textWidth = 0;
+    for (const TLegendEntry& entry : entries) textWidth = std::max(textWidth, fm.horizontalAdvance(entry.Label));
+    const int w = Padding * 2 + swatch + 4 + textWidth;
+    const int h = Padding * 2 + line * int(entries.size());
+    const QRect box(widget.width() - Margin - w, widget.height() - Margin - h, w, h);
+    p.fillRect(box, BoxColour);
+    int y = box.top() + Padding;
+    for (const TLegendEntry& entry : entries) {
+        const QRect sw(box.left() + Padding, y + 2, swatch, swatch);
+        p.fillRect(sw, QColor(entry.Colour));
+        p.setPen(Qt::black);
+        p.drawRect(sw);
+        p.drawText(QRect(sw.right() + 5, y, textWidth, line), Qt::AlignLeft | Qt::AlignVCenter, entry.Label);
+        y += line;
+    }
+}
+
+void PaintScaleBar(QPainter& p, QSize widget, const TScaleBar& bar, double ratio)
+{
+    const QFontMetrics fm(p.font());
+    const QString label = QStringLiteral("%1 km").arg(bar.Km);
+    const double length = bar.Pixels / ratio;
+    const int tick = 5;
+    const int w = Padding * 2 + int(std::ceil(length)) + 4 + fm.horizontalAdvance(label);
+    const int h = Padding * 2 + std::max(fm.height(), tick);
+    const QRect box(Margin, widget.height() - Margin - h, w, h);
+    p.fillRect(box, BoxColour);
+    const double x0 = box.left() + Padding, y0 = box.center().y() + tick / 2.0;
+    p.setPen(QPen(Qt::black, 1.5));
+    p.drawLine(QPointF(x0, y0), QPointF(x0 + length, y0));
+    p.drawLine(QPointF(x0, y0), QPointF(x0, y0 - tick));
+    p.drawLine(QPointF(x0 + length / 2, y0), QPointF(x0 + length / 2, y0 - tick / 2.0));
+    p.drawLine(QPointF(x0 + length, y0), QPointF(x0 + length, y0 - tick));
+    p.setPen(Qt::black);
+    p.drawText(QRect(int(x0 + length) + 4, box.top(), fm.horizontalAdvance(label) + 2, box.height()),
+               Qt::AlignLeft | Qt::AlignVCenter, label);
+}
+
+} // namespace
+
+void PaintMapOverlay(QPainter& p, QSize widget, bool selection, const TScaleBar& bar, double ratio)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    QFont f = p.font();
+    f.setPointSize(9);
+    p.setFont(f);
+    if (selection) PaintLegend(p, widget);
+    PaintScaleBar(p, widget, bar, ratio);
+    p.restore();
+}
+
+} // namespace tembrook
