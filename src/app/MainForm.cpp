@@ -212,7 +212,7 @@ void TMainForm::CreateMap()
     // Legend and scale bar over the map on the screen only: captures, caches and exports stay as they are.
     MapImg->SetOverlay([this](QPainter& p) {
         const bool selection = IsMunicipality(session->ExportOptions(QDate()).Shichoson);
-        PaintMapOverlay(p, MapImg->size(), selection,
+        PaintMapOverlay(p, MapImg->visibleRegion().boundingRect(), selection,
                         ChooseScaleBar(MapImg->Image().Picture().width(), mapView.Zoom()), MapImg->Ratio());
     });
 
