@@ -2,6 +2,7 @@
 
 #include "app/FileListText.h"
 #include "app/MainLayout.h"
+#include "app/MapOverlay.h"
 #include "app/ShichosonSearch.h"
 #include "app/WindowKeeper.h"
 #include "app/WindowPlacement.h"
@@ -32,6 +33,7 @@
 #include <QCloseEvent>
 #include <QCompleter>
 #include <QFileDialog>
+#include <QPainter>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -200,6 +202,12 @@ void TMainForm::CreateMap()
         // The reach map shows while the prediction runs (and when it fails).
         MapImg->repaint();
         PredictHarvest(*region, no, status, harvestSettings);
+    });
+    // Legend and scale bar over the map on the screen only: captures, caches and exports stay as they are.
+    MapImg->SetOverlay([this](QPainter& p) {
+        const bool selection = IsMunicipality(session->ShichosonNo());
+        PaintMapOverlay(p, MapImg->visibleRegion().boundingRect(), selection,
+                        ChooseScaleBar(MapImg->Image().Picture().width(), mapView.Zoom()), MapImg->Ratio());
     });
 
     MouseLbl = new QLabel(this);

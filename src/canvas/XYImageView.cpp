@@ -49,6 +49,7 @@ void TXYImageView::paintEvent(QPaintEvent*)
         p.fillRect(rect(), Qt::white);
     else
         p.drawImage(rect(), picture);  // one picture pixel per device pixel, or stretched without smoothing
+    if (overlay) overlay(p);
 }
 
 void TXYImageView::mousePressEvent(QMouseEvent* e)

@@ -2,6 +2,9 @@
 #include "canvas/XYImage.h"
 #include <QPoint>
 #include <QWidget>
+#include <functional>
+
+class QPainter;
 
 namespace tembrook {
 
@@ -30,6 +33,9 @@ public:
     double Ratio() const { return ratio; }
     // The widget point of a reported mouse position.
     QPoint ControlPoint(int x, int y) const;
+    // Painted over the picture in widget pixels at every repaint (legends and
+    // the like that no file of the picture keeps).
+    void SetOverlay(std::function<void(QPainter&)> paint) { overlay = std::move(paint); }
 
 signals:
     void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
@@ -53,6 +59,7 @@ private:
     TXYImage image;
     TPixels pixels;
     double ratio = 1;
+    std::function<void(QPainter&)> overlay;
 };
 
 } // namespace tembrook

@@ -1,5 +1,6 @@
 #include "map/MapExport.h"
 
+#include "map/MapLegend.h"
 #include "map/MapRaster.h"
 #include "map/ReachMap.h"
 #include "map/Boundaries.h"
@@ -36,9 +37,6 @@ constexpr float MarkerHeight = 3.2f;  // mm
 constexpr float LabelHeight = 2.2f;
 constexpr float LegendHeight = 3.0f;
 constexpr int NearbyCount = 3;  // as the nearby-business list shows them
-
-const std::array<QString, 4> ClassNames{QStringLiteral("選択した市町村"), QStringLiteral("50km 未満"),
-                                        QStringLiteral("100km 未満"), QStringLiteral("150km 未満")};
 
 // Kind names without their colour note ("製材 （水色）" -> "製材").
 QString KindName(int kind)
@@ -149,12 +147,12 @@ void DrawLegend(TDrawPass& pass, const TRegion& region, const TMapExportOptions&
     pass.SetLayer(QStringLiteral("texts"));
     if (IsMunicipality(o.Shichoson)) {
         Text(img, LegendLeft, y, LegendHeight, QStringLiteral("距離区分（道路距離）"));
-        for (int c = 0; c < 4; ++c) {
+        for (const TLegendEntry& entry : ReachLegendEntries()) {
             y -= line;
             pass.SetLayer(QStringLiteral("legend"));
-            Swatch(img, LegendLeft, y, ReachClassColor(c));
+            Swatch(img, LegendLeft, y, entry.Colour);
             pass.SetLayer(QStringLiteral("texts"));
-            Text(img, LegendLeft + 8, y, LegendHeight, ClassNames[static_cast<std::size_t>(c)]);
+            Text(img, LegendLeft + 8, y, LegendHeight, entry.Label);
         }
         y -= line * 1.5f;
     }

@@ -2,6 +2,7 @@
 #include "MapFixture.h"
 #include "map/BaseMap.h"
 #include "map/MapRaster.h"
+#include "map/MapLegend.h"
 #include "map/SelectionController.h"
 #include "map/MapView.h"
 #include "map/ReachMap.h"
@@ -132,6 +133,28 @@ TEST(MapViewTest, ZoomKeepsThePointUnderThePointerAndPanStopsAtTheEdges)
     EXPECT_TRUE(view.Reset());
     EXPECT_TRUE(view.IsWhole());
     EXPECT_EQ(view.Offset(), QPointF());
+}
+
+// The region (572 km across) fills the picture: 768 px at zoom 1 is 1.3427 px per km.
+TEST(ScaleBarTest, RoundLengthFitsTheZoom)
+{
+    struct TCase {
+        int width;
+        double zoom;
+        int km;
+        double pixels;
+    };
+    const TCase cases[] = {
+        {768, 1, 100, 134.27},  {768, 2, 50, 134.27},   {768, 8, 10, 107.42},
+        {1536, 1, 100, 268.54}, {1536, 2, 50, 268.54}, {1536, 8, 10, 214.83},
+        {768, 1.6, 50, 107.42}, {768, TMapView::MaxZoom, 10, 214.83},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " px at zoom " << c.zoom);
+        const TScaleBar bar = ChooseScaleBar(c.width, c.zoom);
+        EXPECT_EQ(bar.Km, c.km);
+        EXPECT_NEAR(bar.Pixels, c.pixels, 0.05);
+    }
 }
 
 } // namespace

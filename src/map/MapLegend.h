@@ -1,0 +1,28 @@
+#pragma once
+#include <QRgb>
+#include <QString>
+#include <array>
+
+namespace tembrook {
+
+// One distance class as the legends name it, in its screen colour.
+struct TLegendEntry {
+    QString Label;
+    QRgb Colour;
+};
+
+// The four painted distance classes (selected, under 50, 100 and 150 km).
+std::array<TLegendEntry, 4> ReachLegendEntries();
+
+// A scale bar of a round length for the map as it shows.
+struct TScaleBar {
+    int Km;
+    double Pixels; // picture pixels
+};
+
+// The longest of 10, 20, 50 and 100 km that takes at most a fifth of the
+// picture's width at zoom (10 km when none does); pictureWidth is the
+// whole-region picture's width in picture pixels.
+TScaleBar ChooseScaleBar(int pictureWidth, double zoom);
+
+} // namespace tembrook
