@@ -19,7 +19,7 @@ install_packages() {
 
 BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-translations-l10n libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev fonts-noto-cjk libxlsxwriter-dev help2man qt6-charts-dev libqt6opengl6-dev
-  qt6-svg-dev libdxflib-dev libgdal-dev fonts-takao-gothic)
+  qt6-svg-dev libdxflib-dev libgdal-dev libboost-graph-dev fonts-takao-gothic)
 # What building and checking the Debian package needs on top (scripts/package, scripts/test).
 PACKAGE_PACKAGES=(dpkg-dev fakeroot file desktop-file-utils appstream lintian)
 

@@ -17,11 +17,11 @@ int RunCheck(const TBatchArgs& args)
         return BatchExitOk;
     }
     int subCompartments = 0;
-    for (int m = 1; m <= MunicipalityCount; ++m) subCompartments += region->ShichosonData[m].HanNum;
+    for (int m = 1; m <= region->Municipalities; ++m) subCompartments += region->ShichosonData[m].HanNum;
     int catalogues = 0;
     for (const auto& entry : region->Catalog)
         if (!entry.Name.isEmpty() || entry.No != 0) ++catalogues;
-    std::printf("municipalities %d\n", MunicipalityCount);
+    std::printf("municipalities %d\n", region->Municipalities);
     std::printf("sub-compartments %d\n", subCompartments);
     for (int k = 0; k < KindCount; ++k) std::printf("businesses %d %d\n", k, region->Kojo[static_cast<std::size_t>(k)].Num);
     std::printf("catalogues %d\n", catalogues);

@@ -3,6 +3,7 @@
 #include "harvest/PredictHarvest.h"
 #include "map/ReachMap.h"
 #include "model/FileError.h"
+#include "model/RegionDeclaration.h"
 #include "platform/Message.h"
 #include "platform/TextFile.h"
 
@@ -93,8 +94,14 @@ int TBatchArgs::Municipality() const
 {
     if (Positional.size() != 1) throw TBatchUsageError("expected one municipality number");
     const auto no = ParseInteger(QString::fromStdString(Positional[0]));
-    if (!no || !IsMunicipality(*no))
-        throw TBatchUsageError("municipality number must be 1.." + std::to_string(MunicipalityCount) + ", not '" +
+    // A declared region has fewer; a broken declaration is left for the loader to report.
+    int count = MunicipalityCount;
+    try {
+        if (const auto declaration = ReadRegionDeclaration(Dir())) count = declaration->Municipalities;
+    } catch (const FileError&) {
+    }
+    if (!no || *no < 1 || *no > count)
+        throw TBatchUsageError("municipality number must be 1.." + std::to_string(count) + ", not '" +
                                Positional[0] + "'");
     return *no;
 }

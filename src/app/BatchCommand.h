@@ -117,6 +117,7 @@ std::unique_ptr<TRegion> LoadPredictedRegion(const std::filesystem::path& dir, i
 
 // The subcommands' bodies (Batch<Name>.cpp).
 int RunCheck(const TBatchArgs& args);
+int RunImport(const TBatchArgs& args);
 int RunReach(const TBatchArgs& args);
 int RunPredict(const TBatchArgs& args);
 int RunPrecompute(const TBatchArgs& args);

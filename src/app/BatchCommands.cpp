@@ -18,6 +18,13 @@ const std::vector<TBatchCommand>& BatchCommands()
          "[--dir DIR]",
          {"--gpkg", "--geojson", "--select", "--km", "--world-file", "--epsg"}, {}, &RunGis,
          "the region as GIS layers: municipalities, businesses, reach circle"},
+        {"import",
+         "import --out DIR --municipalities FILE --roads FILE --forests FILE.csv --businesses FILE.csv "
+         "[--name-field F] [--code-field F] [--group-field F] [--town-halls FILE] [--road-filter EXPR] [--rivers FILE] "
+         "[--lead-times FILE] [--catalogs DIR]",
+         {"--out", "--municipalities", "--roads", "--forests", "--businesses", "--name-field", "--code-field", "--group-field",
+          "--town-halls", "--road-filter", "--rivers", "--lead-times", "--catalogs"},
+         {}, &RunImport, "make a new region folder from open GIS data"},
         {"members", "members N [--format text|csv|json] [--dir DIR]", {"--format"}, {}, &RunMembers,
          "largest producible member counts of municipality N"},
         {"precompute", "precompute [--jobs J] [--spreadsheet builtin|libreoffice] [--dir DIR]",

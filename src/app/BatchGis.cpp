@@ -40,6 +40,8 @@ int RunGis(const TBatchArgs& args)
 
     TStatusPanels status;
     const auto region = LoadBatchRegion(args.Dir(), status);
+    if (options.Select > region->Municipalities)
+        throw TBatchUsageError("--select must be 1.." + std::to_string(region->Municipalities) + " in this region");
     // The prediction of every municipality, through the log cache as predict and precompute use it.
     options.Predicted = !region->RestrictedMode;
     if (options.Predicted) {
@@ -53,12 +55,16 @@ int RunGis(const TBatchArgs& args)
     if (!boundaries) throw TBatchFailure(boundaries.Error());
 
     std::vector<TGisLayer> layers = RegionGisLayers(*region, *boundaries.Value(), options);
+    // A world file given overrides where a declared region says it lies.
+    const auto declared = reference ? std::nullopt : DeclaredGeoReference(*region);
     if (reference) Georeference(layers, *reference);
+    else if (declared) Georeference(layers, declared->Reference);
     const int epsg = reference ? reference->Epsg : 0;
-    if (const auto written = WriteGisFile(gpkg, layers, TGisFormat::GeoPackage, epsg); !written)
+    const QString wkt = declared ? declared->Wkt : QString();
+    if (const auto written = WriteGisFile(gpkg, layers, TGisFormat::GeoPackage, epsg, wkt); !written)
         throw TBatchFailure(written.Error());
     if (args.Has("--geojson"))
-        if (const auto written = WriteGisFile(args.Option("--geojson"), layers, TGisFormat::GeoJson, epsg); !written)
+        if (const auto written = WriteGisFile(args.Option("--geojson"), layers, TGisFormat::GeoJson, epsg, wkt); !written)
             throw TBatchFailure(written.Error());
     return BatchExitOk;
 }

@@ -28,7 +28,7 @@ int RunPrecompute(const TBatchArgs& args)
     for (const QString& error : result.Errors) ShowMessage(error);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("precomputed %d municipalities (%d computed, %d from the cache, %d failed) in %.1f s with %d jobs\n",
-                MunicipalityCount, result.Computed, result.Cached, static_cast<int>(result.Errors.size()), seconds, jobs);
+                region->Municipalities, result.Computed, result.Cached, static_cast<int>(result.Errors.size()), seconds, jobs);
     return result.Errors.empty() ? BatchExitOk : BatchExitFailed;
 }
 

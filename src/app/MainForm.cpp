@@ -17,6 +17,7 @@
 #include "canvas/DrawingDialogs.h"
 #include "canvas/XYImageView.h"
 #include "chart/KoteiForm.h"
+#include "map/ReachMap.h"
 #include "map/MapExport.h"
 #include "map/MapPicture.h"
 #include "map/MapRaster.h"
@@ -207,7 +208,7 @@ void TMainForm::CreateMap()
     MapImg->SetOverlay([this](QPainter& p) {
         const bool selection = IsMunicipality(session->ShichosonNo());
         PaintMapOverlay(p, MapImg->visibleRegion().boundingRect(), selection,
-                        ChooseScaleBar(MapImg->Image().Picture().width(), mapView.Zoom()), MapImg->Ratio());
+                        ChooseScaleBar(MapImg->Image().Picture().width(), mapView.Zoom(), RegionKmPerPixel(*region)), MapImg->Ratio());
     });
 
     MouseLbl = new QLabel(this);

@@ -1,6 +1,7 @@
 #include "app/RegionChooserForm.h"
 
 #include "RegionGenerator.h"
+#include "import/ImportForm.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,22 +27,27 @@ TRegionChooserForm::TRegionChooserForm(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("地域データの選択"));
     auto* text = new QLabel(QStringLiteral("地域データのフォルダが見つかりません.\n"
-                                           "地域データのフォルダを選ぶか, デモ地域を作成してください."),
+                                           "地域データのフォルダを選ぶか, デモ地域を作成するか,\n"
+                                           "GIS データから地域データを作成してください."),
                             this);
     auto* chooseBtn = new QPushButton(QStringLiteral("地域フォルダを選ぶ..."), this);
     auto* demoBtn = new QPushButton(QStringLiteral("デモ地域を作成..."), this);
+    auto* importBtn = new QPushButton(QStringLiteral("地域データの作成..."), this);
     auto* quitBtn = new QPushButton(QStringLiteral("終了"), this);
+    importBtn->setObjectName(QStringLiteral("ImportBtn"));
     chooseBtn->setObjectName(QStringLiteral("ChooseBtn"));
     demoBtn->setObjectName(QStringLiteral("DemoBtn"));
     quitBtn->setObjectName(QStringLiteral("QuitBtn"));
     chooseBtn->setDefault(true);
     connect(chooseBtn, &QPushButton::clicked, this, &TRegionChooserForm::ChooseBtnClick);
     connect(demoBtn, &QPushButton::clicked, this, &TRegionChooserForm::DemoBtnClick);
+    connect(importBtn, &QPushButton::clicked, this, &TRegionChooserForm::ImportBtnClick);
     connect(quitBtn, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(chooseBtn);
     buttons->addWidget(demoBtn);
+    buttons->addWidget(importBtn);
     buttons->addStretch();
     buttons->addWidget(quitBtn);
     auto* layout = new QVBoxLayout(this);
@@ -71,6 +77,14 @@ void TRegionChooserForm::DemoBtnClick()
         return;
     }
     chosen = dir;
+    accept();
+}
+
+void TRegionChooserForm::ImportBtnClick()
+{
+    TImportForm form(this);
+    if (form.exec() != QDialog::Accepted || !form.Made()) return;
+    chosen = *form.Made();
     accept();
 }
 

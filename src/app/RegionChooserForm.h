@@ -10,7 +10,8 @@ class QLabel;
 namespace tembrook {
 
 // Shown when the program starts without a region: choose a region folder,
-// create the demo region in a folder of the user's choice, or quit.
+// create the demo region in a folder of the user's choice, make a region from
+// GIS sources, or quit.
 class TRegionChooserForm : public QDialog {
     Q_OBJECT
 public:
@@ -21,6 +22,7 @@ public:
 
     void ChooseBtnClick();
     void DemoBtnClick();
+    void ImportBtnClick(); // 地域データの作成: a region made from GIS sources
 
 private:
     std::optional<std::filesystem::path> chosen;

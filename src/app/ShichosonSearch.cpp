@@ -5,7 +5,7 @@ namespace tembrook {
 QStringList ShichosonNames(const TRegion& region)
 {
     QStringList names;
-    for (int no = 1; no <= MunicipalityCount; ++no) names.append(region.ShichosonData[static_cast<std::size_t>(no)].Name);
+    for (int no = 1; no <= region.Municipalities; ++no) names.append(region.ShichosonData[static_cast<std::size_t>(no)].Name);
     return names;
 }
 

@@ -106,7 +106,7 @@ int KojoMarkAll(const TRegion& region, const TKindChecks& checked, TStatusPanels
         const TKojoList& list = region.Kojo[static_cast<std::size_t>(k)];
         total += list.Num;
         // Municipality order first, then list order, so overlapping markers stack the same way each time.
-        for (int n = 1; n <= MunicipalityCount; ++n) {
+        for (int n = 1; n <= region.Municipalities; ++n) {
             for (int i = 1; i <= list.Num; ++i) {
                 if (list.Spec[i].ShichosonNo == n && mark) mark(n, k);
             }

@@ -233,11 +233,11 @@ TTable CheckTable(const TRegion& region)
         table.AddRow({TTableCell::Of(QString::fromLatin1(item)), TTableCell{QString(), kind, false}, TTableCell::Of(count)});
     };
     int subCompartments = 0;
-    for (int m = 1; m <= MunicipalityCount; ++m) subCompartments += region.ShichosonData[static_cast<std::size_t>(m)].HanNum;
+    for (int m = 1; m <= region.Municipalities; ++m) subCompartments += region.ShichosonData[static_cast<std::size_t>(m)].HanNum;
     int catalogues = 0;
     for (const TCatalogEntry& entry : region.Catalog)
         if (!entry.Name.isEmpty() || entry.No != 0) ++catalogues;
-    add("municipalities", std::nullopt, MunicipalityCount);
+    add("municipalities", std::nullopt, region.Municipalities);
     add("sub-compartments", std::nullopt, subCompartments);
     for (int k = 0; k < KindCount; ++k) add("businesses", k, region.Kojo[static_cast<std::size_t>(k)].Num);
     add("catalogues", std::nullopt, catalogues);

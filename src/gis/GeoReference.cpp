@@ -65,6 +65,17 @@ TResult<TGeoReference> LoadGeoReference(const std::filesystem::path& worldFile, 
     return reference;
 }
 
+std::optional<TDeclaredReference> DeclaredGeoReference(const TRegion& region)
+{
+    if (!region.Grid) return std::nullopt;
+    const auto& gt = region.Grid->GeoTransform;
+    TDeclaredReference declared;
+    // The geotransform gives the top-left corner of the picture; the world file the centre of its first pixel.
+    declared.Reference.WorldFile = {gt[1], gt[4], gt[2], gt[5], gt[0] + 0.5 * gt[1] + 0.5 * gt[2], gt[3] + 0.5 * gt[4] + 0.5 * gt[5]};
+    declared.Wkt = region.Grid->Wkt;
+    return declared;
+}
+
 QPointF Georeferenced(const TGeoReference& reference, QPointF world)
 {
     // The world file counts the picture's rows from its top; world y counts stored rows from the bottom.

@@ -1,9 +1,11 @@
 #pragma once
 #include "gis/GisLayers.h"
+#include "model/Region.h"
 #include "platform/Result.h"
 
 #include <QString>
 #include <array>
+#include <optional>
 #include <filesystem>
 
 namespace tembrook {
@@ -17,6 +19,14 @@ struct TGeoReference {
     std::array<double, 6> WorldFile{};
     int Epsg = 0;
 };
+
+// The georeference a declared region carries: its geotransform as a world file
+// (pixel centres) in its own coordinate system (Wkt), nothing for other regions.
+struct TDeclaredReference {
+    TGeoReference Reference;
+    QString Wkt;
+};
+std::optional<TDeclaredReference> DeclaredGeoReference(const TRegion& region);
 
 // Reads the world file (six numbers, one per line; blank lines after them are
 // allowed) and checks that GDAL knows the EPSG code. The failure names the file

@@ -104,7 +104,7 @@ TGisLayer ReachCircle(const TRegion& region, const TGisOptions& o)
                     {{"municipality", TGisFieldType::Integer}, {"name", TGisFieldType::Text}, {"km", TGisFieldType::Integer}},
                     {}};
     const TShichoson& centre = region.ShichosonData[static_cast<std::size_t>(o.Select)];
-    const double r = ReachRadius(o.Km);
+    const double r = ReachRadius(o.Km, RegionKmPerPixel(region));
     TPolygon circle;
     for (int k = 0; k <= CirclePoints; ++k) {
         const double angle = 2 * std::numbers::pi * (k % CirclePoints) / CirclePoints;

@@ -156,7 +156,7 @@ TResult<> FillGeoJson(GDALDatasetH dataset, const std::vector<TGisLayer>& layers
 
 } // namespace
 
-TResult<QByteArray> GisFileBytes(const std::vector<TGisLayer>& layers, TGisFormat format, int epsg)
+TResult<QByteArray> GisFileBytes(const std::vector<TGisLayer>& layers, TGisFormat format, int epsg, const QString& wkt)
 {
     RegisterGdalDrivers();
     const TQuietGdal quiet;
@@ -164,7 +164,13 @@ TResult<QByteArray> GisFileBytes(const std::vector<TGisLayer>& layers, TGisForma
     GDALDriverH driver = GDALGetDriverByName(gpkg ? "GPKG" : "GeoJSON");
     if (!driver) return Failure(QStringLiteral("GIS file: GDAL has no %1 driver").arg(gpkg ? "GPKG" : "GeoJSON"));
     TSrs srs;
-    if (epsg > 0) {
+    if (!wkt.isEmpty()) {
+        const QByteArray text = wkt.toUtf8();
+        srs.reset(OSRNewSpatialReference(nullptr));
+        if (OSRSetFromUserInput(srs.get(), text.constData()) != OGRERR_NONE)
+            return Failure(QStringLiteral("the region's coordinate system cannot be read"));
+        OSRSetAxisMappingStrategy(srs.get(), OAMS_TRADITIONAL_GIS_ORDER);
+    } else if (epsg > 0) {
         srs.reset(OSRNewSpatialReference(nullptr));
         if (OSRImportFromEPSG(srs.get(), epsg) != OGRERR_NONE)
             return Failure(QStringLiteral("EPSG code %1 is unknown").arg(epsg));
@@ -200,9 +206,9 @@ TResult<QByteArray> GisFileBytes(const std::vector<TGisLayer>& layers, TGisForma
 }
 
 TResult<> WriteGisFile(const std::filesystem::path& path, const std::vector<TGisLayer>& layers, TGisFormat format,
-                       int epsg)
+                       int epsg, const QString& wkt)
 {
-    const auto bytes = GisFileBytes(layers, format, epsg);
+    const auto bytes = GisFileBytes(layers, format, epsg, wkt);
     if (!bytes) return Failure(bytes.Error());
     return WriteFileAtomically(path, bytes.Value());
 }

@@ -32,7 +32,7 @@ TPrecomputeResult PrecomputeHarvest(TRegion& region, const THarvestSettings& set
     std::map<int, QString> errors;
     auto work = [&] {
         TStatusPanels status;
-        for (int no = next++; no <= MunicipalityCount; no = next++) {
+        for (int no = next++; no <= region.Municipalities; no = next++) {
             const bool fresh = HarvestLogIsFresh(region, no);
             try {
                 PredictHarvest(region, no, status, settings);

@@ -121,7 +121,7 @@ TResult<TRegionBoundaries> TraceBoundaries(const TRegion& region, double toleran
     std::vector<std::int32_t> municipality(static_cast<std::size_t>(RasterSize) * RasterSize, 0);
     for (std::size_t k = 0; k < municipality.size(); ++k) {
         const int m = region.Bitmap[k].tbReserved;
-        if (IsMunicipality(m)) municipality[k] = m;
+        if (region.HasMunicipality(m)) municipality[k] = m;
     }
     CloseFeatureLines(region, municipality);
     std::vector<std::int32_t> subprefecture(municipality.size(), 0);
@@ -150,7 +150,7 @@ TResult<std::shared_ptr<const TRegionBoundaries>> RegionBoundaries(const TRegion
     std::vector<std::uint8_t> numbers(region.Bitmap.size());
     for (std::size_t k = 0; k < numbers.size(); ++k) numbers[k] = region.Bitmap[k].tbReserved;
     digest.addData(QByteArrayView(reinterpret_cast<const char*>(numbers.data()), static_cast<qsizetype>(numbers.size())));
-    for (int m = 1; m <= MunicipalityCount; ++m) {
+    for (int m = 1; m <= region.Municipalities; ++m) {
         const int s = region.ShichosonData[static_cast<std::size_t>(m)].ShinkokyokuNo;
         digest.addData(QByteArrayView(reinterpret_cast<const char*>(&s), sizeof s));
     }

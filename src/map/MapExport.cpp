@@ -123,7 +123,7 @@ void DrawReachCircleShape(TDrawPass& pass, const TRegion& region, const TMapExpo
     pass.SetLayer(QStringLiteral("circle"));
     img.SetLineWidth(0.3f);
     img.SetLineColor(RED_);
-    const float r = ReachRadius(o.Km);
+    const float r = ReachRadius(o.Km, RegionKmPerPixel(region));
     const TShichoson& s = region.ShichosonData[static_cast<std::size_t>(o.Shichoson)];
     img.Circle(float(s.CenterX), float(s.CenterY), r, r);
 }
@@ -173,11 +173,11 @@ void DrawLegend(TDrawPass& pass, const TRegion& region, const TMapExportOptions&
     }
 }
 
-void DrawScaleBar(TDrawPass& pass)
+void DrawScaleBar(TDrawPass& pass, double kmPerPixel)
 {
     TXYImage& img = pass.Image();
     constexpr int km = 50;
-    const float length = float(km / KmPerPixel) * MmPerWorld;
+    const float length = float(km / kmPerPixel) * MmPerWorld;
     const float x0 = MapLeft, y0 = MapBottom - 8;
     pass.SetLayer(QStringLiteral("legend"));
     img.SetLineColor(BLACK_);
@@ -235,7 +235,7 @@ void DrawMapPage(TDrawPass& pass, const TRegion& region, const TMapExportOptions
 
     pass.SetWindow(SheetWindow);
     DrawLegend(pass, region, o);
-    DrawScaleBar(pass);
+    DrawScaleBar(pass, RegionKmPerPixel(region));
 }
 
 TResult<TDrawing> MapDrawing(const TRegion& region, const TMapExportOptions& options)

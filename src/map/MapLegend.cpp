@@ -13,10 +13,10 @@ std::array<TLegendEntry, 4> ReachLegendEntries()
             TLegendEntry{QStringLiteral("150km 未満"), ReachClassColor(3)}};
 }
 
-TScaleBar ChooseScaleBar(int pictureWidth, double zoom)
+TScaleBar ChooseScaleBar(int pictureWidth, double zoom, double kmPerPixel)
 {
     // The world window (raster pixels) spans the whole-region picture's width.
-    const double pixelsPerKm = pictureWidth * zoom / (MapWorldMax * KmPerPixel);
+    const double pixelsPerKm = pictureWidth * zoom / (MapWorldMax * kmPerPixel);
     const double longest = pictureWidth / 5.0;
     TScaleBar bar{10, 10 * pixelsPerKm};
     for (int km : {20, 50, 100})

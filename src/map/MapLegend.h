@@ -23,6 +23,6 @@ struct TScaleBar {
 // The longest of 10, 20, 50 and 100 km that takes at most a fifth of the
 // picture's width at zoom (10 km when none does); pictureWidth is the
 // whole-region picture's width in picture pixels.
-TScaleBar ChooseScaleBar(int pictureWidth, double zoom);
+TScaleBar ChooseScaleBar(int pictureWidth, double zoom, double kmPerPixel);
 
 } // namespace tembrook

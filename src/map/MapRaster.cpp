@@ -41,7 +41,7 @@ QStringList CountCenters(TRegion& region)
         for (int i = ScanColumnFirst; i <= ScanColumnLast; ++i) {
             const TTrueColorBitmap& p = row[i];
             const int m = p.tbReserved;
-            if (m == 0 || m > MunicipalityCount) continue;
+            if (m == 0 || m > region.Municipalities) continue;
             TSums& s = sums[static_cast<std::size_t>(m)];
             if (p.tbRed >= FirstClassRed) {
                 s.X += i;
@@ -54,7 +54,7 @@ QStringList CountCenters(TRegion& region)
             }
         }
     }
-    for (int m = 1; m <= MunicipalityCount; ++m) {
+    for (int m = 1; m <= region.Municipalities; ++m) {
         const TSums& s = sums[static_cast<std::size_t>(m)];
         TShichoson& sh = region.ShichosonData[static_cast<std::size_t>(m)];
         sh.Total = s.Total;

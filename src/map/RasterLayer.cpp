@@ -138,7 +138,7 @@ TRasterLayer ReachClassLayer(const TRegion& region, int a)
 {
     // Index = class + 1; class 4 and pixels of no municipality stay unpainted.
     std::array<std::uint8_t, 256> indexOf{};
-    for (int m = 1; m <= MunicipalityCount; ++m) {
+    for (int m = 1; m <= region.Municipalities; ++m) {
         const int c = ReachClass(region, a, m);
         indexOf[std::size_t(m)] = c < 4 ? std::uint8_t(c + 1) : 0;
     }

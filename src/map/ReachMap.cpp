@@ -107,8 +107,8 @@ QImage ReachLayerPicture(const TRegion& region, int a)
 {
     std::array<QRgb, 256> colourOf{};
     colourOf.fill(0xFFFFFFFFu);
-    if (IsMunicipality(a))
-        for (int m = 1; m <= MunicipalityCount; ++m)
+    if (region.HasMunicipality(a))
+        for (int m = 1; m <= region.Municipalities; ++m)
             colourOf[static_cast<std::size_t>(m)] = 0xFF000000u | ReachClassColor(ReachClass(region, a, m));
     const int width = ScanColumnLast - ScanColumnFirst + 1, height = ScanRowLast - ScanRowFirst + 1;
     QImage picture(width, height, QImage::Format_RGB32);
@@ -130,9 +130,14 @@ QImage ReachLayerPicture(const TRegion& region, int a)
     return picture;
 }
 
-float ReachRadius(int km)
+double RegionKmPerPixel(const TRegion& region)
 {
-    return static_cast<float>(km / KmPerPixel);
+    return region.Grid ? std::abs(region.Grid->GeoTransform[1]) / 1000.0 : KmPerPixel;
+}
+
+float ReachRadius(int km, double kmPerPixel)
+{
+    return static_cast<float>(km / kmPerPixel);
 }
 
 void DrawReachCircle(const TRegion& region, int a, TXYImage& mapImg, bool show, int km)
@@ -141,7 +146,7 @@ void DrawReachCircle(const TRegion& region, int a, TXYImage& mapImg, bool show, 
     if (show) {
         mapImg.SetLineWidth(0.1f);
         mapImg.SetLineColor(RED_);
-        const float r = ReachRadius(km);
+        const float r = ReachRadius(km, RegionKmPerPixel(region));
         const TShichoson& s = region.ShichosonData[static_cast<std::size_t>(a)];
         mapImg.Circle(static_cast<float>(s.CenterX), static_cast<float>(s.CenterY), r, r);
     }

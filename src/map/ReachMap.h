@@ -41,8 +41,12 @@ void PaintReachMap(const TRegion& region, int a, TXYImage& mapImg);
 // colours and three pixels wide, everything else white.
 QImage ReachLayerPicture(const TRegion& region, int a);
 
+// Kilometres per raster pixel: the demo region's scale, or what a declared
+// region's geotransform says (its coordinate system is in metres).
+double RegionKmPerPixel(const TRegion& region);
+
 // Radius in world units of a reach of km kilometres, as a single.
-float ReachRadius(int km);
+float ReachRadius(int km, double kmPerPixel = KmPerPixel);
 // The red reach circle of km kilometres around a's centre (nothing when !show).
 void DrawReachCircle(const TRegion& region, int a, TXYImage& mapImg, bool show, int km);
 

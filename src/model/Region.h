@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 
 namespace tembrook {
 
@@ -21,6 +22,7 @@ constexpr int MaxCatalogs = 500;
 constexpr int RasterSize = 1800;         // the raster is RasterSize x RasterSize pixels
 constexpr double NoRoadDistance = 999.0; // km: a pair the distance file gives as "-"
 
+// Within the model's capacity; a region may declare fewer (TRegion::HasMunicipality).
 inline bool IsMunicipality(int no) { return no >= 1 && no <= MunicipalityCount; }
 
 // ---- Raster ----
@@ -130,12 +132,26 @@ struct TCatalogEntry {
 
 using TCatalog = TFixedArray<TCatalogEntry, 1, MaxCatalogs>;
 
+// Where a declared region's raster lies: the coordinate system (WKT) and the
+// six numbers of its geotransform (GDAL order: x0, dx, 0, y0, 0, -dy) for the
+// picture with rows counted downward from its top, as GDAL and world files see it.
+struct TRegionGrid {
+    QString Wkt;
+    std::array<double, 6> GeoTransform{};
+};
+
 // The loaded region tables, owned by the main window for the life of the
 // program. The selection and what it derives live in TSelection; Kojo stays in
 // file order.
 // About 16 MB: allocate it on the heap (std::make_unique<TRegion>()).
 struct TRegion {
     std::filesystem::path Dir; // working directory holding the region files
+
+    // Municipalities 1..Municipalities and subprefectures 1..Subprefectures:
+    // the full capacity unless the region's declaration (Region.json) says fewer.
+    int Municipalities = MunicipalityCount;
+    int Subprefectures = SubprefectureCount;
+    std::optional<TRegionGrid> Grid; // only a declared region knows where it lies
 
     TBitmapFileHeader FHeader;
     TBitmapInfoHeader IHeader;
@@ -155,10 +171,11 @@ struct TRegion {
     {
         return Bitmap[static_cast<std::size_t>(row) * RasterSize + static_cast<std::size_t>(column)];
     }
+    bool HasMunicipality(int no) const { return no >= 1 && no <= Municipalities; }
     // Road distance in km; 999.0 when either number is not a municipality.
     double Distance(int a, int b) const
     {
-        return (IsMunicipality(a) && IsMunicipality(b)) ? Kukankyori[a][b] : NoRoadDistance;
+        return (HasMunicipality(a) && HasMunicipality(b)) ? Kukankyori[a][b] : NoRoadDistance;
     }
 };
 

@@ -1,6 +1,7 @@
 #include "model/RegionLoaders.h"
 
 #include "model/FileError.h"
+#include "model/RegionDeclaration.h"
 #include "platform/Message.h"
 #include "platform/NumberStream.h"
 #include "platform/TextFile.h"
@@ -44,9 +45,9 @@ public:
         Line = 0;
         if (have < need) Fail(QStringLiteral("%1 行しかありません (%2 行必要)").arg(have).arg(need));
     }
-    void NeedSubprefecturePair(int a, int b) const
+    void NeedSubprefecturePair(int a, int b, int subprefectures) const
     {
-        if (a < 1 || a > SubprefectureCount || b < 1 || b > MaxNumberInSubprefecture)
+        if (a < 1 || a > subprefectures || b < 1 || b > MaxNumberInSubprefecture)
             Fail(QStringLiteral("振興局 %1・番号 %2 は表の範囲外です").arg(a).arg(b));
     }
     void TooMany(const char* what, int capacity) const
@@ -76,8 +77,8 @@ public:
     int Find(const QString& name)
     {
         if (index.isEmpty()) {
-            index.reserve(MunicipalityCount);
-            for (int m = MunicipalityCount; m >= 1; --m) index.insert(region.ShichosonData[m].Name, m);
+            index.reserve(region.Municipalities);
+            for (int m = region.Municipalities; m >= 1; --m) index.insert(region.ShichosonData[m].Name, m);
         }
         return index.value(name, 0);
     }
@@ -91,7 +92,7 @@ private:
 
 int FindShichoson(const TRegion& region, const QString& name)
 {
-    for (int m = 1; m <= MunicipalityCount; ++m)
+    for (int m = 1; m <= region.Municipalities; ++m)
         if (region.ShichosonData[m].Name == name) return m;
     return 0;
 }
@@ -101,8 +102,8 @@ void LoadShichosonName(TRegion& region)
     const char* file = "ShichosonName.csv";
     TFilePlace at(file);
     const QStringList lines = ReadLinesOrFail(region, file);
-    at.NeedLines(lines.size(), MunicipalityCount + 1);
-    for (int i = 1; i <= MunicipalityCount; ++i) {
+    at.NeedLines(lines.size(), region.Municipalities + 1);
+    for (int i = 1; i <= region.Municipalities; ++i) {
         at.AtIndex(i);
         const QStringList f = SplitCsv(lines[i]);
         at.NeedFields(f.size(), 2);
@@ -118,9 +119,9 @@ void LoadShichosonCode(TRegion& region)
     const char* file = "ShichosonCode.csv";
     TFilePlace at(file);
     const QStringList lines = ReadLinesOrFail(region, file);
-    at.NeedLines(lines.size(), MunicipalityCount + 1);
+    at.NeedLines(lines.size(), region.Municipalities + 1);
     TNameIndex names(region);
-    for (int line = 1; line <= MunicipalityCount; ++line) {
+    for (int line = 1; line <= region.Municipalities; ++line) {
         at.AtIndex(line);
         const QStringList f = SplitCsv(lines[line]);
         at.NeedFields(f.size(), 4);
@@ -128,7 +129,7 @@ void LoadShichosonCode(TRegion& region)
         const int b = at.Integer(f[2]);
         // A pair outside the tables or a name that is no municipality would
         // leave the region inconsistent: treat it as a broken file.
-        at.NeedSubprefecturePair(a, b);
+        at.NeedSubprefecturePair(a, b, region.Subprefectures);
         const int m = names.Find(f[3]);
         if (m == 0) at.Fail(UnknownName(f[3]));
         region.ShichosonName[a][b] = f[3];
@@ -153,7 +154,7 @@ void LoadNoki(TRegion& region)
         return *v;
     };
     in.SkipLine();
-    for (int s = 1; s <= SubprefectureCount; ++s) {
+    for (int s = 1; s <= region.Subprefectures; ++s) {
         const int got = next();
         if (got != s) fail(QStringLiteral("振興局番号 %1 のところに %2 があります").arg(s).arg(got));
         for (int month = 1; month <= 12; ++month) region.ZendoNoki.Genboku[s][month] = next();
@@ -164,9 +165,9 @@ void LoadNoki(TRegion& region)
         *field = next();
         in.SkipLine();
     }
-    for (int m = 1; m <= MunicipalityCount; ++m) {
+    for (int m = 1; m <= region.Municipalities; ++m) {
         const int s = region.ShichosonData[m].ShinkokyokuNo;
-        if (s >= 1 && s <= SubprefectureCount) region.ShichosonData[m].GenbokuNoki = region.ZendoNoki.Genboku[s];
+        if (s >= 1 && s <= region.Subprefectures) region.ShichosonData[m].GenbokuNoki = region.ZendoNoki.Genboku[s];
     }
 }
 
@@ -176,7 +177,7 @@ void LoadShichosonData(TRegion& region, TStatusPanels& status)
     std::error_code ec;
     region.RestrictedMode = !std::filesystem::exists(region.File(file), ec);
     if (region.RestrictedMode) return;
-    for (int m = 1; m <= MunicipalityCount; ++m) region.ShichosonData[m].HanNum = 0;
+    for (int m = 1; m <= region.Municipalities; ++m) region.ShichosonData[m].HanNum = 0;
 
     TFilePlace at(file);
     const QStringList lines = ReadLinesOrFail(region, file);
@@ -189,7 +190,7 @@ void LoadShichosonData(TRegion& region, TStatusPanels& status)
         if (f.size() < 7) break; // an empty or short line ends the table
         const int a = at.Integer(f[0]);
         const int b = at.Integer(f[1]);
-        at.NeedSubprefecturePair(a, b);
+        at.NeedSubprefecturePair(a, b, region.Subprefectures);
         const QString& name = region.ShichosonName[a][b];
         const int m = name.isEmpty() ? 0 : names.Find(name);
         if (m == 0) at.Fail(QStringLiteral("振興局 %1・番号 %2 の市町村がありません").arg(a).arg(b));
@@ -215,9 +216,9 @@ void LoadKukanKyori(TRegion& region)
     TFilePlace at(file);
     for (auto& row : region.Kukankyori) row.Fill(0.0);
     const QStringList lines = ReadLinesOrFail(region, file);
-    at.NeedLines(lines.size(), MunicipalityCount + 2);
+    at.NeedLines(lines.size(), region.Municipalities + 2);
     TCsvFields f;
-    for (int i = 1; i <= MunicipalityCount; ++i) {
+    for (int i = 1; i <= region.Municipalities; ++i) {
         at.AtIndex(i + 1);
         f.Split(lines[i + 1]);
         at.NeedFields(f.size(), i + 2);
@@ -290,6 +291,7 @@ void LoadKojo(TRegion& region)
 
 void LoadRegionFiles(TRegion& region, TStatusPanels& status)
 {
+    LoadRegionDeclaration(region);
     LoadShichosonName(region);
     LoadShichosonCode(region);
     LoadNoki(region);

@@ -19,7 +19,7 @@ void LoadKojo(TRegion& region);
 // All of the above in the start-up order (the raster is loaded by the map).
 void LoadRegionFiles(TRegion& region, TStatusPanels& status);
 
-// Name look-up: the first municipality 1..179 whose Name equals name exactly; 0 when none does.
+// Name look-up: the first municipality 1..region.Municipalities whose Name equals name exactly; 0 when none does.
 int FindShichoson(const TRegion& region, const QString& name);
 
 } // namespace tembrook

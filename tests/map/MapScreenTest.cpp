@@ -151,7 +151,7 @@ TEST(ScaleBarTest, RoundLengthFitsTheZoom)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " px at zoom " << c.zoom);
-        const TScaleBar bar = ChooseScaleBar(c.width, c.zoom);
+        const TScaleBar bar = ChooseScaleBar(c.width, c.zoom, KmPerPixel);
         EXPECT_EQ(bar.Km, c.km);
         EXPECT_NEAR(bar.Pixels, c.pixels, 0.05);
     }

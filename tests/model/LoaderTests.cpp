@@ -330,3 +330,64 @@ TEST(LoadRegion, CapacitiesEndLoadingInsteadOfOverflowing)
         EXPECT_EQ(r.Status->Text(2), " 全カタログ数: 500");
     }
 }
+
+// ---- A region that declares fewer municipalities and subprefectures ----
+
+namespace {
+
+// The fixture cut down to the first 20 municipalities in 2 subprefectures, with a declaration.
+void Declare(TRegionFiles& files, const char* declaration)
+{
+    files.files["Region.json"] = QStringList{QString::fromUtf8(declaration)};
+    auto& name = files.files["ShichosonName.csv"];
+    name = name.mid(0, 21);
+    auto& code = files.files["ShichosonCode.csv"];
+    code = code.mid(0, 21);
+    auto& kukan = files.files["KukanKyori.csv"];
+    kukan = kukan.mid(0, 22);
+    auto& noki = files.files["Noki.txt"];
+    noki = noki.mid(0, 3) + noki.mid(15);
+}
+
+} // namespace
+
+TEST(DeclaredRegion, ReadsExactlyTheDeclaredCounts)
+{
+    TRegionFiles files;
+    Declare(files, R"({"municipalities": 20, "subprefectures": 2, "crs": "EPSG:32654", "geotransform": [1000, 50, 0, 9000, 0, -50]})");
+    auto r = LoadAll(files);
+    ASSERT_TRUE(r.Fatal.isEmpty()) << r.Detail.toStdString();
+    EXPECT_EQ(r.Region->Municipalities, 20);
+    EXPECT_EQ(r.Region->Subprefectures, 2);
+    EXPECT_EQ(r.Region->ShichosonData[20].Name, "町20");
+    EXPECT_TRUE(r.Region->ShichosonData[21].Name.isEmpty());
+    EXPECT_EQ(r.Region->ShichosonData[20].GenbokuNoki[12], 212); // subprefecture 2's December
+    EXPECT_EQ(r.Region->Kukankyori[20][19], 39.0);
+    EXPECT_FALSE(r.Region->HasMunicipality(21));
+    ASSERT_TRUE(r.Region->Grid);
+    EXPECT_EQ(r.Region->Grid->GeoTransform[5], -50.0);
+    // The catalogue and business files are read as before; only names 1..20 are looked up.
+    EXPECT_EQ(r.Region->Kojo[0].Spec[1].ShichosonNo, 1);
+}
+
+TEST(DeclaredRegion, WithoutDeclarationTheFullTablesAreRequired)
+{
+    TRegionFiles files;
+    Declare(files, "{}");
+    files.files["Region.json"] = QStringList{"<absent>"};
+    auto r = LoadAll(files);
+    EXPECT_EQ(r.Fatal, Fatal("ShichosonName.csv"));
+    EXPECT_EQ(r.Detail, "21 行しかありません (180 行必要)");
+}
+
+TEST(DeclaredRegion, BrokenDeclarationIsAFileError)
+{
+    for (const char* text : {"not json", R"({"municipalities": 180, "subprefectures": 2, "geotransform": [0,1,0,0,0,-1]})",
+                             R"({"municipalities": 20, "subprefectures": 15, "geotransform": [0,1,0,0,0,-1]})",
+                             R"({"municipalities": 20, "subprefectures": 2, "geotransform": [0,1]})"}) {
+        TRegionFiles files;
+        Declare(files, text);
+        auto r = LoadAll(files);
+        EXPECT_EQ(r.Fatal, Fatal("Region.json")) << text;
+    }
+}

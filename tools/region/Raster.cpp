@@ -16,10 +16,12 @@ void Put32(QByteArray& out, std::uint32_t v)
     for (int i = 0; i < 4; ++i) out.append(char((v >> (8 * i)) & 0xFF));
 }
 
+} // namespace
+
 // A 32-bit bitmap with the 56-byte (version 3) info header: bit fields give
 // red in the top byte, then green, then blue; the low byte (the municipality
 // number) is not colour.
-QByteArray Headers()
+QByteArray RasterFileHeaders()
 {
     QByteArray h;
     const std::uint32_t pixelBytes = static_cast<std::uint32_t>(PixelCount) * 4;
@@ -45,6 +47,8 @@ QByteArray Headers()
     Put32(h, 0);           // no alpha
     return h;
 }
+
+namespace {
 
 struct TCanvas {
     std::vector<std::uint8_t> bytes = std::vector<std::uint8_t>(static_cast<std::size_t>(PixelCount) * 4, 0);
@@ -110,7 +114,7 @@ QByteArray MakeRaster(const TPlan& plan)
         if (road.Drawn)
             for (int p : road.Path) canvas.Feature(p, RoadColour);
 
-    QByteArray out = Headers();
+    QByteArray out = RasterFileHeaders();
     out.append(reinterpret_cast<const char*>(canvas.bytes.data()), static_cast<qsizetype>(canvas.bytes.size()));
     return out;
 }

@@ -20,4 +20,7 @@ QByteArray MakeRaster(const TPlan& plan);
 
 constexpr int RasterHeaderBytes = 70;
 
+// The 70 header bytes of such a raster file.
+QByteArray RasterFileHeaders();
+
 } // namespace tembrook::region

@@ -17,15 +17,10 @@
 
 namespace tembrook::region {
 
-void GenerateRegion(const std::filesystem::path& dir, const TRegionOptions& options)
+TGeneratedRegion MakeRegion(const TRegionOptions& options)
 {
-    std::error_code ec;
-    for (const char* sub : {"", "Maps", "Logs", "Members", "catalogs"}) {
-        std::filesystem::create_directories(dir / sub, ec);
-        if (ec) throw std::runtime_error("cannot create " + (dir / sub).string() + ": " + ec.message());
-    }
-
-    TPlan plan;
+    TGeneratedRegion made;
+    TPlan& plan = made.Plan;
     plan.Seed = options.Seed;
     BuildLand(plan);
     GrowTowns(plan);
@@ -35,9 +30,28 @@ void GenerateRegion(const std::filesystem::path& dir, const TRegionOptions& opti
     BuildRoads(plan);
     BuildRivers(plan);
 
-    const std::vector<TStand> stands = MakeStands(plan);
-    const std::vector<TBusiness> businesses = MakeBusinesses(plan, StandCounts(stands), names);
-    const std::vector<TCatalogue> catalogues = MakeCatalogues(plan, businesses);
+    made.Stands = MakeStands(plan);
+    made.Businesses = MakeBusinesses(plan, StandCounts(made.Stands), names);
+    made.Catalogues = MakeCatalogues(plan, made.Businesses);
+    return made;
+}
+
+void GenerateRegion(const std::filesystem::path& dir, const TRegionOptions& options)
+{
+    WriteRegion(dir, MakeRegion(options), options);
+}
+
+void WriteRegion(const std::filesystem::path& dir, const TGeneratedRegion& made, const TRegionOptions& options)
+{
+    std::error_code ec;
+    for (const char* sub : {"", "Maps", "Logs", "Members", "catalogs"}) {
+        std::filesystem::create_directories(dir / sub, ec);
+        if (ec) throw std::runtime_error("cannot create " + (dir / sub).string() + ": " + ec.message());
+    }
+    const TPlan& plan = made.Plan;
+    const std::vector<TStand>& stands = made.Stands;
+    const std::vector<TBusiness>& businesses = made.Businesses;
+    const std::vector<TCatalogue>& catalogues = made.Catalogues;
 
     WriteRegionFile(dir / "ZelmoraNo.bmp", MakeRaster(plan));
     for (const TCatalogue& c : catalogues) {

@@ -1,4 +1,8 @@
 #pragma once
+#include "Businesses.h"
+#include "Forests.h"
+#include "RegionPlan.h"
+
 #include <cstdint>
 #include <filesystem>
 
@@ -8,6 +12,19 @@ struct TRegionOptions {
     std::uint64_t Seed = 0x7E3B500Cull;
     bool FullMatrix = false; // KukanKyori.csv with the upper triangle too
 };
+
+// The invented region before it is written: the plan, its stands, businesses
+// and catalogues.
+struct TGeneratedRegion {
+    TPlan Plan;
+    std::vector<TStand> Stands;
+    std::vector<TBusiness> Businesses;
+    std::vector<TCatalogue> Catalogues;
+};
+TGeneratedRegion MakeRegion(const TRegionOptions& options);
+
+// Writes a made region into dir as GenerateRegion does.
+void WriteRegion(const std::filesystem::path& dir, const TGeneratedRegion& region, const TRegionOptions& options);
 
 // Writes the whole invented region into dir (created when absent): the CSV
 // tables in Shift-JIS with CR LF, Noki.txt, Kidori.txt, ZelmoraNo.bmp, the

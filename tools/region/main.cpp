@@ -1,4 +1,5 @@
 // tembrook-make-region DIR [--full-matrix]: writes the invented demo region.
+#include "OpenDataSources.h"
 #include "RegionGenerator.h"
 
 #include <QGuiApplication>
@@ -10,15 +11,18 @@
 
 int main(int argc, char** argv)
 {
-    std::string dir;
+    std::string dir, sources;
     tembrook::region::TRegionOptions options;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::printf("Usage: tembrook-make-region DIR [--full-matrix]\n"
+            std::printf("Usage: tembrook-make-region DIR [--full-matrix] [--sources SOURCES]\n"
                         "Writes the invented demo region of Tembrook into DIR (created when absent).\n"
                         "The same options always give the same bytes.\n\n"
                         "Options:\n"
                         "  --full-matrix  write the road-distance table with its upper triangle too\n"
+                        "  --sources SOURCES  also write the region as open GIS sources into SOURCES\n"
+                        "                 (municipalities.gpkg, roads.gpkg, town_halls.gpkg, forests.csv,\n"
+                        "                 businesses.csv, Noki.txt, catalogs/) for tembrook-batch import\n"
                         "  -h, --help     show this text\n"
                         "  -v, --version  show the version\n");
             return 0;
@@ -28,6 +32,7 @@ int main(int argc, char** argv)
             return 0;
         }
         if (std::strcmp(argv[i], "--full-matrix") == 0) options.FullMatrix = true;
+        else if (std::strcmp(argv[i], "--sources") == 0 && i + 1 < argc) sources = argv[++i];
         else if (argv[i][0] != '-' && dir.empty()) dir = argv[i];
         else {
             std::fprintf(stderr, "unknown argument: %s\n", argv[i]);
@@ -49,7 +54,9 @@ int main(int argc, char** argv)
     });
     QGuiApplication app(argc, argv);
     try {
-        tembrook::region::GenerateRegion(dir, options);
+        const auto made = tembrook::region::MakeRegion(options);
+        tembrook::region::WriteRegion(dir, made, options);
+        if (!sources.empty()) tembrook::region::WriteOpenDataSources(sources, made);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tembrook-make-region: %s\n", e.what());
         return 1;

@@ -1,0 +1,148 @@
+#include "import/ImportForm.h"
+
+#include "import/RegionImport.h"
+
+#include <QDialogButtonBox>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QThread>
+#include <QVBoxLayout>
+
+namespace tembrook {
+
+TImportForm::TImportForm(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("地域データの作成"));
+    auto* intro = new QLabel(QStringLiteral("公開されている GIS データから地域データのフォルダを作ります.\n"
+                                            "市町村の境界, 道路, 小班の表, 事業体の表を選び, 新しいフォルダの名前を指定してください."),
+                             this);
+    auto* form = new QFormLayout;
+    AddPath(form, "municipalities", QStringLiteral("市町村の境界 (GeoPackage, Shapefile, GeoJSON)"), false, false);
+    AddPath(form, "roads", QStringLiteral("道路 (線のレイヤ, OpenStreetMap .osm/.pbf)"), false, false);
+    AddPath(form, "forests", QStringLiteral("小班の表 (CSV: code,area_ha,species_code,age)"), false, false);
+    AddPath(form, "businesses", QStringLiteral("事業体の表 (CSV: kind,name,...,lon,lat)"), false, false);
+    AddPath(form, "out", QStringLiteral("作成するフォルダ (新規)"), true, true);
+    AddPath(form, "town-halls", QStringLiteral("役場の位置 (任意)"), false, false);
+    AddPath(form, "rivers", QStringLiteral("河川 (任意)"), false, false);
+    AddPath(form, "lead-times", QStringLiteral("納期 Noki.txt (任意)"), false, false);
+    AddPath(form, "catalogs", QStringLiteral("カタログのフォルダ (任意)"), true, false);
+    for (const auto& [name, caption] : {std::pair{"name-field", QStringLiteral("名称の項目 (既定 N03_004)")},
+                                        std::pair{"code-field", QStringLiteral("コードの項目 (既定 N03_007)")},
+                                        std::pair{"group-field", QStringLiteral("振興局の項目 (既定 subprefecture)")},
+                                        std::pair{"road-filter", QStringLiteral("道路の属性フィルタ (任意)")}}) {
+        auto* edit = new QLineEdit(this);
+        edit->setObjectName(QString::fromLatin1(name));
+        form->addRow(caption, edit);
+    }
+    bar = new QProgressBar(this);
+    bar->setRange(0, 100);
+    bar->setValue(0);
+    stepLabel = new QLabel(this);
+    runBtn = new QPushButton(QStringLiteral("作成"), this);
+    runBtn->setObjectName(QStringLiteral("RunBtn"));
+    auto* closeBtn = new QPushButton(QStringLiteral("閉じる"), this);
+    connect(runBtn, &QPushButton::clicked, this, &TImportForm::RunBtnClick);
+    connect(closeBtn, &QPushButton::clicked, this, &QDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(runBtn);
+    buttons->addWidget(closeBtn);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(intro);
+    layout->addLayout(form);
+    layout->addWidget(bar);
+    layout->addWidget(stepLabel);
+    layout->addLayout(buttons);
+    resize(760, sizeHint().height());
+}
+
+QLineEdit* TImportForm::AddPath(QFormLayout* form, const char* name, const QString& caption, bool folder, bool save)
+{
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(QString::fromLatin1(name));
+    auto* browse = new QPushButton(QStringLiteral("参照..."), this);
+    connect(browse, &QPushButton::clicked, this, [this, edit, caption, folder, save] {
+        QString chosen;
+        if (save) chosen = QFileDialog::getSaveFileName(this, caption, edit->text(), QString(), nullptr, QFileDialog::DontConfirmOverwrite);
+        else if (folder) chosen = QFileDialog::getExistingDirectory(this, caption, edit->text());
+        else chosen = QFileDialog::getOpenFileName(this, caption, edit->text());
+        if (!chosen.isEmpty()) edit->setText(chosen);
+    });
+    auto* row = new QHBoxLayout;
+    row->addWidget(edit, 1);
+    row->addWidget(browse);
+    form->addRow(caption, row);
+    return edit;
+}
+
+QLineEdit* TImportForm::Field(const char* name) const { return findChild<QLineEdit*>(QString::fromLatin1(name)); }
+
+void TImportForm::SetField(const char* name, const QString& value) { Field(name)->setText(value); }
+
+TImportOptions TImportForm::Options() const
+{
+    auto path = [this](const char* name) { return std::filesystem::path(Field(name)->text().trimmed().toStdString()); };
+    auto text = [this](const char* name) { return Field(name)->text().trimmed(); };
+    TImportOptions o;
+    o.Out = path("out");
+    o.Municipalities = path("municipalities");
+    o.Roads = path("roads");
+    o.Forests = path("forests");
+    o.Businesses = path("businesses");
+    o.TownHalls = path("town-halls");
+    o.Rivers = path("rivers");
+    o.LeadTimes = path("lead-times");
+    o.Catalogs = path("catalogs");
+    o.NameField = text("name-field");
+    o.CodeField = text("code-field");
+    o.GroupField = text("group-field");
+    o.RoadFilter = text("road-filter");
+    return o;
+}
+
+void TImportForm::RunBtnClick()
+{
+    const TImportOptions o = Options();
+    for (const auto* required : {&o.Out, &o.Municipalities, &o.Roads, &o.Forests, &o.Businesses})
+        if (required->empty()) {
+            QMessageBox::warning(this, windowTitle(), QStringLiteral("必須の項目 (市町村の境界, 道路, 小班の表, 事業体の表, 作成するフォルダ) を指定してください."));
+            return;
+        }
+    runBtn->setEnabled(false);
+    std::optional<TResult<TImportReport>> result;
+    QThread* worker = QThread::create([&] {
+        result.emplace(ImportRegion(o, [this](double share, const QString& step) {
+            QMetaObject::invokeMethod(this, [this, share, step] {
+                bar->setValue(static_cast<int>(share * 100));
+                stepLabel->setText(step);
+            }, Qt::QueuedConnection);
+        }));
+    });
+    QEventLoop loop;
+    connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker->wait();
+    delete worker;
+    runBtn->setEnabled(true);
+    if (!result || !*result) {
+        stepLabel->setText(QStringLiteral("作成できませんでした"));
+        QMessageBox::warning(this, windowTitle(), result ? result->Error() : QStringLiteral("作成できませんでした"));
+        return;
+    }
+    const TImportReport& r = result->Value();
+    QString text = QStringLiteral("地域データを作成しました: 市町村 %1, 振興局 %2.").arg(r.Municipalities).arg(r.Subprefectures);
+    if (!r.Warnings.isEmpty()) text += QStringLiteral("\n\n") + r.Warnings.join(QLatin1Char('\n'));
+    made = o.Out;
+    QMessageBox::information(this, windowTitle(), text);
+    accept();
+}
+
+} // namespace tembrook

@@ -1,0 +1,143 @@
+#include "import/RoadNetwork.h"
+
+#include "import/ImportError.h"
+#include "map/GdalHandles.h"
+
+#include <boost/graph/adjacency_list.hpp>
+#include <boost/graph/dijkstra_shortest_paths.hpp>
+
+#include <gdal_priv.h>
+#include <ogrsf_frmts.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <unordered_map>
+
+namespace tembrook {
+
+namespace {
+
+bool IsOsm(const std::filesystem::path& path)
+{
+    const std::string name = path.filename().string();
+    auto ends = [&](const char* tail) {
+        const std::size_t n = std::strlen(tail);
+        return name.size() >= n && strcasecmp(name.c_str() + name.size() - n, tail) == 0;
+    };
+    return ends(".osm") || ends(".osm.pbf") || ends(".pbf");
+}
+
+// Calls visit(points) for every line of the layer, in crs.
+template <typename Visit>
+void ForEachLine(const std::filesystem::path& path, QString filter, const OGRSpatialReference& crs, bool highwaysOnly, Visit&& visit)
+{
+    RegisterGdalDrivers();
+    const QString file = SourceName(path);
+    std::unique_ptr<GDALDataset> ds(GDALDataset::Open(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
+    if (!ds || ds->GetLayerCount() == 0) throw TImportError(file, 0, QStringLiteral("GDAL cannot read it as a vector layer"));
+    OGRLayer* layer = nullptr;
+    if (IsOsm(path)) {
+        // OpenStreetMap: the ways are the "lines" layer; only highways are roads.
+        layer = ds->GetLayerByName("lines");
+        if (highwaysOnly) filter = filter.isEmpty() ? QStringLiteral("highway IS NOT NULL") : QStringLiteral("highway IS NOT NULL AND (%1)").arg(filter);
+    } else {
+        for (int i = 0; i < ds->GetLayerCount() && !layer; ++i) {
+            const auto type = wkbFlatten(ds->GetLayer(i)->GetGeomType());
+            if (type == wkbLineString || type == wkbMultiLineString || type == wkbUnknown) layer = ds->GetLayer(i);
+        }
+    }
+    if (!layer) throw TImportError(file, 0, QStringLiteral("no line layer"));
+    if (!filter.isEmpty() && layer->SetAttributeFilter(filter.toUtf8().constData()) != OGRERR_NONE)
+        throw TImportError(file, 0, QStringLiteral("the filter \"%1\" is not a valid attribute filter for this layer").arg(filter));
+    const OGRSpatialReference* srs = layer->GetSpatialRef();
+    if (!srs) throw TImportError(file, 0, QStringLiteral("the layer has no coordinate system"));
+    const auto transform = TransformTo(*srs, crs, file);
+    std::vector<QPointF> points;
+    auto addLine = [&](const OGRLineString* line) {
+        const int n = line->getNumPoints();
+        std::vector<double> x(static_cast<std::size_t>(n)), y(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) { x[i] = line->getX(i); y[i] = line->getY(i); }
+        if (n < 2 || !transform->Transform(n, x.data(), y.data())) return false;
+        points.clear();
+        for (int i = 0; i < n; ++i) points.emplace_back(x[i], y[i]);
+        visit(points);
+        return true;
+    };
+    layer->ResetReading();
+    for (auto& feature : *layer) {
+        const OGRGeometry* g = feature->GetGeometryRef();
+        if (!g) continue;
+        bool ok = true;
+        switch (wkbFlatten(g->getGeometryType())) {
+        case wkbLineString: ok = addLine(g->toLineString()); break;
+        case wkbMultiLineString:
+            for (const auto* part : *g->toMultiLineString()) ok = addLine(part) && ok;
+            break;
+        default: break; // points and polygons are not roads
+        }
+        if (!ok) throw TImportError(file, static_cast<int>(feature->GetFID()), QStringLiteral("a line cannot be moved into the region's coordinate system"));
+    }
+}
+
+struct TPointHash {
+    std::size_t operator()(const std::pair<double, double>& p) const
+    {
+        return std::hash<double>()(p.first) * 31 + std::hash<double>()(p.second);
+    }
+};
+
+} // namespace
+
+TRoadNetwork ReadRoadNetwork(const std::filesystem::path& path, const QString& filter, const OGRSpatialReference& crs, bool highwaysOnly)
+{
+    TRoadNetwork network;
+    std::unordered_map<std::pair<double, double>, int, TPointHash> index;
+    auto vertex = [&](QPointF p) {
+        auto [it, fresh] = index.try_emplace({p.x(), p.y()}, static_cast<int>(network.Vertices.size()));
+        if (fresh) network.Vertices.push_back(p);
+        return it->second;
+    };
+    ForEachLine(path, filter, crs, highwaysOnly, [&](const std::vector<QPointF>& points) {
+        int previous = vertex(points[0]);
+        for (std::size_t i = 1; i < points.size(); ++i) {
+            const int next = vertex(points[i]);
+            if (next == previous) continue;
+            network.Edges.emplace_back(previous, next);
+            network.Km.push_back(std::hypot(points[i].x() - points[i - 1].x(), points[i].y() - points[i - 1].y()) / 1000.0);
+            previous = next;
+        }
+        network.Lines.push_back(points);
+    });
+    return network;
+}
+
+std::vector<std::vector<QPointF>> ReadLines(const std::filesystem::path& path, const QString& filter, const OGRSpatialReference& crs)
+{
+    std::vector<std::vector<QPointF>> lines;
+    ForEachLine(path, filter, crs, false, [&](const std::vector<QPointF>& points) { lines.push_back(points); });
+    return lines;
+}
+
+std::vector<std::vector<double>> RoadDistances(const TRoadNetwork& network, const std::vector<int>& vertexOf)
+{
+    using TGraph = boost::adjacency_list<boost::vecS, boost::vecS, boost::undirectedS, boost::no_property,
+                                         boost::property<boost::edge_weight_t, double>>;
+    const TGraph graph(network.Edges.begin(), network.Edges.end(), network.Km.begin(), network.Vertices.size());
+    const std::size_t n = vertexOf.size();
+    std::vector<std::vector<double>> km(n, std::vector<double>(n, -1.0));
+    std::vector<double> distance(network.Vertices.size());
+    for (std::size_t a = 0; a < n; ++a) {
+        if (vertexOf[a] < 0) continue;
+        boost::dijkstra_shortest_paths(graph, static_cast<std::size_t>(vertexOf[a]),
+                                       boost::distance_map(boost::make_iterator_property_map(distance.begin(), boost::get(boost::vertex_index, graph))));
+        for (std::size_t b = 0; b < n; ++b) {
+            if (vertexOf[b] < 0) continue;
+            const double d = distance[static_cast<std::size_t>(vertexOf[b])];
+            if (d < std::numeric_limits<double>::max()) km[a][b] = d;
+        }
+    }
+    return km;
+}
+
+} // namespace tembrook

@@ -1,0 +1,52 @@
+#pragma once
+#include "import/ImportOptions.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <memory>
+#include <vector>
+
+#include <ogr_geometry.h>
+#include <ogr_spatialref.h>
+
+namespace tembrook {
+
+// One municipality of the sources: every feature with its code, in the grid's
+// coordinate system.
+struct TSourceMunicipality {
+    QString Code;
+    QString Name;
+    int Number = 0;        // 1..N in code order
+    int Subprefecture = 0; // 1..S in order of each group's first code
+    int NumberInSub = 0;   // 1..30 in code order within the group
+    std::unique_ptr<OGRMultiPolygon> Shape;
+    OGREnvelope Envelope;
+};
+
+// The municipalities and the grid that holds them.
+struct TSourceRegion {
+    std::vector<TSourceMunicipality> Municipalities; // element Number - 1
+    QStringList SubprefectureNames;                  // element Subprefecture - 1
+    std::unique_ptr<OGRSpatialReference> Crs;        // projected, metres
+    std::array<double, 6> GeoTransform{};            // of the 1800 x 1800 grid, rows downward
+
+    const TSourceMunicipality* ByCode(const QString& code) const;
+};
+
+// Reads and numbers the municipality polygons; throws TImportError naming the
+// file (and the feature) on a missing field, a missing or unusable coordinate
+// system, or a count beyond the model's limits.
+TSourceRegion ReadSourceRegion(const TImportOptions& options);
+
+// Code order: numbers by value when both codes are numbers, else as text.
+bool CodeLess(const QString& a, const QString& b);
+
+// A transformation from src into the grid's system (GIS axis order), or a TImportError for file.
+std::unique_ptr<OGRCoordinateTransformation> TransformTo(const OGRSpatialReference& from, const OGRSpatialReference& to,
+                                                         const QString& file);
+
+// The file name as messages show it.
+QString SourceName(const std::filesystem::path& path);
+
+} // namespace tembrook
