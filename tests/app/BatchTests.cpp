@@ -3,7 +3,7 @@
 #include "BatchProcess.h"
 #include "RegionFiles.h"
 #include "WriteFailureSupport.h"
-#include "Tables.h"
+#include "demo/Tables.h"
 
 #include "app/BatchCommand.h"
 #include "model/FileError.h"
