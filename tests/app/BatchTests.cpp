@@ -4,7 +4,7 @@
 #include "RegionFiles.h"
 #include "ReadOnlyFolder.h"
 #include "WriteFailureSupport.h"
-#include "Tables.h"
+#include "demo/Tables.h"
 
 #include "app/BatchCommand.h"
 #include "model/FileError.h"
