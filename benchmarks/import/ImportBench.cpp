@@ -1,6 +1,6 @@
 // Importing the demo region's open-data sources (polygons, roads with every
 // road distance, forests, businesses, catalogues) into a new region folder.
-#include "OpenDataSources.h"
+#include "demo/OpenDataSources.h"
 #include "import/RegionImport.h"
 
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #include "import/ImportRaster.h"
 
-#include "Raster.h" // the demo region's raster headers and feature colours
+#include "demo/Raster.h" // the demo region's raster headers and feature colours
 #include "import/ImportError.h"
 #include "model/Region.h"
 

@@ -1,7 +1,7 @@
 #include "import/RegionImport.h"
 
-#include "Tables.h" // the demo region's sawing table
-#include "Writers.h"
+#include "demo/Tables.h" // the demo region's sawing table
+#include "demo/Writers.h"
 #include "import/ImportError.h"
 #include "import/ImportRaster.h"
 #include "import/RoadNetwork.h"

@@ -1,6 +1,6 @@
 #include "import/SourceTables.h"
 
-#include "Writers.h"
+#include "demo/Writers.h"
 #include "import/ImportError.h"
 #include "map/GdalHandles.h"
 #include "model/Region.h"

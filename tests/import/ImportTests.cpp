@@ -3,7 +3,7 @@
 #include "BatchProcess.h"
 #include "ImportFixture.h"
 
-#include "OpenDataSources.h"
+#include "demo/OpenDataSources.h"
 #include "harvest/BatchHarvest.h"
 #include "harvest/PredictHarvest.h"
 #include "import/RegionImport.h"

@@ -1,6 +1,6 @@
 // tembrook-make-region DIR [--full-matrix]: writes the invented demo region.
-#include "OpenDataSources.h"
-#include "RegionGenerator.h"
+#include "demo/OpenDataSources.h"
+#include "demo/RegionGenerator.h"
 
 #include <QGuiApplication>
 
