@@ -4,6 +4,8 @@
 #include "BatchFixture.h"
 
 #include <QFile>
+#include <QImage>
+#include <QRegularExpression>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -138,10 +140,14 @@ TEST_F(BatchValues, EveryExportOptionWritesAFileItsReaderAccepts)
                             "--dxf", Path("c.dxf")});
     ASSERT_EQ(chart.Exit, 0) << chart.Err.toStdString();
 
-    for (const char* pdf : {"r.pdf", "c.pdf"}) {
-        const TRun text = RunReader("pdftotext", {Path(pdf), "-"});
-        EXPECT_EQ(text.Exit, 0) << pdf << text.Err.toStdString();
-        EXPECT_TRUE(text.Out.contains(QStringLiteral("町1"))) << pdf << "\n" << text.Out.toStdString();
+    const struct {
+        const char* file;
+        const char16_t* word; // a text the page must hold as text
+    } pdfs[] = {{"r.pdf", u"町1"}, {"c.pdf", u"建築工事"}};
+    for (const auto& pdf : pdfs) {
+        const TRun text = RunReader("pdftotext", {Path(pdf.file), "-"});
+        EXPECT_EQ(text.Exit, 0) << pdf.file << text.Err.toStdString();
+        EXPECT_TRUE(text.Out.contains(QString::fromUtf16(pdf.word))) << pdf.file << "\n" << text.Out.toStdString();
     }
     for (const char* svg : {"r.svg", "c.svg"}) {
         const TRun render = RunReader("rsvg-convert", {"-o", Path("rendered.png"), Path(svg)});

@@ -99,6 +99,7 @@ TEST_F(MemberWindows, TypingIntoASelectedCellReplacesItsValue)
     ASSERT_TRUE(buzai.Open());
     buzai.show();
     buzai.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&buzai)); // returns once active: keys then reach the focus
     TMembersGrid& grid = *buzai.MemberSG;
     const int interval = QApplication::doubleClickInterval();
     QApplication::setDoubleClickInterval(0);
@@ -135,9 +136,11 @@ TEST_F(MemberWindows, TypingIntoASelectedCellReplacesItsValue)
         if (c.due == BeforeTyping) QApplication::processEvents();
         // Each key goes where the keyboard focus is at that moment, as typing does.
         for (const char key : {'1', '7'}) {
+            ASSERT_NE(QApplication::focusWidget(), nullptr) << c.name << " " << key;
             QTest::keyClick(QApplication::focusWidget(), key);
             if (c.due == BetweenKeys) QApplication::processEvents();
         }
+        ASSERT_NE(QApplication::focusWidget(), nullptr) << c.name << " return";
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QApplication::processEvents(); // any delayed editing has started by now
         grid.CommitEdit();
