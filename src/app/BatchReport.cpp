@@ -17,6 +17,7 @@ int RunReport(const TBatchArgs& args)
     options.Start = args.Has("--start") ? args.Date("--start") : DefaultReportStart(options.Date);
 
     const auto region = LoadPredictedRegion(args.Dir(), no);
+    PredictBatchMunicipalities(*region, ReachNumbers(*region, no, options.Km)); // the supply section's reach
     const auto data = LoadBatchRequirements(*region, no);
     if (!data) return BatchExitBadDataFile;
     const auto report = BuildReport(*region, no, *data, options);
