@@ -11,6 +11,7 @@
 #include "supply/ReachSupply.h"
 #include "supply/SupplyForm.h"
 
+#include <QFrame>
 #include <QPushButton>
 #include <QRadioButton>
 

@@ -52,6 +52,11 @@ struct TReachCase {
     std::vector<int> Expected; // in order: no, then by distance and number
 };
 
+void PrintTo(const TReachCase& c, std::ostream* out)
+{
+    *out << c.Name << ": " << c.No << " within " << c.Km << " km";
+}
+
 class ReachSetTest : public ::testing::TestWithParam<TReachCase> {};
 
 // Roads from 10: 20 at 49.9, 30 at 50 (not under 50), 40 and 41 at 99.9, 50 at 149.99, 60 at 150;
@@ -83,21 +88,21 @@ TEST(ReachSupply, SumsTheMembersPerSpeciesAndClassAndNothingElse)
     auto region = Roadless();
     Road(*region, 1, 2, 30);
     Road(*region, 1, 3, 120);
-    SetLogs(*region, 1, 0, 6, 100);
+    SetLogs(*region, 1, 0, 6, 200'000'000);
     SetLogs(*region, 2, 0, 6, 2'000'000'000); // a sum past the largest Integer must not wrap
     SetLogs(*region, 2, 2, 28, 7);
     SetLogs(*region, 3, 1, 10, 5);
     SetLogs(*region, 4, 1, 10, 1000); // no road from 1
 
     const TReachSupply near = ReachSupply(*region, 1, 100);
-    EXPECT_EQ(near.Logs[0][6], 2'000'000'100LL);
+    EXPECT_EQ(near.Logs[0][6], 2'200'000'000LL);
     EXPECT_EQ(near.Logs[2][28], 7);
     EXPECT_EQ(near.Logs[1][10], 0);
     EXPECT_EQ(ClampedKeibetsu(near.Logs)[0][6], 2'147'483'647);
 
     const TReachSupply far = ReachSupply(*region, 1, 150);
     EXPECT_EQ(far.Logs[1][10], 5);
-    EXPECT_EQ(SpeciesTotals(far.Logs), (TSpeciesLogs{2'000'000'100LL, 5, 7}));
+    EXPECT_EQ(SpeciesTotals(far.Logs), (TSpeciesLogs{2'200'000'000LL, 5, 7}));
     EXPECT_EQ(SpeciesLogs(far.Logs, 0, 7, 28), 0);
 }
 
