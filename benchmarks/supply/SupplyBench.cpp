@@ -72,8 +72,7 @@ void BM_LoadAllLogs(benchmark::State& state)
     TStatusPanels status;
     for (auto _ : state) {
         THarvestLogs logs;
-        const QStringList errors = logs.LoadAll(region, status, settings);
-        if (!errors.isEmpty()) state.SkipWithError("a log file failed");
+        if (!logs.LoadAll(region, status, settings).Errors.isEmpty()) state.SkipWithError("a log file failed");
     }
 }
 BENCHMARK(BM_LoadAllLogs)->Unit(benchmark::kMillisecond);

@@ -4,6 +4,7 @@
 
 #include "harvest/BatchHarvest.h"
 #include "platform/DataDir.h"
+#include "platform/Message.h"
 #include "supply/HarvestLogs.h"
 #include "supply/SupplyTables.h"
 
@@ -17,8 +18,9 @@ void PredictBatchMunicipalities(TRegion& region, const std::vector<int>& numbers
 {
     TStatusPanels status;
     THarvestLogs logs;
-    const QStringList errors = logs.Load(region, numbers, status, BatchHarvestSettings({}, ProgramDataDir()));
-    if (!errors.isEmpty()) throw THarvestError(errors.join(u'\n').toStdString());
+    const THarvestLoad load = logs.Load(region, numbers, status, BatchHarvestSettings({}, ProgramDataDir()));
+    if (!load.Errors.isEmpty()) throw THarvestError(load.Errors.join(u'\n').toStdString());
+    if (!load.CacheNotKept.isEmpty()) ShowMessage(load.CacheNotKept);
 }
 
 std::vector<int> ReachNumbers(const TRegion& region, int no, int km)

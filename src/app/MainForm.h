@@ -163,6 +163,7 @@ private:
     TBusinessLists lists;
     THarvestSettings harvestSettings;
     THarvestLogs harvestLogs; // the municipalities predicted in this session
+    bool harvestCacheWarned = false; // the prediction cache could not be kept, and the user was told
     std::unique_ptr<TSelectionController> session;
     std::unique_ptr<QSettings> userSettings;
     TWindowKeeper* keeper = nullptr;

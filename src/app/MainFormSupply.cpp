@@ -20,11 +20,16 @@ namespace tembrook {
 bool TMainForm::LoadHarvestLogs(const std::vector<int>& numbers)
 {
     TWaitCursor wait;
-    const QStringList errors = harvestLogs.Load(*region, numbers, status, harvestSettings, [this](int done, int total, int) {
+    const THarvestLoad load = harvestLogs.Load(*region, numbers, status, harvestSettings, [this](int done, int total, int) {
         status.Set(1, QStringLiteral(" 圏域の収穫予測 %1 / %2").arg(done).arg(total));
     });
-    if (errors.isEmpty()) return true;
-    ShowMessage(errors.join(u'\n'));
+    // Said once a session, as for the selection's own prediction.
+    if (!load.CacheNotKept.isEmpty() && !harvestCacheWarned) {
+        harvestCacheWarned = true;
+        ShowMessage(load.CacheNotKept);
+    }
+    if (load.Errors.isEmpty()) return true;
+    ShowMessage(load.Errors.join(u'\n'));
     return false;
 }
 

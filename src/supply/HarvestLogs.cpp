@@ -2,7 +2,7 @@
 
 namespace tembrook {
 
-QStringList THarvestLogs::Load(TRegion& region, const std::vector<int>& numbers, TStatusPanels& status,
+THarvestLoad THarvestLogs::Load(TRegion& region, const std::vector<int>& numbers, TStatusPanels& status,
                                const THarvestSettings& settings, const THarvestProgress& progress)
 {
     THarvestSettings quiet = settings;
@@ -10,21 +10,22 @@ QStringList THarvestLogs::Load(TRegion& region, const std::vector<int>& numbers,
     std::vector<int> pending;
     for (int no : numbers)
         if (IsMunicipality(no) && !IsLoaded(no)) pending.push_back(no);
-    QStringList errors;
+    THarvestLoad load;
     int done = 0;
     for (int no : pending) {
         try {
-            PredictHarvest(region, no, status, quiet);
+            const QString notKept = PredictHarvest(region, no, status, quiet);
+            if (load.CacheNotKept.isEmpty()) load.CacheNotKept = notKept;
             MarkLoaded(no);
         } catch (const std::exception& e) {
-            errors << QString::fromUtf8(e.what());
+            load.Errors << QString::fromUtf8(e.what());
         }
         if (progress) progress(++done, static_cast<int>(pending.size()), no);
     }
-    return errors;
+    return load;
 }
 
-QStringList THarvestLogs::LoadAll(TRegion& region, TStatusPanels& status, const THarvestSettings& settings,
+THarvestLoad THarvestLogs::LoadAll(TRegion& region, TStatusPanels& status, const THarvestSettings& settings,
                                   const THarvestProgress& progress)
 {
     std::vector<int> all;

@@ -15,6 +15,12 @@ namespace tembrook {
 // Progress of a load: municipalities done of total, the one just done.
 using THarvestProgress = std::function<void(int done, int total, int no)>;
 
+// What a load of several predictions says.
+struct THarvestLoad {
+    QStringList Errors;   // one message per municipality that failed (its counts stay zero)
+    QString CacheNotKept; // the first warning that a computed prediction could not be cached; empty when all were
+};
+
 class THarvestLogs {
 public:
     // Whether KeibetsuNum of no holds its prediction from this session.
@@ -29,12 +35,11 @@ public:
 
     // Predicts every municipality of `numbers` not loaded yet, through
     // PredictHarvest without its pause after a cache read; status panels 1 and
-    // 2 show each one's progress. Returns one message per municipality that
-    // failed (its counts stay zero and it is tried again next time).
-    QStringList Load(TRegion& region, const std::vector<int>& numbers, TStatusPanels& status,
-                     const THarvestSettings& settings, const THarvestProgress& progress = {});
+    // 2 show each one's progress. A municipality that failed is tried again next time.
+    [[nodiscard]] THarvestLoad Load(TRegion& region, const std::vector<int>& numbers, TStatusPanels& status,
+                                    const THarvestSettings& settings, const THarvestProgress& progress = {});
     // Every municipality of the region.
-    QStringList LoadAll(TRegion& region, TStatusPanels& status, const THarvestSettings& settings,
+    [[nodiscard]] THarvestLoad LoadAll(TRegion& region, TStatusPanels& status, const THarvestSettings& settings,
                         const THarvestProgress& progress = {});
 
 private:

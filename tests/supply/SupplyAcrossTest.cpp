@@ -125,7 +125,7 @@ protected:
         TStatusPanels status;
         region = LoadBatchRegion(dir, status).release();
         THarvestLogs logs;
-        ASSERT_TRUE(logs.LoadAll(*region, status, BatchHarvestSettings("builtin", TEMBROOK_WORKBOOKS)).isEmpty());
+        ASSERT_TRUE(logs.LoadAll(*region, status, BatchHarvestSettings("builtin", TEMBROOK_WORKBOOKS)).Errors.isEmpty());
         // The westernmost centre: a municipality at the region's edge.
         for (int m = 1; m <= MunicipalityCount; ++m)
             if (edge == 0 || region->ShichosonData[std::size_t(m)].CenterX < region->ShichosonData[std::size_t(edge)].CenterX)
