@@ -21,15 +21,15 @@ int RunResource(const TBatchArgs& args)
     const bool reach = supplyFrom == "reach";
     if (!reach && args.Has("--km")) throw TBatchUsageError("--km goes with --supply reach");
     const int km = args.Km();
-    const auto region = LoadPredictedRegion(args.Dir(), no);
+    TStatusPanels status;
+    const auto region = reach ? LoadBatchRegion(args.Dir(), status) : LoadPredictedRegion(args.Dir(), no);
+    // The reach's predictions, no's among them, in one load.
+    if (reach) PredictBatchMunicipalities(*region, ReachNumbers(*region, no, km));
     const auto data = LoadBatchRequirements(*region, no);
     if (!data) return BatchExitBadDataFile;
     // The municipality's own logs, or those of every municipality within km of it.
-    TKeibetsuNum resource = region->ShichosonData[static_cast<std::size_t>(no)].KeibetsuNum;
-    if (reach) {
-        PredictBatchMunicipalities(*region, ReachNumbers(*region, no, km));
-        resource = ClampedKeibetsu(ReachSupply(*region, no, km).Logs);
-    }
+    const TKeibetsuNum resource = reach ? ClampedKeibetsu(ReachSupply(*region, no, km).Logs)
+                                        : region->ShichosonData[static_cast<std::size_t>(no)].KeibetsuNum;
     if (format != TTableFormat::Text) {
         TTable table = ShigenGridTable(*region, no, resource, data->Members, data->Kidori, species);
         if (reach) table.Title += QStringLiteral("（%1km圏）").arg(km);

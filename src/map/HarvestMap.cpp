@@ -142,10 +142,27 @@ TRasterLayer ReachOutlineLayer(const TRegion& region, int no, int km)
     layer.Palette[OutlineIndex] = OutlineColour;
     if (!IsMunicipality(no)) return layer;
     const auto in = ReachMembers(region, no, km);
+    // Membership of the scanned window and a one-pixel frame around it (the raster's
+    // edge counts as outside), then a member pixel with a non-member neighbour.
+    const int w = LayerColumns + 2, h = LayerRows + 2;
+    std::vector<std::uint8_t> mask(std::size_t(w) * h, 0);
+    for (int r = 0; r < h; ++r) {
+        const int j = ScanRowFirst - 1 + r;
+        if (j < 0 || j >= RasterSize) continue;
+        std::uint8_t* out = &mask[std::size_t(r) * w];
+        for (int c = 0; c < w; ++c) {
+            const int i = ScanColumnFirst - 1 + c;
+            out[c] = i >= 0 && i < RasterSize && in[region.Pixel(i, j).tbReserved] ? 1 : 0;
+        }
+    }
     std::uint8_t* out = layer.Index.data();
-    for (int j = ScanRowFirst; j <= ScanRowLast; ++j)
-        for (int i = ScanColumnFirst; i <= ScanColumnLast; ++i, ++out)
-            if (OnOutline(region, in, i, j)) *out = OutlineIndex;
+    for (int r = 1; r <= LayerRows; ++r) {
+        const std::uint8_t* above = &mask[std::size_t(r - 1) * w];
+        const std::uint8_t* row = &mask[std::size_t(r) * w];
+        const std::uint8_t* below = &mask[std::size_t(r + 1) * w];
+        for (int c = 1; c <= LayerColumns; ++c, ++out)
+            if (row[c] & ~(row[c - 1] & row[c + 1] & above[c] & below[c])) *out = OutlineIndex;
+    }
     return layer;
 }
 
