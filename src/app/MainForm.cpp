@@ -400,6 +400,7 @@ void TMainForm::CreateSecondaryWindows()
     connect(&lists, &TBusinessLists::ShowCatalogForm, CatalogForm,
             [form = CatalogForm, showAndRaise] { showAndRaise(form); });
     InstallExports();
+    InstallSupply();
 }
 
 QSize TMainForm::OuterSize() const
@@ -657,6 +658,8 @@ void TMainForm::ReportBtnClick()
         ShowMessage(SelectFirst);
         return;
     }
+    // The report's supply section sums the reach's predictions.
+    if (!LoadReachLogs(selection.Shichoson, selection.Km)) return;
     ShowReportForm(this, *region, selection.Shichoson, selection.Km);
 }
 
