@@ -18,9 +18,6 @@ struct TMapExportOptions {
     bool Circle = true;
     TKindChecks Kinds{true, true, true, true, true};
     QDate Date;
-    // The business lists in the order the window shows them (the selection's);
-    // the region's file order when null. Must outlive the export.
-    const TKojo* Kojo = nullptr;
 };
 
 // The page of the map: A4 landscape, the sheet's millimetres as world units.
