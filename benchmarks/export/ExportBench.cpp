@@ -3,6 +3,7 @@
 // (and with the command's own work, the selection or the prediction, which is
 // far larger than either).
 #include "business/Kojo.h"
+#include "business/Selection.h"
 #include "export/RegionTables.h"
 #include "export/TableWriters.h"
 

@@ -5,6 +5,7 @@
 #include "business/Kojo.h"
 #include "business/KojoSelect.h"
 #include "business/Seihin.h"
+#include "business/Selection.h"
 #include "export/RegionTables.h"
 #include "export/TableWriters.h"
 #include "harvest/PredictHarvest.h"
