@@ -2,11 +2,13 @@
 #include "business/Kojo.h"
 #include "canvas/DrawingExport.h"
 #include "map/Boundaries.h"
+#include "map/HarvestMap.h"
 #include "model/Region.h"
 #include "platform/Result.h"
 
 #include <QDate>
 #include <filesystem>
+#include <optional>
 
 namespace tembrook {
 
@@ -18,6 +20,8 @@ struct TMapExportOptions {
     bool Circle = true;
     TKindChecks Kinds{true, true, true, true, true};
     QDate Date;
+    // The harvest map instead of the distance classes: what it counts.
+    std::optional<THarvestMapOptions> Harvest;
 };
 
 // The page of the map: A4 landscape, the sheet's millimetres as world units.
