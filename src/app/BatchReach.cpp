@@ -14,6 +14,7 @@
 #include "map/MapExport.h"
 #include "map/SelectionController.h"
 #include "map/ReachMap.h"
+#include "platform/Message.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -32,10 +33,10 @@ int RunReach(const TBatchArgs& args)
     TXYImage tempImg(DesignMapSize, DesignMapSize);
     TBusinessLists lists;
     TSelectionController session(*region, mapImg, tempImg, status, lists);
-    session.Options.KenikiIndex = kenikiIndex;
+    QObject::connect(&session, &TSelectionController::Warning, [](const QString& message) { ShowMessage(message); });
     // The start state (base map and overlay) before the click, as in the program.
-    DrawBaseMap(*region, mapImg, true);
-    session.MarkAll();
+    session.ArrangeMap();
+    session.SetReachIndex(kenikiIndex);
     session.SelectNumber(no);
 
     if (format == TTableFormat::Text)
@@ -46,10 +47,10 @@ int RunReach(const TBatchArgs& args)
         const auto saved = SavePictureFile(mapImg.Picture(), args.Option("--png"), "PNG");
         if (!saved) throw TBatchFailure(saved.Error());
     }
-    const TMapExportOptions exportOptions = session.ExportOptions(QDate::currentDate());
+    const TMapScene scene = session.Scene();
     for (const char* option : {"--pdf", "--svg", "--dxf", "--jwc"}) {
         if (!args.Has(option)) continue;
-        const auto written = ExportMap(args.Option(option), *region, exportOptions);
+        const auto written = ExportMap(args.Option(option), scene, QDate::currentDate());
         if (!written) throw TBatchFailure(written.Error());
     }
     return BatchExitOk;

@@ -74,11 +74,6 @@ std::optional<int> KojoKindOf(const QString& header)
     return std::nullopt;
 }
 
-TKojoMarker MapMarker(const TRegion& region, TXYImage& mapImg)
-{
-    return [&region, &mapImg](int no, int kind) { KojoMark(region, mapImg, no, kind); };
-}
-
 void KojoList(const TKojo& kojo, TBusinessLists& lists, int kind, int& line, const TKojoMarker& mark)
 {
     emit lists.CloseKojoForm();

@@ -26,8 +26,8 @@ inline const std::array<QString, KindCount> KojoKey = {
 // Which kinds are checked in the main window (Kojo0CB .. Kojo4CB).
 using TKindChecks = std::array<bool, KindCount>;
 
-// Draws one business marker for municipality `no` and kind `kind`. The program
-// draws on the map image (MapMarker); tests record the calls.
+// Marks one business of kind `kind` in municipality `no`. The program marks
+// it on the map (the map scene's MapMarker); tests record the calls.
 using TKojoMarker = std::function<void(int no, int kind)>;
 
 // Gives every business of every kind in kojo its road distance in km from
@@ -57,13 +57,6 @@ QString KojoEntryText(const TSpec& spec);
 // holds no key (only possible if the text was altered).
 std::optional<int> KojoKindOf(const QString& header);
 
-// One drawing pass on the map image: the marker "●" of kind `kind` (colour by
-// kind + 1, offset of ±11 world units by kind) at the centre of municipality
-// `no`. Draws nothing for a number outside 1..179.
-void KojoMark(const TRegion& region, TXYImage& mapImg, int no, int kind);
-// A marker that draws on mapImg through KojoMark; both must outlive it.
-TKojoMarker MapMarker(const TRegion& region, TXYImage& mapImg);
-
 // Writes the five-line block of `kind` into lists.Info2Mem from `line` on and
 // advances `line` by 5; marks the listed businesses; closes TKojoForm first.
 // Entry lines of a kind with fewer than three businesses stay empty.
@@ -75,9 +68,4 @@ void KojoList(const TKojo& kojo, TBusinessLists& lists, int kind, int& line, con
 // legend into panel 1. Businesses outside every municipality are counted but
 // not marked. Returns the total.
 int KojoMarkAll(const TRegion& region, const TKindChecks& checked, TStatusPanels& status, const TKojoMarker& mark);
-inline int KojoMarkAll(const TRegion& region, TXYImage& mapImg, const TKindChecks& checked, TStatusPanels& status)
-{
-    return KojoMarkAll(region, checked, status, MapMarker(region, mapImg));
-}
-
 } // namespace tembrook

@@ -1,4 +1,5 @@
 #include "business/KojoSelect.h"
+#include "model/Reach.h"
 
 #include <cstdio>
 
@@ -66,11 +67,7 @@ void SelectInSeihinMem(const TRegion& region, const TKojo& kojo, TBusinessLists&
 
 double KenikiLimit(int kenikiIndex)
 {
-    switch (kenikiIndex) {
-    case 0: return 50.0;
-    case 2: return 150.0;
-    default: return 100.0;
-    }
+    return ReachKm(kenikiIndex);
 }
 
 QString KyoriText(double km)

@@ -27,11 +27,6 @@ QString KyoriText(double km);
 // kenikiIndex is KenikiRG's item index; `mark` draws map markers.
 void KojoSelect(const TRegion& region, const TKojo& kojo, TBusinessLists& lists, TBusinessBox sender, int line,
                 int kenikiIndex, const TKojoMarker& mark);
-inline void KojoSelect(const TRegion& region, const TKojo& kojo, TBusinessLists& lists, TBusinessBox sender, int line,
-                       int kenikiIndex, TXYImage& mapImg)
-{
-    KojoSelect(region, kojo, lists, sender, line, kenikiIndex, MapMarker(region, mapImg));
-}
 
 // Fills KojoMem with `header` and every business of `kind` within the limit
 // (never fewer than the three nearest; lines 1..80, later ones only marked),

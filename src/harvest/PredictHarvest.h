@@ -21,7 +21,7 @@ struct THarvestSettings {
     // Folder of YieldBookLarch.xlsx / YieldBookFir.xlsx and of the LibreOffice bridge
     // script (the executable's folder in the program).
     std::filesystem::path WorkbookDir;
-    // The 500 ms pause after a cache read (events are processed meanwhile); batch turns it off.
+    // The 500 ms pause after a cache read, so its progress text can be read; batch turns it off.
     bool PauseAfterCacheRead = true;
     // When set, used instead of Application to start each run's application (tests count starts with it).
     TSpreadsheetFactory CreateApplication;
@@ -42,15 +42,19 @@ std::unique_ptr<TSpreadsheetApplication> CreateSpreadsheetApplication(const THar
 // running the books.
 bool HarvestLogIsFresh(const TRegion& region, int no);
 
-// Fills region.ShichosonData[no].KeibetsuNum from Logs/KNumNNN.txt when that file
-// is newer than ShichosonData.csv, else by running both yield books and writing
-// the file. Writes status panels 1 and 2 and shows the wait cursor meanwhile.
-// In restricted mode (no ShichosonData.csv) a municipality without a log file
-// keeps zeros and gets no file. A failure (spreadsheet, workbook, log file)
-// leaves KeibetsuNum at zeros and throws THarvestError, whose what() names the
-// municipality and what failed, after the cursor is restored and panel 1 has
-// " 失敗(time)" appended; no log file is written (the log is written atomically).
-// Concurrent calls for different municipalities of one region are safe.
+// The predicted logs of municipality no: read from Logs/KNumNNN.txt when that
+// file is newer than ShichosonData.csv, else by running both yield books and
+// writing the file. Writes status panels 1 and 2 meanwhile. In restricted mode
+// (no ShichosonData.csv) a municipality without a log file gets zeros and no
+// file. A failure (spreadsheet, workbook, log file) throws THarvestError,
+// whose what() names the municipality and what failed, after panel 1 has
+// " 失敗(time)" appended; no log file is written (the log is written
+// atomically). Reads the region only, so it may run on a worker thread;
+// concurrent calls for different municipalities of one region are safe.
+TKeibetsuNum PredictHarvestLogs(const TRegion& region, int no, TStatusPanels& status, const THarvestSettings& settings);
+
+// PredictHarvestLogs stored in region.ShichosonData[no].KeibetsuNum, which
+// holds zeros while it runs and after a failure.
 void PredictHarvest(TRegion& region, int no, TStatusPanels& status, const THarvestSettings& settings);
 
 // Species index (0 larch, 1 Todo fir, 2 sugi) that a run of book kind (0 larch, 1 fir)
@@ -74,11 +78,9 @@ QByteArray FormatHarvestLog(const TKeibetsuNum& keibetsuNum);
 // Writes the log file (its Logs folder created when missing) through the checked write path.
 TResult<> WriteHarvestLog(const std::filesystem::path& path, const TKeibetsuNum& keibetsuNum);
 
-// Waits at least ms milliseconds, processing pending events meanwhile.
-void DelayMs(unsigned ms);
-
-// The button that explains the precomputed predictions (shows a message, computes nothing).
-void AllZelmoraBtnClick(const TRegion& region);
+// What the all-municipality button says (it computes nothing): the predictions
+// are precomputed, or the restricted-use message.
+QString AllZelmoraMessage(const TRegion& region);
 
 // A prediction that failed; what() says what failed (in Japanese, for the message box).
 class THarvestError : public std::runtime_error {

@@ -1,7 +1,6 @@
 #include "model/RegionLoaders.h"
 
 #include "model/FileError.h"
-#include "platform/Message.h"
 #include "platform/NumberStream.h"
 #include "platform/TextFile.h"
 
@@ -107,7 +106,7 @@ void LoadShichosonName(TRegion& region)
         const QStringList f = SplitCsv(lines[i]);
         at.NeedFields(f.size(), 2);
         if (at.Integer(f[0]) != i)
-            ShowMessage(QStringLiteral("ファイル \"ShichosonName.csv\" の書式が不適切です."));
+            region.LoadWarnings << QStringLiteral("ファイル \"ShichosonName.csv\" の書式が不適切です.");
         region.ShichosonData[i].Name = f[1];
         region.ShichosonData[i].Chiishisu = 17;
     }
@@ -275,7 +274,7 @@ void LoadKojo(TRegion& region)
         TSpec& spec = list.Spec[++list.Num];
         spec.Name = f[3];
         const int m = names.Find(f[4]);
-        if (m == 0) ShowMessage(QStringLiteral("AreaNo Over ") + f[4]);
+        if (m == 0) region.LoadWarnings << QStringLiteral("AreaNo Over ") + f[4];
         spec.ShichosonNo = m; // 0: no municipality; distances treat it as unreachable
         spec.ShinkokyokuNo = shinkokyoku;
         spec.Shozaichi = f[5];

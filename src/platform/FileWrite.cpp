@@ -1,5 +1,6 @@
 #include "FileWrite.h"
 
+#include <fstream>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -73,14 +74,24 @@ void RemoveLeftovers(const std::filesystem::path& target)
     }
 }
 
+// The process's umask, read without setting it: writes run on worker threads
+// too, and setting it even for a moment would give another thread's new files
+// the wrong mode.
+mode_t CurrentUmask()
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+    return 022;
+}
+
 // The mode a new file gets (0666 less the umask), or the mode of the file it replaces.
 mode_t TargetMode(const std::filesystem::path& path)
 {
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0) return st.st_mode & 07777;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    return 0666 & ~CurrentUmask();
 }
 
 class TTemporaryFile {

@@ -98,9 +98,10 @@ TEST(CatalogPicture, LoadsAJpegAndReportsAMissingOrBrokenOne)
     EXPECT_TRUE(messages.Messages().isEmpty());
 
     EXPECT_FALSE(CatalogPicture(folder / "0002.JPG"));
-    EXPECT_FALSE(CatalogPicture(folder / "0003.JPG"));
-    ASSERT_EQ(messages.Messages().size(), 2);
-    EXPECT_TRUE(messages.Messages()[1].contains(QStringLiteral("0003.JPG")));
+    const auto missing = CatalogPicture(folder / "0003.JPG");
+    EXPECT_FALSE(missing);
+    EXPECT_TRUE(missing.Error().contains(QStringLiteral("0003.JPG")));
+    EXPECT_TRUE(messages.Messages().isEmpty()) << "the viewer shows it";
 }
 
 } // namespace
