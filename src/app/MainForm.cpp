@@ -216,6 +216,12 @@ void TMainForm::CreateMap()
         RefreshHarvestChart();
     });
     connect(harvest.get(), &THarvestRunner::Failed, this, [](int, const QString& message) { ShowMessage(message); });
+    connect(harvest.get(), &THarvestRunner::CacheNotKept, this, [this](const QString& message) {
+        // Said once a session: every later prediction in this region meets the same disk.
+        if (harvestCacheWarned) return;
+        harvestCacheWarned = true;
+        ShowMessage(message);
+    });
     // Legend and scale bar over the map on the screen only: captures, caches and exports stay as they are.
     MapImg->SetOverlay([this](QPainter& p) {
         const bool selection = IsMunicipality(session->ShichosonNo());

@@ -43,8 +43,14 @@ THarvestRunner::THarvestRunner(const TRegion& region, THarvestSettings settings,
                                           Qt::QueuedConnection);
             });
             try {
-                const TKeibetsuNum logs = PredictHarvestLogs(d->region, no, status, d->settings);
-                QMetaObject::invokeMethod(this, [this, no, logs] { emit Finished(no, logs); }, Qt::QueuedConnection);
+                const THarvestPrediction prediction = PredictHarvestLogs(d->region, no, status, d->settings);
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, no, prediction] {
+                        emit Finished(no, prediction.Logs);
+                        if (!prediction.CacheNotKept.isEmpty()) emit CacheNotKept(prediction.CacheNotKept);
+                    },
+                    Qt::QueuedConnection);
             } catch (const std::exception& e) {
                 const QString message = QString::fromUtf8(e.what());
                 QMetaObject::invokeMethod(this, [this, no, message] { emit Failed(no, message); }, Qt::QueuedConnection);

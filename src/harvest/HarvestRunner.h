@@ -35,6 +35,8 @@ signals:
     void Finished(int no, const tembrook::TKeibetsuNum& logs);
     // The prediction of no failed; message says what failed, for a message box.
     void Failed(int no, const QString& message);
+    // A prediction was computed but its log could not be cached (after Finished).
+    void CacheNotKept(const QString& message);
 
 private:
     struct TImpl;

@@ -3,6 +3,7 @@
 #include "harvest/BuiltinSpreadsheet.h"
 #include "harvest/LibreOfficeSpreadsheet.h"
 #include "harvest/YieldBook.h"
+#include "platform/CacheStamp.h"
 #include "platform/DosStamp.h"
 #include "platform/FileWrite.h"
 #include "platform/NumberStream.h"
@@ -125,14 +126,15 @@ TResult<TKeibetsuNum> ParseHarvestLog(const QByteArray& bytes)
     return counts;
 }
 
-TResult<> WriteHarvestLog(const std::filesystem::path& path, const TKeibetsuNum& keibetsuNum)
+TResult<> WriteHarvestLog(const std::filesystem::path& path, const TKeibetsuNum& keibetsuNum,
+                          const std::optional<TCacheSources>& sources)
 {
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
     if (ec)
         return Failure(QStringLiteral("フォルダ \"%1\" を作成できません: %2")
                            .arg(QString::fromStdString(path.parent_path().string()), QString::fromStdString(ec.message())));
-    return WriteFileAtomically(path, FormatHarvestLog(keibetsuNum));
+    return WriteCacheFile(path, FormatHarvestLog(keibetsuNum), sources);
 }
 
 QByteArray FormatHarvestLog(const TKeibetsuNum& keibetsuNum)
@@ -189,13 +191,32 @@ void RunYieldBook(int kind, const TShichoson& shichoson, TKeibetsuNum& keibetsuN
     }
 }
 
+namespace {
+std::optional<TCacheSources> HarvestLogSources(const TRegion& region)
+{
+    return StampSources({region.File("ShichosonData.csv")});
+}
+} // namespace
+
 bool HarvestLogIsFresh(const TRegion& region, int no)
 {
-    return CacheIsFresh(NumberedFile(region.Dir, "Logs", "KNum", no, ".txt"), region.File("ShichosonData.csv"));
+    const auto log = NumberedFile(region.Dir, "Logs", "KNum", no, ".txt");
+    // A log that records its source belongs to that source's bytes alone; an older
+    // log (or one without a readable source) goes by the files' times.
+    if (const auto sources = HarvestLogSources(region)) {
+        switch (CompareCacheRecord(log, *sources)) {
+        case TCacheRecord::Matches: return true;
+        case TCacheRecord::Differs: return false;
+        case TCacheRecord::Unrecorded: break;
+        }
+    }
+    return CacheIsFresh(log, region.File("ShichosonData.csv"));
 }
 
-TKeibetsuNum PredictHarvestLogs(const TRegion& region, int no, TStatusPanels& status, const THarvestSettings& settings)
+THarvestPrediction PredictHarvestLogs(const TRegion& region, int no, TStatusPanels& status,
+                                      const THarvestSettings& settings)
 {
+    QString cacheNotKept;
     if (!IsMunicipality(no)) throw THarvestError("PredictHarvest: no municipality " + std::to_string(no));
     const TShichoson& shichoson = region.ShichosonData[static_cast<std::size_t>(no)];
     status.Set(1, QStringLiteral(" ") + shichoson.Name + QStringLiteral("(#") + QString::number(no) +
@@ -216,9 +237,13 @@ TKeibetsuNum PredictHarvestLogs(const TRegion& region, int no, TStatusPanels& st
             // Without the sub-compartment data the books would predict zeros, and a
             // log of zeros would later pass for a real prediction: write nothing.
         } else {
+            // Stamped before the books run: the record names the data the prediction used.
+            const auto sources = HarvestLogSources(region);
             RunYieldBook(0, shichoson, logs, settings);
             RunYieldBook(1, shichoson, logs, settings);
-            if (const auto written = WriteHarvestLog(logFile, logs); !written) FailLog(written.Error());
+            // A region on a read-only or full disk still gets its answer; only the cache is lost.
+            if (const auto written = WriteHarvestLog(logFile, logs, sources); !written)
+                cacheNotKept = HarvestCacheNotKeptMessage(written.Error());
         }
     } catch (const std::exception& e) {
         status.Set(1, status.Text(1) + QStringLiteral(" 失敗(") + TimeText() + QStringLiteral(")"));
@@ -229,15 +254,22 @@ TKeibetsuNum PredictHarvestLogs(const TRegion& region, int no, TStatusPanels& st
                                 .toStdString());
     }
     status.Set(1, status.Text(1) + QStringLiteral(" 終了(") + TimeText() + QStringLiteral(")"));
-    return logs;
+    return {logs, cacheNotKept};
 }
 
-void PredictHarvest(TRegion& region, int no, TStatusPanels& status, const THarvestSettings& settings)
+QString HarvestCacheNotKeptMessage(const QString& reason)
+{
+    return QStringLiteral("収穫予測の結果は使いますが、キャッシュ (Logs フォルダ) に保存できませんでした. 次回も再計算します.\n%1")
+        .arg(reason);
+}
+
+QString PredictHarvest(TRegion& region, int no, TStatusPanels& status, const THarvestSettings& settings)
 {
     if (IsMunicipality(no)) region.ShichosonData[static_cast<std::size_t>(no)].KeibetsuNum = {};
     // Partial sums or a half-read log would pass for a prediction: zeros until it succeeds.
-    const TKeibetsuNum logs = PredictHarvestLogs(region, no, status, settings);
-    region.ShichosonData[static_cast<std::size_t>(no)].KeibetsuNum = logs;
+    const THarvestPrediction prediction = PredictHarvestLogs(region, no, status, settings);
+    region.ShichosonData[static_cast<std::size_t>(no)].KeibetsuNum = prediction.Logs;
+    return prediction.CacheNotKept;
 }
 
 QString AllZelmoraMessage(const TRegion& region)

@@ -1,6 +1,7 @@
 #pragma once
 #include "harvest/Spreadsheet.h"
 #include "model/Region.h"
+#include "platform/CacheStamp.h"
 #include "platform/Result.h"
 #include "platform/StatusPanels.h"
 
@@ -37,25 +38,40 @@ TSpreadsheet SpreadsheetFromEnvironment();
 // A new application object of the chosen kind (the start of one yield-book run).
 std::unique_ptr<TSpreadsheetApplication> CreateSpreadsheetApplication(const THarvestSettings& settings);
 
-// Whether municipality no's log file is newer than ShichosonData.csv (by their
-// DOS stamps, 2-second resolution), so that PredictHarvest reads it instead of
-// running the books.
+// Whether municipality no's log file belongs to ShichosonData.csv as it is now, so
+// that PredictHarvest reads it instead of running the books: a log written by this
+// program records the data's size and checksum beside it (KNumNNN.txt.source) and
+// is fresh exactly when they match; a log without that record is fresh when it is
+// newer than the data (DOS stamps, 2-second resolution; within one stamp, the
+// full modification times).
 bool HarvestLogIsFresh(const TRegion& region, int no);
 
+// What a prediction gives: the logs, and when a computed prediction could not
+// be kept in the log cache (a read-only or full disk) the text that says so,
+// for the caller to show once (empty when it was kept or nothing was written).
+struct THarvestPrediction {
+    TKeibetsuNum Logs{};
+    QString CacheNotKept;
+};
+
 // The predicted logs of municipality no: read from Logs/KNumNNN.txt when that
-// file is newer than ShichosonData.csv, else by running both yield books and
-// writing the file. Writes status panels 1 and 2 meanwhile. In restricted mode
-// (no ShichosonData.csv) a municipality without a log file gets zeros and no
-// file. A failure (spreadsheet, workbook, log file) throws THarvestError,
-// whose what() names the municipality and what failed, after panel 1 has
+// file is fresh, else by running both yield books and writing the file and its
+// record. Writes status panels 1 and 2 meanwhile. In restricted mode (no
+// ShichosonData.csv) a municipality without a log file gets zeros and no file.
+// A failure (spreadsheet, workbook, log file) throws THarvestError, whose
+// what() names the municipality and what failed, after panel 1 has
 // " 失敗(time)" appended; no log file is written (the log is written
 // atomically). Reads the region only, so it may run on a worker thread;
 // concurrent calls for different municipalities of one region are safe.
-TKeibetsuNum PredictHarvestLogs(const TRegion& region, int no, TStatusPanels& status, const THarvestSettings& settings);
+THarvestPrediction PredictHarvestLogs(const TRegion& region, int no, TStatusPanels& status,
+                                      const THarvestSettings& settings);
 
 // PredictHarvestLogs stored in region.ShichosonData[no].KeibetsuNum, which
-// holds zeros while it runs and after a failure.
-void PredictHarvest(TRegion& region, int no, TStatusPanels& status, const THarvestSettings& settings);
+// holds zeros while it runs and after a failure; returns CacheNotKept.
+QString PredictHarvest(TRegion& region, int no, TStatusPanels& status, const THarvestSettings& settings);
+
+// The warning that a computed prediction could not be cached, with the write's reason.
+QString HarvestCacheNotKeptMessage(const QString& reason);
 
 // Species index (0 larch, 1 Todo fir, 2 sugi) that a run of book kind (0 larch, 1 fir)
 // gives a sub-compartment of this species code; nullopt when the run skips it.
@@ -75,8 +91,10 @@ TResult<TKeibetsuNum> ParseHarvestLog(const QByteArray& bytes);
 // The 87-line log file of a municipality's KeibetsuNum ("%d %3d %10d", CR LF).
 QByteArray FormatHarvestLog(const TKeibetsuNum& keibetsuNum);
 
-// Writes the log file (its Logs folder created when missing) through the checked write path.
-TResult<> WriteHarvestLog(const std::filesystem::path& path, const TKeibetsuNum& keibetsuNum);
+// Writes the log file (its Logs folder created when missing) and the record of
+// its sources (none when nullopt) through the checked write path.
+TResult<> WriteHarvestLog(const std::filesystem::path& path, const TKeibetsuNum& keibetsuNum,
+                          const std::optional<TCacheSources>& sources = std::nullopt);
 
 // What the all-municipality button says (it computes nothing): the predictions
 // are precomputed, or the restricted-use message.

@@ -1,8 +1,8 @@
 #include "FileWrite.h"
 
-#include <fstream>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
@@ -74,16 +74,28 @@ void RemoveLeftovers(const std::filesystem::path& target)
     }
 }
 
-// The process's umask, read without setting it: writes run on worker threads
-// too, and setting it even for a moment would give another thread's new files
-// the wrong mode.
-mode_t CurrentUmask()
+// The process's file-creation mask, read once from the kernel's status file.
+// Setting and restoring it with umask() would race with every other thread that
+// creates a file meanwhile (and with another writer doing the same, leaving the
+// mask at 0 for good). Without the status file, the usual 022.
+mode_t ProcessUmask()
 {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
-    return 022;
+    static const mode_t mask = [] {
+        std::FILE* status = std::fopen("/proc/self/status", "re");
+        if (!status) return static_cast<mode_t>(022);
+        char line[256];
+        mode_t found = 022;
+        while (std::fgets(line, sizeof line, status)) {
+            unsigned value = 0;
+            if (std::sscanf(line, "Umask: %o", &value) == 1) {
+                found = static_cast<mode_t>(value & 0777);
+                break;
+            }
+        }
+        std::fclose(status);
+        return found;
+    }();
+    return mask;
 }
 
 // The mode a new file gets (0666 less the umask), or the mode of the file it replaces.
@@ -91,7 +103,7 @@ mode_t TargetMode(const std::filesystem::path& path)
 {
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0) return st.st_mode & 07777;
-    return 0666 & ~CurrentUmask();
+    return 0666 & ~ProcessUmask();
 }
 
 class TTemporaryFile {
