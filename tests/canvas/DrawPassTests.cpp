@@ -199,7 +199,7 @@ TEST(DrawPass, NestedPassesKeepTheirOwnState)
         EXPECT_EQ(chart.PixelX(105), 337);
         EXPECT_EQ(map.PixelX(1799), 768);
         TDrawPass inner(map, A4_, ChartLike);
-        EXPECT_EQ(map.PixelX(105), 337);
+        EXPECT_EQ(map.PixelX(105), 384);  // the inner window's middle: the sheet's centre
         EXPECT_EQ(map.State().LineColor, BLACK_);
     }
     EXPECT_EQ(map.PixelX(1799), 768);

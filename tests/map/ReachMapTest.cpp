@@ -2,6 +2,7 @@
 #include "map/BaseMap.h"
 #include "map/MapRaster.h"
 #include "map/MapScene.h"
+#include "map/MapSetup.h"
 #include "map/ReachMap.h"
 #include "platform/Message.h"
 #include "platform/UiHooks.h"
