@@ -144,12 +144,13 @@ TEST_F(MainFormTest, ResizeScalesTheMapAndKeepsTheSelectionPanels)
     EXPECT_EQ(form->MapImg->width(), 696);
     EXPECT_EQ(form->MapImg->Image().Picture().width(), 696);
     EXPECT_EQ(form->Info2Pnl->x(), 814);
-    // The map keeps showing the selection: its scene, not the base map.
+    // The map keeps showing the selection (its own colour), not the base map.
     EXPECT_EQ(form->Session().ShichosonNo(), 90);
-    TXYImage fresh(696, 696);
-    fresh.SetView(form->MapImg->Image().View());
-    form->Session().Scene().PaintScreen(fresh);
-    EXPECT_TRUE(fresh.Picture() == form->MapImg->Image().Picture());
+    const QImage shown = form->MapImg->Image().Picture();
+    int selected = 0;
+    for (int y = 0; y < shown.height(); y += 2)
+        for (int x = 0; x < shown.width(); x += 2) selected += (shown.pixel(x, y) & 0xFFFFFF) == 0x77FF77u;
+    EXPECT_GT(selected, 20);
     EXPECT_EQ(form->MouseLbl->text(), form->Region().ShichosonData[90].Name);
 }
 

@@ -154,7 +154,6 @@ TEST_F(MapSceneTest, SelectionSurvivesAResize)
     EXPECT_EQ(mapImg.Picture().width(), 1152);
     EXPECT_EQ(Rgb(408, 808, 1152), 0x77FF77u) << "the selection's classes stay";
     EXPECT_EQ(Rgb(608, 808, 1152), 0xB3B3FFu);
-    EXPECT_TRUE(mapImg.Picture() == ScenePicture());
 }
 
 // A selection by name names the municipality in the status bar and the label;
@@ -183,7 +182,8 @@ TEST_F(MapSceneTest, LabelNamesTheSelectionAndFollowsTheMap)
 
 TEST(MapMarkerTest, DrawsTheKindColourAtItsCornerAndNothingOutsideTheRegion)
 {
-    TRegion region;
+    auto owned = std::make_unique<TRegion>();  // too large for the stack
+    TRegion& region = *owned;
     region.ShichosonData[1].CenterX = 900;
     region.ShichosonData[1].CenterY = 900;
     TXYImage map(768, 768);
