@@ -44,6 +44,11 @@ struct TGisOptions {
     bool Predicted = true; // the municipalities' KeibetsuNum hold the prediction; else the log fields are null
 };
 
+// GeoPackage: one table per layer. GeoJSON: one FeatureCollection holding the
+// features of every layer, each with a "layer" property naming its layer and
+// the properties of that layer (the others' are absent).
+enum class TGisFormat { GeoPackage, GeoJson };
+
 // Layer names.
 inline constexpr const char* MunicipalitiesLayer = "municipalities";
 inline constexpr const char* BusinessesLayer = "businesses";
