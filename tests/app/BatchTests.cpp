@@ -1,5 +1,6 @@
 // Runs tembrook-batch as a real process on a small fixture region and checks
 // what a script sees: stdout, the exit status and stderr.
+#include "BatchFixture.h"
 #include "BatchProcess.h"
 #include "RegionFiles.h"
 #include "ReadOnlyFolder.h"
@@ -21,76 +22,12 @@
 #include <gtest/gtest.h>
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <ostream>
 
 namespace tembrook {
 namespace {
-
-// Municipality m owns a 40-pixel square of first-class pixels in a 14 x 13
-// grid inside the scanned window, so every centre exists.
-QByteArray FixtureRaster()
-{
-    constexpr int size = RasterSize;
-    QByteArray bytes(70 + size * size * 4, '\0');
-    auto put32 = [&](int at, std::uint32_t v) {
-        for (int b = 0; b < 4; ++b) bytes[at + b] = static_cast<char>((v >> (8 * b)) & 0xFF);
-    };
-    bytes[0] = 'B';
-    bytes[1] = 'M';
-    put32(2, static_cast<std::uint32_t>(bytes.size()));
-    put32(10, 70);
-    put32(14, 56);
-    put32(18, size);
-    put32(22, size);
-    bytes[26] = 1;
-    bytes[28] = 32;
-    for (int m = 1; m <= MunicipalityCount; ++m) {
-        const int column = 100 + ((m - 1) % 14) * 120, row = 200 + ((m - 1) / 14) * 110;
-        for (int j = row; j < row + 40; ++j)
-            for (int i = column; i < column + 40; ++i) {
-                char* px = bytes.data() + 70 + (static_cast<qsizetype>(j) * size + i) * 4;
-                px[0] = static_cast<char>(m); // municipality, blue, green, red
-                px[1] = static_cast<char>(200);
-                px[2] = static_cast<char>(230);
-                px[3] = static_cast<char>(250);
-            }
-    }
-    return bytes;
-}
-
-using testing::TRun;
-
-class BatchTest : public ::testing::Test {
-protected:
-    void SetUp() override { WriteRegion(); }
-
-    // Writes (again) every file of the fixture region.
-    void WriteRegion()
-    {
-        dir = files.Write();
-        for (const char* sub : {"Maps", "Logs", "Members"}) std::filesystem::create_directories(dir / sub);
-        Write("Kidori.txt", EncodeCp932(region::KidoriText()));
-        Write("ZelmoraNo.bmp", FixtureRaster());
-    }
-
-    void Write(const char* name, const QByteArray& bytes) const
-    {
-        ASSERT_TRUE(WriteFileAtomically(dir / name, bytes).Ok());
-    }
-
-    // Runs the command with --dir of the fixture added (unless noDir).
-    TRun Run(QStringList args, bool addDir = true) const
-    {
-        if (addDir) args << "--dir" << QString::fromStdString(dir.string());
-        return testing::RunProcess(TEMBROOK_BATCH, args);
-    }
-
-    QString Path(const char* name) const { return QString::fromStdString((dir / name).string()); }
-
-    testing::TRegionFiles files;
-    std::filesystem::path dir;
-};
 
 TEST_F(BatchTest, CheckPrintsTheCountsOfTheLoadedRegion)
 {
@@ -108,7 +45,8 @@ TEST_F(BatchTest, HelpListsEveryCommandOnStdout)
     EXPECT_EQ(run.Exit, 0);
     EXPECT_EQ(run.Err, "");
     EXPECT_TRUE(run.Out.startsWith("usage: tembrook-batch COMMAND [ARGS]\n"));
-    for (const char* command : {"chart", "check", "members", "precompute", "predict", "reach", "report", "resource"})
+    for (const char* command :
+         {"chart", "check", "members", "precompute", "predict", "reach", "report", "resource", "supply", "woodshed"})
         EXPECT_TRUE(run.Out.contains(QStringLiteral("\n  %1 ").arg(command))) << command;
     // Without a command the same list goes to stderr with status 1.
     const TRun none = Run({}, false);
@@ -189,8 +127,49 @@ INSTANTIATE_TEST_SUITE_P(
         TBadArguments{"PrecomputeJobs", {"precompute", "--jobs", "0"}, "--jobs must be 1..64, not '0'"},
         TBadArguments{"Spreadsheet", {"predict", "1", "--spreadsheet", "excel"},
                       "--spreadsheet must be builtin or libreoffice"},
-        TBadArguments{"Format", {"members", "1", "--format", "xml"}, "--format must be text, csv or json, not 'xml'"}),
+        TBadArguments{"Format", {"members", "1", "--format", "xml"}, "--format must be text, csv or json, not 'xml'"},
+        TBadArguments{"SupplySpecies", {"supply", "1", "--species", "3"},
+                      "--species must be 0 (larch), 1 (Todo fir) or 2 (sugi), not '3'"},
+        TBadArguments{"SupplyKm", {"supply", "1", "--km", "70"}, "--km must be 50, 100 or 150"},
+        TBadArguments{"ResourceSupply", {"resource", "1", "--species", "0", "--supply", "all"},
+                      "--supply must be own or reach"},
+        TBadArguments{"ResourceKmWithoutReach", {"resource", "1", "--species", "0", "--km", "50"},
+                      "--km goes with --supply reach"},
+        TBadArguments{"WoodshedNoKind", {"woodshed"}, "--kind is required"},
+        TBadArguments{"WoodshedKind", {"woodshed", "--kind", "5"}, "--kind must be 0..4, not '5'"},
+        TBadArguments{"HarvestSpeciesAlone", {"reach", "1", "--species", "0"},
+                      "--species and --diameters go with --harvest-map"},
+        TBadArguments{"HarvestDiameters", {"reach", "1", "--harvest-map", "--diameters", "130-420"},
+                      "--diameters must be FROM-TO in mm, multiples of 20 within 0-560, not '130-420'"}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(BatchTest, ResourceFromTheReachIsTheSupplysLogs)
+{
+    // Fixture distances: municipality i to j is i + j km, so 1 reaches 2..48 under 50 km.
+    const TRun supply = Run({"supply", "1", "--km", "50", "--species", "0", "--format", "json"});
+    ASSERT_EQ(supply.Exit, 0) << supply.Err.toStdString();
+    const QJsonObject json = QJsonDocument::fromJson(supply.Out.toUtf8()).object();
+    EXPECT_EQ(json["municipalities"].toArray().size(), 48);
+    std::map<int, double> logs;
+    for (const QJsonValue& row : json["rows"].toArray()) logs[row["diameter"].toInt()] = row["logs"].toDouble();
+    ASSERT_EQ(logs.size(), 29u);
+
+    const TRun resource = Run({"resource", "1", "--species", "0", "--supply", "reach", "--km", "50", "--format", "json"});
+    ASSERT_EQ(resource.Exit, 0) << resource.Err.toStdString();
+    const QJsonArray rows = QJsonDocument::fromJson(resource.Out.toUtf8()).object()["rows"].toArray();
+    ASSERT_EQ(rows.size(), 16);
+    double any = 0;
+    for (const QJsonValue& row : rows) {
+        EXPECT_EQ(row["resource"].toDouble(), logs[row["diameter"].toInt()]) << row["diameter"].toInt();
+        any += row["resource"].toDouble();
+    }
+    EXPECT_GT(any, 0);
+
+    const TRun text = Run({"supply", "1", "--km", "50"});
+    ASSERT_EQ(text.Exit, 0);
+    EXPECT_TRUE(text.Out.startsWith("# 50 km: 48 municipalities\n#   1    0.0 町1\n#   2    3.0 町2\n")) << text.Out.toStdString();
+    EXPECT_EQ(text.Out.count('\n'), 1 + 48 + 87); // the reach, then the log file's lines
+}
 
 TEST_F(BatchTest, OptionWithoutValueIsABadArgument)
 {
@@ -280,12 +259,12 @@ TEST_F(BatchTest, WriteFailuresGiveExitThreeAndTheFileWithTheReason)
     }
 }
 
-// A full disk: the files that stood there stay byte for byte, the message names the
-// file and the system's reason, and the run ends with status 3.
+// A full disk (or a file-size limit where no tmpfs can be mounted): the files that
+// stood there stay byte for byte, the message names the file and the system's
+// reason, and the run ends with status 3.
 TEST_F(BatchTest, FullDiskKeepsTheOldFilesAndGivesExitThree)
 {
-    testing::TFullFileSystem fs;
-    if (!fs.Mounted()) GTEST_SKIP() << fs.WhyNot();
+    testing::TFailingWrites fs;
     const QByteArray old("the picture the user made last week");
     const QString png = QString::fromStdString((fs.Dir() / "c.png").string());
     const QString jwc = QString::fromStdString((fs.Dir() / "c.jwc").string());
@@ -297,7 +276,7 @@ TEST_F(BatchTest, FullDiskKeepsTheOldFilesAndGivesExitThree)
                                     QStringList{"reach", "1", "--png", png}, QStringList{"report", "1", "--pdf", pdf}}) {
         const TRun run = Run(args);
         EXPECT_EQ(run.Exit, 3) << args.join(' ').toStdString();
-        EXPECT_TRUE(run.Err.contains("No space left on device")) << run.Err.toStdString();
+        EXPECT_TRUE(run.Err.contains(fs.Reason())) << run.Err.toStdString();
     }
     for (const QString& f : {png, jwc, pdf}) EXPECT_EQ(ReadFileBytes(f.toStdString()), old) << f.toStdString();
 }
@@ -305,8 +284,7 @@ TEST_F(BatchTest, FullDiskKeepsTheOldFilesAndGivesExitThree)
 TEST_F(BatchTest, PrecomputeOnAFullDiskFailsAndKeepsTheOldLog)
 {
     const auto logs = dir / "Logs";
-    testing::TFullFileSystem fs(logs);
-    if (!fs.Mounted()) GTEST_SKIP() << fs.WhyNot();
+    testing::TFailingWrites fs(logs);
     const QByteArray old("an old log the new data makes stale\r\n");
     ASSERT_TRUE(WriteFileAtomically(logs / "KNum001.txt", old).Ok());
     std::filesystem::last_write_time(logs / "KNum001.txt",
@@ -316,26 +294,30 @@ TEST_F(BatchTest, PrecomputeOnAFullDiskFailsAndKeepsTheOldLog)
     const TRun run = Run({"precompute", "--jobs", "1"});
     EXPECT_EQ(run.Exit, 3);
     EXPECT_FALSE(run.Out.contains(", 0 failed")) << run.Out.toStdString();
-    EXPECT_TRUE(run.Err.contains("No space left on device")) << run.Err.left(400).toStdString();
+    EXPECT_TRUE(run.Err.contains(fs.Reason())) << run.Err.left(400).toStdString();
     EXPECT_EQ(ReadFileBytes(logs / "KNum001.txt"), old);
 }
 
-// The report writes its PDF and nothing else; a bad choice leaves no file.
-TEST_F(BatchTest, ReportWritesTwoA4PagesAndRefusesBadChoices)
+// The report writes its PDF and nothing else.
+TEST_F(BatchTest, ReportWritesTwoA4Pages)
 {
     const QString pdf = Path("report.pdf");
     const TRun run = Run({"report", "1", "--pdf", pdf, "--km", "50", "--start", "2027-04-01", "--species", "2"});
     EXPECT_EQ(run.Exit, 0) << run.Err.toStdString();
     EXPECT_EQ(run.Out, "");
-    if (QStandardPaths::findExecutable("pdfinfo").isEmpty()) GTEST_SKIP() << "poppler-utils is not installed";
+    ASSERT_FALSE(QStandardPaths::findExecutable("pdfinfo").isEmpty()) << "pdfinfo (poppler-utils) is needed";
     QProcess info;
     info.start("pdfinfo", {pdf});
     ASSERT_TRUE(info.waitForFinished(60000));
     const QString out = QString::fromUtf8(info.readAllStandardOutput());
     EXPECT_TRUE(out.contains("Pages:           2")) << out.toStdString();
     EXPECT_TRUE(out.contains("595 x 842 pts (A4)")) << out.toStdString();
-    std::filesystem::remove(pdf.toStdString());
+}
 
+// A bad choice exits 1 with the reason and leaves no file.
+TEST_F(BatchTest, ReportRefusesBadChoices)
+{
+    const QString pdf = Path("report.pdf");
     struct TCase {
         QStringList Args;
         const char* Message;

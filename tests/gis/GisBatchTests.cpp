@@ -17,6 +17,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <chrono>
 #include <cmath>
@@ -122,6 +123,19 @@ TEST_F(GisBatchTest, GeoPackageHoldsEveryMunicipalityAndBusinessWithTheirData)
     EXPECT_EQ(seven["properties"]["logs_larch"].toDouble(), logs[0]);
     EXPECT_EQ(seven["properties"]["logs_todo_fir"].toDouble(), logs[1]);
     EXPECT_EQ(seven["properties"]["logs_sugi"].toDouble(), logs[2]);
+    EXPECT_EQ(seven["properties"]["harvest_logs"].toDouble(), logs[0] + logs[1] + logs[2]);
+    // The harvest map's classes order the municipalities by their logs, five of them, 0 for none.
+    std::vector<std::pair<double, int>> classes;
+    for (const QJsonValue& f : Features(gpkg, "municipalities"))
+        classes.emplace_back(f["properties"]["harvest_logs"].toDouble(), f["properties"]["harvest_class"].toInt());
+    std::sort(classes.begin(), classes.end());
+    std::set<int> used;
+    for (std::size_t i = 0; i < classes.size(); ++i) {
+        EXPECT_EQ(classes[i].second == 0, classes[i].first == 0) << classes[i].first;
+        if (i > 0) EXPECT_LE(classes[i - 1].second, classes[i].second) << classes[i].first;
+        used.insert(classes[i].second);
+    }
+    for (int k = 1; k <= 5; ++k) EXPECT_TRUE(used.count(k)) << k;
     EXPECT_EQ(seven["geometry"]["type"].toString(), "MultiPolygon");
 
     // Businesses at their marker positions, with a catalogue where the region has one.
@@ -298,15 +312,14 @@ TEST_F(GisBatchTest, FailedWriteKeepsTheOldFileAndGivesExitThree)
     EXPECT_TRUE(noFolder.Err.contains(missing) && noFolder.Err.contains("No such file or directory")) << noFolder.Err.toStdString();
     EXPECT_FALSE(QFile::exists(missing));
 
-    testing::TFullFileSystem fs;
-    if (!fs.Mounted()) GTEST_SKIP() << fs.WhyNot();
+    testing::TFailingWrites fs;
     const auto gpkg = fs.Dir() / "region.gpkg";
     const QByteArray old("last week's GeoPackage");
     ASSERT_TRUE(WriteFileAtomically(gpkg, old).Ok());
     fs.Fill();
     const TRun full = Gis({"--gpkg", QString::fromStdString(gpkg.string())});
     EXPECT_EQ(full.Exit, 3);
-    EXPECT_TRUE(full.Err.contains("No space left on device")) << full.Err.toStdString();
+    EXPECT_TRUE(full.Err.contains(fs.Reason())) << full.Err.toStdString();
     EXPECT_EQ(ReadFileBytes(gpkg), old);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/Message.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -89,27 +90,33 @@ TEST_F(MemberWindows, SaveTakesTheTextOfAnOpenCellEditor)
 }
 
 // Typing into the selected cell replaces its value, as in a spreadsheet, also
-// right after a click on it and on a cell that was already current.
+// right after a click on it and on a cell that was already current. A click's
+// delayed edit (a timer of the double-click interval) must not swallow the keys
+// whether it comes due before, between or after them: with the interval at 0
+// the timer fires exactly where the case lets events be processed, so no case
+// depends on the wall clock.
 TEST_F(MemberWindows, TypingIntoASelectedCellReplacesItsValue)
 {
     ASSERT_TRUE(buzai.Open());
     buzai.show();
     buzai.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&buzai)); // returns once active: keys then reach the focus
     TMembersGrid& grid = *buzai.MemberSG;
-    const int pause = QApplication::doubleClickInterval() + 100; // longer than any click's delayed edit
+    const int interval = QApplication::doubleClickInterval();
+    QApplication::setDoubleClickInterval(0);
+    enum TDue { BeforeTyping, BetweenKeys, AfterTyping };
     const struct {
         const char* name;
         int row;
-        int clicks;   // 0: moved onto by the keyboard
-        int waitMs;   // pause between the click and the typing
-        int keyMs;    // pause between the keys
+        int clicks; // 0: moved onto by the keyboard
+        TDue due;   // where pending events (a delayed edit) are processed
     } cases[] = {
-        {"click then type at once", MemberRow(1, 1, 0), 1, 0, 0},
-        {"click then type after a pause", MemberRow(1, 1, 1), 1, pause, 0},
-        {"second click on the current cell", MemberRow(1, 1, 1), 2, 50, 0},
-        {"typing while a click's edit is due", MemberRow(1, 1, 2), 2, pause - 200, 200},
-        {"typing as a click's edit is due", MemberRow(1, 1, 2), 2, pause - 110, 50},
-        {"arrow key onto the cell", MemberRow(1, 1, 2), 0, 0, 0},
+        {"click then type at once", MemberRow(1, 1, 0), 1, AfterTyping},
+        {"click then type after a pause", MemberRow(1, 1, 1), 1, BeforeTyping},
+        {"second click on the current cell", MemberRow(1, 1, 1), 2, BeforeTyping},
+        {"typing while a click's edit is due", MemberRow(1, 1, 2), 2, AfterTyping},
+        {"typing as a click's edit is due", MemberRow(1, 1, 2), 2, BetweenKeys},
+        {"arrow key onto the cell", MemberRow(1, 1, 2), 0, BeforeTyping},
     };
     for (const auto& c : cases) {
         grid.SetCell(MemberCountColumn, c.row, QStringLiteral("42"));
@@ -119,25 +126,28 @@ TEST_F(MemberWindows, TypingIntoASelectedCellReplacesItsValue)
         }
         const QRect r = grid.visualRect(grid.model()->index(c.row, MemberCountColumn));
         for (int i = 0; i < c.clicks; ++i) {
+            // Sent clicks never pair into a double click, whatever the time between them.
             for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
                 QMouseEvent click(type, QPointF(r.center()), grid.viewport()->mapToGlobal(QPointF(r.center())),
                                   Qt::LeftButton, type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
                                   Qt::NoModifier);
                 QApplication::sendEvent(grid.viewport(), &click);
             }
-            QTest::qWait(i + 1 < c.clicks ? pause : 0); // apart: not a double click
         }
-        QTest::qWait(c.waitMs);
+        if (c.due == BeforeTyping) QApplication::processEvents();
         // Each key goes where the keyboard focus is at that moment, as typing does.
         for (const char key : {'1', '7'}) {
+            ASSERT_NE(QApplication::focusWidget(), nullptr) << c.name << " " << key;
             QTest::keyClick(QApplication::focusWidget(), key);
-            QTest::qWait(c.keyMs);
+            if (c.due == BetweenKeys) QApplication::processEvents();
         }
+        ASSERT_NE(QApplication::focusWidget(), nullptr) << c.name << " return";
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QTest::qWait(pause); // any delayed editing would have started by now
+        QApplication::processEvents(); // any delayed editing has started by now
         grid.CommitEdit();
         EXPECT_EQ(grid.Cell(MemberCountColumn, c.row), QStringLiteral("17")) << c.name;
     }
+    QApplication::setDoubleClickInterval(interval);
     buzai.hide();
     QApplication::processEvents(); // no focus or activation left pointing at the window
 }
@@ -318,6 +328,52 @@ TEST_F(MemberWindows, ResourceWindowFollowsSpeciesAndUnsavedEdits)
     EXPECT_EQ(shigen.ShigenSG->Cell(3, 1), "100.00000");
     shigen.QuitBtnClick();
     EXPECT_FALSE(shigen.isVisible());
+}
+
+TEST_F(MemberWindows, ResourceFromTheReachIsComparedAndHighlightedTheSameWay)
+{
+    ASSERT_TRUE(buzai.Open());
+    buzai.JushuRG->ClickItem(2);
+    buzai.MemberSG->SetCell(MemberCountColumn, 11, "20"); // 10 logs of each class that yields it
+    buzai.MemberSGExit();
+    // The reach: sugi class 6 has 5 logs (short), class 7 has 1000.
+    TReachResource reach;
+    reach.Km = 150;
+    reach.Logs[2][6] = 5;
+    reach.Logs[2][7] = 1000;
+    int asked = 0;
+    shigen.SetReachSource([&](int no) -> std::optional<TReachResource> {
+        ++asked;
+        EXPECT_EQ(no, fixture.No);
+        return reach;
+    });
+    shigen.Open();
+    EXPECT_EQ(shigen.SupplyRG->ItemIndex(), 0); // the own municipality by default
+    EXPECT_EQ(asked, 0);
+    const int ownClass6 = fixture.region->ShichosonData[7].KeibetsuNum[2][6];
+    EXPECT_EQ(shigen.ShigenSG->Cell(1, 1).trimmed().toInt(), ownClass6);
+
+    shigen.SupplyRG->ClickItem(1);
+    EXPECT_EQ(asked, 1);
+    const TGridText expected = ShigenTable(reach.Logs, buzai.Members(), buzai.Kidori(), 2);
+    for (int row = 0; row < ShigenGridRowCount; ++row)
+        for (int c = 0; c < ShigenGridColumnCount; ++c)
+            EXPECT_EQ(shigen.ShigenSG->Cell(c, row), expected[static_cast<std::size_t>(row)][c]) << row << "," << c;
+    EXPECT_EQ(shigen.ShigenSG->Cell(3, 1), "200.00000");
+    EXPECT_EQ(shigen.ShigenSG->Cell(3, 2), " 1.00000");
+    // The shortage is an alert in the exported table and red in the grid; the plentiful class is not.
+    const TTable table = shigen.SupplyTable(2);
+    EXPECT_TRUE(table.Rows[0][3].Alert);
+    EXPECT_FALSE(table.Rows[1][3].Alert);
+    EXPECT_TRUE(table.Title.contains(QStringLiteral("150km圏")));
+    EXPECT_EQ(shigen.ShigenSG->item(1, 3)->background().color(), QColor::fromRgb(AlertFillRgb));
+    EXPECT_NE(shigen.ShigenSG->item(2, 3)->background().color(), QColor::fromRgb(AlertFillRgb));
+
+    // A reach that cannot be predicted falls back to the own logs, and says so.
+    shigen.SetReachSource([](int) -> std::optional<TReachResource> { return std::nullopt; });
+    shigen.FormShow();
+    EXPECT_EQ(shigen.ShigenSG->Cell(1, 1).trimmed().toInt(), ownClass6);
+    EXPECT_FALSE(shigen.SupplyLbl->text().isEmpty());
 }
 
 } // namespace
