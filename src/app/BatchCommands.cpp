@@ -31,9 +31,10 @@ const std::vector<TBatchCommand>& BatchCommands()
          "[--format text|csv|json] [--dir DIR]",
          {"--km", "--png", "--pdf", "--svg", "--dxf", "--jwc", "--format"}, {}, &RunReach,
          "select municipality N; print the nearby-business list, or export its map"},
-        {"report", "report N --pdf FILE [--km 50|100|150] [--start YYYY-MM-DD] [--species 0|1|2] [--dir DIR]",
-         {"--pdf", "--km", "--start", "--species"}, {}, &RunReport,
-         "the two-page municipality report of N as an A4 PDF"},
+        {"report",
+         "report N|--plan PLAN --pdf FILE [--km 50|100|150] [--start YYYY-MM-DD] [--species 0|1|2] [--dir DIR]",
+         {"--pdf", "--km", "--start", "--species", "--plan"}, {}, &RunReport,
+         "the two-page municipality report of N, or of a saved plan, as an A4 PDF"},
         {"resource", "resource N --species S [--format text|csv|json] [--dir DIR]", {"--species", "--format"}, {}, &RunResource,
          "the resource-status table of municipality N"},
     };

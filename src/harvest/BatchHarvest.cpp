@@ -25,14 +25,26 @@ THarvestSettings BatchHarvestSettings(const std::string& spreadsheetOption, cons
 
 TPrecomputeResult PrecomputeHarvest(TRegion& region, const THarvestSettings& settings, int jobs)
 {
+    std::vector<int> all(MunicipalityCount);
+    for (int no = 1; no <= MunicipalityCount; ++no) all[static_cast<std::size_t>(no - 1)] = no;
+    return PrecomputeHarvest(region, settings, jobs, all);
+}
+
+TPrecomputeResult PrecomputeHarvest(TRegion& region, const THarvestSettings& settings, int jobs,
+                                    const std::vector<int>& numbers, const std::function<void(int, int)>& progress,
+                                    const std::atomic<bool>* cancel)
+{
     TPrecomputeResult result;
-    std::atomic<int> next{1};
-    std::atomic<int> computed{0}, cached{0};
+    std::atomic<std::size_t> next{0};
+    std::atomic<int> computed{0}, cached{0}, done{0};
     std::mutex errorMutex;
     std::map<int, QString> errors;
+    const int total = static_cast<int>(numbers.size());
     auto work = [&] {
         TStatusPanels status;
-        for (int no = next++; no <= MunicipalityCount; no = next++) {
+        for (std::size_t i = next++; i < numbers.size(); i = next++) {
+            if (cancel && *cancel) return;
+            const int no = numbers[i];
             const bool fresh = HarvestLogIsFresh(region, no);
             try {
                 PredictHarvest(region, no, status, settings);
@@ -41,6 +53,8 @@ TPrecomputeResult PrecomputeHarvest(TRegion& region, const THarvestSettings& set
                 const std::lock_guard lock(errorMutex);
                 errors[no] = QString::fromUtf8(e.what());
             }
+            const int finished = ++done;
+            if (progress) progress(finished, total);
         }
     };
     std::vector<std::jthread> workers;
@@ -51,6 +65,14 @@ TPrecomputeResult PrecomputeHarvest(TRegion& region, const THarvestSettings& set
     result.Cached = cached;
     for (const auto& [no, message] : errors) result.Errors << message;
     return result;
+}
+
+std::vector<int> StaleHarvestLogs(const TRegion& region)
+{
+    std::vector<int> stale;
+    for (int no = 1; no <= MunicipalityCount; ++no)
+        if (!HarvestLogIsFresh(region, no)) stale.push_back(no);
+    return stale;
 }
 
 } // namespace tembrook
