@@ -169,6 +169,8 @@ void TMainForm::PlaceBelowMenuBar()
 void TMainForm::ArrangeBars()
 {
     if (MenuBar) MenuBar->setGeometry(0, 0, width(), MenuBarHeight);
+    // At the menu bar's right end, whatever the window's width.
+    if (SearchEdit) SearchEdit->move(std::max(0, width() - SearchEdit->width() - 4), 1);
     if (Content) Content->setGeometry(0, MenuBarHeight, width(), std::max(0, height() - MenuBarHeight));
     if (InfoSB) InfoSB->setGeometry(0, height() - StatusBarHeight, width(), StatusBarHeight);
 }
@@ -354,11 +356,10 @@ void TMainForm::CreateStatusBar()
 
 void TMainForm::CreateSearchBox()
 {
-    // In the menu bar's corner (Ctrl+F): type a name, pick it from the list.
+    // At the menu bar's right end (Ctrl+F): type a name, pick it from the list.
     SearchEdit = new QLineEdit(MenuBar);
     SearchEdit->setFixedSize(180, MenuBarHeight - 2);
     SearchEdit->setToolTip(QStringLiteral("市町村名で検索  Ctrl+F"));
-    MenuBar->setCornerWidget(SearchEdit, Qt::TopRightCorner);
     SearchEdit->setPlaceholderText(QStringLiteral("市町村名で検索"));
     SearchEdit->setClearButtonEnabled(true);
     auto* completer = new QCompleter(new QStringListModel(SearchEdit), SearchEdit);

@@ -166,7 +166,10 @@ TEST_F(MainFormTest, SmallestWindowReachesEveryButtonAndStatusPanel)
     for (QWidget* control : std::initializer_list<QWidget*>{form->CaptureBtn, form->QuitBtn, form->AllZelmoraBtn,
                                                              form->SearchEdit, form->ExportBtn, form->PrintBtn,
                                                              form->ReportBtn}) {
-        EXPECT_TRUE(form->rect().contains(QRect(control->mapTo(form.get(), QPoint(0, 0)), control->size())));
+        const QRect place(control->mapTo(form.get(), QPoint(0, 0)), control->size());
+        EXPECT_TRUE(form->rect().contains(place))
+            << control->metaObject()->className() << " at " << place.x() << "," << place.y() << " " << place.width()
+            << "x" << place.height() << " in " << form->width() << "x" << form->height();
         EXPECT_LE(control->mapTo(form.get(), QPoint(0, control->height())).y(), form->InfoSB->y());
     }
     // The controls below the buttons do not cover each other.
