@@ -40,6 +40,7 @@ TPrecomputeResult PrecomputeHarvest(TRegion& region, const THarvestSettings& set
     std::mutex errorMutex;
     std::map<int, QString> errors;
     const int total = static_cast<int>(numbers.size());
+    std::map<int, QString> notKept;
     auto work = [&] {
         TStatusPanels status;
         for (std::size_t i = next++; i < numbers.size(); i = next++) {
@@ -47,8 +48,12 @@ TPrecomputeResult PrecomputeHarvest(TRegion& region, const THarvestSettings& set
             const int no = numbers[i];
             const bool fresh = HarvestLogIsFresh(region, no);
             try {
-                PredictHarvest(region, no, status, settings);
+                const QString warning = PredictHarvest(region, no, status, settings);
                 ++(fresh ? cached : computed);
+                if (!warning.isEmpty()) {
+                    const std::lock_guard lock(errorMutex);
+                    notKept[no] = warning;
+                }
             } catch (const std::exception& e) {
                 const std::lock_guard lock(errorMutex);
                 errors[no] = QString::fromUtf8(e.what());
@@ -64,6 +69,8 @@ TPrecomputeResult PrecomputeHarvest(TRegion& region, const THarvestSettings& set
     result.Computed = computed;
     result.Cached = cached;
     for (const auto& [no, message] : errors) result.Errors << message;
+    result.NotKept = static_cast<int>(notKept.size());
+    if (!notKept.empty()) result.CacheNotKept = notKept.begin()->second;
     return result;
 }
 
