@@ -249,7 +249,7 @@ int main(int argc, char** argv)
     AnswerHelpAndVersion(argc, argv);
     EnsureRuntimeDir();
     TApplication app(argc, argv);
-    const TCommandLine line = ParseCommandLine(QCoreApplication::arguments());
+    TCommandLine line = ParseCommandLine(QCoreApplication::arguments());
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tembrook.Tembrook"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.tembrook.Tembrook")));
     // Dialogs (file names, dates, sizes) speak the interface's language.

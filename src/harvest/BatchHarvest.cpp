@@ -46,7 +46,7 @@ TPrecomputeResult PrecomputeHarvest(TRegion& region, const THarvestSettings& set
         for (std::size_t i = next++; i < numbers.size(); i = next++) {
             if (cancel && *cancel) return;
             const int no = numbers[i];
-            const bool fresh = HarvestLogIsFresh(region, no);
+            const bool fresh = HarvestLogIsUsable(region, no);
             try {
                 const QString warning = PredictHarvest(region, no, status, settings);
                 ++(fresh ? cached : computed);
@@ -74,11 +74,17 @@ TPrecomputeResult PrecomputeHarvest(TRegion& region, const THarvestSettings& set
     return result;
 }
 
+bool HarvestLogIsUsable(const TRegion& region, int no)
+{
+    // A source record left behind by a deleted log does not stand for the log.
+    return std::filesystem::exists(NumberedFile(region.Dir, "Logs", "KNum", no, ".txt")) && HarvestLogIsFresh(region, no);
+}
+
 std::vector<int> StaleHarvestLogs(const TRegion& region)
 {
     std::vector<int> stale;
     for (int no = 1; no <= MunicipalityCount; ++no)
-        if (!HarvestLogIsFresh(region, no)) stale.push_back(no);
+        if (!HarvestLogIsUsable(region, no)) stale.push_back(no);
     return stale;
 }
 

@@ -37,5 +37,7 @@ TPrecomputeResult PrecomputeHarvest(TRegion& region, const THarvestSettings& set
 // Municipalities, in number order, whose log file is missing or older than
 // ShichosonData.csv: the ones a precompute has to run the books for.
 std::vector<int> StaleHarvestLogs(const TRegion& region);
+// The log file of municipality no is there and fresh.
+bool HarvestLogIsUsable(const TRegion& region, int no);
 
 } // namespace tembrook
