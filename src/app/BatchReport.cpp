@@ -32,7 +32,10 @@ int RunPlanReport(const TBatchArgs& args, const std::string& pdf)
     options.Date = QDate::currentDate();
     options.Start = args.Has("--start") ? args.Date("--start")
                                         : (p.Chakko.isValid() ? p.Chakko : DefaultReportStart(options.Date));
-    const auto region = LoadPredictedRegion(p.RegionDir, p.Shichoson);
+    TStatusPanels status;
+    const auto region = LoadBatchRegion(p.RegionDir, status);
+    // The municipality and its reach (the supply section) in one load, as for N.
+    PredictBatchMunicipalities(*region, ReachNumbers(*region, p.Shichoson, options.Km));
     auto data = LoadBatchRequirements(*region, p.Shichoson);
     if (!data) return BatchExitBadDataFile;
     if (p.Members) data->Members = *p.Members;
@@ -55,7 +58,10 @@ int RunReport(const TBatchArgs& args)
     options.Date = QDate::currentDate();
     options.Start = args.Has("--start") ? args.Date("--start") : DefaultReportStart(options.Date);
 
-    const auto region = LoadPredictedRegion(args.Dir(), no);
+    TStatusPanels status;
+    const auto region = LoadBatchRegion(args.Dir(), status);
+    // No and its reach (for the supply section) in one load, so a cache that cannot be kept is said once.
+    PredictBatchMunicipalities(*region, ReachNumbers(*region, no, options.Km));
     const auto data = LoadBatchRequirements(*region, no);
     if (!data) return BatchExitBadDataFile;
     const auto report = BuildReport(*region, no, *data, options);

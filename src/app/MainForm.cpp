@@ -433,6 +433,7 @@ void TMainForm::CreateSecondaryWindows()
             [form = CatalogForm, showAndRaise] { showAndRaise(form); });
     InstallExports();
     InstallPlanTracking();
+    InstallSupply();
 }
 
 QSize TMainForm::OuterSize() const
@@ -747,6 +748,8 @@ void TMainForm::ReportBtnClick()
         ShowMessage(SelectFirst);
         return;
     }
+    // The report's supply section sums the reach's predictions.
+    if (!LoadReachLogs(selection.Shichoson, selection.Km)) return;
     ShowReportForm(this, *region, selection.Shichoson, selection.Km);
 }
 
