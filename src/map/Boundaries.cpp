@@ -67,6 +67,7 @@ TResult<TRegionBoundaries> TraceBoundaries(const TRegion& region, double toleran
         boundaries.Municipalities.push_back({number, subprefectureOf(number), std::move(polygons)});
     for (auto& [number, polygons] : coverage.Polygons(subprefectureOf))
         boundaries.Subprefectures.push_back({number, number, std::move(polygons)});
+    boundaries.Borders = coverage.Chains();
     return boundaries;
 }
 

@@ -20,6 +20,9 @@ struct TAreaShape {
 struct TRegionBoundaries {
     std::vector<TAreaShape> Municipalities;   // by number, only those found on the raster
     std::vector<TAreaShape> Subprefectures;   // by number
+    // Every border of the municipality coverage (labels are municipality
+    // numbers, 0 outside), for dissolving municipalities into other groups.
+    std::vector<TBorderChain> Borders;
 };
 
 // Traces the outlines of the municipalities and of the subprefectures from the

@@ -226,7 +226,7 @@ TCoverage::TCoverage(const std::vector<std::int32_t>& labels, int width, int hei
     // Follows the border from corner start in direction d to the next junction
     // (or back to start, for a border that meets no other).
     auto walk = [&](QPoint start, int d) {
-        TChain chain;
+        TBorderChain chain;
         chain.Left = grid.Left(start, d);
         chain.Right = grid.Right(start, d);
         chain.FirstDirection = d;
@@ -323,7 +323,8 @@ void TCoverage::Simplify(double tolerance)
     }
 }
 
-std::map<int, std::vector<TPolygon>> TCoverage::Polygons(const std::function<int(int)>& group) const
+std::map<int, std::vector<TPolygon>> CoveragePolygons(const std::vector<TBorderChain>& chains,
+                                                      const std::function<int(int)>& group)
 {
     // A chain taken with the group on its left: forwards for its left side,
     // backwards for its right.
@@ -335,7 +336,7 @@ std::map<int, std::vector<TPolygon>> TCoverage::Polygons(const std::function<int
     };
     std::map<int, std::vector<TDirected>> byGroup;
     for (std::size_t c = 0; c < chains.size(); ++c) {
-        const TChain& chain = chains[c];
+        const TBorderChain& chain = chains[c];
         const int left = group(chain.Left), right = group(chain.Right);
         if (left == right) continue;
         if (left != 0)

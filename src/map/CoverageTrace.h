@@ -1,4 +1,5 @@
 #pragma once
+#include <QPoint>
 #include <QPointF>
 #include <cstdint>
 #include <functional>
@@ -17,6 +18,22 @@ struct TPolygon {
     std::vector<TRing> Holes;
 };
 
+// One border between two labels, from junction to junction (or a closed loop),
+// in pixel corners: corner (x, y) is the lower-left corner of pixel (x, y).
+struct TBorderChain {
+    std::vector<QPoint> Corners;      // where the border turns; first == last for a loop
+    std::vector<QPoint> Simplified;   // the corners kept by simplification, ends included
+    int Left = 0, Right = 0;          // labels on either side, walking from first to last
+    int FirstDirection = 0;           // 0 east, 1 north, 2 west, 3 south: the first unit step
+    int LastDirection = 0;            // and the last
+};
+
+// The polygons of every group but 0 from a coverage's borders, where
+// group(label) merges labels (0 for outside); borders inside a group are left
+// out, so neighbours of one group come out dissolved.
+std::map<int, std::vector<TPolygon>> CoveragePolygons(const std::vector<TBorderChain>& chains,
+                                                      const std::function<int(int)>& group);
+
 // A labelled raster traced as one planar coverage: every border between two
 // labels (label 0 is outside, as is everything beyond the raster) is one chain
 // of pixel corners from junction to junction, simplified once and shared by
@@ -33,21 +50,14 @@ public:
     // cross another chain, or itself, is kept more exactly until none does.
     void Simplify(double tolerance);
 
-    // The polygons of every group but 0, where group(label) merges labels
-    // (0 for outside); borders inside a group are left out.
-    std::map<int, std::vector<TPolygon>> Polygons(const std::function<int(int)>& group) const;
-
-    std::size_t ChainCount() const { return chains.size(); }
+    std::map<int, std::vector<TPolygon>> Polygons(const std::function<int(int)>& group) const
+    {
+        return CoveragePolygons(chains, group);
+    }
+    const std::vector<TBorderChain>& Chains() const { return chains; }
 
 private:
-    struct TChain {
-        std::vector<QPoint> Corners;      // pixel corners, only where the border turns; first==last for a loop
-        std::vector<QPoint> Simplified;
-        int Left = 0, Right = 0;          // labels on either side, walking from first to last
-        int FirstDirection = 0;           // 0 east, 1 north, 2 west, 3 south: the first unit step
-        int LastDirection = 0;            // and the last
-    };
-    std::vector<TChain> chains;
+    std::vector<TBorderChain> chains;
 };
 
 // Labels whose 4-connected parts are smaller than minPixels take the label
