@@ -1,10 +1,10 @@
 // Generating the demo region (target: at most 10 s in a Release build), whole
 // and by its heaviest steps.
-#include "RegionGenerator.h"
-#include "Raster.h"
-#include "Roads.h"
-#include "Terrain.h"
-#include "Towns.h"
+#include "demo/RegionGenerator.h"
+#include "demo/Raster.h"
+#include "demo/Roads.h"
+#include "demo/Terrain.h"
+#include "demo/Towns.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>

@@ -47,6 +47,7 @@ int RunGis(const TBatchArgs& args)
         const int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
         const TPrecomputeResult predicted = PrecomputeHarvest(*region, settings, jobs);
         for (const QString& error : predicted.Errors) ShowMessage(error);
+        if (predicted.NotKept > 0) ShowMessage(predicted.CacheNotKept);
         if (!predicted.Errors.empty()) return BatchExitFailed;
     }
     const auto boundaries = RegionBoundaries(*region);

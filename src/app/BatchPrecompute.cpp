@@ -26,10 +26,13 @@ int RunPrecompute(const TBatchArgs& args)
     const auto start = std::chrono::steady_clock::now();
     const TPrecomputeResult result = PrecomputeHarvest(*region, settings, jobs);
     for (const QString& error : result.Errors) ShowMessage(error);
+    // Filling the cache is this command's whole work: a cache not kept is a failure here.
+    if (result.NotKept > 0) ShowMessage(result.CacheNotKept);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("precomputed %d municipalities (%d computed, %d from the cache, %d failed) in %.1f s with %d jobs\n",
-                MunicipalityCount, result.Computed, result.Cached, static_cast<int>(result.Errors.size()), seconds, jobs);
-    return result.Errors.empty() ? BatchExitOk : BatchExitFailed;
+                MunicipalityCount, result.Computed, result.Cached,
+                static_cast<int>(result.Errors.size()) + result.NotKept, seconds, jobs);
+    return result.Errors.empty() && result.NotKept == 0 ? BatchExitOk : BatchExitFailed;
 }
 
 } // namespace tembrook

@@ -21,18 +21,18 @@ int RunPredict(const TBatchArgs& args)
                                                            ProgramDataDir());
     TStatusPanels status;
     const auto region = LoadBatchRegion(args.Dir(), status);
-    PredictHarvest(*region, no, status, settings);
+    if (const QString warning = PredictHarvest(*region, no, status, settings); !warning.isEmpty()) ShowMessage(warning);
     if (format != TTableFormat::Text) {
         PrintTable(format, HarvestLogTable(*region, no));
         return BatchExitOk;
     }
-    // The log file's lines, as the program cached them (LF line ends on stdout).
-    const auto lines = ReadTextLines(NumberedFile(region->Dir, "Logs", "KNum", no, ".txt"));
-    if (!lines) {
-        ShowMessage(QStringLiteral("収穫予測ファイルを読めません"));
-        return BatchExitFailed;
-    }
-    for (const QString& line : *lines) std::printf("%s\n", line.toUtf8().constData());
+    // The log file's lines, as the program cached them (LF line ends on stdout); when
+    // the cache could not be kept, or holds other counts, the lines it would hold.
+    const auto& counts = region->ShichosonData[static_cast<std::size_t>(no)].KeibetsuNum;
+    const auto bytes = ReadFileBytes(NumberedFile(region->Dir, "Logs", "KNum", no, ".txt"));
+    const auto cached = bytes ? ParseHarvestLog(*bytes) : TResult<TKeibetsuNum>(Failure({}));
+    const QStringList lines = SplitLines(DecodeText(cached && cached.Value() == counts ? *bytes : FormatHarvestLog(counts)));
+    for (const QString& line : lines) std::printf("%s\n", line.toUtf8().constData());
     return BatchExitOk;
 }
 

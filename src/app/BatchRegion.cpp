@@ -29,7 +29,7 @@ std::unique_ptr<TRegion> LoadPredictedRegion(const std::filesystem::path& dir, i
     TStatusPanels status;
     auto region = LoadBatchRegion(dir, status);
     const THarvestSettings settings = BatchHarvestSettings({}, ProgramDataDir());
-    PredictHarvest(*region, no, status, settings);
+    if (const QString warning = PredictHarvest(*region, no, status, settings); !warning.isEmpty()) ShowMessage(warning);
     return region;
 }
 

@@ -201,7 +201,12 @@ void TMainForm::CreateMap()
         if (no == 0) return;
         // The reach map shows while the prediction runs (and when it fails).
         MapImg->repaint();
-        PredictHarvest(*region, no, status, harvestSettings);
+        const QString cacheNotKept = PredictHarvest(*region, no, status, harvestSettings);
+        // Said once a session: every later prediction in this region meets the same disk.
+        if (!cacheNotKept.isEmpty() && !harvestCacheWarned) {
+            harvestCacheWarned = true;
+            ShowMessage(cacheNotKept);
+        }
     });
     // Legend and scale bar over the map on the screen only: captures, caches and exports stay as they are.
     MapImg->SetOverlay([this](QPainter& p) {

@@ -151,6 +151,7 @@ private:
     TStatusPanels status;
     TBusinessLists lists;
     THarvestSettings harvestSettings;
+    bool harvestCacheWarned = false; // the prediction cache could not be kept, and the user was told
     std::unique_ptr<TSelectionController> session;
     std::unique_ptr<QSettings> userSettings;
     TWindowKeeper* keeper = nullptr;

@@ -1,6 +1,6 @@
 #include "app/RegionChooserForm.h"
 
-#include "RegionGenerator.h"
+#include "demo/RegionGenerator.h"
 
 #include <QApplication>
 #include <QDir>

@@ -30,13 +30,18 @@ TPrecomputeResult PrecomputeHarvest(TRegion& region, const THarvestSettings& set
     std::atomic<int> computed{0}, cached{0};
     std::mutex errorMutex;
     std::map<int, QString> errors;
+    std::map<int, QString> notKept;
     auto work = [&] {
         TStatusPanels status;
         for (int no = next++; no <= MunicipalityCount; no = next++) {
             const bool fresh = HarvestLogIsFresh(region, no);
             try {
-                PredictHarvest(region, no, status, settings);
+                const QString warning = PredictHarvest(region, no, status, settings);
                 ++(fresh ? cached : computed);
+                if (!warning.isEmpty()) {
+                    const std::lock_guard lock(errorMutex);
+                    notKept[no] = warning;
+                }
             } catch (const std::exception& e) {
                 const std::lock_guard lock(errorMutex);
                 errors[no] = QString::fromUtf8(e.what());
@@ -50,6 +55,8 @@ TPrecomputeResult PrecomputeHarvest(TRegion& region, const THarvestSettings& set
     result.Computed = computed;
     result.Cached = cached;
     for (const auto& [no, message] : errors) result.Errors << message;
+    result.NotKept = static_cast<int>(notKept.size());
+    if (!notKept.empty()) result.CacheNotKept = notKept.begin()->second;
     return result;
 }
 

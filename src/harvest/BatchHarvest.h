@@ -14,6 +14,8 @@ struct TPrecomputeResult {
     int Computed = 0;   // municipalities whose books ran
     int Cached = 0;     // municipalities read from a fresh log file
     QStringList Errors; // one message per failed municipality, in number order
+    int NotKept = 0;      // computed, but the log cache could not be written
+    QString CacheNotKept; // the first such warning (empty when every log was kept)
 };
 
 // PredictHarvest for every municipality, on `jobs` threads. Each job works on

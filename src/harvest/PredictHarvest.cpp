@@ -3,6 +3,7 @@
 #include "harvest/BuiltinSpreadsheet.h"
 #include "harvest/LibreOfficeSpreadsheet.h"
 #include "harvest/YieldBook.h"
+#include "platform/CacheStamp.h"
 #include "platform/DosStamp.h"
 #include "platform/FileWrite.h"
 #include "platform/Message.h"
@@ -127,14 +128,15 @@ TResult<TKeibetsuNum> ParseHarvestLog(const QByteArray& bytes)
     return counts;
 }
 
-TResult<> WriteHarvestLog(const std::filesystem::path& path, const TKeibetsuNum& keibetsuNum)
+TResult<> WriteHarvestLog(const std::filesystem::path& path, const TKeibetsuNum& keibetsuNum,
+                          const std::optional<TCacheSources>& sources)
 {
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
     if (ec)
         return Failure(QStringLiteral("フォルダ \"%1\" を作成できません: %2")
                            .arg(QString::fromStdString(path.parent_path().string()), QString::fromStdString(ec.message())));
-    return WriteFileAtomically(path, FormatHarvestLog(keibetsuNum));
+    return WriteCacheFile(path, FormatHarvestLog(keibetsuNum), sources);
 }
 
 QByteArray FormatHarvestLog(const TKeibetsuNum& keibetsuNum)
@@ -201,13 +203,31 @@ void DelayMs(unsigned ms)
     }
 }
 
+namespace {
+std::optional<TCacheSources> HarvestLogSources(const TRegion& region)
+{
+    return StampSources({region.File("ShichosonData.csv")});
+}
+} // namespace
+
 bool HarvestLogIsFresh(const TRegion& region, int no)
 {
-    return CacheIsFresh(NumberedFile(region.Dir, "Logs", "KNum", no, ".txt"), region.File("ShichosonData.csv"));
+    const auto log = NumberedFile(region.Dir, "Logs", "KNum", no, ".txt");
+    // A log that records its source belongs to that source's bytes alone; an older
+    // log (or one without a readable source) goes by the files' times.
+    if (const auto sources = HarvestLogSources(region)) {
+        switch (CompareCacheRecord(log, *sources)) {
+        case TCacheRecord::Matches: return true;
+        case TCacheRecord::Differs: return false;
+        case TCacheRecord::Unrecorded: break;
+        }
+    }
+    return CacheIsFresh(log, region.File("ShichosonData.csv"));
 }
 
-void PredictHarvest(TRegion& region, int no, TStatusPanels& status, const THarvestSettings& settings)
+QString PredictHarvest(TRegion& region, int no, TStatusPanels& status, const THarvestSettings& settings)
 {
+    QString cacheNotKept;
     if (!IsMunicipality(no)) throw THarvestError("PredictHarvest: no municipality " + std::to_string(no));
     TShichoson& shichoson = region.ShichosonData[static_cast<std::size_t>(no)];
     status.Set(1, QStringLiteral(" ") + shichoson.Name + QStringLiteral("(#") + QString::number(no) +
@@ -229,10 +249,14 @@ void PredictHarvest(TRegion& region, int no, TStatusPanels& status, const THarve
             shichoson.KeibetsuNum = {};
         } else {
             shichoson.KeibetsuNum = {};
+            // Stamped before the books run: the record names the data the prediction used.
+            const auto sources = HarvestLogSources(region);
             TKeibetsuNum sums{};
             RunYieldBook(0, shichoson, sums, settings);
             RunYieldBook(1, shichoson, sums, settings);
-            if (const auto written = WriteHarvestLog(logFile, sums); !written) FailLog(written.Error());
+            // A region on a read-only or full disk still gets its answer; only the cache is lost.
+            if (const auto written = WriteHarvestLog(logFile, sums, sources); !written)
+                cacheNotKept = HarvestCacheNotKeptMessage(written.Error());
             shichoson.KeibetsuNum = sums;
         }
     } catch (const std::exception& e) {
@@ -246,6 +270,13 @@ void PredictHarvest(TRegion& region, int no, TStatusPanels& status, const THarve
                                 .toStdString());
     }
     status.Set(1, status.Text(1) + QStringLiteral(" 終了(") + TimeText() + QStringLiteral(")"));
+    return cacheNotKept;
+}
+
+QString HarvestCacheNotKeptMessage(const QString& reason)
+{
+    return QStringLiteral("収穫予測の結果は使いますが、キャッシュ (Logs フォルダ) に保存できませんでした. 次回も再計算します.\n%1")
+        .arg(reason);
 }
 
 void AllZelmoraBtnClick(const TRegion& region)

@@ -1,6 +1,7 @@
 #pragma once
 #include "harvest/Spreadsheet.h"
 #include "model/Region.h"
+#include "platform/CacheStamp.h"
 #include "platform/Result.h"
 #include "platform/StatusPanels.h"
 
@@ -37,21 +38,30 @@ TSpreadsheet SpreadsheetFromEnvironment();
 // A new application object of the chosen kind (the start of one yield-book run).
 std::unique_ptr<TSpreadsheetApplication> CreateSpreadsheetApplication(const THarvestSettings& settings);
 
-// Whether municipality no's log file is newer than ShichosonData.csv (by their
-// DOS stamps, 2-second resolution), so that PredictHarvest reads it instead of
-// running the books.
+// Whether municipality no's log file belongs to ShichosonData.csv as it is now, so
+// that PredictHarvest reads it instead of running the books: a log written by this
+// program records the data's size and checksum beside it (KNumNNN.txt.source) and
+// is fresh exactly when they match; a log without that record is fresh when it is
+// newer than the data (DOS stamps, 2-second resolution; within one stamp, the
+// full modification times).
 bool HarvestLogIsFresh(const TRegion& region, int no);
 
 // Fills region.ShichosonData[no].KeibetsuNum from Logs/KNumNNN.txt when that file
-// is newer than ShichosonData.csv, else by running both yield books and writing
-// the file. Writes status panels 1 and 2 and shows the wait cursor meanwhile.
+// is fresh, else by running both yield books and writing the file and its record.
+// When the file cannot be written (a read-only or full disk) the computed
+// prediction is kept all the same and the returned text says that the cache
+// could not be kept (empty when it was, or when nothing was written); callers
+// show it once. Writes status panels 1 and 2 and shows the wait cursor meanwhile.
 // In restricted mode (no ShichosonData.csv) a municipality without a log file
 // keeps zeros and gets no file. A failure (spreadsheet, workbook, log file)
 // leaves KeibetsuNum at zeros and throws THarvestError, whose what() names the
 // municipality and what failed, after the cursor is restored and panel 1 has
 // " 失敗(time)" appended; no log file is written (the log is written atomically).
 // Concurrent calls for different municipalities of one region are safe.
-void PredictHarvest(TRegion& region, int no, TStatusPanels& status, const THarvestSettings& settings);
+QString PredictHarvest(TRegion& region, int no, TStatusPanels& status, const THarvestSettings& settings);
+
+// The warning that a computed prediction could not be cached, with the write's reason.
+QString HarvestCacheNotKeptMessage(const QString& reason);
 
 // Species index (0 larch, 1 Todo fir, 2 sugi) that a run of book kind (0 larch, 1 fir)
 // gives a sub-compartment of this species code; nullopt when the run skips it.
@@ -71,8 +81,10 @@ TResult<TKeibetsuNum> ParseHarvestLog(const QByteArray& bytes);
 // The 87-line log file of a municipality's KeibetsuNum ("%d %3d %10d", CR LF).
 QByteArray FormatHarvestLog(const TKeibetsuNum& keibetsuNum);
 
-// Writes the log file (its Logs folder created when missing) through the checked write path.
-TResult<> WriteHarvestLog(const std::filesystem::path& path, const TKeibetsuNum& keibetsuNum);
+// Writes the log file (its Logs folder created when missing) and the record of
+// its sources (none when nullopt) through the checked write path.
+TResult<> WriteHarvestLog(const std::filesystem::path& path, const TKeibetsuNum& keibetsuNum,
+                          const std::optional<TCacheSources>& sources = std::nullopt);
 
 // Waits at least ms milliseconds, processing pending events meanwhile.
 void DelayMs(unsigned ms);

@@ -2,7 +2,8 @@
 
 #include <chrono>
 #include <ctime>
-#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tembrook {
 
@@ -18,23 +19,17 @@ std::optional<std::uint32_t> PackDosStamp(int year, int month, int day, int hour
 TFileStamp ReadFileStamp(const std::filesystem::path& path)
 {
     using TState = TFileStamp::TState;
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return {};
-    {
-        std::ifstream probe(path, std::ios::binary);
-        if (!probe) return {};
-    }
-    const auto fileTime = std::filesystem::last_write_time(path, ec);
-    if (ec) return {};
-    const auto systemTime =
-        std::chrono::time_point_cast<std::chrono::system_clock::duration>(std::chrono::file_clock::to_sys(fileTime));
-    const std::time_t t = std::chrono::system_clock::to_time_t(systemTime);
+    // Opening a named pipe to probe it would wait for a writer: look, do not open.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || ::access(path.c_str(), R_OK) != 0) return {};
+    const std::time_t t = st.st_mtim.tv_sec;
+    const std::int64_t nanoseconds = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
     std::tm local{};
     if (!localtime_r(&t, &local)) return {TState::BeyondCalendar, 0};
     const auto packed = PackDosStamp(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
                                      local.tm_min, local.tm_sec);
     if (!packed) return {TState::BeyondCalendar, 0};
-    return {TState::Stamped, *packed};
+    return {TState::Stamped, *packed, nanoseconds};
 }
 
 bool CacheIsFresh(const TFileStamp& cache, const TFileStamp& source)
@@ -44,7 +39,8 @@ bool CacheIsFresh(const TFileStamp& cache, const TFileStamp& source)
     switch (source.State) {
     case TState::Unreadable: return true;
     case TState::BeyondCalendar: return false;
-    case TState::Stamped: return cache.Value > source.Value;
+    case TState::Stamped:
+        return cache.Value > source.Value || (cache.Value == source.Value && cache.Nanoseconds > source.Nanoseconds);
     }
     return false;
 }

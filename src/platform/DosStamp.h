@@ -12,6 +12,9 @@ struct TFileStamp {
     enum class TState { Stamped, Unreadable, BeyondCalendar };
     TState State = TState::Unreadable;
     std::uint32_t Value = 0; // meaningful when Stamped
+    // The modification time in nanoseconds since 1970, to order two files of one
+    // 2-second tick (a cache written right after its source).
+    std::int64_t Nanoseconds = 0;
 };
 
 TFileStamp ReadFileStamp(const std::filesystem::path& path);
@@ -23,7 +26,9 @@ std::optional<std::uint32_t> PackDosStamp(int year, int month, int day, int hour
 // stamp is later than the source's. A source that cannot be read (the region may
 // ship without it) lets a readable cache stand. A time the stamp cannot hold, on
 // either file, makes the cache stale: it is computed again, never trusted.
-// Stamps compare as unsigned numbers, so dates from 2044 on order correctly.
+// Stamps compare as unsigned numbers, so dates from 2044 on order correctly; two
+// files of the same stamp compare by their full modification times. Only regular
+// files are stamped (a named pipe or device is unreadable).
 bool CacheIsFresh(const std::filesystem::path& cache, const std::filesystem::path& source);
 
 bool CacheIsFresh(const TFileStamp& cache, const TFileStamp& source);

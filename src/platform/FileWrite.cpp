@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
@@ -73,14 +74,36 @@ void RemoveLeftovers(const std::filesystem::path& target)
     }
 }
 
+// The process's file-creation mask, read once from the kernel's status file.
+// Setting and restoring it with umask() would race with every other thread that
+// creates a file meanwhile (and with another writer doing the same, leaving the
+// mask at 0 for good). Without the status file, the usual 022.
+mode_t ProcessUmask()
+{
+    static const mode_t mask = [] {
+        std::FILE* status = std::fopen("/proc/self/status", "re");
+        if (!status) return static_cast<mode_t>(022);
+        char line[256];
+        mode_t found = 022;
+        while (std::fgets(line, sizeof line, status)) {
+            unsigned value = 0;
+            if (std::sscanf(line, "Umask: %o", &value) == 1) {
+                found = static_cast<mode_t>(value & 0777);
+                break;
+            }
+        }
+        std::fclose(status);
+        return found;
+    }();
+    return mask;
+}
+
 // The mode a new file gets (0666 less the umask), or the mode of the file it replaces.
 mode_t TargetMode(const std::filesystem::path& path)
 {
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0) return st.st_mode & 07777;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    return 0666 & ~ProcessUmask();
 }
 
 class TTemporaryFile {

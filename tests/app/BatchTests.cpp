@@ -2,8 +2,9 @@
 // what a script sees: stdout, the exit status and stderr.
 #include "BatchProcess.h"
 #include "RegionFiles.h"
+#include "ReadOnlyFolder.h"
 #include "WriteFailureSupport.h"
-#include "Tables.h"
+#include "demo/Tables.h"
 
 #include "app/BatchCommand.h"
 #include "model/FileError.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 
 namespace tembrook {
@@ -393,16 +395,34 @@ TEST_F(BatchTest, PredictPrintsTheLogFileAndMembersAndResourceUseIt)
     for (const QString& row : resource.Out.split('\n', Qt::SkipEmptyParts)) EXPECT_TRUE(row.contains('\t'));
 }
 
-TEST_F(BatchTest, HarvestFailureGivesExitThree)
+// A region whose log cache cannot be kept (a read-only mount, a file where the
+// Logs folder should be) still gives every command the computed prediction, and
+// says once that the cache was not kept.
+TEST_F(BatchTest, RegionThatCannotKeepItsCacheStillAnswers)
 {
-    // The log cannot be written where its folder should be.
-    std::filesystem::remove_all(dir / "Logs");
-    Write("Logs", "not a folder");
-    for (const QStringList& args : {QStringList{"predict", "1"}, QStringList{"members", "1"}}) {
-        const TRun run = Run(args);
-        EXPECT_EQ(run.Exit, 3) << args.join(' ').toStdString();
-        EXPECT_EQ(run.Out, "");
-        EXPECT_FALSE(run.Err.isEmpty());
+    const TRun writable = Run({"predict", "1"});
+    ASSERT_EQ(writable.Exit, 0) << writable.Err.toStdString();
+    ASSERT_TRUE(writable.Out.contains(QRegularExpression(" [1-9]\\d*\n"))) << "the fixture predicts some logs";
+    QTemporaryDir out;
+    for (const bool readOnly : {false, true}) {
+        std::filesystem::remove_all(dir / "Logs");
+        if (!readOnly) Write("Logs", "not a folder");
+        std::optional<testing::TReadOnlyFolder> locked;
+        if (readOnly) {
+            locked.emplace(dir);
+            if (!locked->ReadOnly()) GTEST_SKIP() << locked->WhyNot();
+        }
+        const QString where = readOnly ? "read-only region: " : "Logs is a file: ";
+        const QString pdf = out.filePath("r.pdf"), gpkg = out.filePath("r.gpkg");
+        for (const QStringList& args : {QStringList{"predict", "1"}, QStringList{"members", "1"},
+                                        QStringList{"resource", "1", "--species", "0"},
+                                        QStringList{"report", "1", "--pdf", pdf}, QStringList{"gis", "--gpkg", gpkg}}) {
+            const TRun run = Run(args);
+            EXPECT_EQ(run.Exit, 0) << (where + args.join(' ') + '\n' + run.Err.left(600)).toStdString();
+            EXPECT_EQ(run.Err.count(QStringLiteral("キャッシュ")), 1) << (where + args.join(' ') + '\n' + run.Err.left(600)).toStdString();
+            if (args[0] == "predict") EXPECT_EQ(run.Out, writable.Out) << where.toStdString();
+        }
+        EXPECT_FALSE(std::filesystem::is_directory(dir / "Logs")) << where.toStdString();
     }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/TextFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace tembrook;
 using namespace tembrook::testing;
@@ -54,6 +55,46 @@ TEST(PrecomputeHarvest, ParallelJobsGiveTheSequentialResults)
     const TPrecomputeResult again = PrecomputeHarvest(*parallel.Region, BuiltinSettings(), 2);
     EXPECT_EQ(again.Cached, MunicipalityCount);
     EXPECT_EQ(again.Computed, 0);
+}
+
+// Cache files are trusted, so none may be writable by others: parallel jobs once
+// raced on the process umask and left it at 0.
+TEST(PrecomputeHarvest, ParallelJobsKeepTheUmaskAndEveryFilesMode)
+{
+    const mode_t before = ::umask(022);
+    for (int run = 0; run < 3; ++run) {
+        THarvestRegion r;
+        FillRegion(*r.Region);
+        r.SetAge(r.DataFile(), std::chrono::hours(1));
+        const TPrecomputeResult result = PrecomputeHarvest(*r.Region, BuiltinSettings(), 4);
+        ASSERT_TRUE(result.Errors.isEmpty()) << result.Errors.join('\n').toStdString();
+        for (const auto& entry : std::filesystem::directory_iterator(r.LogFile(1).parent_path())) {
+            struct stat st {};
+            ASSERT_EQ(::stat(entry.path().c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0644u) << entry.path() << " in run " << run;
+        }
+        const mode_t now = ::umask(022);
+        EXPECT_EQ(now, 022u) << "run " << run;
+    }
+    ::umask(before);
+}
+
+// A full or read-only disk loses the cache, never the computed answer.
+TEST(PrecomputeHarvest, LogsThatCannotBeKeptStillGiveThePrediction)
+{
+    THarvestRegion r;
+    FillRegion(*r.Region);
+    std::ofstream(r.Region->File("Logs")) << "a file where the folder should be\n";
+    const TPrecomputeResult result = PrecomputeHarvest(*r.Region, BuiltinSettings(), 2);
+    EXPECT_TRUE(result.Errors.isEmpty());
+    EXPECT_EQ(result.Computed, MunicipalityCount);
+    EXPECT_EQ(result.NotKept, MunicipalityCount);
+    EXPECT_TRUE(result.CacheNotKept.contains(QStringLiteral("Logs"))) << result.CacheNotKept.toStdString();
+    THarvestRegion reference;
+    FillRegion(*reference.Region);
+    static_cast<void>(PrecomputeHarvest(*reference.Region, BuiltinSettings(), 2));
+    for (int no = 1; no <= MunicipalityCount; ++no)
+        EXPECT_EQ(r.Region->ShichosonData[no].KeibetsuNum, reference.Region->ShichosonData[no].KeibetsuNum) << no;
 }
 
 TEST(PrecomputeHarvest, ReportsEachFailedMunicipalityAndGoesOn)

@@ -1,5 +1,6 @@
 #include "HarvestFixture.h"
 
+#include "platform/CacheStamp.h"
 #include "platform/Message.h"
 #include "platform/TextFile.h"
 #include "platform/UiHooks.h"
@@ -208,7 +209,9 @@ INSTANTIATE_TEST_SUITE_P(Stamps, CacheStamps,
                                            TStampCase{"LogTwoSecondsNewer", 2s, 0s, true},
                                            TStampCase{"LogOlder", 0s, 600s, false},
                                            TStampCase{"SameTime", 0s, 0s, false},
-                                           TStampCase{"WithinTwoSeconds", 0s, -1s, false}),
+                                           // One 2-second stamp: the full times decide, strictly.
+                                           TStampCase{"LaterInTheDataTick", 0s, -1s, true},
+                                           TStampCase{"EarlierInTheDataTick", -1s, 0s, false}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(PredictHarvest, RestrictedModeReadsTheCacheAndStartsNothing)
@@ -349,17 +352,51 @@ TEST(PredictHarvest, ANonNumericCellValueIsAnErrorNotAZero)
     EXPECT_FALSE(std::filesystem::exists(r.LogFile()));
 }
 
-TEST(PredictHarvest, LogThatCannotBeWrittenIsReported)
+// The answer was computed: a disk that refuses the cache must not turn it into zeros.
+TEST(PredictHarvest, LogThatCannotBeWrittenKeepsThePredictionAndWarns)
 {
     THarvestRegion r;
+    r.AddHan(17, 40, 1.0);
     std::ofstream(r.Region->File("Logs")) << "a file where the folder should be\n";
     TRun run;
-    try {
-        run.Predict(r);
-        FAIL() << "no error";
-    } catch (const THarvestError& e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("Logs"))) << e.what();
-    }
+    run.Log->Row = [](const std::string&, double) { return Constant(3.0); };
+    const QString warning = PredictHarvest(*r.Region, 1, run.Status, run.Settings);
+    EXPECT_TRUE(warning.contains(QStringLiteral("Logs"))) << warning.toStdString();
+    EXPECT_EQ(r.Town().KeibetsuNum[0][5], 3);
+    EXPECT_TRUE(run.Status.Text(1).contains(QStringLiteral(" 終了("))) << run.Status.Text(1).toStdString();
+}
+
+// Data emptied, predicted (zeros), then put back with its old time (mv, cp -p):
+// the zero log must not stand for the real data.
+TEST(PredictHarvest, ALogBelongsToTheDataItWasComputedFrom)
+{
+    THarvestRegion r;
+    r.AddHan(17, 40, 1.0);
+    const QByteArray realData = "the real sub-compartments\r\n";
+    const auto writeData = [&](const QByteArray& bytes, std::chrono::seconds age) {
+        std::ofstream(r.DataFile(), std::ios::binary | std::ios::trunc) << bytes.toStdString();
+        r.SetAge(r.DataFile(), age);
+    };
+    writeData("", 2h);
+    TRun zeros;
+    ASSERT_TRUE(PredictHarvest(*r.Region, 1, zeros.Status, zeros.Settings).isEmpty());
+    ASSERT_TRUE(std::filesystem::exists(SourceRecordFile(r.LogFile())));
+    EXPECT_TRUE(HarvestLogIsFresh(*r.Region, 1));
+
+    writeData(realData, 3h); // older than the log, yet other bytes
+    EXPECT_FALSE(HarvestLogIsFresh(*r.Region, 1));
+    TRun real;
+    real.Log->Row = [](const std::string&, double) { return Constant(4.0); };
+    real.Predict(r);
+    EXPECT_EQ(real.Log->Starts, 2);
+    EXPECT_EQ(r.Town().KeibetsuNum[0][5], 4);
+
+    writeData(realData, -1h); // the same bytes touched later: still this log's data
+    EXPECT_TRUE(HarvestLogIsFresh(*r.Region, 1));
+
+    // A record that cannot be read counts as another source's.
+    std::ofstream(SourceRecordFile(r.LogFile()), std::ios::trunc) << "tembrook cache sources 1\n12";
+    EXPECT_FALSE(HarvestLogIsFresh(*r.Region, 1));
 }
 
 struct TBrokenLog {

@@ -6,6 +6,7 @@
 #include "map/BaseMap.h"
 #include "map/MapPicture.h"
 #include "map/ReachMap.h"
+#include "platform/CacheStamp.h"
 #include "platform/DosStamp.h"
 #include "platform/FileWrite.h"
 #include "platform/TextFile.h"
@@ -163,6 +164,64 @@ TEST(FileStamp, FileTimesOutsideTheCalendarMakeTheCacheStale)
     EXPECT_FALSE(CacheIsFresh(cache, source));
     std::filesystem::remove(source);
     EXPECT_TRUE(CacheIsFresh(cache, source));
+}
+
+// ---- Records of what a cache was computed from ----
+
+TEST(CacheRecord, MatchesOnlyTheBytesItWasComputedFrom)
+{
+    QTemporaryDir temp;
+    const std::filesystem::path dir = temp.path().toStdString();
+    const auto source = dir / "ZelmoraNo.bmp";
+    const auto cache = dir / "Maps" / "Borders.bin";
+    std::filesystem::create_directories(cache.parent_path());
+    ASSERT_TRUE(WriteFileAtomically(source, "raster one"));
+    const auto stamped = StampSources({source});
+    ASSERT_TRUE(stamped);
+    EXPECT_EQ(stamped->front().Name, "ZelmoraNo.bmp");
+    EXPECT_EQ(stamped->front().Size, 10u);
+    EXPECT_EQ(CompareCacheRecord(cache, *stamped), TCacheRecord::Unrecorded);
+
+    ASSERT_TRUE(WriteCacheFile(cache, "borders", stamped));
+    EXPECT_EQ(ParseSourceRecord(*ReadFileBytes(SourceRecordFile(cache))), stamped);
+    EXPECT_EQ(CompareCacheRecord(cache, *StampSources({source})), TCacheRecord::Matches);
+
+    // Same size, other bytes, the old time put back: only the checksum tells.
+    const auto time = std::filesystem::last_write_time(source);
+    ASSERT_TRUE(WriteFileAtomically(source, "raster two"));
+    std::filesystem::last_write_time(source, time);
+    EXPECT_EQ(CompareCacheRecord(cache, *StampSources({source})), TCacheRecord::Differs);
+    EXPECT_FALSE(StampSources({source, dir / "missing"}));
+}
+
+TEST(CacheRecord, DamagedRecordsAreRefused)
+{
+    const QByteArray whole = FormatSourceRecord({{"ShichosonData.csv", 12, QByteArray(64, 'a')}});
+    EXPECT_TRUE(ParseSourceRecord(whole));
+    for (const QByteArray& bad : {whole.chopped(1), whole.chopped(5), QByteArray(), QByteArray("garbage\n"),
+                                  QByteArray(whole).replace("12 ", "x "), QByteArray(whole).replace("aaaa", "aa")})
+        EXPECT_FALSE(ParseSourceRecord(bad)) << bad.constData();
+}
+
+// A new cache written while the old record stays would pair the new bytes with
+// the old source; the record goes first.
+TEST(CacheRecord, ACacheThatFailsToWriteLeavesNoRecordBehind)
+{
+    QTemporaryDir temp;
+    const std::filesystem::path dir = temp.path().toStdString();
+    const auto source = dir / "ShichosonData.csv";
+    ASSERT_TRUE(WriteFileAtomically(source, "data"));
+    const auto cache = dir / "KNum001.txt";
+    ASSERT_TRUE(WriteCacheFile(cache, "log", StampSources({source})));
+    std::filesystem::create_directory(dir / "blocker");
+    const auto blocked = dir / "blocker" / "KNum001.txt";
+    std::filesystem::create_directory(blocked); // a folder where the cache would go
+    ASSERT_TRUE(WriteFileAtomically(SourceRecordFile(blocked), FormatSourceRecord(*StampSources({source}))));
+    EXPECT_FALSE(WriteCacheFile(blocked, "log", StampSources({source})));
+    EXPECT_FALSE(std::filesystem::exists(SourceRecordFile(blocked)));
+    // Without sources no record is written, and an old one is gone.
+    ASSERT_TRUE(WriteCacheFile(cache, "log", std::nullopt));
+    EXPECT_EQ(CompareCacheRecord(cache, *StampSources({source})), TCacheRecord::Unrecorded);
 }
 
 } // namespace

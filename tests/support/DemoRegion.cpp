@@ -1,6 +1,6 @@
 #include "DemoRegion.h"
 
-#include "RegionGenerator.h"
+#include "demo/RegionGenerator.h"
 
 #include <QTemporaryDir>
 

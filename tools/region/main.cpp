@@ -1,5 +1,5 @@
 // tembrook-make-region DIR [--full-matrix]: writes the invented demo region.
-#include "RegionGenerator.h"
+#include "demo/RegionGenerator.h"
 
 #include <QGuiApplication>
 
