@@ -53,6 +53,10 @@ private:
     mutable std::string text;
 };
 
+// The font the PDF embeds, which has the kana and kanji of every label.
+constexpr const char* StyleFontFile = "TakaoGothic.ttf";
+constexpr const char* StyleFontFamily = "TakaoGothic";
+
 // The colour of an AutoCAD colour index: 1..9 the basic colours, 10..249 24
 // hues in five shades, each full and half saturated, 250..255 greys.
 QRgb IndexRgb(int index)
@@ -88,6 +92,16 @@ int IndexColour(QRgb rgb)
 DL_Attributes Attributes(const TDxfDrawing::TElement& e)
 {
     return DL_Attributes(e.Layer, IndexColour(e.Rgb), -1, -1, "BYLAYER");
+}
+
+// dxflib leaves the style's font file (group 3) empty and puts it where the
+// font's family name belongs; readers look for the file in group 3.
+std::string WithStyleFont(std::string text)
+{
+    const std::string written = std::string("  3\n\n  4\n\n1001\nACAD\n1000\n") + StyleFontFile + "\n";
+    const std::string meant = std::string("  3\n") + StyleFontFile + "\n  4\n\n1001\nACAD\n1000\n" + StyleFontFamily + "\n";
+    if (const std::size_t at = text.find(written); at != std::string::npos) text.replace(at, written.size(), meant);
+    return text;
 }
 
 // The objects dxflib writes (the root dictionary and what it holds) name no
@@ -191,8 +205,7 @@ QByteArray TDxfDrawing::FileBytes() const
         dxf.writeLayer(w, DL_LayerData(name, 0), DL_Attributes("", 7, -1, 100, "CONTINUOUS"));
     w.tableEnd();
     w.tableStyle(1);
-    // The font the PDF embeds, which has the kana and kanji of every label.
-    dxf.writeStyle(w, DL_StyleData("Standard", 0, 0.0, 1.0, 0.0, 0, 2.5, "TakaoGothic.ttf", ""));
+    dxf.writeStyle(w, DL_StyleData("Standard", 0, 0.0, 1.0, 0.0, 0, 2.5, StyleFontFile, ""));
     w.tableEnd();
     dxf.writeView(w);
     dxf.writeUcs(w);
@@ -252,7 +265,7 @@ QByteArray TDxfDrawing::FileBytes() const
     dxf.writeObjects(w);
     dxf.writeObjectsEnd(w);
     w.dxfEOF();
-    return QByteArray::fromStdString(WithObjectOwners(w.Text()));
+    return QByteArray::fromStdString(WithObjectOwners(WithStyleFont(w.Text())));
 }
 
 } // namespace tembrook

@@ -160,7 +160,7 @@ TEST(DxfDrawing, EzdxfReadsLayersColoursAndJapaneseText)
     const QJsonObject colours = report[QStringLiteral("colours")].toObject();
     EXPECT_EQ(colours[QStringLiteral("boundaries")].toArray(), QJsonArray({8}));  // grey, not yellow
     EXPECT_EQ(colours[QStringLiteral("circle")].toArray(), QJsonArray({1}));
-    EXPECT_EQ(colours[QStringLiteral("texts")].toArray(), QJsonArray({7}));
+    EXPECT_EQ(colours[QStringLiteral("texts")].toArray(), QJsonArray({7, 5}));  // black text, a blue point
     const QJsonObject layers = report[QStringLiteral("layers")].toObject();
     EXPECT_EQ(layers[QStringLiteral("boundaries")].toInt(), 2);
     EXPECT_EQ(layers[QStringLiteral("circle")].toInt(), 3);
