@@ -16,17 +16,23 @@ struct TGeoReference {
     // A, D, B, E, C, F in the world file's order: X = A*col + B*row + C, Y = D*col + E*row + F.
     std::array<double, 6> WorldFile{};
     int Epsg = 0;
+    bool Geographic = false;   // the code counts degrees of longitude and latitude
+    double MetresPerUnit = 1;  // of a projected code's coordinates
 };
 
 // Reads the world file (six numbers, one per line; blank lines after them are
-// allowed) and checks that GDAL knows the EPSG code. The failure names the file
+// allowed) and checks that GDAL knows the EPSG code and that the world file's
+// units fit it (degrees that stay on the globe, or projected pixels larger
+// than a centimetre). The failure names the file
 // and what is wrong with it, or the code.
 TResult<TGeoReference> LoadGeoReference(const std::filesystem::path& worldFile, int epsg);
 
 // A world (raster) position, y upward as the stored rows, in the referenced coordinates.
 QPointF Georeferenced(const TGeoReference& reference, QPointF world);
 
-// Every coordinate of the layers moved by Georeferenced.
+// Every coordinate of the layers moved by Georeferenced; the reach circle is
+// drawn again around its moved centre with its radius in the code's units
+// (metres, or a circle on the globe for degrees).
 void Georeference(std::vector<TGisLayer>& layers, const TGeoReference& reference);
 
 } // namespace tembrook

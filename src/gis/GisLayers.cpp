@@ -111,9 +111,36 @@ TGisLayer ReachCircle(const TRegion& region, const TGisOptions& o)
         circle.Outer.emplace_back(centre.CenterX + r * std::cos(angle), centre.CenterY + r * std::sin(angle));
     }
     TGisFeature feature;
+    feature.Point = QPointF(centre.CenterX, centre.CenterY);  // where georeferencing redraws it
     feature.Polygons = {std::move(circle)};
     feature.Values = {TGisValue(static_cast<long long>(o.Select)), centre.Name, TGisValue(static_cast<long long>(o.Km))};
     layer.Features.push_back(std::move(feature));
+    return layer;
+}
+
+TGisLayer ReachClasses(const TRegion& region, const TRegionBoundaries& boundaries, const TGisOptions& o)
+{
+    TGisLayer layer{ReachClassesLayer, TGisGeometry::MultiPolygon,
+                    {{"municipality", TGisFieldType::Integer},
+                     {"reach_class", TGisFieldType::Text},
+                     {"km_from", TGisFieldType::Integer},
+                     {"km_to", TGisFieldType::Integer}},
+                    {}};
+    // The borders are shared, so dissolving is leaving out those inside a class.
+    const auto classes = CoveragePolygons(boundaries.Borders, [&](int m) {
+        if (!IsMunicipality(m)) return 0;
+        const int c = ReachClass(region, o.Select, m);
+        return c == 0 ? 1 : (c <= static_cast<int>(ReachThresholds.size()) ? c : 0);
+    });
+    for (const auto& [c, polygons] : classes) {
+        const std::size_t k = static_cast<std::size_t>(c - 1);
+        TGisFeature feature;
+        feature.Polygons = polygons;
+        feature.Values = {TGisValue(static_cast<long long>(o.Select)), QString::number(ReachThresholds[k]),
+                          TGisValue(static_cast<long long>(k == 0 ? 0 : ReachThresholds[k - 1])),
+                          TGisValue(static_cast<long long>(ReachThresholds[k]))};
+        layer.Features.push_back(std::move(feature));
+    }
     return layer;
 }
 
@@ -131,7 +158,10 @@ std::vector<TGisLayer> RegionGisLayers(const TRegion& region, const TRegionBound
                                        const TGisOptions& options)
 {
     std::vector<TGisLayer> layers{Municipalities(region, boundaries, options), Businesses(region)};
-    if (IsMunicipality(options.Select)) layers.push_back(ReachCircle(region, options));
+    if (IsMunicipality(options.Select)) {
+        layers.push_back(ReachCircle(region, options));
+        layers.push_back(ReachClasses(region, boundaries, options));
+    }
     return layers;
 }
 

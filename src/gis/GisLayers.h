@@ -48,6 +48,7 @@ struct TGisOptions {
 inline constexpr const char* MunicipalitiesLayer = "municipalities";
 inline constexpr const char* BusinessesLayer = "businesses";
 inline constexpr const char* ReachCircleLayer = "reach_circle";
+inline constexpr const char* ReachClassesLayer = "reach_classes";
 
 // municipalities: one multipolygon per traced municipality (number, name,
 // subprefecture, sub_compartments, logs_larch, logs_todo_fir, logs_sugi, and with
@@ -56,7 +57,10 @@ inline constexpr const char* ReachCircleLayer = "reach_circle";
 // its marker (kind, kind_name, name, address, telephone, municipality,
 // municipality_name, catalogues);
 // reach_circle (with a selection only): the map's reach circle as a polygon
-// (municipality, name, km).
+// (municipality, name, km), its centre kept as the feature's Point;
+// reach_classes (with a selection only): the municipalities of each distance
+// class dissolved into one multipolygon (municipality, reach_class "50", "100"
+// or "150" with the selected municipality in "50", km_from, km_to).
 std::vector<TGisLayer> RegionGisLayers(const TRegion& region, const TRegionBoundaries& boundaries,
                                        const TGisOptions& options);
 

@@ -15,6 +15,11 @@ namespace tembrook {
 namespace {
 
 constexpr const char* LayerField = "layer";
+constexpr const char* RasterUnitsSrs = "LOCAL_CS[\"Raster columns and rows, in pixels\",UNIT[\"pixel\",1]]";
+// Said in every file whose coordinates are not georeferenced.
+constexpr const char* RasterUnitsNote =
+    "DESCRIPTION=Coordinates are raster columns and rows (pixels, rows counted upward), not degrees or metres: "
+    "no world file and EPSG code were given.";
 
 QString GdalFailure(const char* what)
 {
@@ -110,11 +115,13 @@ TResult<> CreateFields(OGRLayerH layer, const std::vector<TGisField>& fields)
 }
 
 // A GeoPackage table per layer.
-TResult<> FillGeoPackage(GDALDatasetH dataset, const std::vector<TGisLayer>& layers, OGRSpatialReferenceH srs)
+TResult<> FillGeoPackage(GDALDatasetH dataset, const std::vector<TGisLayer>& layers, OGRSpatialReferenceH srs,
+                         bool georeferenced)
 {
+    const char* options[] = {georeferenced ? nullptr : RasterUnitsNote, nullptr};
     for (const TGisLayer& l : layers) {
-        OGRLayerH layer =
-            GDALDatasetCreateLayer(dataset, l.Name.toUtf8().constData(), srs, OgrType(l.Geometry), nullptr);
+        OGRLayerH layer = GDALDatasetCreateLayer(dataset, l.Name.toUtf8().constData(), srs, OgrType(l.Geometry),
+                                                 const_cast<char**>(options));
         if (!layer) return Failure(GdalFailure("creating a layer"));
         if (auto fields = CreateFields(layer, l.Fields); !fields) return fields;
         if (OGR_L_StartTransaction(layer) != OGRERR_NONE) return Failure(GdalFailure("starting a transaction"));
@@ -131,9 +138,10 @@ TResult<> FillGeoPackage(GDALDatasetH dataset, const std::vector<TGisLayer>& lay
 }
 
 // One collection: the "layer" property, then every field of every layer.
-TResult<> FillGeoJson(GDALDatasetH dataset, const std::vector<TGisLayer>& layers, OGRSpatialReferenceH srs)
+TResult<> FillGeoJson(GDALDatasetH dataset, const std::vector<TGisLayer>& layers, OGRSpatialReferenceH srs,
+                      bool georeferenced)
 {
-    const char* options[] = {"WRITE_NAME=NO", nullptr};
+    const char* options[] = {"WRITE_NAME=NO", georeferenced ? nullptr : RasterUnitsNote, nullptr};
     OGRLayerH layer = GDALDatasetCreateLayer(dataset, "region", srs, wkbUnknown, const_cast<char**>(options));
     if (!layer) return Failure(GdalFailure("creating the collection"));
     std::vector<TGisField> fields{{LayerField, TGisFieldType::Text}};
@@ -170,8 +178,9 @@ TResult<QByteArray> GisFileBytes(const std::vector<TGisLayer>& layers, TGisForma
             return Failure(QStringLiteral("EPSG code %1 is unknown").arg(epsg));
         OSRSetAxisMappingStrategy(srs.get(), OAMS_TRADITIONAL_GIS_ORDER);
     } else if (gpkg) {
-        // Raster columns and rows are plane coordinates; without a system GDAL would record them as degrees.
-        srs.reset(OSRNewSpatialReference("LOCAL_CS[\"Undefined Cartesian SRS\"]"));
+        // Raster columns and rows are plane coordinates in pixels; without a
+        // system GDAL would record them as degrees.
+        srs.reset(OSRNewSpatialReference(RasterUnitsSrs));
     }
 
     // GDAL writes files itself: into a private folder in memory, whose bytes we take.
@@ -180,12 +189,16 @@ TResult<QByteArray> GisFileBytes(const std::vector<TGisLayer>& layers, TGisForma
     const std::string path = dir + (gpkg ? "/region.gpkg" : "/region.geojson");
     TResult<> filled;
     {
-        TGdalDataset dataset{GDALCreate(driver, path.c_str(), 0, 0, 0, GDT_Unknown, nullptr)};
+        // Georeferenced GeoJSON is RFC 7946: GDAL reprojects it to WGS 84 longitude and latitude.
+        const char* rfc7946[] = {"RFC7946=YES", nullptr};
+        TGdalDataset dataset{GDALCreate(driver, path.c_str(), 0, 0, 0, GDT_Unknown,
+                                        !gpkg && epsg > 0 ? const_cast<char**>(rfc7946) : nullptr)};
         if (!dataset) {
             VSIRmdirRecursive(dir.c_str());
             return Failure(GdalFailure("creating the file"));
         }
-        filled = gpkg ? FillGeoPackage(dataset.get(), layers, srs.get()) : FillGeoJson(dataset.get(), layers, srs.get());
+        filled = gpkg ? FillGeoPackage(dataset.get(), layers, srs.get(), epsg > 0)
+                      : FillGeoJson(dataset.get(), layers, srs.get(), epsg > 0);
     }
     QByteArray bytes;
     if (filled) {

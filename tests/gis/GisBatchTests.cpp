@@ -102,7 +102,8 @@ TEST_F(GisBatchTest, GeoPackageHoldsEveryMunicipalityAndBusinessWithTheirData)
     const TRun info = RunProcess("ogrinfo", {"-so", "-al", gpkg});
     ASSERT_EQ(info.Exit, 0) << info.Err.toStdString();
     EXPECT_EQ(LayerCounts(info.Out), (std::map<QString, int>{{"municipalities", 179}, {"businesses", MarkedBusinesses()}}));
-    EXPECT_TRUE(info.Out.contains("Undefined Cartesian SRS")) << info.Out.toStdString();
+    // Not georeferenced: the file says its coordinates are pixels.
+    EXPECT_TRUE(info.Out.contains("Raster columns and rows, in pixels")) << info.Out.toStdString();
 
     // Municipality 7: the region's data and the prediction the log cache holds.
     const QJsonObject seven = Feature(Features(gpkg, "municipalities"), "number", 7);
@@ -198,7 +199,19 @@ TEST_F(GisBatchTest, SelectionAddsDistancesClassesAndTheReachCircle)
     EXPECT_TRUE(info.Out.contains(QStringLiteral("Feature Count: %1").arg(179 + MarkedBusinesses() + 1))) << info.Out.toStdString();
     std::map<QString, int> perLayer;
     for (const QJsonValue& f : Features(geojson, "reach")) ++perLayer[f["properties"]["layer"].toString()];
-    EXPECT_EQ(perLayer, (std::map<QString, int>{{"municipalities", 179}, {"businesses", MarkedBusinesses()}, {"reach_circle", 1}}));
+    EXPECT_EQ(perLayer, (std::map<QString, int>{
+                            {"municipalities", 179}, {"businesses", MarkedBusinesses()}, {"reach_circle", 1}, {"reach_classes", 3}}));
+    QFile json(geojson);
+    ASSERT_TRUE(json.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(json.readAll()).contains("raster columns and rows")) << "said in the file itself";
+
+    // The classes dissolved: one multipolygon each, tiling without gaps or overlaps.
+    std::map<QString, std::pair<int, int>> bands;
+    for (const QJsonValue& f : Features(gpkg, "reach_classes"))
+        bands[f["properties"]["reach_class"].toString()] = {f["properties"]["km_from"].toInt(), f["properties"]["km_to"].toInt()};
+    EXPECT_EQ(bands, (std::map<QString, std::pair<int, int>>{{"50", {0, 50}}, {"100", {50, 100}}, {"150", {100, 150}}}));
+    const TRun check = RunProcess("/usr/bin/python3", {COVERAGE_CHECK, gpkg, "reach_classes", "reach_class"});
+    EXPECT_EQ(check.Exit, 0) << check.Out.toStdString() << check.Err.toStdString();
 }
 
 TEST_F(GisBatchTest, WorldFileAndEpsgGeoreferenceEveryCoordinate)
@@ -208,10 +221,17 @@ TEST_F(GisBatchTest, WorldFileAndEpsgGeoreferenceEveryCoordinate)
     ASSERT_TRUE(WriteFileAtomically(world.toStdString(), "25\n0\n0\n-25\n400000\n4900000\n").Ok());
     const TRun run = Gis({"--gpkg", gpkg, "--geojson", geojson, "--world-file", world, "--epsg", "32654", "--select", "7"});
     ASSERT_EQ(run.Exit, 0) << run.Err.toStdString();
-    for (const QString& file : {gpkg, geojson}) {
-        const TRun info = RunProcess("ogrinfo", {"-so", "-al", file});
-        EXPECT_TRUE(info.Out.contains(R"(ID["EPSG",32654])")) << info.Out.toStdString();
-    }
+    const TRun info = RunProcess("ogrinfo", {"-so", "-al", gpkg});
+    EXPECT_TRUE(info.Out.contains(R"(ID["EPSG",32654])")) << info.Out.toStdString();
+    // GeoJSON is RFC 7946: WGS 84 longitude and latitude, which ogr2ogr's strict mode accepts.
+    const TRun json = RunProcess("ogrinfo", {"-so", "-al", geojson});
+    EXPECT_TRUE(json.Out.contains(R"(ID["EPSG",4326])")) << json.Out.toStdString();
+    const TRun strict = RunProcess("ogr2ogr", {"-f", "GeoJSON", "-lco", "RFC7946=YES", Path("strict.geojson"), geojson});
+    EXPECT_EQ(strict.Exit, 0) << strict.Err.toStdString();
+    const QJsonArray lonLat = Features(geojson, "utm");
+    ASSERT_FALSE(lonLat.isEmpty());
+    const double lon = lonLat[0]["geometry"]["coordinates"][0][0][0][0].toDouble();
+    EXPECT_TRUE(lon > 141 && lon < 144) << lon;  // UTM zone 54 spans 138..144 degrees east
     const TSpec& spec = region->Kojo[1].Spec[1];
     const TShichoson& place = region->ShichosonData[static_cast<std::size_t>(spec.ShichosonNo)];
     const QPoint at = QPoint(place.CenterX, place.CenterY) + KojoMarkOffset(1);
@@ -221,13 +241,13 @@ TEST_F(GisBatchTest, WorldFileAndEpsgGeoreferenceEveryCoordinate)
     ASSERT_FALSE(found.isEmpty());
     EXPECT_DOUBLE_EQ(std::as_const(found)["geometry"]["coordinates"][0].toDouble(), 400000 + 25.0 * at.x());
     EXPECT_DOUBLE_EQ(std::as_const(found)["geometry"]["coordinates"][1].toDouble(), 4900000 - 25.0 * (RasterSize - 1 - at.y()));
-    // The circle keeps its size in metres: 100 km is ReachRadius(100) pixels of 25 m.
+    // The circle's radius is in the system's metres: 100 km.
     const QJsonArray circle = Features(gpkg, "reach_circle");
     ASSERT_EQ(circle.size(), 1);
     const QJsonArray ring = circle[0]["geometry"]["coordinates"][0].toArray();
     const double cx = 400000 + 25.0 * region->ShichosonData[7].CenterX;
     const double cy = 4900000 - 25.0 * (RasterSize - 1 - region->ShichosonData[7].CenterY);
-    EXPECT_NEAR(std::hypot(ring[0][0].toDouble() - cx, ring[0][1].toDouble() - cy), 25.0 * ReachRadius(100), 1e-3);
+    EXPECT_NEAR(std::hypot(ring[0][0].toDouble() - cx, ring[0][1].toDouble() - cy), 100000, 1e-3);
 }
 
 struct TBadGis {
@@ -253,8 +273,11 @@ TEST_P(GisBadArguments, ExitOneWithTheReasonAndNoFile)
     const TBadGis& c = GetParam();
     ASSERT_TRUE(WriteFileAtomically(Path("good.wld").toStdString(), "1\n0\n0\n-1\n0\n0\n").Ok());
     ASSERT_TRUE(WriteFileAtomically(Path("bad.wld").toStdString(), "1\n0\nzero\n-1\n0\n0\n").Ok());
-    const std::map<QString, QString> files{
-        {"OUT", Path("out.gpkg")}, {"WORLD", Path("good.wld")}, {"BAD", Path("bad.wld")}, {"MISSING", Path("none.wld")}};
+    ASSERT_TRUE(WriteFileAtomically(Path("metres.wld").toStdString(), "25\n0\n0\n-25\n400000\n4900000\n").Ok());
+    ASSERT_TRUE(WriteFileAtomically(Path("degrees.wld").toStdString(), "0.0003\n0\n0\n-0.0003\n141.5\n43.9\n").Ok());
+    const std::map<QString, QString> files{{"OUT", Path("out.gpkg")},         {"WORLD", Path("good.wld")},
+                                           {"BAD", Path("bad.wld")},          {"MISSING", Path("none.wld")},
+                                           {"METRES", Path("metres.wld")},    {"DEGREES", Path("degrees.wld")}};
     QStringList args;
     for (const QString& a : c.Args) args << (files.count(a) ? files.at(a) : a);
     const TRun run = RunProcess(TEMBROOK_BATCH, QStringList{"gis"} + args + QStringList{"--dir", dir.path()});
@@ -274,6 +297,8 @@ INSTANTIATE_TEST_SUITE_P(
         TBadGis{"UnknownEpsg", {"--gpkg", "OUT", "--world-file", "WORLD", "--epsg", "999999"}, "EPSG code 999999 is unknown"},
         TBadGis{"EpsgText", {"--gpkg", "OUT", "--world-file", "WORLD", "--epsg", "utm"}, "--epsg must be 1..999999, not 'utm'"},
         TBadGis{"BrokenWorldFile", {"--gpkg", "OUT", "--world-file", "BAD", "--epsg", "32654"}, "line 3: 'zero' is not a number"},
+        TBadGis{"MetresForDegrees", {"--gpkg", "OUT", "--world-file", "METRES", "--epsg", "4326"}, "counts degrees"},
+        TBadGis{"DegreesForMetres", {"--gpkg", "OUT", "--world-file", "DEGREES", "--epsg", "32654"}, "counts metres"},
         TBadGis{"MissingWorldFile", {"--gpkg", "OUT", "--world-file", "MISSING", "--epsg", "32654"}, "cannot be read"},
         TBadGis{"SelectZero", {"--gpkg", "OUT", "--select", "0"}, "--select must be 1..179, not '0'"},
         TBadGis{"Km", {"--gpkg", "OUT", "--select", "7", "--km", "70"}, "--km must be 50, 100 or 150"},
