@@ -13,19 +13,29 @@
 namespace tembrook {
 
 namespace {
-// Check box names to clear.
+// Members to leave out of the chart: the row keys the chart prints (the window's
+// check box names are taken too, as earlier versions documented them).
 TKoteiChecks ParseUnchecked(const QStringList& names)
 {
     TKoteiChecks checks;
+    const struct {
+        const char* Key;
+        const char* CheckBox;
+        bool TKoteiChecks::*Check;
+    } members[] = {{"kozo", "KozoCB", &TKoteiChecks::Kozo},       {"cores", "CoreSCB", &TKoteiChecks::CoreS},
+                   {"coreh", "CoreHCB", &TKoteiChecks::CoreH},    {"lamina", "LaminaCB", &TKoteiChecks::Lamina},
+                   {"glam", "GLamCB", &TKoteiChecks::GLam}};
     for (const QString& n : names) {
-        if (n == QLatin1String("KozoCB")) checks.Kozo = false;
-        else if (n == QLatin1String("CoreSCB")) checks.CoreS = false;
-        else if (n == QLatin1String("CoreHCB")) checks.CoreH = false;
-        else if (n == QLatin1String("LaminaCB")) checks.Lamina = false;
-        else if (n == QLatin1String("GLamCB")) checks.GLam = false;
-        else
-            throw TBatchUsageError("unknown check box '" + n.toStdString() +
-                                   "' (KozoCB, CoreSCB, CoreHCB, LaminaCB, GLamCB)");
+        bool known = false;
+        for (const auto& m : members)
+            if (n.compare(QLatin1String(m.Key), Qt::CaseInsensitive) == 0 || n == QLatin1String(m.CheckBox)) {
+                checks.*m.Check = false;
+                known = true;
+            }
+        if (!known)
+            throw TBatchUsageError("--uncheck: unknown member '" + n.toStdString() +
+                                   "'; give kozo (structural lumber), cores (core-dried square timber), coreh "
+                                   "(core-dried flat timber), lamina (laminae) or glam (glulam), comma-separated");
     }
     return checks;
 }
