@@ -18,13 +18,16 @@ function(tembrook_add_test name)
   endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} ${test_main} GTest::gtest)
   include(GoogleTest)
+  # A GTEST_SKIP counts as skipped, not passed, so CI's skip report sees it.
   gtest_discover_tests(${name}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${T_PLATFORM}"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${T_PLATFORM}" SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # tembrook_add_benchmark(NAME [GUI] SOURCES... LIBS...): GUI benchmarks (text,
 # pictures) get one offscreen QGuiApplication from benchmarks/GuiBenchMain.cpp.
+# Each benchmark is also a ctest test (label "benchmark") that runs every case
+# once for the shortest time: it fails on an error, never on a timing.
 function(tembrook_add_benchmark name)
   cmake_parse_arguments(B "GUI" "" "SOURCES;LIBS" ${ARGN})
   find_package(benchmark REQUIRED)
@@ -34,6 +37,9 @@ function(tembrook_add_benchmark name)
     target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/benchmarks/GuiBenchMain.cpp)
     target_link_libraries(${name} PRIVATE Qt6::Gui)
   endif()
+  add_test(NAME ${name}_smoke COMMAND ${name} --benchmark_min_time=0.000001)
+  set_tests_properties(${name}_smoke PROPERTIES LABELS benchmark TIMEOUT 900
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
 # Fails the configure step when one of the given logic libraries reaches

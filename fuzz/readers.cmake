@@ -8,3 +8,7 @@ tembrook_add_fuzzer(fuzz_raster SOURCES FuzzRaster.cpp LIBS tembrook_map)
 tembrook_add_fuzzer(fuzz_settings SOURCES FuzzSettings.cpp LIBS tembrook_app)
 tembrook_add_fuzzer(fuzz_jwc_memo SOURCES FuzzJwcMemo.cpp LIBS tembrook_canvas)
 tembrook_add_fuzzer(fuzz_bmp_cache SOURCES FuzzBmpCache.cpp LIBS tembrook_canvas)
+# Command-line input from scripts: the world file of `gis --world-file` and the
+# batch command's arguments.
+tembrook_add_fuzzer(fuzz_world_file SOURCES FuzzWorldFile.cpp LIBS tembrook_gis)
+tembrook_add_fuzzer(fuzz_batch_args SOURCES FuzzBatchArgs.cpp LIBS tembrook_batch)

@@ -1,5 +1,6 @@
 // Runs tembrook-batch as a real process on a small fixture region and checks
 // what a script sees: stdout, the exit status and stderr.
+#include "BatchFixture.h"
 #include "BatchProcess.h"
 #include "RegionFiles.h"
 #include "ReadOnlyFolder.h"
@@ -28,71 +29,6 @@
 
 namespace tembrook {
 namespace {
-
-// Municipality m owns a 40-pixel square of first-class pixels in a 14 x 13
-// grid inside the scanned window, so every centre exists.
-QByteArray FixtureRaster()
-{
-    constexpr int size = RasterSize;
-    QByteArray bytes(70 + size * size * 4, '\0');
-    auto put32 = [&](int at, std::uint32_t v) {
-        for (int b = 0; b < 4; ++b) bytes[at + b] = static_cast<char>((v >> (8 * b)) & 0xFF);
-    };
-    bytes[0] = 'B';
-    bytes[1] = 'M';
-    put32(2, static_cast<std::uint32_t>(bytes.size()));
-    put32(10, 70);
-    put32(14, 56);
-    put32(18, size);
-    put32(22, size);
-    bytes[26] = 1;
-    bytes[28] = 32;
-    for (int m = 1; m <= MunicipalityCount; ++m) {
-        const int column = 100 + ((m - 1) % 14) * 120, row = 200 + ((m - 1) / 14) * 110;
-        for (int j = row; j < row + 40; ++j)
-            for (int i = column; i < column + 40; ++i) {
-                char* px = bytes.data() + 70 + (static_cast<qsizetype>(j) * size + i) * 4;
-                px[0] = static_cast<char>(m); // municipality, blue, green, red
-                px[1] = static_cast<char>(200);
-                px[2] = static_cast<char>(230);
-                px[3] = static_cast<char>(250);
-            }
-    }
-    return bytes;
-}
-
-using testing::TRun;
-
-class BatchTest : public ::testing::Test {
-protected:
-    void SetUp() override { WriteRegion(); }
-
-    // Writes (again) every file of the fixture region.
-    void WriteRegion()
-    {
-        dir = files.Write();
-        for (const char* sub : {"Maps", "Logs", "Members"}) std::filesystem::create_directories(dir / sub);
-        Write("Kidori.txt", EncodeCp932(region::KidoriText()));
-        Write("ZelmoraNo.bmp", FixtureRaster());
-    }
-
-    void Write(const char* name, const QByteArray& bytes) const
-    {
-        ASSERT_TRUE(WriteFileAtomically(dir / name, bytes).Ok());
-    }
-
-    // Runs the command with --dir of the fixture added (unless noDir).
-    TRun Run(QStringList args, bool addDir = true) const
-    {
-        if (addDir) args << "--dir" << QString::fromStdString(dir.string());
-        return testing::RunProcess(TEMBROOK_BATCH, args);
-    }
-
-    QString Path(const char* name) const { return QString::fromStdString((dir / name).string()); }
-
-    testing::TRegionFiles files;
-    std::filesystem::path dir;
-};
 
 TEST_F(BatchTest, CheckPrintsTheCountsOfTheLoadedRegion)
 {
@@ -447,12 +383,12 @@ TEST_F(BatchTest, WriteFailuresGiveExitThreeAndTheFileWithTheReason)
     }
 }
 
-// A full disk: the files that stood there stay byte for byte, the message names the
-// file and the system's reason, and the run ends with status 3.
+// A full disk (or a file-size limit where no tmpfs can be mounted): the files that
+// stood there stay byte for byte, the message names the file and the system's
+// reason, and the run ends with status 3.
 TEST_F(BatchTest, FullDiskKeepsTheOldFilesAndGivesExitThree)
 {
-    testing::TFullFileSystem fs;
-    if (!fs.Mounted()) GTEST_SKIP() << fs.WhyNot();
+    testing::TFailingWrites fs;
     const QByteArray old("the picture the user made last week");
     const QString png = QString::fromStdString((fs.Dir() / "c.png").string());
     const QString jwc = QString::fromStdString((fs.Dir() / "c.jwc").string());
@@ -464,7 +400,7 @@ TEST_F(BatchTest, FullDiskKeepsTheOldFilesAndGivesExitThree)
                                     QStringList{"reach", "1", "--png", png}, QStringList{"report", "1", "--pdf", pdf}}) {
         const TRun run = Run(args);
         EXPECT_EQ(run.Exit, 3) << args.join(' ').toStdString();
-        EXPECT_TRUE(run.Err.contains("No space left on device")) << run.Err.toStdString();
+        EXPECT_TRUE(run.Err.contains(fs.Reason())) << run.Err.toStdString();
     }
     for (const QString& f : {png, jwc, pdf}) EXPECT_EQ(ReadFileBytes(f.toStdString()), old) << f.toStdString();
 }
@@ -472,8 +408,7 @@ TEST_F(BatchTest, FullDiskKeepsTheOldFilesAndGivesExitThree)
 TEST_F(BatchTest, PrecomputeOnAFullDiskFailsAndKeepsTheOldLog)
 {
     const auto logs = dir / "Logs";
-    testing::TFullFileSystem fs(logs);
-    if (!fs.Mounted()) GTEST_SKIP() << fs.WhyNot();
+    testing::TFailingWrites fs(logs);
     const QByteArray old("an old log the new data makes stale\r\n");
     ASSERT_TRUE(WriteFileAtomically(logs / "KNum001.txt", old).Ok());
     std::filesystem::last_write_time(logs / "KNum001.txt",
@@ -483,26 +418,30 @@ TEST_F(BatchTest, PrecomputeOnAFullDiskFailsAndKeepsTheOldLog)
     const TRun run = Run({"precompute", "--jobs", "1"});
     EXPECT_EQ(run.Exit, 3);
     EXPECT_FALSE(run.Out.contains(", 0 failed")) << run.Out.toStdString();
-    EXPECT_TRUE(run.Err.contains("No space left on device")) << run.Err.left(400).toStdString();
+    EXPECT_TRUE(run.Err.contains(fs.Reason())) << run.Err.left(400).toStdString();
     EXPECT_EQ(ReadFileBytes(logs / "KNum001.txt"), old);
 }
 
-// The report writes its PDF and nothing else; a bad choice leaves no file.
-TEST_F(BatchTest, ReportWritesTwoA4PagesAndRefusesBadChoices)
+// The report writes its PDF and nothing else.
+TEST_F(BatchTest, ReportWritesTwoA4Pages)
 {
     const QString pdf = Path("report.pdf");
     const TRun run = Run({"report", "1", "--pdf", pdf, "--km", "50", "--start", "2027-04-01", "--species", "2"});
     EXPECT_EQ(run.Exit, 0) << run.Err.toStdString();
     EXPECT_EQ(run.Out, "");
-    if (QStandardPaths::findExecutable("pdfinfo").isEmpty()) GTEST_SKIP() << "poppler-utils is not installed";
+    ASSERT_FALSE(QStandardPaths::findExecutable("pdfinfo").isEmpty()) << "pdfinfo (poppler-utils) is needed";
     QProcess info;
     info.start("pdfinfo", {pdf});
     ASSERT_TRUE(info.waitForFinished(60000));
     const QString out = QString::fromUtf8(info.readAllStandardOutput());
     EXPECT_TRUE(out.contains("Pages:           2")) << out.toStdString();
     EXPECT_TRUE(out.contains("595 x 842 pts (A4)")) << out.toStdString();
-    std::filesystem::remove(pdf.toStdString());
+}
 
+// A bad choice exits 1 with the reason and leaves no file.
+TEST_F(BatchTest, ReportRefusesBadChoices)
+{
+    const QString pdf = Path("report.pdf");
     struct TCase {
         QStringList Args;
         const char* Message;

@@ -289,15 +289,14 @@ TEST_F(GisBatchTest, FailedWriteKeepsTheOldFileAndGivesExitThree)
     EXPECT_TRUE(noFolder.Err.contains(missing) && noFolder.Err.contains("No such file or directory")) << noFolder.Err.toStdString();
     EXPECT_FALSE(QFile::exists(missing));
 
-    testing::TFullFileSystem fs;
-    if (!fs.Mounted()) GTEST_SKIP() << fs.WhyNot();
+    testing::TFailingWrites fs;
     const auto gpkg = fs.Dir() / "region.gpkg";
     const QByteArray old("last week's GeoPackage");
     ASSERT_TRUE(WriteFileAtomically(gpkg, old).Ok());
     fs.Fill();
     const TRun full = Gis({"--gpkg", QString::fromStdString(gpkg.string())});
     EXPECT_EQ(full.Exit, 3);
-    EXPECT_TRUE(full.Err.contains("No space left on device")) << full.Err.toStdString();
+    EXPECT_TRUE(full.Err.contains(fs.Reason())) << full.Err.toStdString();
     EXPECT_EQ(ReadFileBytes(gpkg), old);
 }
 

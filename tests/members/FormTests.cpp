@@ -89,27 +89,33 @@ TEST_F(MemberWindows, SaveTakesTheTextOfAnOpenCellEditor)
 }
 
 // Typing into the selected cell replaces its value, as in a spreadsheet, also
-// right after a click on it and on a cell that was already current.
+// right after a click on it and on a cell that was already current. A click's
+// delayed edit (a timer of the double-click interval) must not swallow the keys
+// whether it comes due before, between or after them: with the interval at 0
+// the timer fires exactly where the case lets events be processed, so no case
+// depends on the wall clock.
 TEST_F(MemberWindows, TypingIntoASelectedCellReplacesItsValue)
 {
     ASSERT_TRUE(buzai.Open());
     buzai.show();
     buzai.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&buzai)); // returns once active: keys then reach the focus
     TMembersGrid& grid = *buzai.MemberSG;
-    const int pause = QApplication::doubleClickInterval() + 100; // longer than any click's delayed edit
+    const int interval = QApplication::doubleClickInterval();
+    QApplication::setDoubleClickInterval(0);
+    enum TDue { BeforeTyping, BetweenKeys, AfterTyping };
     const struct {
         const char* name;
         int row;
-        int clicks;   // 0: moved onto by the keyboard
-        int waitMs;   // pause between the click and the typing
-        int keyMs;    // pause between the keys
+        int clicks; // 0: moved onto by the keyboard
+        TDue due;   // where pending events (a delayed edit) are processed
     } cases[] = {
-        {"click then type at once", MemberRow(1, 1, 0), 1, 0, 0},
-        {"click then type after a pause", MemberRow(1, 1, 1), 1, pause, 0},
-        {"second click on the current cell", MemberRow(1, 1, 1), 2, 50, 0},
-        {"typing while a click's edit is due", MemberRow(1, 1, 2), 2, pause - 200, 200},
-        {"typing as a click's edit is due", MemberRow(1, 1, 2), 2, pause - 110, 50},
-        {"arrow key onto the cell", MemberRow(1, 1, 2), 0, 0, 0},
+        {"click then type at once", MemberRow(1, 1, 0), 1, AfterTyping},
+        {"click then type after a pause", MemberRow(1, 1, 1), 1, BeforeTyping},
+        {"second click on the current cell", MemberRow(1, 1, 1), 2, BeforeTyping},
+        {"typing while a click's edit is due", MemberRow(1, 1, 2), 2, AfterTyping},
+        {"typing as a click's edit is due", MemberRow(1, 1, 2), 2, BetweenKeys},
+        {"arrow key onto the cell", MemberRow(1, 1, 2), 0, BeforeTyping},
     };
     for (const auto& c : cases) {
         grid.SetCell(MemberCountColumn, c.row, QStringLiteral("42"));
@@ -119,25 +125,28 @@ TEST_F(MemberWindows, TypingIntoASelectedCellReplacesItsValue)
         }
         const QRect r = grid.visualRect(grid.model()->index(c.row, MemberCountColumn));
         for (int i = 0; i < c.clicks; ++i) {
+            // Sent clicks never pair into a double click, whatever the time between them.
             for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
                 QMouseEvent click(type, QPointF(r.center()), grid.viewport()->mapToGlobal(QPointF(r.center())),
                                   Qt::LeftButton, type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
                                   Qt::NoModifier);
                 QApplication::sendEvent(grid.viewport(), &click);
             }
-            QTest::qWait(i + 1 < c.clicks ? pause : 0); // apart: not a double click
         }
-        QTest::qWait(c.waitMs);
+        if (c.due == BeforeTyping) QApplication::processEvents();
         // Each key goes where the keyboard focus is at that moment, as typing does.
         for (const char key : {'1', '7'}) {
+            ASSERT_NE(QApplication::focusWidget(), nullptr) << c.name << " " << key;
             QTest::keyClick(QApplication::focusWidget(), key);
-            QTest::qWait(c.keyMs);
+            if (c.due == BetweenKeys) QApplication::processEvents();
         }
+        ASSERT_NE(QApplication::focusWidget(), nullptr) << c.name << " return";
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QTest::qWait(pause); // any delayed editing would have started by now
+        QApplication::processEvents(); // any delayed editing has started by now
         grid.CommitEdit();
         EXPECT_EQ(grid.Cell(MemberCountColumn, c.row), QStringLiteral("17")) << c.name;
     }
+    QApplication::setDoubleClickInterval(interval);
     buzai.hide();
     QApplication::processEvents(); // no focus or activation left pointing at the window
 }

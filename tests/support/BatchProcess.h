@@ -1,6 +1,8 @@
 #pragma once
 // A program run as a process the way a script runs tembrook-batch: the
 // built-in yield books, no display; what it printed and its exit status.
+#include "WriteFailureSupport.h"
+
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -21,6 +23,12 @@ inline TRun RunProcess(const QString& program, const QStringList& args)
     env.insert("TEMBROOK_SPREADSHEET", "builtin");
     env.insert("QT_QPA_PLATFORM", "offscreen");
     process.setProcessEnvironment(env);
+    if (const rlim_t limit = TFailingWrites::ProcessFileSizeLimit())
+        process.setChildProcessModifier([limit] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit rl{limit, limit};
+            ::setrlimit(RLIMIT_FSIZE, &rl);
+        });
     process.start(program, args);
     EXPECT_TRUE(process.waitForFinished(120000)) << program.toStdString() << ' ' << args.join(' ').toStdString();
     TRun run;

@@ -66,6 +66,48 @@ private:
     std::string whyNot;
 };
 
+// Makes writes into a folder fail, for tests that run the programs as processes:
+// a full tmpfs where one can be mounted (root); elsewhere an ordinary folder, and
+// while this object lives every process RunProcess starts runs under a file-size
+// limit of a few bytes with SIGXFSZ ignored, so its writes fail with EFBIG. The
+// checks hold in both forms: the old file stays, the reason is the system's.
+class TFailingWrites {
+public:
+    explicit TFailingWrites(std::filesystem::path at = {}) : fs(at)
+    {
+        if (fs.Mounted()) return;
+        dir = at.empty() ? std::filesystem::path(temp.path().toStdString()) : at;
+        ProcessFileSizeLimit() = 16;
+    }
+    ~TFailingWrites()
+    {
+        if (!fs.Mounted()) ProcessFileSizeLimit() = 0;
+    }
+    TFailingWrites(const TFailingWrites&) = delete;
+    TFailingWrites& operator=(const TFailingWrites&) = delete;
+
+    std::filesystem::path Dir() const { return fs.Mounted() ? fs.Dir() : dir; }
+    // Takes the last free byte (the tmpfs form); the limit needs nothing more.
+    void Fill() const
+    {
+        if (fs.Mounted()) fs.Fill();
+    }
+    // What the failed write reports, as strerror words it.
+    QString Reason() const { return fs.Mounted() ? QStringLiteral("No space left on device") : QStringLiteral("File too large"); }
+
+    // The limit RunProcess applies to its children; 0 for none.
+    static rlim_t& ProcessFileSizeLimit()
+    {
+        static rlim_t limit = 0;
+        return limit;
+    }
+
+private:
+    TFullFileSystem fs;
+    QTemporaryDir temp;
+    std::filesystem::path dir;
+};
+
 struct TChildOutcome {
     bool Exited = false; // the child returned normally (it was not killed by a signal)
     bool Ok = false;
