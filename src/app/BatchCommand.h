@@ -123,6 +123,12 @@ std::optional<TBuzaiData> LoadBatchRequirements(const TRegion& region, int no);
 // propagates (exit status 3).
 std::unique_ptr<TRegion> LoadPredictedRegion(const std::filesystem::path& dir, int no);
 
+// The predictions of the given municipalities through the log cache (each
+// computed where its log is missing or stale); THarvestError naming every failure.
+void PredictBatchMunicipalities(TRegion& region, const std::vector<int>& numbers);
+// The numbers of the reach of no within km (ReachSet), no first.
+std::vector<int> ReachNumbers(const TRegion& region, int no, int km);
+
 // The subcommands' bodies (Batch<Name>.cpp).
 int RunCheck(const TBatchArgs& args);
 int RunReach(const TBatchArgs& args);
@@ -133,5 +139,7 @@ int RunResource(const TBatchArgs& args);
 int RunChart(const TBatchArgs& args);
 int RunReport(const TBatchArgs& args);
 int RunGis(const TBatchArgs& args);
+int RunSupply(const TBatchArgs& args);
+int RunWoodshed(const TBatchArgs& args);
 
 } // namespace tembrook

@@ -28,14 +28,22 @@ const std::vector<TBatchCommand>& BatchCommands()
          "harvest prediction of municipality N through the log cache"},
         {"reach",
          "reach N [--km 50|100|150] [--png FILE] [--pdf FILE] [--svg FILE] [--dxf FILE] [--jwc FILE] "
-         "[--format text|csv|json] [--dir DIR]",
-         {"--km", "--png", "--pdf", "--svg", "--dxf", "--jwc", "--format"}, {}, &RunReach,
-         "select municipality N; print the nearby-business list, or export its map"},
+         "[--harvest-map [--species 0|1|2] [--diameters FROM-TO]] [--format text|csv|json] [--dir DIR]",
+         {"--km", "--png", "--pdf", "--svg", "--dxf", "--jwc", "--format", "--species", "--diameters"}, {"--harvest-map"},
+         &RunReach,
+         "select municipality N; print the nearby-business list, or export its map (or its harvest map)"},
         {"report", "report N --pdf FILE [--km 50|100|150] [--start YYYY-MM-DD] [--species 0|1|2] [--dir DIR]",
          {"--pdf", "--km", "--start", "--species"}, {}, &RunReport,
          "the two-page municipality report of N as an A4 PDF"},
-        {"resource", "resource N --species S [--format text|csv|json] [--dir DIR]", {"--species", "--format"}, {}, &RunResource,
-         "the resource-status table of municipality N"},
+        {"resource", "resource N --species S [--supply own|reach] [--km 50|100|150] [--format text|csv|json] [--dir DIR]",
+         {"--species", "--supply", "--km", "--format"}, {}, &RunResource,
+         "the resource-status table of municipality N, from its own forests or from its reach"},
+        {"supply", "supply N [--km 50|100|150] [--species 0|1|2] [--format text|csv|json] [--dir DIR]",
+         {"--km", "--species", "--format"}, {}, &RunSupply,
+         "the predicted logs of every municipality within --km of N, summed, and the reach's municipalities"},
+        {"woodshed", "woodshed --kind 0..4 [--km 50|100|150] [--format text|csv|json] [--dir DIR]",
+         {"--kind", "--km", "--format"}, {}, &RunWoodshed,
+         "the woodshed of every plant of one kind: supply within --km and the plants sharing it"},
     };
     return commands;
 }

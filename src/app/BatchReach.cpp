@@ -2,7 +2,8 @@
 // map of the designed size (768 x 768) does it, every kind checked and the
 // circle on, without the harvest prediction. Prints the nearby-business list;
 // --png saves the map as shown, --pdf, --svg, --dxf and --jwc export the
-// composed map page.
+// composed map page. With --harvest-map the map (picture and page) shows the
+// predicted logs of every municipality in classes and the reach's outline.
 #include "BatchCommand.h"
 
 #include "app/MainLayout.h"
@@ -13,6 +14,7 @@
 #include "map/BaseMap.h"
 #include "map/MapExport.h"
 #include "map/SelectionController.h"
+#include "map/HarvestMap.h"
 #include "map/ReachMap.h"
 
 #include <algorithm>
@@ -20,11 +22,35 @@
 
 namespace tembrook {
 
+namespace {
+// --species and --diameters FROM-TO (mm, multiples of 20 within 0..560) of the harvest map.
+THarvestMapOptions HarvestMapOptions(const TBatchArgs& args)
+{
+    THarvestMapOptions options;
+    options.Species = args.Has("--species") ? args.Species() : -1; // all species when absent
+    if (!args.Has("--diameters")) return options;
+    const QStringList ends = QString::fromStdString(args.Option("--diameters")).split(u'-');
+    bool fromOk = false, toOk = false;
+    const int from = ends.size() == 2 ? ends[0].toInt(&fromOk) : -1, to = ends.size() == 2 ? ends[1].toInt(&toOk) : -1;
+    const int last = (ClassCount - 1) * 20;
+    if (!fromOk || !toOk || from < 0 || to > last || from > to || from % 20 != 0 || to % 20 != 0)
+        throw TBatchUsageError("--diameters must be FROM-TO in mm, multiples of 20 within 0-560, not '" +
+                               args.Option("--diameters") + "'");
+    options.FirstClass = from / 20;
+    options.LastClass = to / 20;
+    return options;
+}
+} // namespace
+
 int RunReach(const TBatchArgs& args)
 {
     const int no = args.Municipality();
     const int kenikiIndex = args.KenikiIndex();
     const TTableFormat format = args.Format();
+    const bool harvestMap = args.HasFlag("--harvest-map");
+    if (!harvestMap && (args.Has("--species") || args.Has("--diameters")))
+        throw TBatchUsageError("--species and --diameters go with --harvest-map");
+    const THarvestMapOptions harvest = HarvestMapOptions(args);
 
     TStatusPanels status;
     const auto region = LoadBatchRegion(args.Dir(), status);
@@ -37,6 +63,13 @@ int RunReach(const TBatchArgs& args)
     DrawBaseMap(*region, mapImg, true);
     session.MarkAll();
     session.SelectNumber(no);
+    if (harvestMap) {
+        std::vector<int> all;
+        for (int m = 1; m <= MunicipalityCount; ++m) all.push_back(m);
+        PredictBatchMunicipalities(*region, all);
+        PaintHarvestMap(*region, HarvestClasses(*region, harvest), no, ReachThresholds[std::size_t(kenikiIndex)], mapImg);
+        DrawReachCircle(*region, no, mapImg, true, ReachThresholds[std::size_t(kenikiIndex)]);
+    }
 
     if (format == TTableFormat::Text)
         for (const QString& line : lists.Info2Mem.Lines()) std::printf("%s\n", line.toUtf8().constData());
@@ -46,7 +79,8 @@ int RunReach(const TBatchArgs& args)
         const auto saved = SavePictureFile(mapImg.Picture(), args.Option("--png"), "PNG");
         if (!saved) throw TBatchFailure(saved.Error());
     }
-    const TMapExportOptions exportOptions = session.ExportOptions(QDate::currentDate());
+    TMapExportOptions exportOptions = session.ExportOptions(QDate::currentDate());
+    if (harvestMap) exportOptions.Harvest = harvest;
     for (const char* option : {"--pdf", "--svg", "--dxf", "--jwc"}) {
         if (!args.Has(option)) continue;
         const auto written = ExportMap(args.Option(option), *region, exportOptions);

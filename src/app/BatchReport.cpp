@@ -16,7 +16,10 @@ int RunReport(const TBatchArgs& args)
     options.Date = QDate::currentDate();
     options.Start = args.Has("--start") ? args.Date("--start") : DefaultReportStart(options.Date);
 
-    const auto region = LoadPredictedRegion(args.Dir(), no);
+    TStatusPanels status;
+    const auto region = LoadBatchRegion(args.Dir(), status);
+    // No and its reach (for the supply section) in one load, so a cache that cannot be kept is said once.
+    PredictBatchMunicipalities(*region, ReachNumbers(*region, no, options.Km));
     const auto data = LoadBatchRequirements(*region, no);
     if (!data) return BatchExitBadDataFile;
     const auto report = BuildReport(*region, no, *data, options);

@@ -5,6 +5,7 @@
 #include "export/RegionTables.h"
 #include "members/Buzai.h"
 #include "members/Shigen.h"
+#include "supply/ReachSupply.h"
 
 #include <cstdio>
 
@@ -15,15 +16,27 @@ int RunResource(const TBatchArgs& args)
     const int no = args.Municipality();
     const TTableFormat format = args.Format();
     const int species = args.Species();
-    const auto region = LoadPredictedRegion(args.Dir(), no);
+    const std::string supplyFrom = args.Option("--supply", "own");
+    if (supplyFrom != "own" && supplyFrom != "reach") throw TBatchUsageError("--supply must be own or reach");
+    const bool reach = supplyFrom == "reach";
+    if (!reach && args.Has("--km")) throw TBatchUsageError("--km goes with --supply reach");
+    const int km = args.Km();
+    TStatusPanels status;
+    const auto region = reach ? LoadBatchRegion(args.Dir(), status) : LoadPredictedRegion(args.Dir(), no);
+    // The reach's predictions, no's among them, in one load.
+    if (reach) PredictBatchMunicipalities(*region, ReachNumbers(*region, no, km));
     const auto data = LoadBatchRequirements(*region, no);
     if (!data) return BatchExitBadDataFile;
+    // The municipality's own logs, or those of every municipality within km of it.
+    const TKeibetsuNum resource = reach ? ClampedKeibetsu(ReachSupply(*region, no, km).Logs)
+                                        : region->ShichosonData[static_cast<std::size_t>(no)].KeibetsuNum;
     if (format != TTableFormat::Text) {
-        PrintTable(format, ShigenGridTable(*region, no, data->Members, data->Kidori, species));
+        TTable table = ShigenGridTable(*region, no, resource, data->Members, data->Kidori, species);
+        if (reach) table.Title += QStringLiteral("（%1km圏）").arg(km);
+        PrintTable(format, table);
         return BatchExitOk;
     }
-    const TGridText table = ShigenTable(region->ShichosonData[static_cast<std::size_t>(no)].KeibetsuNum, data->Members,
-                                        data->Kidori, species);
+    const TGridText table = ShigenTable(resource, data->Members, data->Kidori, species);
     for (std::size_t row = 1; row < table.size(); ++row)
         std::printf("%s\n", table[row].join(QLatin1Char('\t')).toUtf8().constData());
     return BatchExitOk;

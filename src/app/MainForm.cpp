@@ -399,6 +399,7 @@ void TMainForm::CreateSecondaryWindows()
     connect(&lists, &TBusinessLists::ShowCatalogForm, CatalogForm,
             [form = CatalogForm, showAndRaise] { showAndRaise(form); });
     InstallExports();
+    InstallSupply();
 }
 
 QSize TMainForm::OuterSize() const
@@ -656,6 +657,8 @@ void TMainForm::ReportBtnClick()
         ShowMessage(SelectFirst);
         return;
     }
+    // The report's supply section sums the reach's predictions.
+    if (!LoadReachLogs(selection.Shichoson, selection.Km)) return;
     ShowReportForm(this, *region, selection.Shichoson, selection.Km);
 }
 

@@ -8,6 +8,7 @@
 #include "map/MapView.h"
 #include "model/Region.h"
 #include "platform/StatusPanels.h"
+#include "supply/HarvestLogs.h"
 
 #include <QWidget>
 #include <array>
@@ -34,6 +35,7 @@ class TKoteiForm;
 class TLineTextView;
 class TSeihinForm;
 class TShigenForm;
+class TSupplyForm;
 class TTableChartForm;
 class TWindowKeeper;
 class TXYImageView;
@@ -75,6 +77,7 @@ public:
     void ExportBtnClick();
     void PrintBtnClick();
     void ReportBtnClick(); // the report of the selected municipality, previewed
+    void SupplyBtnClick(); // the supply window of the selected municipality and reach
     void QuitBtnClick();
     void SelectNumber(int no); // the selection of a number, as a click on it (start-up hook)
     // The harvest chart of the selected municipality (the nearby list's context menu).
@@ -118,6 +121,8 @@ public:
     TKojoForm* KojoForm = nullptr;
     TSeihinForm* SeihinForm = nullptr;
     TTableChartForm* HarvestChart = nullptr;
+    TSupplyForm* SupplyForm = nullptr;
+    QPushButton* SupplyBtn = nullptr;
 
 protected:
     void resizeEvent(QResizeEvent* event) override; // FormResize
@@ -145,12 +150,19 @@ private:
     // Export and copy on the lists and the member grid, and the harvest chart (MainFormExport.cpp).
     void InstallExports();
     void RefreshHarvestChart();
+    // Supply from the reach (MainFormSupply.cpp): its window, button and the resource window's reach.
+    void InstallSupply();
+    // The predictions of these municipalities through the log cache; false after showing what failed.
+    bool LoadHarvestLogs(const std::vector<int>& numbers);
+    bool LoadReachLogs(int no, int km);
+    int SelectedKm() const; // KenikiRG's radius
     void ApplyRealFrame();
 
     std::unique_ptr<TRegion> region;
     TStatusPanels status;
     TBusinessLists lists;
     THarvestSettings harvestSettings;
+    THarvestLogs harvestLogs; // the municipalities predicted in this session
     bool harvestCacheWarned = false; // the prediction cache could not be kept, and the user was told
     std::unique_ptr<TSelectionController> session;
     std::unique_ptr<QSettings> userSettings;

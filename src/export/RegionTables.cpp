@@ -188,6 +188,14 @@ TTable MemberGridTable(const TRegion& region, const TBuzaiData& data, int specie
 
 TTable ShigenGridTable(const TRegion& region, int no, const TMembers& members, const TKidori& kidori, int species)
 {
+    const TKeibetsuNum resource = IsMunicipality(no) ? region.ShichosonData[static_cast<std::size_t>(no)].KeibetsuNum
+                                                     : TKeibetsuNum{};
+    return ShigenGridTable(region, no, resource, members, kidori, species);
+}
+
+TTable ShigenGridTable(const TRegion& region, int no, const TKeibetsuNum& keibetsu, const TMembers& members,
+                       const TKidori& kidori, int species)
+{
     TTable table = Titled(region, no, QStringLiteral("資源の状況"));
     table.Title += u' ' + SpeciesName(species);
     table.Columns = {Number("diameter", QStringLiteral("径級"), Millimetres, 0, 9),
@@ -197,7 +205,7 @@ TTable ShigenGridTable(const TRegion& region, int no, const TMembers& members, c
     if (species < 0 || species >= SpeciesCount) return table;
     const TLogUse use = LogUse(members, kidori, species);
     for (int d = KidoriFirstClass; d <= KidoriLastClass; ++d) {
-        const int resource = Logs(region, no, species, d);
+        const int resource = keibetsu[static_cast<std::size_t>(species)][static_cast<std::size_t>(d)];
         const bool shortage = IsShortage(resource, use[d]);
         // The grid's " NG" (use without resource) stays a word; every other ratio is a number.
         TTableCell ratio = resource > 0 ? TTableCell::Of(static_cast<double>(use[d]) / resource * 100)

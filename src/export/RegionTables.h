@@ -46,6 +46,9 @@ TTable MemberGridTable(const TRegion& region, const TBuzaiData& data, int specie
 // the requirements use and the use in % of the resource; a shortage (use without
 // resource, or more than 100 %) is an alert cell. Source lines are grid rows.
 TTable ShigenGridTable(const TRegion& region, int no, const TMembers& members, const TKidori& kidori, int species);
+// The same grid against another resource (a reach's summed logs) for municipality no's requirements.
+TTable ShigenGridTable(const TRegion& region, int no, const TKeibetsuNum& resource, const TMembers& members,
+                       const TKidori& kidori, int species);
 
 // The predicted logs of municipality no: one row per diameter class 0..28 (in mm)
 // with a column per species.

@@ -1,4 +1,5 @@
 #pragma once
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -49,6 +50,9 @@ struct TTable {
     std::vector<TTableRow> Rows;
     // Per row: the line of the window's list showing it, -1 for none (Ctrl+C maps a line selection to rows).
     std::vector<int> SourceLines;
+    // Further members of the JSON document beside title, municipality, columns,
+    // units and rows (a reach's km and municipalities); CSV and .xlsx leave them out.
+    QJsonObject Extra;
 
     void AddRow(TTableRow row, int sourceLine = -1)
     {

@@ -42,6 +42,8 @@ QByteArray TableJson(const TTable& table)
         document.insert("municipality", QJsonObject{{"number", table.ShichosonNo}, {"name", table.ShichosonName}});
     else
         document.insert("municipality", QJsonValue());
+    for (auto it = table.Extra.begin(); it != table.Extra.end(); ++it)
+        if (!document.contains(it.key())) document.insert(it.key(), it.value());
     return QJsonDocument(document).toJson(QJsonDocument::Indented);
 }
 

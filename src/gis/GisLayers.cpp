@@ -2,6 +2,7 @@
 
 #include "business/Kojo.h"
 #include "export/RegionTables.h"
+#include "map/HarvestMap.h"
 #include "map/ReachMap.h"
 
 #include <cmath>
@@ -30,8 +31,12 @@ TGisLayer Municipalities(const TRegion& region, const TRegionBoundaries& boundar
                      {"sub_compartments", TGisFieldType::Integer},
                      {"logs_larch", TGisFieldType::Integer},
                      {"logs_todo_fir", TGisFieldType::Integer},
-                     {"logs_sugi", TGisFieldType::Integer}},
+                     {"logs_sugi", TGisFieldType::Integer},
+                     {"harvest_logs", TGisFieldType::Integer},
+                     {"harvest_class", TGisFieldType::Integer}},
                     {}};
+    // The harvest map's figure and class (1 fewest .. 5 most logs, 0 none), as the map legend classes them.
+    const THarvestClasses harvest = HarvestClasses(region, o.Harvest);
     const bool selected = IsMunicipality(o.Select);
     if (selected) {
         layer.Fields.push_back({"distance_km", TGisFieldType::Real});
@@ -47,6 +52,9 @@ TGisLayer Municipalities(const TRegion& region, const TRegionBoundaries& boundar
                           TGisValue(static_cast<long long>(m.HanNum))};
         for (int s = 0; s < SpeciesCount; ++s)
             feature.Values.push_back(o.Predicted ? TGisValue(LogsOf(m, s)) : TGisValue());
+        const auto n = static_cast<std::size_t>(area.Number);
+        feature.Values.push_back(o.Predicted ? TGisValue(static_cast<long long>(harvest.Logs[n])) : TGisValue());
+        feature.Values.push_back(o.Predicted ? TGisValue(static_cast<long long>(harvest.ClassOf[n] + 1)) : TGisValue());
         if (selected) {
             const double d = region.Distance(o.Select, area.Number);
             // The distance file's "-" (no road) is no distance at all.

@@ -1,5 +1,6 @@
 #pragma once
 #include "map/Boundaries.h"
+#include "map/HarvestMap.h"
 #include "model/Region.h"
 
 #include <QPointF>
@@ -42,6 +43,7 @@ struct TGisOptions {
     int Select = 0;       // municipality whose reach is added (distance, class, circle); 0 for none
     int Km = 100;         // radius of the reach circle
     bool Predicted = true; // the municipalities' KeibetsuNum hold the prediction; else the log fields are null
+    THarvestMapOptions Harvest; // what harvest_logs and harvest_class count (all species and classes by default)
 };
 
 // Layer names.
@@ -50,7 +52,8 @@ inline constexpr const char* BusinessesLayer = "businesses";
 inline constexpr const char* ReachCircleLayer = "reach_circle";
 
 // municipalities: one multipolygon per traced municipality (number, name,
-// subprefecture, sub_compartments, logs_larch, logs_todo_fir, logs_sugi, and with
+// subprefecture, sub_compartments, logs_larch, logs_todo_fir, logs_sugi,
+// harvest_logs and harvest_class (the harvest map's count and class), and with
 // a selection distance_km and reach_class);
 // businesses: one point per business that has a municipality, where the map puts
 // its marker (kind, kind_name, name, address, telephone, municipality,

@@ -145,7 +145,26 @@ void DrawLegend(TDrawPass& pass, const TRegion& region, const TMapExportOptions&
     float y = 84;
     img.SetSymbolColor(BLACK_);
     pass.SetLayer(QStringLiteral("texts"));
-    if (IsMunicipality(o.Shichoson)) {
+    if (o.Harvest) {
+        Text(img, LegendLeft, y, LegendHeight, HarvestLegendTitle(*o.Harvest));
+        for (const TLegendEntry& entry : HarvestLegendEntries(HarvestClasses(region, *o.Harvest))) {
+            y -= line;
+            pass.SetLayer(QStringLiteral("legend"));
+            Swatch(img, LegendLeft, y, entry.Colour);
+            pass.SetLayer(QStringLiteral("texts"));
+            Text(img, LegendLeft + 8, y, LegendHeight, entry.Label);
+        }
+        if (IsMunicipality(o.Shichoson)) {
+            y -= line;
+            pass.SetLayer(QStringLiteral("legend"));
+            img.SetLineWidth(0.6f);
+            img.SetPenColor(0xC51B7D);
+            img.Line(LegendLeft, y + 1.5f, LegendLeft + 6, y + 1.5f);
+            pass.SetLayer(QStringLiteral("texts"));
+            Text(img, LegendLeft + 8, y, LegendHeight, QStringLiteral("%1km 圏の輪郭（道路距離）").arg(o.Km));
+        }
+        y -= line * 1.5f;
+    } else if (IsMunicipality(o.Shichoson)) {
         Text(img, LegendLeft, y, LegendHeight, QStringLiteral("距離区分（道路距離）"));
         for (const TLegendEntry& entry : ReachLegendEntries()) {
             y -= line;
@@ -193,6 +212,11 @@ void DrawScaleBar(TDrawPass& pass)
 
 QString TitleOf(const TRegion& region, const TMapExportOptions& o)
 {
+    if (o.Harvest && IsMunicipality(o.Shichoson))
+        return QStringLiteral("予測丸太本数の分布と %1 から %2km 圏")
+            .arg(region.ShichosonData[static_cast<std::size_t>(o.Shichoson)].Name)
+            .arg(o.Km);
+    if (o.Harvest) return QStringLiteral("予測丸太本数の分布");
     if (!IsMunicipality(o.Shichoson)) return QStringLiteral("木材関連事業体の分布");
     return QStringLiteral("%1 から %2km 圏の木材関連事業体")
         .arg(region.ShichosonData[static_cast<std::size_t>(o.Shichoson)].Name)
@@ -223,7 +247,9 @@ void DrawMapPage(TDrawPass& pass, const TRegion& region, const TMapExportOptions
          QStringLiteral("作成日 %1").arg(o.Date.toString(QStringLiteral("yyyy/MM/dd"))));
 
     pass.SetWindow(MapAreaWindow);
-    img.DrawPicture(WorldLeft, WorldBottom, WorldRight, WorldTop, ReachLayerPicture(region, o.Shichoson));
+    img.DrawPicture(WorldLeft, WorldBottom, WorldRight, WorldTop,
+                    o.Harvest ? HarvestLayerPicture(region, HarvestClasses(region, *o.Harvest), o.Shichoson, o.Km)
+                              : ReachLayerPicture(region, o.Shichoson));
     if (boundaries) DrawBoundaries(pass, *boundaries);
     DrawReachCircleShape(pass, region, o);
     DrawBusinesses(pass, region, o);

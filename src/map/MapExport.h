@@ -2,11 +2,13 @@
 #include "business/Kojo.h"
 #include "canvas/DrawingExport.h"
 #include "map/Boundaries.h"
+#include "map/HarvestMap.h"
 #include "model/Region.h"
 #include "platform/Result.h"
 
 #include <QDate>
 #include <filesystem>
+#include <optional>
 
 namespace tembrook {
 
@@ -21,6 +23,8 @@ struct TMapExportOptions {
     // The business lists in the order the window shows them (the selection's);
     // the region's file order when null. Must outlive the export.
     const TKojo* Kojo = nullptr;
+    // The harvest map instead of the distance classes: what it counts.
+    std::optional<THarvestMapOptions> Harvest;
 };
 
 // The page of the map: A4 landscape, the sheet's millimetres as world units.

@@ -8,6 +8,7 @@
 #include "members/MembersWidgets.h"
 
 #include <QFont>
+#include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
 
@@ -34,6 +35,12 @@ TShigenForm::TShigenForm(const TRegion& region, TBuzaiForm& buzai, int no, QWidg
     JushuRG = new TMembersRadioGroup(QStringLiteral("樹 種"),
                               {QStringLiteral("カラマツ"), QStringLiteral("トドマツ"), QStringLiteral("スギ")}, this);
     JushuRG->setGeometry(318, 6, 83, 96);
+    SupplyRG = new TMembersRadioGroup(QStringLiteral("供給元"), {QStringLiteral("自市町村"), QStringLiteral("圏域")}, this);
+    SupplyRG->setGeometry(318, 110, 83, 70);
+    SupplyRG->SetItemIndex(0);
+    SupplyLbl = new QLabel(this);
+    SupplyLbl->setGeometry(318, 182, 83, 36);
+    SupplyLbl->setWordWrap(true);
     UpdateBtn = new QPushButton(QStringLiteral("更  新"), this);
     UpdateBtn->setGeometry(318, 392, 83, 33);
     QuitBtn = new QPushButton(QStringLiteral("閉じる"), this);
@@ -46,6 +53,7 @@ TShigenForm::TShigenForm(const TRegion& region, TBuzaiForm& buzai, int no, QWidg
     exporter->AddMenuAction(QStringLiteral("グラフを表示..."), [this] { ShowSupplyChart(); });
 
     connect(JushuRG, &TMembersRadioGroup::Click, this, &TShigenForm::JushuRGClick);
+    connect(SupplyRG, &TMembersRadioGroup::Click, this, &TShigenForm::SupplyRGClick);
     connect(UpdateBtn, &QPushButton::clicked, this, &TShigenForm::FormShow);
     connect(QuitBtn, &QPushButton::clicked, this, &TShigenForm::QuitBtnClick);
 }
@@ -72,13 +80,13 @@ void TShigenForm::FormShow()
 
 void TShigenForm::JushuRGClick() { RefreshTable(JushuRG->ItemIndex()); }
 
+void TShigenForm::SupplyRGClick() { RefreshTable(JushuRG->ItemIndex()); }
+
 void TShigenForm::QuitBtnClick() { close(); }
 
 void TShigenForm::RefreshTable(int species)
 {
-    const int no = ShownNumber();
-    const TKeibetsuNum resource = IsMunicipality(no) ? region.ShichosonData[static_cast<std::size_t>(no)].KeibetsuNum
-                                                     : TKeibetsuNum{};
+    const TKeibetsuNum resource = Resource();
     ShigenSG->SetText(ShigenTable(resource, buzai.Members(), buzai.Kidori(), species));
     const TTable supply = SupplyTable(species);
     MarkAlerts(*ShigenSG, supply, 1);
@@ -91,9 +99,26 @@ int TShigenForm::ShownNumber() const
     return IsMunicipality(buzai.Data().No) ? buzai.Data().No : shichosonNo;
 }
 
+TKeibetsuNum TShigenForm::Resource()
+{
+    const int no = ShownNumber();
+    reach.reset();
+    if (SupplyRG->ItemIndex() == 1 && reachSource && IsMunicipality(no)) reach = reachSource(no);
+    // A reach that could not be predicted falls back to the own municipality, and says so.
+    SupplyLbl->setText(reach ? QStringLiteral("%1km 圏内の合計").arg(reach->Km)
+                       : SupplyRG->ItemIndex() == 1 ? QStringLiteral("圏域なし：自市町村")
+                                                    : QString());
+    if (reach) return reach->Logs;
+    return IsMunicipality(no) ? region.ShichosonData[static_cast<std::size_t>(no)].KeibetsuNum : TKeibetsuNum{};
+}
+
 TTable TShigenForm::SupplyTable(int species) const
 {
-    return ShigenGridTable(region, ShownNumber(), buzai.Members(), buzai.Kidori(), species);
+    const int no = ShownNumber();
+    if (!reach) return ShigenGridTable(region, no, buzai.Members(), buzai.Kidori(), species);
+    TTable table = ShigenGridTable(region, no, reach->Logs, buzai.Members(), buzai.Kidori(), species);
+    table.Title += QStringLiteral("（%1km圏）").arg(reach->Km);
+    return table;
 }
 
 void TShigenForm::ShowSupplyChart()

@@ -3,12 +3,28 @@
 #include "chart/Kotei.h"
 #include "export/RegionTables.h"
 #include "map/ReachMap.h"
+#include "supply/SupplyTables.h"
 
 #include <algorithm>
 
 namespace tembrook {
 
 namespace {
+
+// The table with only the named columns, in that order (a page has room for fewer than a window).
+TTable KeepColumns(const TTable& table, const std::vector<QString>& keys)
+{
+    TTable kept = table;
+    kept.Columns.clear();
+    for (TTableRow& row : kept.Rows) row.clear();
+    for (const QString& key : keys)
+        for (std::size_t c = 0; c < table.Columns.size(); ++c)
+            if (table.Columns[c].Key == key) {
+                kept.Columns.push_back(table.Columns[c]);
+                for (std::size_t r = 0; r < table.Rows.size(); ++r) kept.Rows[r].push_back(table.Rows[r][c]);
+            }
+    return kept;
+}
 
 // The member rows of every species whose required count is above zero, with the species in front.
 TTable RequiredMembers(const TRegion& region, const TBuzaiData& data)
@@ -64,6 +80,16 @@ TResult<TReport> BuildReport(const TRegion& region, int no, const TBuzaiData& da
     // The use in % to one decimal: the grid's five read as noise on paper.
     for (TTableColumn& column : report.Resource.Columns)
         if (column.Decimals > 1) column.Decimals = 1;
+    const TReachSupply supply = ReachSupply(region, no, options.Km);
+    report.Supply = SupplyComparisonTable(region, supply);
+    report.Contributors = KeepColumns(ContributionTable(region, supply),
+                                      {QStringLiteral("name"), QStringLiteral("distance"), QStringLiteral("total"),
+                                       QStringLiteral("share")});
+    report.ReachMunicipalities = static_cast<int>(supply.Members.size());
+    if (report.Contributors.Rows.size() > ReportContributorCount) {
+        report.Contributors.Rows.resize(ReportContributorCount);
+        report.Contributors.SourceLines.resize(ReportContributorCount);
+    }
     const TShichoson& s = region.ShichosonData[static_cast<std::size_t>(no)];
     report.Bars = KoteiSchedule(options.Start, TKoteiChecks{}, region.ZendoNoki, s.GenbokuNoki);
     return report;

@@ -34,6 +34,8 @@ QDate DefaultReportStart(const QDate& today);
 
 // Nearby businesses the report lists per kind, as the nearby list shows them.
 constexpr int ReportNearbyCount = 3;
+// Municipalities of the reach the report names as giving the most logs.
+constexpr int ReportContributorCount = 5;
 
 // The report's contents, computed once. The region must outlive it.
 struct TReport {
@@ -45,13 +47,16 @@ struct TReport {
     TTable Harvest;   // predicted logs by diameter class, a column per species
     TTable Members;   // the required member sizes of every species (required > 0)
     TTable Resource;  // resource status of Options.Species, shortages as alert cells
+    TTable Supply;        // per species: the own municipality's logs beside the reach's (Options.Km)
+    TTable Contributors;  // the reach's municipalities that give most (ReportContributorCount at most)
+    int ReachMunicipalities = 0;
     std::vector<TKoteiBarSpec> Bars;
 
     const TShichoson& Shichoson() const { return Region->ShichosonData[static_cast<std::size_t>(No)]; }
 };
 
 // Gathers the report of municipality no (1..179) from the region as loaded
-// (harvest predicted, distances read) and the requirement data of the
+// (harvest predicted for no and every municipality of its reach, distances read) and the requirement data of the
 // member window (data.No must be no). Fails for a bad number, km, species or
 // date, and when the boundaries cannot be traced.
 TResult<TReport> BuildReport(const TRegion& region, int no, const TBuzaiData& data, const TReportOptions& options);

@@ -150,6 +150,21 @@ double ForestBlock(TReportCanvas& c, const TReport& r, double y)
     return y + 5;
 }
 
+double SupplyBlock(TReportCanvas& c, const TReport& r, double y)
+{
+    y = Heading(c, y, QStringLiteral("圏域の供給（道路距離 %1km 未満の %2 市町村の予測丸太本数）")
+                          .arg(r.Options.Km)
+                          .arg(r.ReachMunicipalities));
+    constexpr double rowMm = 3.4, gap = 6;
+    const double half = (Width - gap) / 2;
+    c.Text(Left, y, SmallPoints + 0.5, QStringLiteral("樹種別（自市町村と圏域）"), true);
+    c.Text(Left + half + gap, y, SmallPoints + 0.5,
+           QStringLiteral("供給の多い市町村（上位 %1）").arg(r.Contributors.Rows.size()), true);
+    y += 4;
+    const double below = c.Table(r.Supply, Left, y, half, rowMm, SmallPoints, {1, 1.2, 1.2, 0.7});
+    return std::max(below, c.Table(r.Contributors, Left + half + gap, y, half, rowMm, SmallPoints, {1.4, 0.8, 1.2, 0.7})) + 2;
+}
+
 // ---- Page 2 ----
 
 // A round step for about `steps` grid lines up to max (1, 2 or 5 times a power of ten).
@@ -289,7 +304,8 @@ void PaintReportPage(QPainter& painter, const TReport& report, int page)
         double y = TitleBlock(c, report);
         y = MapBlock(c, report, y);
         y = NearbyBlock(c, report, y);
-        ForestBlock(c, report, y);
+        y = ForestBlock(c, report, y);
+        SupplyBlock(c, report, y);
     } else {
         double y = Top;
         y = HarvestBlock(c, report, y);

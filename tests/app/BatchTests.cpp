@@ -22,8 +22,9 @@
 #include <gtest/gtest.h>
 #include <chrono>
 #include <filesystem>
-#include <sys/stat.h>
 #include <functional>
+#include <map>
+#include <sys/stat.h>
 #include <optional>
 #include <ostream>
 
@@ -46,7 +47,8 @@ TEST_F(BatchTest, HelpListsEveryCommandOnStdout)
     EXPECT_EQ(run.Exit, 0);
     EXPECT_EQ(run.Err, "");
     EXPECT_TRUE(run.Out.startsWith("usage: tembrook-batch COMMAND [ARGS]\n"));
-    for (const char* command : {"chart", "check", "members", "precompute", "predict", "reach", "report", "resource"})
+    for (const char* command :
+         {"chart", "check", "members", "precompute", "predict", "reach", "report", "resource", "supply", "woodshed"})
         EXPECT_TRUE(run.Out.contains(QStringLiteral("\n  %1 ").arg(command))) << command;
     // Without a command the same list goes to stderr with status 1.
     const TRun none = Run({}, false);
@@ -139,7 +141,20 @@ INSTANTIATE_TEST_SUITE_P(
         TBadArguments{"PrecomputeJobs", {"precompute", "--jobs", "0"}, "--jobs must be 1..64, not '0'"},
         TBadArguments{"Spreadsheet", {"predict", "1", "--spreadsheet", "excel"},
                       "--spreadsheet must be builtin or libreoffice"},
-        TBadArguments{"Format", {"members", "1", "--format", "xml"}, "--format must be text, csv or json, not 'xml'"}),
+        TBadArguments{"Format", {"members", "1", "--format", "xml"}, "--format must be text, csv or json, not 'xml'"},
+        TBadArguments{"SupplySpecies", {"supply", "1", "--species", "3"},
+                      "--species must be 0 (larch), 1 (Todo fir) or 2 (sugi), not '3'"},
+        TBadArguments{"SupplyKm", {"supply", "1", "--km", "70"}, "--km must be 50, 100 or 150"},
+        TBadArguments{"ResourceSupply", {"resource", "1", "--species", "0", "--supply", "all"},
+                      "--supply must be own or reach"},
+        TBadArguments{"ResourceKmWithoutReach", {"resource", "1", "--species", "0", "--km", "50"},
+                      "--km goes with --supply reach"},
+        TBadArguments{"WoodshedNoKind", {"woodshed"}, "--kind is required"},
+        TBadArguments{"WoodshedKind", {"woodshed", "--kind", "5"}, "--kind must be 0..4, not '5'"},
+        TBadArguments{"HarvestSpeciesAlone", {"reach", "1", "--species", "0"},
+                      "--species and --diameters go with --harvest-map"},
+        TBadArguments{"HarvestDiameters", {"reach", "1", "--harvest-map", "--diameters", "130-420"},
+                      "--diameters must be FROM-TO in mm, multiples of 20 within 0-560, not '130-420'"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(BatchTest, DatesAtTheEndsOfTheRangeAreAccepted)
@@ -293,6 +308,34 @@ TEST_F(BatchTest, StandardOutputThatCannotBeWrittenGivesExitThree)
             EXPECT_TRUE(run.Err.contains("standard output could not be written: No space left on device"))
                 << run.Err.toStdString();
         }
+}
+
+TEST_F(BatchTest, ResourceFromTheReachIsTheSupplysLogs)
+{
+    // Fixture distances: municipality i to j is i + j km, so 1 reaches 2..48 under 50 km.
+    const TRun supply = Run({"supply", "1", "--km", "50", "--species", "0", "--format", "json"});
+    ASSERT_EQ(supply.Exit, 0) << supply.Err.toStdString();
+    const QJsonObject json = QJsonDocument::fromJson(supply.Out.toUtf8()).object();
+    EXPECT_EQ(json["municipalities"].toArray().size(), 48);
+    std::map<int, double> logs;
+    for (const QJsonValue& row : json["rows"].toArray()) logs[row["diameter"].toInt()] = row["logs"].toDouble();
+    ASSERT_EQ(logs.size(), 29u);
+
+    const TRun resource = Run({"resource", "1", "--species", "0", "--supply", "reach", "--km", "50", "--format", "json"});
+    ASSERT_EQ(resource.Exit, 0) << resource.Err.toStdString();
+    const QJsonArray rows = QJsonDocument::fromJson(resource.Out.toUtf8()).object()["rows"].toArray();
+    ASSERT_EQ(rows.size(), 16);
+    double any = 0;
+    for (const QJsonValue& row : rows) {
+        EXPECT_EQ(row["resource"].toDouble(), logs[row["diameter"].toInt()]) << row["diameter"].toInt();
+        any += row["resource"].toDouble();
+    }
+    EXPECT_GT(any, 0);
+
+    const TRun text = Run({"supply", "1", "--km", "50"});
+    ASSERT_EQ(text.Exit, 0);
+    EXPECT_TRUE(text.Out.startsWith("# 50 km: 48 municipalities\n#   1    0.0 町1\n#   2    3.0 町2\n")) << text.Out.toStdString();
+    EXPECT_EQ(text.Out.count('\n'), 1 + 48 + 87); // the reach, then the log file's lines
 }
 
 TEST_F(BatchTest, OptionWithoutValueIsABadArgument)

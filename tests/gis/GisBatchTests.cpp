@@ -17,6 +17,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <chrono>
@@ -123,6 +124,19 @@ TEST_F(GisBatchTest, GeoPackageHoldsEveryMunicipalityAndBusinessWithTheirData)
     EXPECT_EQ(seven["properties"]["logs_larch"].toDouble(), logs[0]);
     EXPECT_EQ(seven["properties"]["logs_todo_fir"].toDouble(), logs[1]);
     EXPECT_EQ(seven["properties"]["logs_sugi"].toDouble(), logs[2]);
+    EXPECT_EQ(seven["properties"]["harvest_logs"].toDouble(), logs[0] + logs[1] + logs[2]);
+    // The harvest map's classes order the municipalities by their logs, five of them, 0 for none.
+    std::vector<std::pair<double, int>> classes;
+    for (const QJsonValue& f : Features(gpkg, "municipalities"))
+        classes.emplace_back(f["properties"]["harvest_logs"].toDouble(), f["properties"]["harvest_class"].toInt());
+    std::sort(classes.begin(), classes.end());
+    std::set<int> used;
+    for (std::size_t i = 0; i < classes.size(); ++i) {
+        EXPECT_EQ(classes[i].second == 0, classes[i].first == 0) << classes[i].first;
+        if (i > 0) EXPECT_LE(classes[i - 1].second, classes[i].second) << classes[i].first;
+        used.insert(classes[i].second);
+    }
+    for (int k = 1; k <= 5; ++k) EXPECT_TRUE(used.count(k)) << k;
     EXPECT_EQ(seven["geometry"]["type"].toString(), "MultiPolygon");
 
     // Businesses at their marker positions, with a catalogue where the region has one.

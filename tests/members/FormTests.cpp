@@ -7,6 +7,7 @@
 #include "platform/Message.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -327,6 +328,52 @@ TEST_F(MemberWindows, ResourceWindowFollowsSpeciesAndUnsavedEdits)
     EXPECT_EQ(shigen.ShigenSG->Cell(3, 1), "100.00000");
     shigen.QuitBtnClick();
     EXPECT_FALSE(shigen.isVisible());
+}
+
+TEST_F(MemberWindows, ResourceFromTheReachIsComparedAndHighlightedTheSameWay)
+{
+    ASSERT_TRUE(buzai.Open());
+    buzai.JushuRG->ClickItem(2);
+    buzai.MemberSG->SetCell(MemberCountColumn, 11, "20"); // 10 logs of each class that yields it
+    buzai.MemberSGExit();
+    // The reach: sugi class 6 has 5 logs (short), class 7 has 1000.
+    TReachResource reach;
+    reach.Km = 150;
+    reach.Logs[2][6] = 5;
+    reach.Logs[2][7] = 1000;
+    int asked = 0;
+    shigen.SetReachSource([&](int no) -> std::optional<TReachResource> {
+        ++asked;
+        EXPECT_EQ(no, fixture.No);
+        return reach;
+    });
+    shigen.Open();
+    EXPECT_EQ(shigen.SupplyRG->ItemIndex(), 0); // the own municipality by default
+    EXPECT_EQ(asked, 0);
+    const int ownClass6 = fixture.region->ShichosonData[7].KeibetsuNum[2][6];
+    EXPECT_EQ(shigen.ShigenSG->Cell(1, 1).trimmed().toInt(), ownClass6);
+
+    shigen.SupplyRG->ClickItem(1);
+    EXPECT_EQ(asked, 1);
+    const TGridText expected = ShigenTable(reach.Logs, buzai.Members(), buzai.Kidori(), 2);
+    for (int row = 0; row < ShigenGridRowCount; ++row)
+        for (int c = 0; c < ShigenGridColumnCount; ++c)
+            EXPECT_EQ(shigen.ShigenSG->Cell(c, row), expected[static_cast<std::size_t>(row)][c]) << row << "," << c;
+    EXPECT_EQ(shigen.ShigenSG->Cell(3, 1), "200.00000");
+    EXPECT_EQ(shigen.ShigenSG->Cell(3, 2), " 1.00000");
+    // The shortage is an alert in the exported table and red in the grid; the plentiful class is not.
+    const TTable table = shigen.SupplyTable(2);
+    EXPECT_TRUE(table.Rows[0][3].Alert);
+    EXPECT_FALSE(table.Rows[1][3].Alert);
+    EXPECT_TRUE(table.Title.contains(QStringLiteral("150km圏")));
+    EXPECT_EQ(shigen.ShigenSG->item(1, 3)->background().color(), QColor::fromRgb(AlertFillRgb));
+    EXPECT_NE(shigen.ShigenSG->item(2, 3)->background().color(), QColor::fromRgb(AlertFillRgb));
+
+    // A reach that cannot be predicted falls back to the own logs, and says so.
+    shigen.SetReachSource([](int) -> std::optional<TReachResource> { return std::nullopt; });
+    shigen.FormShow();
+    EXPECT_EQ(shigen.ShigenSG->Cell(1, 1).trimmed().toInt(), ownClass6);
+    EXPECT_FALSE(shigen.SupplyLbl->text().isEmpty());
 }
 
 } // namespace

@@ -1,0 +1,89 @@
+// The main window's supply from the reach: the supply window and its button,
+// the reach as the resource window's other source, and the predictions of
+// many municipalities that both need.
+#include "app/MainForm.h"
+
+#include "map/ReachMap.h"
+#include "members/ShigenForm.h"
+#include "platform/Message.h"
+#include "platform/UiHooks.h"
+#include "platform/UserMessages.h"
+#include "supply/ReachSupply.h"
+#include "supply/SupplyForm.h"
+
+#include <QFrame>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace tembrook {
+
+bool TMainForm::LoadHarvestLogs(const std::vector<int>& numbers)
+{
+    TWaitCursor wait;
+    const THarvestLoad load = harvestLogs.Load(*region, numbers, status, harvestSettings, [this](int done, int total, int) {
+        status.Set(1, QStringLiteral(" 圏域の収穫予測 %1 / %2").arg(done).arg(total));
+    });
+    // Said once a session, as for the selection's own prediction.
+    if (!load.CacheNotKept.isEmpty() && !harvestCacheWarned) {
+        harvestCacheWarned = true;
+        ShowMessage(load.CacheNotKept);
+    }
+    if (load.Errors.isEmpty()) return true;
+    ShowMessage(load.Errors.join(u'\n'));
+    return false;
+}
+
+bool TMainForm::LoadReachLogs(int no, int km)
+{
+    std::vector<int> numbers;
+    for (const TReachMember& m : ReachSet(*region, no, km)) numbers.push_back(m.No);
+    return LoadHarvestLogs(numbers);
+}
+
+int TMainForm::SelectedKm() const
+{
+    for (std::size_t i = 0; i < KenikiItems.size(); ++i)
+        if (KenikiItems[i] && KenikiItems[i]->isChecked()) return ReachThresholds[i];
+    return 100;
+}
+
+void TMainForm::InstallSupply()
+{
+    SupplyForm = new TSupplyForm(*region, [this](const std::vector<int>& numbers) { return LoadHarvestLogs(numbers); }, this);
+    SupplyForm->hide();
+    SupplyBtn = new QPushButton(QStringLiteral("圏域の供給"), SettingPnl);
+    SupplyBtn->setGeometry(8, 709, 101, 23);
+    SupplyBtn->setToolTip(QStringLiteral("選んだ距離の圏内の森林から得られる丸太と、その供給元"));
+    SupplyBtn->show();
+    connect(SupplyBtn, &QPushButton::clicked, this, &TMainForm::SupplyBtnClick);
+
+    // The selection's own prediction counts as loaded (the harvest step above ran it).
+    connect(session.get(), &TSelectionController::SelectionChanged, this, [this](int no) {
+        harvestLogs.MarkLoaded(no);
+        if (SupplyForm->isVisible()) SupplyForm->ShowSupply(no, SelectedKm());
+    });
+    for (QRadioButton* item : KenikiItems)
+        connect(item, &QRadioButton::toggled, this, [this](bool on) {
+            if (on && SupplyForm->isVisible()) SupplyForm->ShowSupply(session->ShichosonNo(), SelectedKm());
+        });
+
+    ShigenForm->SetReachSource([this](int no) -> std::optional<TReachResource> {
+        const int km = SelectedKm();
+        if (!LoadReachLogs(no, km)) return std::nullopt;
+        return TReachResource{ClampedKeibetsu(ReachSupply(*region, no, km).Logs), km};
+    });
+}
+
+void TMainForm::SupplyBtnClick()
+{
+    const int no = session->ShichosonNo();
+    if (!IsMunicipality(no)) {
+        ShowMessage(SelectMunicipalityFirstMessage());
+        return;
+    }
+    SupplyForm->show();
+    SupplyForm->raise();
+    SupplyForm->ShowSupply(no, SelectedKm());
+}
+
+} // namespace tembrook

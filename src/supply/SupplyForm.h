@@ -1,0 +1,62 @@
+#pragma once
+#include "export/Table.h"
+#include "model/Region.h"
+
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+class QButtonGroup;
+class QComboBox;
+class QLabel;
+class QTabWidget;
+class QTableWidget;
+
+namespace tembrook {
+
+// Makes the predictions of these municipalities available in the region
+// (through the log cache, with progress); false when some failed (the caller
+// has said why).
+using TSupplyLoader = std::function<bool(const std::vector<int>& numbers)>;
+
+// "圏域の供給": the logs the forests within 50/100/150 km of a municipality can
+// give per diameter class, where they come from, and the woodsheds of the
+// plants of one kind. Each grid exports from its context menu.
+class TSupplyForm : public QWidget {
+    Q_OBJECT
+public:
+    TSupplyForm(const TRegion& region, TSupplyLoader loader, QWidget* parent = nullptr);
+
+    // Shows the supply of municipality no (0: none) within km.
+    void ShowSupply(int no, int km);
+    int Km() const { return km; }
+
+    // What the grids show.
+    TTable ClassTable() const;
+    TTable SourceTable() const;
+    TTable WoodshedTableShown() const;
+
+    QLabel* TitleLbl;
+    QButtonGroup* KmRG;
+    QTabWidget* Pages;
+    QTableWidget* ClassSG;
+    QTableWidget* SourceSG;
+    QComboBox* KindCB;
+    QTableWidget* WoodshedSG;
+
+private:
+    void Refresh();
+    void RefreshWoodsheds();
+    QTableWidget* AddGrid(const QString& page, std::function<TTable()> table, QWidget* holder = nullptr);
+
+    const TRegion& region;
+    TSupplyLoader loader;
+    int no = 0;
+    int km = 100;
+    bool loaded = false;
+};
+
+// Fills a grid with a table: headers with units, numbers right-aligned as the export reads them.
+void ShowTableInGrid(QTableWidget& grid, const TTable& table);
+
+} // namespace tembrook
