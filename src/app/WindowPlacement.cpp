@@ -1,7 +1,5 @@
 #include "app/WindowPlacement.h"
 
-#include "app/CheckedSettings.h"
-
 #include <QSettings>
 #include <algorithm>
 #include <cstdint>
@@ -93,9 +91,7 @@ TWindowBounds ToBounds(const QRect& outer)
 
 std::unique_ptr<QSettings> UserSettings()
 {
-    // Where QSettings would keep them (~/.config/Tembrook/tembrook.conf), written through the checked path.
-    const QString file = QSettings(QSettings::UserScope, QStringLiteral("Tembrook"), QStringLiteral("tembrook")).fileName();
-    return std::make_unique<TCheckedSettings>(file.toStdString());
+    return std::make_unique<QSettings>(QSettings::UserScope, QStringLiteral("Tembrook"), QStringLiteral("tembrook"));
 }
 
 std::optional<QRect> RememberedRect(QSettings& settings, const QString& window)

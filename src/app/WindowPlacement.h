@@ -37,8 +37,7 @@ QRect ToRect(const TWindowBounds& bounds);
 TWindowBounds ToBounds(const QRect& outer);
 
 // The user's settings in the standard location (not Tembrook.ini, which holds
-// only the main window's four numbers beside the region), saved through the
-// checked write path when the object goes (see TCheckedSettings).
+// only the main window's four numbers beside the region).
 std::unique_ptr<QSettings> UserSettings();
 
 // What the program remembers of its windows in the user's settings: the outer
