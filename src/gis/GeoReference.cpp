@@ -56,8 +56,21 @@ TResult<TGeoReference> LoadGeoReference(const std::filesystem::path& worldFile, 
         reference.WorldFile[static_cast<std::size_t>(i)] = value;
     }
     const auto& w = reference.WorldFile;
-    if (w[0] * w[3] - w[2] * w[1] == 0)
+    const double determinant = w[0] * w[3] - w[2] * w[1];
+    if (determinant == 0)
         return Failure(QStringLiteral("world file \"%1\" maps the raster onto a line (its pixel sizes are zero)")
+                           .arg(PathText(worldFile)));
+    // Finite numbers can still overflow once multiplied: every geometry would come out null.
+    constexpr double farthest = 1e10; // no coordinate system reaches this, in metres or degrees
+    bool sane = std::isfinite(determinant);
+    for (double column : {0.0, RasterSize - 1.0})
+        for (double row : {0.0, RasterSize - 1.0}) {
+            const QPointF corner = Georeferenced(reference, QPointF(column, row));
+            sane = sane && std::isfinite(corner.x()) && std::isfinite(corner.y()) && std::abs(corner.x()) <= farthest &&
+                   std::abs(corner.y()) <= farthest;
+        }
+    if (!sane)
+        return Failure(QStringLiteral("world file \"%1\" puts the raster's corners beyond ±1e10, where no coordinate system reaches")
                            .arg(PathText(worldFile)));
     RegisterGdalDrivers();
     if (epsg <= 0 || !KnownEpsg(epsg)) return Failure(QStringLiteral("EPSG code %1 is unknown").arg(epsg));

@@ -255,8 +255,10 @@ TEST_P(GisBadArguments, ExitOneWithTheReasonAndNoFile)
     const TBadGis& c = GetParam();
     ASSERT_TRUE(WriteFileAtomically(Path("good.wld").toStdString(), "1\n0\n0\n-1\n0\n0\n").Ok());
     ASSERT_TRUE(WriteFileAtomically(Path("bad.wld").toStdString(), "1\n0\nzero\n-1\n0\n0\n").Ok());
-    const std::map<QString, QString> files{
-        {"OUT", Path("out.gpkg")}, {"WORLD", Path("good.wld")}, {"BAD", Path("bad.wld")}, {"MISSING", Path("none.wld")}};
+    ASSERT_TRUE(WriteFileAtomically(Path("huge.wld").toStdString(), "1e308\n0\n0\n-1e308\n1e308\n1e308\n").Ok());
+    const std::map<QString, QString> files{{"OUT", Path("out.gpkg")},  {"WORLD", Path("good.wld")},
+                                           {"BAD", Path("bad.wld")},   {"MISSING", Path("none.wld")},
+                                           {"HUGE", Path("huge.wld")}};
     QStringList args;
     for (const QString& a : c.Args) args << (files.count(a) ? files.at(a) : a);
     const TRun run = RunProcess(TEMBROOK_BATCH, QStringList{"gis"} + args + QStringList{"--dir", dir.path()});
@@ -277,6 +279,8 @@ INSTANTIATE_TEST_SUITE_P(
         TBadGis{"EpsgText", {"--gpkg", "OUT", "--world-file", "WORLD", "--epsg", "utm"}, "--epsg must be 1..999999, not 'utm'"},
         TBadGis{"BrokenWorldFile", {"--gpkg", "OUT", "--world-file", "BAD", "--epsg", "32654"}, "line 3: 'zero' is not a number"},
         TBadGis{"MissingWorldFile", {"--gpkg", "OUT", "--world-file", "MISSING", "--epsg", "32654"}, "cannot be read"},
+        // Finite numbers whose products overflow: every geometry would be null.
+        TBadGis{"HugeWorldFile", {"--gpkg", "OUT", "--world-file", "HUGE", "--epsg", "32654"}, "beyond ±1e10"},
         TBadGis{"SelectZero", {"--gpkg", "OUT", "--select", "0"}, "--select must be 1..179, not '0'"},
         TBadGis{"Km", {"--gpkg", "OUT", "--select", "7", "--km", "70"}, "--km must be 50, 100 or 150"},
         TBadGis{"Positional", {"--gpkg", "OUT", "7"}, "unexpected argument '7'"}),
