@@ -623,7 +623,7 @@ void TMainForm::CatalogBtnClick()
 
 void TMainForm::AllZelmoraBtnClick()
 {
-    tembrook::AllZelmoraBtnClick(*region);
+    ShowMessage(AllZelmoraMessage(*region));
 }
 
 void TMainForm::CaptureBtnClick()

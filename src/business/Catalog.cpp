@@ -59,14 +59,11 @@ std::optional<TCatalogPage> CatalogLoad(const TRegion& region, TBusinessLists& l
     return page;
 }
 
-std::optional<QImage> CatalogPicture(const std::filesystem::path& path)
+TResult<QImage> CatalogPicture(const std::filesystem::path& path)
 {
     QImage image;
     const QString name = QString::fromStdString(path.string());
-    if (!image.load(name, "JPG")) {
-        ShowMessage(QStringLiteral("カタログの画像を読み込めません: ") + name);
-        return std::nullopt;
-    }
+    if (!image.load(name, "JPG")) return Failure(QStringLiteral("カタログの画像を読み込めません: ") + name);
     return image;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "business/BusinessLists.h"
 #include "model/Region.h"
+#include "platform/Result.h"
 
 #include <QImage>
 #include <QString>
@@ -31,9 +32,9 @@ QString CatalogFileName(int no);
 // returns nothing and changes nothing when no flagged entry lies that way.
 std::optional<TCatalogPage> CatalogLoad(const TRegion& region, TBusinessLists& lists, int step);
 
-// Reads a catalogue picture. A missing or unreadable file shows a message
-// naming it and returns nothing (the viewer keeps its picture).
-std::optional<QImage> CatalogPicture(const std::filesystem::path& path);
+// Reads a catalogue picture. A missing or unreadable file fails with a message
+// naming it (the viewer shows it and keeps its picture).
+TResult<QImage> CatalogPicture(const std::filesystem::path& path);
 
 // The neutral picture the viewer shows before its first catalogue.
 QImage CatalogPlaceholder(int width, int height);

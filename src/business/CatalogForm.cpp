@@ -1,5 +1,7 @@
 #include "business/CatalogForm.h"
 
+#include "platform/Message.h"
+
 #include "business/Catalog.h"
 
 #include <QLabel>
@@ -57,8 +59,10 @@ void TCatalogForm::CatalogLoad(int step)
     PrevBtn->setEnabled(page->PrevEnabled);
     NextBtn->setEnabled(page->NextEnabled);
     NoLbl->setText(page->FileName);
-    // On failure the message has been shown and the previous picture stays.
-    if (std::optional<QImage> picture = CatalogPicture(page->Path)) CatalogImg->SetPicture(*picture);
+    // On failure the previous picture stays.
+    const TResult<QImage> picture = CatalogPicture(page->Path);
+    if (picture) CatalogImg->SetPicture(picture.Value());
+    else ShowMessage(picture.Error());
 }
 
 void TCatalogForm::QuitBtnClick()

@@ -279,12 +279,12 @@ QString HarvestCacheNotKeptMessage(const QString& reason)
         .arg(reason);
 }
 
-void AllZelmoraBtnClick(const TRegion& region)
+QString AllZelmoraMessage(const TRegion& region)
 {
     if (region.RestrictedMode)
-        ShowMessage(RestrictedDataMessage());
+        return RestrictedDataMessage();
     else
-        ShowMessage(QStringLiteral("収穫予測は、すべての市町村で計算済みです. 再計算が必要な場合は、「Logs]フォルダ内の該当ファイルを削除してから個別に処理してください."));
+        return QStringLiteral("収穫予測は、すべての市町村で計算済みです. 再計算が必要な場合は、「Logs]フォルダ内の該当ファイルを削除してから個別に処理してください.");
 }
 
 } // namespace tembrook

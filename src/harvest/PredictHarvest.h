@@ -89,8 +89,8 @@ TResult<> WriteHarvestLog(const std::filesystem::path& path, const TKeibetsuNum&
 // Waits at least ms milliseconds, processing pending events meanwhile.
 void DelayMs(unsigned ms);
 
-// The button that explains the precomputed predictions (shows a message, computes nothing).
-void AllZelmoraBtnClick(const TRegion& region);
+// What the button that explains the precomputed predictions says (it computes nothing).
+QString AllZelmoraMessage(const TRegion& region);
 
 // A prediction that failed; what() says what failed (in Japanese, for the message box).
 class THarvestError : public std::runtime_error {

@@ -94,13 +94,14 @@ TEST(CatalogPicture, LoadsAJpegAndReportsAMissingOrBrokenOne)
     TMessageRecorder messages;
     const auto loaded = CatalogPicture(folder / "0001.JPG");
     ASSERT_TRUE(loaded);
-    EXPECT_EQ(loaded->size(), QSize(40, 30));
+    EXPECT_EQ(loaded.Value().size(), QSize(40, 30));
     EXPECT_TRUE(messages.Messages().isEmpty());
 
-    EXPECT_FALSE(CatalogPicture(folder / "0002.JPG"));
-    EXPECT_FALSE(CatalogPicture(folder / "0003.JPG"));
-    ASSERT_EQ(messages.Messages().size(), 2);
-    EXPECT_TRUE(messages.Messages()[1].contains(QStringLiteral("0003.JPG")));
+    const auto broken = CatalogPicture(folder / "0002.JPG"), missing = CatalogPicture(folder / "0003.JPG");
+    EXPECT_FALSE(broken);
+    EXPECT_FALSE(missing);
+    EXPECT_TRUE(messages.Messages().isEmpty()); // the logic reports; only the viewer shows
+    EXPECT_TRUE(missing.Error().contains(QStringLiteral("0003.JPG")));
 }
 
 } // namespace

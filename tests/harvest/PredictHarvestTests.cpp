@@ -468,17 +468,16 @@ TEST(HarvestLog, ReadsTheThirdNumberByLinePositionAndSkipsTheRest)
     EXPECT_EQ(r.Town().KeibetsuNum[2][28], 86);
 }
 
-TEST(AllZelmoraBtnClick, ExplainsAndComputesNothing)
+TEST(AllZelmoraMessage, ExplainsAndComputesNothing)
 {
     THarvestRegion r;
-    TMessageRecorder recorder;
-    AllZelmoraBtnClick(*r.Region);
+    QStringList said{AllZelmoraMessage(*r.Region)};
     r.Region->RestrictedMode = true;
-    AllZelmoraBtnClick(*r.Region);
-    ASSERT_EQ(recorder.Messages().size(), 2);
-    EXPECT_EQ(recorder.Messages()[0],
+    said << AllZelmoraMessage(*r.Region);
+    ASSERT_EQ(said.size(), 2);
+    EXPECT_EQ(said[0],
               QStringLiteral("収穫予測は、すべての市町村で計算済みです. 再計算が必要な場合は、「Logs]フォルダ内の該当ファイルを削除してから個別に処理してください."));
-    EXPECT_EQ(recorder.Messages()[1], QStringLiteral("非公表データを使用しているため、一般の方のご利用は制限させていただいております．"));
+    EXPECT_EQ(said[1], QStringLiteral("非公表データを使用しているため、一般の方のご利用は制限させていただいております．"));
     EXPECT_FALSE(std::filesystem::exists(r.LogFile().parent_path()));
 }
 
