@@ -118,15 +118,7 @@ TRasterLayer HarvestClassLayer(const TRegion& region, const THarvestClasses& cla
         const int k = classes.ClassOf[std::size_t(m)];
         indexOf[std::size_t(m)] = k >= 0 ? std::uint8_t(k + 1) : NoLogsIndex;
     }
-    TRasterLayer layer;
-    layer.Columns = LayerColumns;
-    layer.Rows = LayerRows;
-    layer.Index.resize(std::size_t(LayerColumns) * LayerRows);
-    std::uint8_t* out = layer.Index.data();
-    for (int j = ScanRowFirst; j <= ScanRowLast; ++j) {
-        const TTrueColorBitmap* row = &region.Pixel(ScanColumnFirst, j);
-        for (int i = 0; i < LayerColumns; ++i) *out++ = indexOf[row[i].tbReserved];
-    }
+    TRasterLayer layer = MunicipalityLayer(region, indexOf);
     for (int k = 0; k < HarvestClassCount; ++k) layer.Palette[std::size_t(k + 1)] = HarvestClassColor(k);
     layer.Palette[NoLogsIndex] = NoLogsColour;
     layer.Palette[OutlineIndex] = OutlineColour;

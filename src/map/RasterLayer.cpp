@@ -134,6 +134,11 @@ TRasterLayer FeatureLayer(const TRegion& region)
     return layer;
 }
 
+TRasterLayer MunicipalityLayer(const TRegion& region, const std::array<std::uint8_t, 256>& indexOf)
+{
+    return MakeLayer(region, [&indexOf](const TTrueColorBitmap& p) { return indexOf[p.tbReserved]; });
+}
+
 TRasterLayer ReachClassLayer(const TRegion& region, int a)
 {
     // Index = class + 1; class 4 and pixels of no municipality stay unpainted.
@@ -142,7 +147,7 @@ TRasterLayer ReachClassLayer(const TRegion& region, int a)
         const int c = ReachClass(region, a, m);
         indexOf[std::size_t(m)] = c < 4 ? std::uint8_t(c + 1) : 0;
     }
-    TRasterLayer layer = MakeLayer(region, [&indexOf](const TTrueColorBitmap& p) { return indexOf[p.tbReserved]; });
+    TRasterLayer layer = MunicipalityLayer(region, indexOf);
     for (int c = 0; c < 4; ++c) layer.Palette[std::size_t(c + 1)] = 0xFF000000u | ReachClassColor(c);
     return layer;
 }

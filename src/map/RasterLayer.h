@@ -23,6 +23,9 @@ struct TRasterLayer {
 TRasterLayer FeatureLayer(const TRegion& region);
 // Municipalities in the colours of their distance class from a (ReachClass 0..3).
 TRasterLayer ReachClassLayer(const TRegion& region, int a);
+// Every pixel indexed by its municipality number (0 outside every municipality);
+// the caller fills the palette.
+TRasterLayer MunicipalityLayer(const TRegion& region, const std::array<std::uint8_t, 256>& indexOf);
 
 // Paints the layer in the current map pass with the image's pen: exactly the
 // pixels of a stroke from (i - 0.05, j) to (i + 0.05, j) per painted pixel,
