@@ -26,6 +26,7 @@ std::unique_ptr<TRegion> FullRegion()
         for (int i = 1; i <= MaxBusinesses; ++i) {
             list.Spec[i].Name = QStringLiteral("事業体%1-%2").arg(k).arg(i);
             list.Spec[i].ShichosonNo = 1 + (i * 7 + k) % MunicipalityCount;
+            list.Spec[i].Line = i * KindCount + k;
         }
     }
     return region;
@@ -36,8 +37,7 @@ void BM_KyoriAndSort(benchmark::State& state)
     auto region = FullRegion();
     int a = 1;
     for (auto _ : state) {
-        KojoKyori(*region, region->Kojo, a);
-        KojoSort(region->Kojo);
+        benchmark::DoNotOptimize(TBusinessRows(*region, a));
         a = a % MunicipalityCount + 1;
     }
 }

@@ -3,6 +3,7 @@
 // (and with the command's own work, the selection or the prediction, which is
 // far larger than either).
 #include "business/Kojo.h"
+#include "business/Selection.h"
 #include "export/RegionTables.h"
 #include "export/TableWriters.h"
 
@@ -40,6 +41,7 @@ std::unique_ptr<TRegion> FullRegion()
             spec.ShichosonNo = 1 + (i * 7 + k) % MunicipalityCount;
             spec.Shozaichi = QStringLiteral("北見沢町字中央%1番地").arg(i);
             spec.Denwa = QStringLiteral("0123-45-%1").arg(i, 4, 10, QLatin1Char('0'));
+            spec.Line = i * KindCount + k;
         }
     }
     Selected() = TSelection(*region);
@@ -48,7 +50,7 @@ std::unique_ptr<TRegion> FullRegion()
 }
 
 // The largest list a window exports: every business of a kind within 150 km.
-TTable KojoRows(const TRegion& region) { return KojoListTable(region, Selected(), 0, 2); }
+TTable KojoRows(const TRegion& region) { return KojoListTable(region, Selected().Rows, 0, 2); }
 // The largest batch table: the 87 lines of a prediction.
 TTable HarvestRows(const TRegion& region) { return HarvestLogTable(region, 7); }
 

@@ -8,24 +8,38 @@
 #include "chart/KoteiExport.h"
 #include "export/RegionTables.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 namespace tembrook {
 
 namespace {
-// Check box names to clear.
+// The chart's five check boxes: the English key the batch command takes, and the
+// window's control name, which still works as an alias.
+struct TBarKey {
+    const char* Key;
+    const char* Control;
+    bool TKoteiChecks::*Check;
+};
+constexpr TBarKey BarKeys[] = {{"lumber", "KozoCB", &TKoteiChecks::Kozo},
+                               {"core-square", "CoreSCB", &TKoteiChecks::CoreS},
+                               {"core-flat", "CoreHCB", &TKoteiChecks::CoreH},
+                               {"laminae", "LaminaCB", &TKoteiChecks::Lamina},
+                               {"glulam", "GLamCB", &TKoteiChecks::GLam}};
+
+// The bars to leave out, by key or control name.
 TKoteiChecks ParseUnchecked(const QStringList& names)
 {
     TKoteiChecks checks;
     for (const QString& n : names) {
-        if (n == QLatin1String("KozoCB")) checks.Kozo = false;
-        else if (n == QLatin1String("CoreSCB")) checks.CoreS = false;
-        else if (n == QLatin1String("CoreHCB")) checks.CoreH = false;
-        else if (n == QLatin1String("LaminaCB")) checks.Lamina = false;
-        else if (n == QLatin1String("GLamCB")) checks.GLam = false;
-        else
-            throw TBatchUsageError("unknown check box '" + n.toStdString() +
-                                   "' (KozoCB, CoreSCB, CoreHCB, LaminaCB, GLamCB)");
+        const auto key = std::find_if(std::begin(BarKeys), std::end(BarKeys), [&n](const TBarKey& k) {
+            return n == QLatin1String(k.Key) || n == QLatin1String(k.Control);
+        });
+        if (key == std::end(BarKeys))
+            throw TBatchUsageError("unknown bar '" + n.toStdString() +
+                                   "' (lumber, core-square, core-flat, laminae, glulam)");
+        checks.*(key->Check) = false;
     }
     return checks;
 }

@@ -74,7 +74,7 @@ int RunReach(const TBatchArgs& args)
     if (format == TTableFormat::Text)
         for (const QString& line : lists.Info2Mem.Lines()) std::printf("%s\n", line.toUtf8().constData());
     else
-        PrintTable(format, NearbyListTable(*region, session.Selection(), ListedKinds(lists.Info2Mem)));
+        PrintTable(format, NearbyListTable(*region, session.Selection().Rows, ListedKinds(lists)));
     if (args.Has("--png")) {
         const auto saved = SavePictureFile(mapImg.Picture(), args.Option("--png"), "PNG");
         if (!saved) throw TBatchFailure(saved.Error());

@@ -567,18 +567,18 @@ void TMainForm::ShowMarkerTip(int x, int y)
     const TXYImage& image = MapImg->Image();
     const TMapGeometry geometry(image.Width(), image.Height(), image.View());
     const TMarkerHit hit =
-        MarkerAt(*region, session->Selection().Kojo, session->Options.KojoChecked, geometry.WorldX(x), geometry.WorldY(y));
+        MarkerAt(*region, session->Options.KojoChecked, geometry.WorldX(x), geometry.WorldY(y));
     if (hit.Empty())
         QToolTip::hideText();
     else
-        QToolTip::showText(MapImg->mapToGlobal(MapImg->ControlPoint(x, y)), MarkerTip(session->Selection(), hit), MapImg);
+        QToolTip::showText(MapImg->mapToGlobal(MapImg->ControlPoint(x, y)), MarkerTip(*region, session->Selection().Rows, hit), MapImg);
 }
 
 void TMainForm::ListClick(TBusinessBox sender, int line)
 {
     TRefreshOnExit refresh(MapImg);
     ReadOptions();
-    KojoSelect(*region, session->Selection().Kojo, lists, sender, line, session->Options.KenikiIndex, MapImg->Image());
+    KojoSelect(*region, session->Selection().Rows, lists, sender, line, session->Options.KenikiIndex, MapImg->Image());
 }
 
 void TMainForm::Info2MemClick(int line)
@@ -614,7 +614,7 @@ void TMainForm::KoteiBtnClick()
 
 void TMainForm::CatalogBtnClick()
 {
-    SeihinIchiran(session->Selection().Kojo, lists);
+    SeihinIchiran(*region, session->Selection().Rows, lists);
     if (SeihinForm) {
         SeihinForm->show();
         SeihinForm->raise();

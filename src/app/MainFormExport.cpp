@@ -26,15 +26,15 @@ TTableExport* InstallListExport(TLineTextView* list, std::function<TTable()> tab
 void TMainForm::InstallExports()
 {
     auto* nearby = InstallListExport(
-        Info2Mem, [this] { return NearbyListTable(*region, session->Selection(), ListedKinds(lists.Info2Mem)); });
+        Info2Mem, [this] { return NearbyListTable(*region, session->Selection().Rows, ListedKinds(lists)); });
     nearby->AddMenuAction(QStringLiteral("収穫予測のグラフ..."), [this] { ShowHarvestChart(); });
 
     InstallListExport(KojoForm->KojoMem, [this] {
-        return KojoListTable(*region, session->Selection(), KojoKindOf(lists.KojoMem.Line(0)).value_or(-1),
+        return KojoListTable(*region, session->Selection().Rows, ListedKind(lists),
                              lists.KojoMemKenikiIndex);
     });
     InstallListExport(SeihinForm->SeihinMem,
-                      [this] { return SeihinListTable(*region, session->Selection().Kojo, lists.SeihinRGIndex); });
+                      [this] { return SeihinListTable(*region, session->Selection().Rows, lists.SeihinRGIndex); });
 
     // The member grid exports what it shows, typed counts included (not yet stored).
     BuzaiForm->MemberSG->setSelectionMode(QAbstractItemView::ContiguousSelection);

@@ -4,11 +4,42 @@
 
 #include <QObject>
 #include <QString>
+#include <vector>
 
 namespace tembrook {
 
 // The three clickable business lists, told apart by the click routine.
 enum class TBusinessBox { Info2Mem, KojoMem, SeihinMem };
+
+// What one list line stands for: the block header of a kind (Index 0) or a
+// business, region.Kojo[Kind].Spec[Index]; Kind -1 for a line that shows
+// neither. A click selects this, never the line's text.
+struct TListEntry {
+    int Kind = -1;
+    int Index = 0;
+    bool IsHeader() const { return Kind >= 0 && Index == 0; }
+    bool IsBusiness() const { return Kind >= 0 && Index > 0; }
+};
+
+// The entries of a list's lines, kept beside its text by whoever writes it.
+class TListEntries {
+public:
+    explicit TListEntries(int count) : entries(static_cast<std::size_t>(count)) {}
+    TListEntry At(int line) const
+    {
+        return (line >= 0 && line < Count()) ? entries[static_cast<std::size_t>(line)] : TListEntry{};
+    }
+    // A line past the last one is ignored, as its text is.
+    void Set(int line, TListEntry entry)
+    {
+        if (line >= 0 && line < Count()) entries[static_cast<std::size_t>(line)] = entry;
+    }
+    void Clear() { entries.assign(entries.size(), TListEntry{}); }
+    int Count() const { return static_cast<int>(entries.size()); }
+
+private:
+    std::vector<TListEntry> entries;
+};
 
 // Widget-free state of the business lists that the main window and the
 // business windows show. The main window owns one instance beside the region
@@ -27,6 +58,10 @@ public:
     TLineText KojoMem{81};
     // List of the product window TSeihinForm: 28 lines, 0..27.
     TLineText SeihinMem{28};
+    // What each line of the three lists shows.
+    TListEntries Info2MemEntries{24};
+    TListEntries KojoMemEntries{81};
+    TListEntries SeihinMemEntries{28};
 
     // KenikiRG item index KojoMem was last filled for (its distance limit).
     int KojoMemKenikiIndex = 1;

@@ -1,77 +1,25 @@
 #include "business/Kojo.h"
 
-#include <cstdio>
-#include <utility>
-
 namespace tembrook {
 
 namespace {
-
-const QString CatalogMark = QStringLiteral("（カタログ有）");
-
+constexpr int NearbyCount = 3; // businesses per block of the nearby list
 } // namespace
 
-void KojoKyori(const TRegion& region, TKojo& kojo, int a)
-{
-    for (TKojoList& list : kojo) {
-        for (int i = 1; i <= list.Num; ++i) {
-            TSpec& spec = list.Spec[i];
-            // Distance() gives 999.0 for a business outside every municipality
-            // instead of reading past the table.
-            spec.Kyori = region.Distance(a, spec.ShichosonNo);
-        }
-    }
-}
-
-void KojoSortList(TKojoList& list)
-{
-    const int n = list.Num;
-    for (int i = 1; i <= n - 1; ++i) {
-        TSpec candidate = list.Spec[i];
-        int best = i;
-        for (int j = i + 1; j <= n; ++j) {
-            // "not <=" is true for a larger candidate and for unordered values (NaN).
-            if (!(candidate.Kyori <= list.Spec[j].Kyori)) {
-                candidate = list.Spec[j];
-                best = j;
-            }
-        }
-        list.Spec[best] = std::move(list.Spec[i]);
-        list.Spec[i] = std::move(candidate);
-    }
-}
-
-void KojoSort(TKojo& kojo)
-{
-    for (TKojoList& list : kojo) KojoSortList(list);
-}
-
-std::vector<TSpec> NearestKojo(const TRegion& region, const TKojo& kojo, int a, int kind, int count)
+QString KindName(int kind)
 {
     if (kind < 0 || kind >= KindCount) return {};
-    TKojoList list = kojo[static_cast<std::size_t>(kind)];
-    for (int i = 1; i <= list.Num; ++i) list.Spec[i].Kyori = region.Distance(a, list.Spec[i].ShichosonNo);
-    KojoSortList(list);
-    std::vector<TSpec> nearest;
-    for (int i = 1; i <= std::min(count, list.Num); ++i) nearest.push_back(list.Spec[i]);
-    return nearest;
+    return KojoName[static_cast<std::size_t>(kind)].section(u' ', 0, 0);
 }
 
-QString KojoEntryText(const TSpec& spec)
+QString NearbyTitle(const QString& shichosonName)
 {
-    char distance[64];
-    std::snprintf(distance, sizeof distance, "%5.1fkm  ", spec.Kyori);
-    QString text = QString::fromLatin1(distance) + spec.Name;
-    if (spec.Catalog) text += CatalogMark;
-    return text;
+    return QStringLiteral("%1 から道路距離の近い木材関連事業体（各種別 %2 件）").arg(shichosonName).arg(NearbyCount);
 }
 
-std::optional<int> KojoKindOf(const QString& header)
+QString KojoHeader(int kind)
 {
-    for (int k = 0; k < KindCount; ++k) {
-        if (header.contains(KojoKey[static_cast<std::size_t>(k)])) return k;
-    }
-    return std::nullopt;
+    return QStringLiteral("=====  ") + KojoName[static_cast<std::size_t>(kind)] + QStringLiteral("  =====");
 }
 
 TKojoMarker MapMarker(const TRegion& region, TXYImage& mapImg)
@@ -79,23 +27,46 @@ TKojoMarker MapMarker(const TRegion& region, TXYImage& mapImg)
     return [&region, &mapImg](int no, int kind) { KojoMark(region, mapImg, no, kind); };
 }
 
-void KojoList(const TKojo& kojo, TBusinessLists& lists, int kind, int& line, const TKojoMarker& mark)
+void KojoList(const TRegion& region, const TBusinessRows& rows, TBusinessLists& lists, int kind, int& line,
+              const TKojoMarker& mark)
 {
     emit lists.CloseKojoForm();
-    lists.Info2Mem.SetLine(line, QStringLiteral("=====  ") + KojoName[static_cast<std::size_t>(kind)] +
-                                     QStringLiteral("  ====="));
+    lists.Info2Mem.SetLine(line, KojoHeader(kind));
+    lists.Info2MemEntries.Set(line, {kind, 0});
     ++line;
-    const TKojoList& list = kojo[static_cast<std::size_t>(kind)];
-    for (int i = 1; i <= 3; ++i) {
+    const std::vector<TBusinessRow> nearest = rows.Nearest(kind, NearbyCount);
+    for (std::size_t i = 0; i < NearbyCount; ++i) {
         // A kind with fewer than three businesses leaves its remaining entry lines empty.
-        if (i <= list.Num) {
-            const TSpec& spec = list.Spec[i];
-            lists.Info2Mem.SetLine(line, KojoEntryText(spec));
-            if (mark) mark(spec.ShichosonNo, kind);
+        if (i < nearest.size()) {
+            const TBusinessRow& row = nearest[i];
+            lists.Info2Mem.SetLine(line, RowEntryText(region, row));
+            lists.Info2MemEntries.Set(line, {kind, row.Index});
+            // A business no road reaches is not "near": listed, but not marked.
+            if (mark && row.Reachable()) mark(SpecOf(region, row).ShichosonNo, kind);
         }
         ++line;
     }
     ++line; // the separator line stays empty
+}
+
+void KojoBlocks(const TRegion& region, const TBusinessRows& rows, TBusinessLists& lists, const TKindChecks& checked,
+                const TKojoMarker& mark)
+{
+    lists.Info2Mem.ClearLines(0, 30);
+    lists.Info2MemEntries.Clear();
+    int line = 0;
+    for (int kind = 0; kind < KindCount; ++kind)
+        if (checked[static_cast<std::size_t>(kind)]) KojoList(region, rows, lists, kind, line, mark);
+}
+
+void KojoMarkNearest(const TRegion& region, const TBusinessRows& rows, const TKindChecks& checked, const TKojoMarker& mark)
+{
+    if (!mark) return;
+    for (int kind = 0; kind < KindCount; ++kind) {
+        if (!checked[static_cast<std::size_t>(kind)]) continue;
+        for (const TBusinessRow& row : rows.Nearest(kind, NearbyCount))
+            if (row.Reachable()) mark(SpecOf(region, row).ShichosonNo, kind);
+    }
 }
 
 int KojoMarkAll(const TRegion& region, const TKindChecks& checked, TStatusPanels& status, const TKojoMarker& mark)

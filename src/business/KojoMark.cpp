@@ -42,14 +42,14 @@ void KojoMark(const TRegion& region, TXYImage& mapImg, int no, int kind)
     mapImg.SymbolXY(QStringLiteral("●"), MIDDLE_, 0.0f, -0.5f);
 }
 
-TMarkerHit MarkerAt(const TRegion& region, const TKojo& kojo, const TKindChecks& shown, float x, float y)
+TMarkerHit MarkerAt(const TRegion& region, const TKindChecks& shown, float x, float y)
 {
     TMarkerHit hit;
     // Strictly nearer replaces, so the first of two equally near markers keeps its later entries.
     float best = MarkerRadius * MarkerRadius + 1e-3f;
     for (int k = 0; k < KindCount; ++k) {
         if (!shown[static_cast<std::size_t>(k)]) continue;
-        const TKojoList& list = kojo[static_cast<std::size_t>(k)];
+        const TKojoList& list = region.Kojo[static_cast<std::size_t>(k)];
         for (int i = 1; i <= list.Num; ++i) {
             const int no = list.Spec[i].ShichosonNo;
             if (!IsMunicipality(no)) continue;
@@ -68,14 +68,15 @@ TMarkerHit MarkerAt(const TRegion& region, const TKojo& kojo, const TKindChecks&
     return hit;
 }
 
-QString MarkerTip(const TSelection& selection, const TMarkerHit& hit)
+QString MarkerTip(const TRegion& region, const TBusinessRows& rows, const TMarkerHit& hit)
 {
     QStringList lines;
-    const bool measured = IsMunicipality(selection.ShichosonNo);
     for (int i : hit.Entries) {
-        const TSpec& spec = selection.Kojo[static_cast<std::size_t>(hit.Kind)].Spec[i];
+        const TSpec& spec = region.Kojo[static_cast<std::size_t>(hit.Kind)].Spec[i];
         QString line = spec.Name + QStringLiteral("（") + KindCaption[static_cast<std::size_t>(hit.Kind)];
-        if (measured) line += QStringLiteral("、") + KyoriText(spec.Kyori) + QStringLiteral("km");
+        const TBusinessRow* row = rows.Find(hit.Kind, i);
+        if (rows.Measured() && row)
+            line += QStringLiteral("、") + (row->Kyori ? KyoriText(*row->Kyori) + QStringLiteral("km") : NoRoadText());
         lines.append(line + QStringLiteral("）"));
     }
     return lines.join(u'\n');

@@ -1,5 +1,6 @@
 #pragma once
 #include "business/BusinessLists.h"
+#include "business/BusinessRows.h"
 #include "business/Kojo.h"
 #include "model/Region.h"
 
@@ -11,37 +12,35 @@ namespace tembrook {
 // index 0, 1, 2 (50, 100, 150).
 double KenikiLimit(int kenikiIndex);
 
-// The general text of a distance: shortest form with up to 15 significant
-// digits (12.3, 45, 123.456).
-QString KyoriText(double km);
-
 // The one click routine of the three business lists. `sender` says which list
-// was clicked, `line` the line holding the text cursor after the click.
+// was clicked, `line` the line holding the text cursor after the click; the
+// list's entries (not its text) say what the line shows.
 //  - Info2Mem: closes TKojoForm; a block header opens the nearby-business
-//    window for the kind named in the header, an entry shows its details.
-//  - KojoMem: an entry shows its details.
-//  - SeihinMem: the business of that name (the last kind holding it) is shown
-//    with "---" as distance.
-// Empty lines, headers of KojoMem/SeihinMem and lines that name nothing known
-// do nothing. kojo is the selection's sorted lists, which the lines show;
-// kenikiIndex is KenikiRG's item index; `mark` draws map markers.
-void KojoSelect(const TRegion& region, const TKojo& kojo, TBusinessLists& lists, TBusinessBox sender, int line,
+//    window for its kind, a business shows its details.
+//  - KojoMem, SeihinMem: a business shows its details.
+// Other lines do nothing. rows are the selection's, kenikiIndex is KenikiRG's
+// item index; `mark` draws map markers.
+void KojoSelect(const TRegion& region, const TBusinessRows& rows, TBusinessLists& lists, TBusinessBox sender, int line,
                 int kenikiIndex, const TKojoMarker& mark);
-inline void KojoSelect(const TRegion& region, const TKojo& kojo, TBusinessLists& lists, TBusinessBox sender, int line,
-                       int kenikiIndex, TXYImage& mapImg)
+inline void KojoSelect(const TRegion& region, const TBusinessRows& rows, TBusinessLists& lists, TBusinessBox sender,
+                       int line, int kenikiIndex, TXYImage& mapImg)
 {
-    KojoSelect(region, kojo, lists, sender, line, kenikiIndex, MapMarker(region, mapImg));
+    KojoSelect(region, rows, lists, sender, line, kenikiIndex, MapMarker(region, mapImg));
 }
 
-// Fills KojoMem with `header` and every business of `kind` within the limit
-// (never fewer than the three nearest; lines 1..80, later ones only marked),
-// marks each on the map, shows TKojoForm and hides Info3Pnl.
-void KojoIchiran(const TKojo& kojo, TBusinessLists& lists, int kind, const QString& header, int kenikiIndex,
+// The rows the nearby-business window lists for `kind`: the three nearest and
+// every other business a road reaches within the limit of kenikiIndex.
+std::vector<TBusinessRow> KojoIchiranRows(const TBusinessRows& rows, int kind, int kenikiIndex);
+
+// Fills KojoMem with the header of `kind` and KojoIchiranRows (lines 1..80,
+// later ones only marked), marks each that a road reaches on the map, shows
+// TKojoForm and hides Info3Pnl.
+void KojoIchiran(const TRegion& region, const TBusinessRows& rows, TBusinessLists& lists, int kind, int kenikiIndex,
                  const TKojoMarker& mark);
 
-// Writes the details of kojo[kind].Spec[index] into Info3Mem with `distance`
-// as distance text, flags the business's catalogue entries (lists.CatalogAble)
-// and shows Info3Pnl.
-void KojoShosai(const TRegion& region, const TKojo& kojo, TBusinessLists& lists, int kind, int index, const QString& distance);
+// Writes the details of the business of `row` into Info3Mem with its distance
+// under the selection of `rows` (RowDetailDistance), flags its catalogue
+// entries (lists.CatalogAble) and shows Info3Pnl.
+void KojoShosai(const TRegion& region, const TBusinessRows& rows, TBusinessLists& lists, const TBusinessRow& row);
 
 } // namespace tembrook

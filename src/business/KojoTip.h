@@ -1,6 +1,6 @@
 #pragma once
 #include "business/Kojo.h"
-#include "business/Selection.h"
+#include "business/BusinessRows.h"
 
 #include <QString>
 #include <vector>
@@ -18,18 +18,19 @@ constexpr float MarkerRadius = 14.0f;
 
 // The marker under world point (x, y): one kind in one municipality (every
 // business of that kind there shares the dot), the nearest within
-// MarkerRadius among the kinds shown. Entries are indexes into kojo[Kind].Spec.
+// MarkerRadius among the kinds shown. Entries are indexes into
+// region.Kojo[Kind].Spec, in file order.
 struct TMarkerHit {
     int Kind = -1;
     int ShichosonNo = 0;
     std::vector<int> Entries;
     bool Empty() const { return Entries.empty(); }
 };
-TMarkerHit MarkerAt(const TRegion& region, const TKojo& kojo, const TKindChecks& shown, float x, float y);
+TMarkerHit MarkerAt(const TRegion& region, const TKindChecks& shown, float x, float y);
 
 // The tooltip of a marker: one line per business, "name（kind、12.3km）"; the
-// distance only while a municipality is selected (it is measured from there).
-// Empty for no marker. The hit indexes the selection's lists.
-QString MarkerTip(const TSelection& selection, const TMarkerHit& hit);
+// distance (or that no road reaches it) only while a municipality is selected,
+// from the selection's rows. Empty for no marker.
+QString MarkerTip(const TRegion& region, const TBusinessRows& rows, const TMarkerHit& hit);
 
 } // namespace tembrook

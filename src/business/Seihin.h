@@ -1,9 +1,11 @@
 #pragma once
 #include "business/BusinessLists.h"
+#include "business/BusinessRows.h"
 #include "model/Region.h"
 
 #include <QString>
 #include <array>
+#include <vector>
 
 namespace tembrook {
 
@@ -15,10 +17,14 @@ inline const std::array<QString, ShubetsuCount> ShubetsuName = {
     QStringLiteral("プレカット"), QStringLiteral("面材"), QStringLiteral("内装材"), QStringLiteral("外装材"),
     QStringLiteral("造作材"), QStringLiteral("床材"), QStringLiteral("羽目板")};
 
+// The businesses of product kind `shubetsu` (0..10) as the product list shows
+// them: every kind in kind order, each in the order of its rows, one entry per
+// matching product-kind string.
+std::vector<TBusinessRow> SeihinRows(const TRegion& region, const TBusinessRows& rows, int shubetsu);
+
 // Fills SeihinMem for the kind lists.SeihinRGIndex: the header
-// "===== " + name + " =====" and, on lines 1..27, the name of every business
-// (all five kinds in kind order, each in its list's current order) with one
-// line per matching product-kind string. kojo is the selection's lists.
-void SeihinIchiran(const TKojo& kojo, TBusinessLists& lists);
+// "===== " + name + " =====" and, on lines 1..27, the names of SeihinRows
+// (each line's entry recorded). rows are the selection's.
+void SeihinIchiran(const TRegion& region, const TBusinessRows& rows, TBusinessLists& lists);
 
 } // namespace tembrook

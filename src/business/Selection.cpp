@@ -1,18 +1,11 @@
 #include "business/Selection.h"
 
-#include "business/Kojo.h"
-
 namespace tembrook {
 
 void TSelection::Select(const TRegion& region, int a)
 {
-    if (!IsMunicipality(a)) {
-        ShichosonNo = 0;
-        return;
-    }
-    ShichosonNo = a;
-    KojoKyori(region, Kojo, a);
-    KojoSort(Kojo);
+    ShichosonNo = IsMunicipality(a) ? a : 0;
+    Rows = TBusinessRows(region, ShichosonNo);
 }
 
 } // namespace tembrook

@@ -11,6 +11,7 @@ namespace tembrook {
 namespace {
 constexpr int KojoMemLastLine = 80;
 constexpr int SeihinMemLastLine = 27;
+constexpr int NearbyCount = 3; // entries per block of the nearby list
 
 QString MunicipalityName(const TRegion& region, int no)
 {
@@ -52,15 +53,22 @@ std::vector<TTableColumn> BusinessColumns()
             Text("catalogue", QStringLiteral("カタログ"), 9)};
 }
 
-TTableRow BusinessRow(const TRegion& region, int rank, const TSpec& spec)
+// No road: the words in text and CSV, null in JSON.
+TTableCell DistanceCell(const TBusinessRow& row)
 {
+    return row.Kyori ? TTableCell::Of(*row.Kyori) : TTableCell::NullAs(NoRoadText());
+}
+
+TTableRow BusinessRow(const TRegion& region, int rank, const TBusinessRow& row)
+{
+    const TSpec& spec = SpecOf(region, row);
     return {TTableCell::Of(rank),
             TTableCell::Of(spec.Name),
-            TTableCell::Of(spec.Kyori),
+            DistanceCell(row),
             TTableCell::Of(MunicipalityName(region, spec.ShichosonNo)),
             TTableCell::Of(spec.Shozaichi),
             TTableCell::Of(spec.Denwa),
-            TTableCell::Of(spec.Catalog ? QStringLiteral("有") : QString())};
+            TTableCell::Of(row.Catalog ? QStringLiteral("有") : QString())};
 }
 
 int Logs(const TRegion& region, int no, int species, int d)
@@ -81,82 +89,73 @@ QString SpeciesName(int species)
     }
 }
 
-QString KindName(int kind)
+TTable NearbyListTable(const TRegion& region, const TBusinessRows& rows, const TKindChecks& kinds)
 {
-    if (kind < 0 || kind >= KindCount) return {};
-    // KojoName without its colour: "製材 （水色）" -> "製材".
-    return KojoName[static_cast<std::size_t>(kind)].section(u' ', 0, 0);
-}
-
-TTable NearbyListTable(const TRegion& region, const TSelection& selection, const TKindChecks& checked)
-{
-    TTable table = Titled(region, selection.ShichosonNo, QStringLiteral("近隣事業体の一覧"));
+    TTable table = Titled(region, rows.ShichosonNo(), QStringLiteral("近隣事業体の一覧"));
     table.Columns = BusinessColumns();
     table.Columns.insert(table.Columns.begin(), Text("kind", QStringLiteral("種別"), 12));
-    if (!IsMunicipality(selection.ShichosonNo)) return table;
+    if (!rows.Measured()) return table;
     int line = 0;
     for (int k = 0; k < KindCount; ++k) {
-        if (!checked[static_cast<std::size_t>(k)]) continue;
-        const TKojoList& list = selection.Kojo[static_cast<std::size_t>(k)];
-        for (int i = 1; i <= 3 && i <= list.Num; ++i) {
-            TTableRow row = BusinessRow(region, i, list.Spec[i]);
+        if (!kinds[static_cast<std::size_t>(k)]) continue;
+        int rank = 1;
+        for (const TBusinessRow& business : rows.Nearest(k, NearbyCount)) {
+            TTableRow row = BusinessRow(region, rank, business);
             row.insert(row.begin(), TTableCell::Of(KindName(k)));
-            table.AddRow(std::move(row), line + i);
+            table.AddRow(std::move(row), line + rank);
+            ++rank;
         }
         line += 5; // header, three entries, separator
     }
     return table;
 }
 
-TKindChecks ListedKinds(const TLineText& info2Mem)
+TKindChecks ListedKinds(const TBusinessLists& lists)
 {
     TKindChecks listed{};
-    for (int line = 0; line < info2Mem.Count(); line += 5)
-        if (const std::optional<int> kind = KojoKindOf(info2Mem.Line(line))) listed[static_cast<std::size_t>(*kind)] = true;
+    for (int line = 0; line < lists.Info2MemEntries.Count(); ++line) {
+        const TListEntry entry = lists.Info2MemEntries.At(line);
+        if (entry.IsHeader()) listed[static_cast<std::size_t>(entry.Kind)] = true;
+    }
     return listed;
 }
 
-TTable KojoListTable(const TRegion& region, const TSelection& selection, int kind, int kenikiIndex)
+int ListedKind(const TBusinessLists& lists)
 {
-    TTable table = Titled(region, selection.ShichosonNo, QStringLiteral("近隣事業体の一覧"));
+    const TListEntry header = lists.KojoMemEntries.At(0);
+    return header.IsHeader() ? header.Kind : -1;
+}
+
+TTable KojoListTable(const TRegion& region, const TBusinessRows& rows, int kind, int kenikiIndex)
+{
+    TTable table = Titled(region, rows.ShichosonNo(), QStringLiteral("近隣事業体の一覧"));
     if (kind >= 0 && kind < KindCount) table.Title += u' ' + KindName(kind);
     table.Columns = BusinessColumns();
-    if (kind < 0 || kind >= KindCount) return table;
-    const double limit = KenikiLimit(kenikiIndex);
-    const TKojoList& list = selection.Kojo[static_cast<std::size_t>(kind)];
+    if (kind < 0 || kind >= KindCount || !rows.Measured()) return table;
     int f = 1;
-    for (int i = 1; i <= list.Num; ++i) {
-        const TSpec& spec = list.Spec[i];
-        if (i > 3 && spec.Kyori > limit) continue; // "not >" keeps a distance that is not a number, as the list does
-        table.AddRow(BusinessRow(region, f, spec), f <= KojoMemLastLine ? f : -1);
+    for (const TBusinessRow& row : KojoIchiranRows(rows, kind, kenikiIndex)) {
+        table.AddRow(BusinessRow(region, f, row), f <= KojoMemLastLine ? f : -1);
         ++f;
     }
     return table;
 }
 
-TTable SeihinListTable(const TRegion& region, const TKojo& kojo, int shubetsu)
+TTable SeihinListTable(const TRegion& region, const TBusinessRows& rows, int shubetsu)
 {
     TTable table = Titled(region, 0, QStringLiteral("製品カタログ一覧"));
     table.Columns = {Text("name", QStringLiteral("事業体名"), 30), Text("kind", QStringLiteral("種別"), 12),
                      Text("municipality", QStringLiteral("所在市町村"), 14), Text("address", QStringLiteral("所在地"), 36),
                      Text("telephone", QStringLiteral("電話"), 16)};
     if (shubetsu < 0 || shubetsu >= ShubetsuCount) return table;
-    const QString& kindName = ShubetsuName[static_cast<std::size_t>(shubetsu)];
-    table.Title += u' ' + kindName;
+    table.Title += u' ' + ShubetsuName[static_cast<std::size_t>(shubetsu)];
     int n = 1;
-    for (int k = 0; k < KindCount; ++k) {
-        const TKojoList& list = kojo[static_cast<std::size_t>(k)];
-        for (int i = 1; i <= list.Num; ++i) {
-            const TSpec& spec = list.Spec[i];
-            for (int s = 1; s <= 5; ++s) {
-                if (spec.SeihinShubetsu[s] != kindName) continue;
-                table.AddRow({TTableCell::Of(spec.Name), TTableCell::Of(KindName(k)),
-                              TTableCell::Of(MunicipalityName(region, spec.ShichosonNo)),
-                              TTableCell::Of(spec.Shozaichi), TTableCell::Of(spec.Denwa)},
-                             n <= SeihinMemLastLine ? n : -1);
-                ++n;
-            }
-        }
+    for (const TBusinessRow& row : SeihinRows(region, rows, shubetsu)) {
+        const TSpec& spec = SpecOf(region, row);
+        table.AddRow({TTableCell::Of(spec.Name), TTableCell::Of(KindName(row.Kind)),
+                      TTableCell::Of(MunicipalityName(region, spec.ShichosonNo)), TTableCell::Of(spec.Shozaichi),
+                      TTableCell::Of(spec.Denwa)},
+                     n <= SeihinMemLastLine ? n : -1);
+        ++n;
     }
     return table;
 }

@@ -1,6 +1,7 @@
 #pragma once
+#include "business/BusinessLists.h"
+#include "business/BusinessRows.h"
 #include "business/Kojo.h"
-#include "business/Selection.h"
 #include "chart/KoteiSchedule.h"
 #include "export/Table.h"
 #include "members/Buzai.h"
@@ -16,26 +17,24 @@ namespace tembrook {
 
 // "カラマツ", "トドマツ", "スギ" for species 0..2.
 QString SpeciesName(int species);
-// "製材", "合板", "集成材", "プレカット", "森林組合" for kind 0..4.
-QString KindName(int kind);
+// The nearby list of the main window for the selection of `rows`: the three
+// nearest of each of `kinds`, as KojoList writes them in blocks of five lines.
+// A business no road reaches has the words NoRoadText() as its distance
+// (null in JSON).
+TTable NearbyListTable(const TRegion& region, const TBusinessRows& rows, const TKindChecks& kinds);
+// The kinds whose blocks the nearby list shows now (an export matches the list
+// even after the check boxes changed).
+TKindChecks ListedKinds(const TBusinessLists& lists);
+// The kind the nearby-business window lists now; -1 before its first list.
+int ListedKind(const TBusinessLists& lists);
 
-// The nearby list of the main window for the selected municipality (its
-// distances sorted): the three nearest of each checked kind, as KojoList writes
-// them in blocks of five lines.
-TTable NearbyListTable(const TRegion& region, const TSelection& selection, const TKindChecks& checked);
-// The kinds whose blocks the nearby list shows (read from its block headers, so an
-// export matches the list even after the check boxes changed).
-TKindChecks ListedKinds(const TLineText& info2Mem);
+// The nearby-business window's list of `kind` (KojoIchiranRows). Rows past the
+// window's last line (80) are included with no source line.
+TTable KojoListTable(const TRegion& region, const TBusinessRows& rows, int kind, int kenikiIndex);
 
-// The nearby-business window's list of `kind`: the three nearest and every other
-// business within KenikiLimit(kenikiIndex), as KojoIchiran lists them. Rows past
-// the window's last line (80) are included with no source line.
-TTable KojoListTable(const TRegion& region, const TSelection& selection, int kind, int kenikiIndex);
-
-// The product list of product kind `shubetsu` (0..10) as SeihinIchiran fills it:
-// one row per business and matching product string, every kind in kind order
-// (each in the order of kojo, the selection's lists).
-TTable SeihinListTable(const TRegion& region, const TKojo& kojo, int shubetsu);
+// The product list of product kind `shubetsu` (0..10) as SeihinIchiran fills it
+// (SeihinRows).
+TTable SeihinListTable(const TRegion& region, const TBusinessRows& rows, int shubetsu);
 
 // The member grid of municipality data.No for one species: every member size the
 // grid offers that species (core-dried sizes for larch only), with the required and

@@ -27,9 +27,11 @@ struct TTableCell {
     QString Text;
     std::optional<double> Number;
     bool Alert = false; // a shortage: highlighted in windows and spreadsheets
+    bool Null = false;  // no value: null in JSON; Text says why in words for text, CSV and sheets
 
     static TTableCell Of(const QString& text) { return {text, std::nullopt, false}; }
     static TTableCell Of(double number) { return {QString(), number, false}; }
+    static TTableCell NullAs(const QString& words) { return {words, std::nullopt, false, true}; }
 };
 
 using TTableRow = std::vector<TTableCell>;

@@ -10,6 +10,7 @@ namespace tembrook {
 namespace {
 QJsonValue CellValue(const TTableColumn& column, const TTableCell& cell)
 {
+    if (cell.Null) return QJsonValue();
     if (cell.Number) {
         if (!std::isfinite(*cell.Number)) return QJsonValue(); // JSON has no NaN or infinity
         if (!column.IsNumber()) return *cell.Number;

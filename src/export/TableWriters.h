@@ -27,7 +27,7 @@ QByteArray TableCsv(const TTable& table, TCsvBom bom);
 //     "columns": [ { "key", "name", "unit" } … ], "units": { key: unit … },
 //     "rows": [ { key: value … } … ] }
 // Number cells are JSON numbers rounded to the column's decimals; a number column's
-// word (" NG") is a string; an empty cell is null. "municipality" is null when the
+// word (" NG") is a string; an empty cell and a cell without a value (no road) are null. "municipality" is null when the
 // table belongs to none.
 QByteArray TableJson(const TTable& table);
 

@@ -12,11 +12,6 @@ namespace tembrook {
 
 namespace {
 
-const TKojo& ListsOf(const TRegion& region, const TMapExportOptions& o)
-{
-    return o.Kojo ? *o.Kojo : region.Kojo;
-}
-
 // Sheet of the page (A4 landscape), in its own millimetres from the centre.
 constexpr float SheetHalfX = 148.5f;
 constexpr float SheetHalfY = 105.005356f;
@@ -37,12 +32,6 @@ constexpr float MarkerHeight = 3.2f;  // mm
 constexpr float LabelHeight = 2.2f;
 constexpr float LegendHeight = 3.0f;
 constexpr int NearbyCount = 3;  // as the nearby-business list shows them
-
-// Kind names without their colour note ("製材 （水色）" -> "製材").
-QString KindName(int kind)
-{
-    return KojoName[static_cast<std::size_t>(kind)].section(QLatin1Char(' '), 0, 0);
-}
 
 TJwColor KindColour(int kind) { return static_cast<TJwColor>(kind + 1); }
 
@@ -86,17 +75,16 @@ void DrawBusinesses(TDrawPass& pass, const TRegion& region, const TMapExportOpti
 {
     TXYImage& img = pass.Image();
     std::map<std::pair<int, int>, int> labelsAt;  // labels already beside a marker
+    const TBusinessRows rows(region, o.Shichoson);
     for (int kind = 0; kind < KindCount; ++kind) {
         if (!o.Kinds[static_cast<std::size_t>(kind)]) continue;
-        std::vector<TSpec> shown;
-        if (IsMunicipality(o.Shichoson)) {
-            shown = NearestKojo(region, ListsOf(region, o), o.Shichoson, kind, NearbyCount);
-        } else {
-            const TKojoList& list = ListsOf(region, o)[static_cast<std::size_t>(kind)];
-            for (int i = 1; i <= list.Num; ++i) shown.push_back(list.Spec[i]);
-        }
+        // With a selection the nearest of the kind, as the nearby list shows them; else every business.
+        const std::vector<TBusinessRow> shown = rows.Measured() ? rows.Nearest(kind, NearbyCount) : rows.OfKind(kind);
         const QPoint offset = KojoMarkOffset(kind);
-        for (const TSpec& spec : shown) {
+        for (const TBusinessRow& row : shown) {
+            // No road reaches it: it is no nearby business, whatever its rank.
+            if (rows.Measured() && !row.Reachable()) continue;
+            const TSpec& spec = SpecOf(region, row);
             if (!IsMunicipality(spec.ShichosonNo)) continue;
             const TShichoson& place = region.ShichosonData[static_cast<std::size_t>(spec.ShichosonNo)];
             const float x = float(place.CenterX + offset.x()), y = float(place.CenterY + offset.y());
@@ -177,6 +165,7 @@ void DrawLegend(TDrawPass& pass, const TRegion& region, const TMapExportOptions&
     }
     Text(img, LegendLeft, y, LegendHeight,
          IsMunicipality(o.Shichoson) ? QStringLiteral("近隣の事業体") : QStringLiteral("事業体"));
+    const TBusinessRows rows(region, o.Shichoson);
     for (int kind = 0; kind < KindCount; ++kind) {
         if (!o.Kinds[static_cast<std::size_t>(kind)]) continue;
         y -= line;
@@ -185,9 +174,9 @@ void DrawLegend(TDrawPass& pass, const TRegion& region, const TMapExportOptions&
         img.SetSymbolColor(BLACK_);
         Text(img, LegendLeft + 8, y, LegendHeight, KindName(kind));
         if (!IsMunicipality(o.Shichoson)) continue;
-        for (const TSpec& spec : NearestKojo(region, ListsOf(region, o), o.Shichoson, kind, NearbyCount)) {
+        for (const TBusinessRow& row : rows.Nearest(kind, NearbyCount)) {
             y -= LabelHeight * 1.5f;
-            Text(img, LegendLeft + 10, y, LabelHeight, KojoEntryText(spec).trimmed());
+            Text(img, LegendLeft + 10, y, LabelHeight, RowEntryText(region, row).trimmed());
         }
     }
 }
@@ -218,9 +207,7 @@ QString TitleOf(const TRegion& region, const TMapExportOptions& o)
             .arg(o.Km);
     if (o.Harvest) return QStringLiteral("予測丸太本数の分布");
     if (!IsMunicipality(o.Shichoson)) return QStringLiteral("木材関連事業体の分布");
-    return QStringLiteral("%1 から %2km 圏の木材関連事業体")
-        .arg(region.ShichosonData[static_cast<std::size_t>(o.Shichoson)].Name)
-        .arg(o.Km);
+    return NearbyTitle(region.ShichosonData[static_cast<std::size_t>(o.Shichoson)].Name);
 }
 
 } // namespace

@@ -20,9 +20,6 @@ struct TMapExportOptions {
     bool Circle = true;
     TKindChecks Kinds{true, true, true, true, true};
     QDate Date;
-    // The business lists in the order the window shows them (the selection's);
-    // the region's file order when null. Must outlive the export.
-    const TKojo* Kojo = nullptr;
     // The harvest map instead of the distance classes: what it counts.
     std::optional<THarvestMapOptions> Harvest;
 };

@@ -35,13 +35,8 @@ void TSelectionController::RedrawMap()
     }
     DrawReachMap(region, a, mapImg, tempImg, status);
     DrawReachCircle(region, a, mapImg, Options.CircleOn, KenikiKm());
-    // The nearest businesses of each kind, as the selection marked them; their
-    // list lines go to a scratch list so the shown lists stay untouched.
-    TBusinessLists scratch;
-    int line = 0;
-    const TKojoMarker mark = MapMarker(region, mapImg);
-    for (int kind = 0; kind < KindCount; ++kind)
-        if (Options.KojoChecked[static_cast<std::size_t>(kind)]) KojoList(selection.Kojo, scratch, kind, line, mark);
+    // The nearest businesses of each kind, as the selection marked them.
+    KojoMarkNearest(region, selection.Rows, Options.KojoChecked, MapMarker(region, mapImg));
 }
 
 int TSelectionController::KenikiKm() const
@@ -58,7 +53,6 @@ TMapExportOptions TSelectionController::ExportOptions(const QDate& date) const
     o.Circle = Options.CircleOn;
     o.Kinds = Options.KojoChecked;
     o.Date = date;
-    o.Kojo = &selection.Kojo;
     return o;
 }
 
@@ -101,12 +95,8 @@ void TSelectionController::SelectNumber(int a)
     DrawReachMap(region, a, mapImg, tempImg, status);
     DrawReachCircle(region, a, mapImg, Options.CircleOn, KenikiKm());
     InfoMem.SetLine(0, QStringLiteral("選択された市町村： ") + region.ShichosonData[static_cast<std::size_t>(a)].Name);
-    lists.Info2Mem.ClearLines(0, 30);
-    int line = 0;
     lists.SetInfo3PnlVisible(false);
-    const TKojoMarker mark = MapMarker(region, mapImg);
-    for (int kind = 0; kind < KindCount; ++kind)
-        if (Options.KojoChecked[static_cast<std::size_t>(kind)]) KojoList(selection.Kojo, lists, kind, line, mark);
+    KojoBlocks(region, selection.Rows, lists, Options.KojoChecked, MapMarker(region, mapImg));
     SetInfo2PnlVisible(true);
     emit SelectionChanged(a);
 }

@@ -50,8 +50,8 @@ public:
                           QString(), QString(), QString(), QString(), QString()}};
     bool Info2PnlVisible() const { return info2PnlVisible; }
 
-    // The selected municipality (0 = none) and the business lists sorted by
-    // distance from it, which the lists, markers and tips show.
+    // The selected municipality (0 = none) and the business rows measured from
+    // it, which the lists, markers, tips and exports show.
     const TSelection& Selection() const { return selection; }
     int ShichosonNo() const { return selection.ShichosonNo; }
 

@@ -113,7 +113,7 @@ struct TSpec {
     QString Shozaichi;     // address
     QString Denwa;         // telephone
     QString Seihin;        // products, free text
-    double Kyori = 0;      // km from the selected municipality (in the selection's copy of the lists)
+    int Line = 0;          // data line in Kojo.csv (1 = the first line after the header); breaks distance ties
     bool Catalog = false;  // has at least one catalogue entry
     TFixedArray<QString, 1, 5> SeihinShubetsu;
 };
@@ -141,8 +141,8 @@ struct TRegionGrid {
 };
 
 // The loaded region tables, owned by the main window for the life of the
-// program. The selection and what it derives live in TSelection; Kojo stays in
-// file order.
+// program. The selection and what it derives live in TSelection (its business
+// rows); Kojo stays in file order.
 // About 16 MB: allocate it on the heap (std::make_unique<TRegion>()).
 struct TRegion {
     std::filesystem::path Dir; // working directory holding the region files

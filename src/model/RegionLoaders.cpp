@@ -275,6 +275,7 @@ void LoadKojo(TRegion& region)
         if (list.Num >= MaxBusinesses) at.TooMany("一種別の事業体数", MaxBusinesses);
         TSpec& spec = list.Spec[++list.Num];
         spec.Name = f[3];
+        spec.Line = static_cast<int>(line);
         const int m = names.Find(f[4]);
         if (m == 0) ShowMessage(QStringLiteral("AreaNo Over ") + f[4]);
         spec.ShichosonNo = m; // 0: no municipality; distances treat it as unreachable

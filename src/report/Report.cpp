@@ -72,8 +72,7 @@ TResult<TReport> BuildReport(const TRegion& region, int no, const TBuzaiData& da
     report.No = no;
     report.Options = options;
     report.Boundaries = boundaries.Value();
-    for (int kind = 0; kind < KindCount; ++kind)
-        report.Nearby[static_cast<std::size_t>(kind)] = NearestKojo(region, region.Kojo, no, kind, ReportNearbyCount);
+    report.Businesses = TBusinessRows(region, no);
     report.Harvest = HarvestTable(region, no);
     report.Members = RequiredMembers(region, data);
     report.Resource = ShigenGridTable(region, no, data.Members, data.Kidori, options.Species);

@@ -3,6 +3,7 @@
 // municipality on two A4 pages, for a committee. Gathering (BuildReport) and
 // painting (ReportPages.h) are apart, so the window previews exactly what the
 // PDF holds.
+#include "business/BusinessRows.h"
 #include "business/Kojo.h"
 #include "chart/KoteiSchedule.h"
 #include "export/Table.h"
@@ -43,7 +44,7 @@ struct TReport {
     int No = 0;
     TReportOptions Options;
     std::shared_ptr<const TRegionBoundaries> Boundaries;
-    std::array<std::vector<TSpec>, KindCount> Nearby;
+    TBusinessRows Businesses; // measured from No; the page lists the nearest ReportNearbyCount of each kind
     TTable Harvest;   // predicted logs by diameter class, a column per species
     TTable Members;   // the required member sizes of every species (required > 0)
     TTable Resource;  // resource status of Options.Species, shortages as alert cells

@@ -124,13 +124,13 @@ double NearbyBlock(TReportCanvas& c, const TReport& r, double y)
         c.Box(QRectF(x, at + 0.6, 2.8, 2.8), colour, Qt::black, 0.1);
         c.Text(x + 4, at, BodyPoints + 0.5, KindName(kind), true);
         at += line;
-        const auto& specs = r.Nearby[static_cast<std::size_t>(kind)];
-        if (specs.empty()) {
+        const std::vector<TBusinessRow> rows = r.Businesses.Nearest(kind, ReportNearbyCount);
+        if (rows.empty()) {
             c.Text(x + 4, at, BodyPoints, QStringLiteral("（該当なし）"), false, Qt::darkGray);
             at += line;
         }
-        for (const TSpec& spec : specs) {
-            c.Text(x + 4, at, BodyPoints, c.Elided(BodyPoints, KojoEntryText(spec).trimmed(), columnWidth - 6));
+        for (const TBusinessRow& row : rows) {
+            c.Text(x + 4, at, BodyPoints, c.Elided(BodyPoints, RowEntryText(*r.Region, row).trimmed(), columnWidth - 6));
             at += line;
         }
         at += 1.5;

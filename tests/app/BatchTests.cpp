@@ -119,8 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
         TBadArguments{"ChartNoStart", {"chart", "1"}, "--start is required"},
         TBadArguments{"ChartBadDate", {"chart", "1", "--start", "2026-13-01"},
                       "--start needs a date YYYY-MM-DD, not '2026-13-01'"},
-        TBadArguments{"ChartUncheck", {"chart", "1", "--start", "2026-04-01", "--uncheck", "KozoCB,Foo"},
-                      "unknown check box 'Foo' (KozoCB, CoreSCB, CoreHCB, LaminaCB, GLamCB)"},
+        TBadArguments{"ChartUncheck", {"chart", "1", "--start", "2026-04-01", "--uncheck", "lumber,Foo"},
+                      "unknown bar 'Foo' (lumber, core-square, core-flat, laminae, glulam)"},
         TBadArguments{"ResourceNoSpecies", {"resource", "1"}, "--species is required"},
         TBadArguments{"ResourceSpecies", {"resource", "1", "--species", "3"},
                       "--species must be 0 (larch), 1 (Todo fir) or 2 (sugi), not '3'"},
@@ -348,9 +348,13 @@ TEST_F(BatchTest, ChartPrintsOneLinePerBar)
     const QStringList lines = all.Out.split('\n', Qt::SkipEmptyParts);
     ASSERT_FALSE(lines.isEmpty());
     for (const QString& line : lines) EXPECT_TRUE(bar.match(line).hasMatch()) << line.toStdString();
-    const TRun fewer = Run({"chart", "1", "--start", "2026-04-01", "--uncheck", "KozoCB, GLamCB"});
+    const TRun fewer = Run({"chart", "1", "--start", "2026-04-01", "--uncheck", "lumber, glulam"});
     EXPECT_EQ(fewer.Exit, 0);
     EXPECT_LT(fewer.Out.split('\n', Qt::SkipEmptyParts).size(), lines.size());
+    // The window's control names are aliases of the keys.
+    EXPECT_EQ(Run({"chart", "1", "--start", "2026-04-01", "--uncheck", "KozoCB,GLamCB"}).Out, fewer.Out);
+    EXPECT_EQ(Run({"chart", "1", "--start", "2026-04-01", "--uncheck", "core-square,CoreHCB,laminae"}).Out,
+              Run({"chart", "1", "--start", "2026-04-01", "--uncheck", "CoreSCB,core-flat,LaminaCB"}).Out);
 }
 
 TEST_F(BatchTest, PredictPrintsTheLogFileAndMembersAndResourceUseIt)

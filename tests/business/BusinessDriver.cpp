@@ -109,7 +109,7 @@ int main(int argc, char** argv)
     QObject::connect(&lists, &TBusinessLists::Info3PnlVisibleChanged, info3Pnl, &QWidget::setVisible);
 
     TListClick listClick = [&](TBusinessBox box, int line) {
-        KojoSelect(*region, session.Selection().Kojo, lists, box, line, session.Options.KenikiIndex, mapImg);
+        KojoSelect(*region, session.Selection().Rows, lists, box, line, session.Options.KenikiIndex, mapImg);
         showMap();
     };
     QObject::connect(info2Mem, &TLineTextView::LineClicked, [&](int line) { listClick(TBusinessBox::Info2Mem, line); });
@@ -119,7 +119,7 @@ int main(int argc, char** argv)
     kojoForm.move(1025, 0);
     std::unique_ptr<TSeihinForm> seihinForm;
     auto catalogBtnClick = [&] {
-        SeihinIchiran(session.Selection().Kojo, lists);
+        SeihinIchiran(*region, session.Selection().Rows, lists);
         seihinForm->show();
         seihinForm->raise();
     };

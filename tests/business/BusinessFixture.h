@@ -2,6 +2,7 @@
 // Small regions for the business tests: a few municipalities with names,
 // centres and road distances, and businesses added per test.
 #include "business/BusinessLists.h"
+#include "business/BusinessRows.h"
 #include "model/Region.h"
 
 #include <QString>
@@ -38,21 +39,46 @@ inline std::unique_ptr<TRegion> MakeRegion()
     return region;
 }
 
-// Appends a business to the list of `kind`; returns its position.
-inline int AddBusiness(TRegion& region, int kind, const QString& name, int shichosonNo = 1, double kyori = 0.0,
+// Appends a business to the list of `kind` as the next line of Kojo.csv; returns
+// its entry in the kind's list.
+inline int AddBusiness(TRegion& region, int kind, const QString& name, int shichosonNo = 1,
                        std::initializer_list<QString> shubetsu = {})
 {
+    int lines = 0;
+    for (const TKojoList& each : region.Kojo) lines += each.Num;
     TKojoList& list = region.Kojo[static_cast<std::size_t>(kind)];
     TSpec& spec = list.Spec[++list.Num];
     spec.Name = name;
+    spec.Line = lines + 1;
     spec.ShichosonNo = shichosonNo;
-    spec.Kyori = kyori;
     spec.Shozaichi = name + QStringLiteral("の所在地");
     spec.Denwa = QStringLiteral("0123-45-6789");
     spec.Seihin = QStringLiteral("製材品");
     int s = 1;
     for (const QString& kindName : shubetsu) spec.SeihinShubetsu[s++] = kindName;
     return list.Num;
+}
+
+// A business alone in a municipality of its own (5, 6, ... named "町5" ..) that
+// lies `km` by road from municipality 1 (NoRoadDistance: no road).
+inline int AddBusinessAt(TRegion& region, int kind, const QString& name, double km,
+                         std::initializer_list<QString> shubetsu = {})
+{
+    int n = 5;
+    while (!region.ShichosonData[static_cast<std::size_t>(n)].Name.isEmpty()) ++n;
+    region.ShichosonData[static_cast<std::size_t>(n)].Name = QStringLiteral("町%1").arg(n);
+    region.ShichosonData[static_cast<std::size_t>(n)].CenterX = 5 * n;
+    region.ShichosonData[static_cast<std::size_t>(n)].CenterY = 300;
+    region.Kukankyori[1][n] = region.Kukankyori[n][1] = km;
+    return AddBusiness(region, kind, name, n, shubetsu);
+}
+
+// The names of a kind's rows, in their order.
+inline QStringList NamesOf(const TRegion& region, const TBusinessRows& rows, int kind)
+{
+    QStringList names;
+    for (const TBusinessRow& row : rows.OfKind(kind)) names << SpecOf(region, row).Name;
+    return names;
 }
 
 inline void AddCatalog(TRegion& region, int index, const QString& name, int no)

@@ -28,8 +28,9 @@ struct FormFixture : ::testing::Test {
     std::unique_ptr<TRegion> region = MakeRegion();
     TBusinessLists lists;
     TMarkRecorder marks;
+    TBusinessRows rows;
     TListClick info2MemClick = [this](TBusinessBox box, int line) {
-        KojoSelect(*region, region->Kojo, lists, box, line, 1, marks.Marker());
+        KojoSelect(*region, rows, lists, box, line, 1, marks.Marker());
     };
 };
 
@@ -84,14 +85,13 @@ TEST_F(FormFixture, EveryLineFitsTheBoxItWasLaidOutFor)
 TEST_F(FormFixture, KojoFormListsAndShowsDetailsOfAClickedLine)
 {
     for (int i = 1; i <= 4; ++i) AddBusiness(*region, 2, QStringLiteral("集成%1").arg(i), 1 + i % 3);
-    KojoKyori(*region, region->Kojo, 1);
-    KojoSort(region->Kojo);
+    rows = TBusinessRows(*region, 1);
     TKojoForm form(lists, info2MemClick);
     QObject::connect(&lists, &TBusinessLists::ShowKojoForm, &form, &QWidget::show);
     QObject::connect(&lists, &TBusinessLists::CloseKojoForm, &form, &QWidget::hide);
 
     int line = 0;
-    KojoList(region->Kojo, lists, 2, line, marks.Marker());
+    KojoList(*region, rows, lists, 2, line, marks.Marker());
     form.KojoMem->ClickLine(0);  // ignored: the header of the window's own list
     EXPECT_FALSE(form.isVisible());
     info2MemClick(TBusinessBox::Info2Mem, 0);  // the block header in the main window
@@ -103,10 +103,11 @@ TEST_F(FormFixture, KojoFormListsAndShowsDetailsOfAClickedLine)
     EXPECT_EQ(form.KojoMem->document()->findBlockByNumber(0).text(), QStringLiteral("=====  集成材 （緑色）  ====="));
 
     QTest::mouseClick(form.KojoMem->viewport(), Qt::LeftButton, {}, LinePosition(*form.KojoMem, 2));
-    const TSpec& second = region->Kojo[2].Spec[2];
-    EXPECT_EQ(lists.Info3Mem.Line(0), second.Name + QStringLiteral("    （") +
-                                          region->ShichosonData[static_cast<std::size_t>(second.ShichosonNo)].Name +
-                                          u' ' + KyoriText(second.Kyori) + QStringLiteral("km）"));
+    const TBusinessRow& second = rows.OfKind(2)[1];
+    const TSpec& spec = SpecOf(*region, second);
+    EXPECT_EQ(lists.Info3Mem.Line(0), spec.Name + QStringLiteral("    （") +
+                                          region->ShichosonData[static_cast<std::size_t>(spec.ShichosonNo)].Name +
+                                          u' ' + KyoriText(*second.Kyori) + QStringLiteral("km）"));
     EXPECT_TRUE(lists.Info3PnlVisible());
 
     form.resize(251, 600);  // the close button stays docked at the bottom
@@ -140,11 +141,12 @@ TEST_F(FormFixture, KojoFormScrollsAListLongerThanItsBox)
 
 TEST_F(FormFixture, SeihinFormRebuildsForTheChosenKindAndShowsDetails)
 {
-    AddBusiness(*region, 0, "床の製材所", 2, 0, {QStringLiteral("床材")});
-    AddBusiness(*region, 1, "構造の合板", 3, 0, {QStringLiteral("構造材")});
+    AddBusiness(*region, 0, "床の製材所", 2, {QStringLiteral("床材")});
+    AddBusiness(*region, 1, "構造の合板", 3, {QStringLiteral("構造材")});
+    rows = TBusinessRows(*region, 0); // nothing selected: no distance in the details
     std::unique_ptr<TSeihinForm> form;
     auto catalogBtnClick = [&] {
-        SeihinIchiran(region->Kojo, lists);
+        SeihinIchiran(*region, rows, lists);
         form->show();
     };
     form = std::make_unique<TSeihinForm>(lists, catalogBtnClick, info2MemClick);
@@ -189,7 +191,8 @@ struct CatalogFormFixture : FormFixture {
             ASSERT_TRUE(picture.save(QString::fromStdString((region->Dir / "catalogs" / CatalogFileName(index).toStdString()).string())));
         }
         AddBusiness(*region, 0, "社", 1);
-        KojoShosai(*region, region->Kojo, lists, 0, 1, QStringLiteral("0"));
+        rows = TBusinessRows(*region, 1);
+        KojoShosai(*region, rows, lists, *rows.Find(0, 1));
     }
     static QRgb Centre(const TCatalogForm& form)
     {

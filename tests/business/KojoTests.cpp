@@ -2,6 +2,8 @@
 #include "business/Kojo.h"
 #include "business/KojoTip.h"
 #include "business/Selection.h"
+
+#include <optional>
 #include "canvas/XYImage.h"
 
 #include <cmath>
@@ -10,75 +12,67 @@
 namespace tembrook::test {
 namespace {
 
-QStringList NamesOf(const TKojo& kojo, int kind)
+QStringList FileNames(const TRegion& region, int kind)
 {
     QStringList names;
-    const TKojoList& list = kojo[static_cast<std::size_t>(kind)];
+    const TKojoList& list = region.Kojo[static_cast<std::size_t>(kind)];
     for (int i = 1; i <= list.Num; ++i) names << list.Spec[i].Name;
     return names;
 }
-QStringList NamesOf(const TRegion& region, int kind) { return NamesOf(region.Kojo, kind); }
 
-// The selection flow's use of the block writer: empty the list, then one block per checked kind.
-void WriteBlocks(const TRegion& region, TBusinessLists& lists, const TKindChecks& checked, const TKojoMarker& mark)
-{
-    lists.Info2Mem.ClearLines(0, 30);
-    int line = 0;
-    for (int k = 0; k < KindCount; ++k)
-        if (checked[static_cast<std::size_t>(k)]) KojoList(region.Kojo, lists, k, line, mark);
-}
+// ---- Distances and order ----
 
-// ---- Distances and sorting ----
-
-TEST(KojoKyori, TakesTheRowOfTheSelectedMunicipality)
+TEST(KojoKyori, TakesTheRowOfTheSelectedMunicipalityAndKnowsNoRoad)
 {
     auto region = MakeRegion();
-    AddBusiness(*region, 0, "here", 1, -1);
-    AddBusiness(*region, 0, "near", 2, -1);
-    AddBusiness(*region, 2, "unroaded", 4, -1);
-    AddBusiness(*region, 4, "nowhere", 0, -1);  // municipality name matched none
-    KojoKyori(*region, region->Kojo, 1);
-    EXPECT_EQ(region->Kojo[0].Spec[1].Kyori, 0.0);
-    EXPECT_EQ(region->Kojo[0].Spec[2].Kyori, 12.34);
-    EXPECT_EQ(region->Kojo[2].Spec[1].Kyori, 999.0);
-    EXPECT_EQ(region->Kojo[4].Spec[1].Kyori, 999.0);
+    AddBusiness(*region, 0, "here", 1);
+    AddBusiness(*region, 0, "near", 2);
+    AddBusiness(*region, 2, "unroaded", 4);
+    AddBusiness(*region, 4, "nowhere", 0);  // municipality name matched none
+    const TBusinessRows rows(*region, 1);
+    EXPECT_EQ(rows.OfKind(0)[0].Kyori, 0.0);
+    EXPECT_EQ(rows.OfKind(0)[1].Kyori, 12.34);
+    EXPECT_FALSE(rows.OfKind(2)[0].Reachable());
+    EXPECT_FALSE(rows.OfKind(4)[0].Reachable());
+    EXPECT_EQ(rows.OfKind(0)[1].Line, 2);
+    EXPECT_EQ(rows.Find(0, 2), &rows.OfKind(0)[1]);
+    EXPECT_EQ(rows.Find(0, 3), nullptr);
+    EXPECT_EQ(rows.Find(5, 1), nullptr);
 }
 
-struct TSortCase {
+struct TOrderCase {
     const char* Label;
-    std::vector<double> Distances;  // of A, B, C ... in list order
-    const char* Expected;           // names after sorting
-    friend void PrintTo(const TSortCase& c, std::ostream* os) { *os << c.Label; }
+    std::vector<double> Distances;  // of A, B, C ... in file order; NoRoadDistance for no road
+    const char* Expected;           // names in the lists' order
+    friend void PrintTo(const TOrderCase& c, std::ostream* os) { *os << c.Label; }
 };
 
-class KojoSortOrder : public ::testing::TestWithParam<TSortCase> {};
+class RowOrder : public ::testing::TestWithParam<TOrderCase> {};
 
-TEST_P(KojoSortOrder, FollowsTheExchangeRule)
+TEST_P(RowOrder, DistanceThenLineInTheFile)
 {
     auto region = MakeRegion();
-    const TSortCase& c = GetParam();
+    const TOrderCase& c = GetParam();
     for (std::size_t i = 0; i < c.Distances.size(); ++i)
-        AddBusiness(*region, 3, QString(QChar(u'A' + static_cast<char16_t>(i))), 1, c.Distances[i]);
-    KojoSort(region->Kojo);
-    EXPECT_EQ(NamesOf(*region, 3).join(QString()), QString::fromLatin1(c.Expected));
+        AddBusinessAt(*region, 3, QString(QChar(u'A' + static_cast<char16_t>(i))), c.Distances[i]);
+    EXPECT_EQ(NamesOf(*region, TBusinessRows(*region, 1), 3).join(QString()), QString::fromLatin1(c.Expected));
 }
 
 const double NaN = std::numeric_limits<double>::quiet_NaN();
 
-INSTANTIATE_TEST_SUITE_P(Cases, KojoSortOrder,
-                         ::testing::Values(
-                             // The exchange moves A behind B: the sort is unstable.
-                             TSortCase{"EqualMinimaExchanged", {5, 5, 3}, "CBA"},
-                             TSortCase{"FirstOfEqualMinimaTaken", {3, 2, 2}, "BCA"},
-                             TSortCase{"AlreadySorted", {0, 1, 999}, "ABC"},
-                             TSortCase{"Single", {7}, "A"},
-                             // An unordered comparison replaces the candidate, so NaN does not sort last.
-                             TSortCase{"NotANumber", {NaN, 2, 1}, "CAB"}),
+INSTANTIATE_TEST_SUITE_P(Cases, RowOrder,
+                         ::testing::Values(TOrderCase{"TiesKeepTheFileOrder", {5, 5, 3}, "CAB"},
+                                           TOrderCase{"ThreeWayTie", {2, 2, 2}, "ABC"},
+                                           TOrderCase{"AlreadySorted", {0, 1, 998.9}, "ABC"},
+                                           TOrderCase{"Single", {7}, "A"},
+                                           // No road, or a distance that is not a number, goes last in file order.
+                                           TOrderCase{"NoRoadLast", {NoRoadDistance, 2, NoRoadDistance, 1}, "DBAC"},
+                                           TOrderCase{"NotANumberIsNoRoad", {NaN, 2, 1}, "CBA"}),
                          [](const auto& info) { return std::string(info.param.Label); });
 
 // A, C in municipality 2 and B in 3: from 1 they are 12.34, 100, 12.34 km away,
 // from 3 88, 0, 88 km.
-TEST(Selection, SortsItsOwnCopyInPlaceFromTheLastOrder)
+TEST(Selection, OrderDoesNotDependOnWhatWasSelectedBefore)
 {
     auto region = MakeRegion();
     for (const char* name : {"A", "B", "C"}) AddBusiness(*region, 0, QString::fromLatin1(name), name[0] == 'B' ? 3 : 2);
@@ -86,42 +80,59 @@ TEST(Selection, SortsItsOwnCopyInPlaceFromTheLastOrder)
 
     selection.Select(*region, 1);
     EXPECT_EQ(selection.ShichosonNo, 1);
-    EXPECT_EQ(NamesOf(selection.Kojo, 0).join(QString()), QStringLiteral("ACB"));
-    EXPECT_EQ(selection.Kojo[0].Spec[3].Kyori, 100.0);
+    EXPECT_EQ(NamesOf(*region, selection.Rows, 0).join(QString()), QStringLiteral("ACB"));
+    EXPECT_EQ(selection.Rows.OfKind(0)[2].Kyori, 100.0);
 
-    // The tie between A and C is broken by the order selecting 1 left, not the file order.
     selection.Select(*region, 3);
-    EXPECT_EQ(NamesOf(selection.Kojo, 0).join(QString()), QStringLiteral("BCA"));
+    EXPECT_EQ(NamesOf(*region, selection.Rows, 0).join(QString()), QStringLiteral("BAC"));
     TSelection fresh(*region);
     fresh.Select(*region, 3);
-    EXPECT_EQ(NamesOf(fresh.Kojo, 0).join(QString()), QStringLiteral("BAC"));
+    EXPECT_EQ(fresh.Rows.OfKind(0), selection.Rows.OfKind(0));
 
-    // Clearing keeps the last order and distances.
+    // Clearing leaves unmeasured rows in file order.
     for (int cleared : {0, MunicipalityCount + 1, -1}) {
         selection.Select(*region, cleared);
         EXPECT_EQ(selection.ShichosonNo, 0) << cleared;
-        EXPECT_EQ(NamesOf(selection.Kojo, 0).join(QString()), QStringLiteral("BCA")) << cleared;
-        EXPECT_EQ(selection.Kojo[0].Spec[3].Kyori, 88.0) << cleared;
+        EXPECT_FALSE(selection.Rows.Measured()) << cleared;
+        EXPECT_EQ(NamesOf(*region, selection.Rows, 0).join(QString()), QStringLiteral("ABC")) << cleared;
+        EXPECT_FALSE(selection.Rows.OfKind(0)[2].Kyori) << cleared;
     }
+    EXPECT_EQ(FileNames(*region, 0).join(QString()), QStringLiteral("ABC"));
+}
 
-    // The region's lists stay in file order without distances.
-    EXPECT_EQ(NamesOf(*region, 0).join(QString()), QStringLiteral("ABC"));
-    for (int i = 1; i <= 3; ++i) EXPECT_EQ(region->Kojo[0].Spec[i].Kyori, 0.0);
+TEST(BusinessRows, AllKindsMergeByDistanceThenLine)
+{
+    auto region = MakeRegion();
+    AddBusiness(*region, 3, "P far", 3);  // line 1, 100 km
+    AddBusiness(*region, 0, "S near", 2); // line 2, 12.34 km
+    AddBusiness(*region, 1, "G near", 2); // line 3, 12.34 km
+    AddBusiness(*region, 0, "S island", 4);
+    const TBusinessRows rows(*region, 1);
+    QStringList names;
+    for (const TBusinessRow& row : rows.All({true, true, false, true, true})) names << SpecOf(*region, row).Name;
+    EXPECT_EQ(names, QStringList({"S near", "G near", "P far", "S island"}));
+    names.clear();
+    for (const TBusinessRow& row : rows.All({false, true, true, true, true})) names << SpecOf(*region, row).Name;
+    EXPECT_EQ(names, QStringList({"G near", "P far"}));
 }
 
 // ---- Blocks of the nearby list ----
 
 TEST(KojoList, EntryTextFormat)
 {
-    TSpec spec;
-    spec.Name = QStringLiteral("北材木店");
-    spec.Kyori = 12.34;
-    EXPECT_EQ(KojoEntryText(spec), QStringLiteral(" 12.3km  北材木店"));
-    spec.Kyori = 999.0;
-    spec.Catalog = true;
-    EXPECT_EQ(KojoEntryText(spec), QStringLiteral("999.0km  北材木店（カタログ有）"));
-    spec.Kyori = 0.0;
-    EXPECT_EQ(KojoEntryText(spec), QStringLiteral("  0.0km  北材木店（カタログ有）"));
+    auto region = MakeRegion();
+    AddBusiness(*region, 0, QStringLiteral("北材木店"));
+    region->Kojo[0].Spec[1].Catalog = true;
+    const struct {
+        std::optional<double> km;
+        bool catalog;
+        const char* text;
+    } cases[] = {{12.34, false, " 12.3km  北材木店"},
+                 {998.95, true, "999.0km  北材木店（カタログ有）"},
+                 {0.0, true, "  0.0km  北材木店（カタログ有）"},
+                 {std::nullopt, false, "道路でつながっていません  北材木店"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(RowEntryText(*region, TBusinessRow{0, 1, 1, c.km, c.catalog}), QString::fromUtf8(c.text));
 }
 
 TEST(KojoList, PlywoodAndPrecutOnlyStartAtMultiplesOfFive)
@@ -130,25 +141,35 @@ TEST(KojoList, PlywoodAndPrecutOnlyStartAtMultiplesOfFive)
     for (int k = 0; k < KindCount; ++k)
         for (int i = 1; i <= 4; ++i) AddBusiness(*region, k, QStringLiteral("K%1-%2").arg(k).arg(i), 1 + i % 3);
     region->Kojo[1].Spec[2].Catalog = true;
-    KojoKyori(*region, region->Kojo, 1);
-    KojoSort(region->Kojo);
+    const TBusinessRows rows(*region, 1);
     TBusinessLists lists;
     TMarkRecorder marks;
-    WriteBlocks(*region, lists, {false, true, false, true, false}, marks.Marker());
+    KojoBlocks(*region, rows, lists, {false, true, false, true, false}, marks.Marker());
 
     EXPECT_EQ(lists.Info2Mem.Line(0), QStringLiteral("=====  合板 （黒色）  ====="));
     EXPECT_EQ(lists.Info2Mem.Line(5), QStringLiteral("=====  プレカット （黄色）  ====="));
+    EXPECT_TRUE(lists.Info2MemEntries.At(5).IsHeader());
+    EXPECT_EQ(lists.Info2MemEntries.At(5).Kind, 3);
     for (int b = 0; b < 2; ++b) {
         const int kind = b == 0 ? 1 : 3;
-        for (int i = 1; i <= 3; ++i)
-            EXPECT_EQ(lists.Info2Mem.Line(5 * b + i), KojoEntryText(region->Kojo[kind].Spec[i])) << "line " << 5 * b + i;
+        for (int i = 1; i <= 3; ++i) {
+            const TBusinessRow& row = rows.OfKind(kind)[static_cast<std::size_t>(i - 1)];
+            EXPECT_EQ(lists.Info2Mem.Line(5 * b + i), RowEntryText(*region, row)) << "line " << 5 * b + i;
+            EXPECT_EQ(lists.Info2MemEntries.At(5 * b + i).Index, row.Index) << "line " << 5 * b + i;
+        }
         EXPECT_TRUE(lists.Info2Mem.Line(5 * b + 4).isEmpty());
+        EXPECT_EQ(lists.Info2MemEntries.At(5 * b + 4).Kind, -1);
     }
     for (int line = 10; line < lists.Info2Mem.Count(); ++line) EXPECT_TRUE(lists.Info2Mem.Line(line).isEmpty());
     // The three listed businesses of each block are marked, in list order.
     ASSERT_EQ(marks.Marks.size(), 6u);
-    EXPECT_EQ(marks.Marks[0], std::make_pair(region->Kojo[1].Spec[1].ShichosonNo, 1));
-    EXPECT_EQ(marks.Marks[5], std::make_pair(region->Kojo[3].Spec[3].ShichosonNo, 3));
+    EXPECT_EQ(marks.Marks[0], std::make_pair(SpecOf(*region, rows.OfKind(1)[0]).ShichosonNo, 1));
+    EXPECT_EQ(marks.Marks[5], std::make_pair(SpecOf(*region, rows.OfKind(3)[2]).ShichosonNo, 3));
+
+    // The next selection's blocks replace every line and entry.
+    KojoBlocks(*region, rows, lists, {true, false, false, false, false}, {});
+    EXPECT_EQ(lists.Info2Mem.Line(5), QString());
+    EXPECT_EQ(lists.Info2MemEntries.At(5).Kind, -1);
 }
 
 TEST(KojoList, AllFiveKindsEndAtTheLastUsableLine)
@@ -159,10 +180,11 @@ TEST(KojoList, AllFiveKindsEndAtTheLastUsableLine)
     TBusinessLists lists;
     TWindowRequests windows;
     windows.Install(lists);
-    WriteBlocks(*region, lists, {true, true, true, true, true}, {});
+    const TBusinessRows rows(*region, 1);
+    KojoBlocks(*region, rows, lists, {true, true, true, true, true}, {});
     ASSERT_EQ(lists.Info2Mem.Count(), 24);
     EXPECT_EQ(lists.Info2Mem.Line(20), QStringLiteral("=====  森林組合 （赤色）  ====="));
-    EXPECT_EQ(lists.Info2Mem.Line(23), KojoEntryText(region->Kojo[4].Spec[3]));
+    EXPECT_EQ(lists.Info2Mem.Line(23), RowEntryText(*region, rows.OfKind(4)[2]));
     EXPECT_GE(windows.CloseKojo, 1);  // a new list closes the nearby-business window
 }
 
@@ -171,23 +193,42 @@ TEST(KojoList, NoKindCheckedLeavesTheListEmpty)
     auto region = MakeRegion();
     AddBusiness(*region, 0, "a", 1);
     TBusinessLists lists;
-    WriteBlocks(*region, lists, {false, false, false, false, false}, {});
+    KojoBlocks(*region, TBusinessRows(*region, 1), lists, {false, false, false, false, false}, {});
     for (const QString& line : lists.Info2Mem.Lines()) EXPECT_TRUE(line.isEmpty());
 }
 
 TEST(KojoList, KindWithFewerThanThreeBusinessesLeavesEntriesEmpty)
 {
     auto region = MakeRegion();
-    AddBusiness(*region, 2, "only", 2, 12.34);
+    AddBusiness(*region, 2, "only", 2);
     TBusinessLists lists;
     TMarkRecorder marks;
     int line = 0;
-    KojoList(region->Kojo, lists, 2, line, marks.Marker());
+    KojoList(*region, TBusinessRows(*region, 1), lists, 2, line, marks.Marker());
     EXPECT_EQ(line, 5);
     EXPECT_EQ(lists.Info2Mem.Line(1), QStringLiteral(" 12.3km  only"));
     EXPECT_TRUE(lists.Info2Mem.Line(2).isEmpty());
     EXPECT_TRUE(lists.Info2Mem.Line(3).isEmpty());
     EXPECT_EQ(marks.Marks, (std::vector<std::pair<int, int>>{{2, 2}}));
+}
+
+// Municipality 4 has no road to 1: its businesses are listed last, in words, and never marked.
+TEST(KojoList, UnreachableBusinessesAreListedInWordsAndNotMarked)
+{
+    auto region = MakeRegion();
+    AddBusiness(*region, 0, "島の製材", 4);
+    AddBusiness(*region, 0, "遠くの製材", 3);
+    AddBusiness(*region, 0, "行方不明", 0);
+    TBusinessLists lists;
+    TMarkRecorder marks;
+    const TBusinessRows rows(*region, 1);
+    KojoBlocks(*region, rows, lists, {true, false, false, false, false}, marks.Marker());
+    EXPECT_EQ(lists.Info2Mem.Lines().mid(1, 3),
+              QStringList({"100.0km  遠くの製材", "道路でつながっていません  島の製材", "道路でつながっていません  行方不明"}));
+    EXPECT_EQ(marks.Marks, (std::vector<std::pair<int, int>>{{3, 0}}));
+    marks.Marks.clear();
+    KojoMarkNearest(*region, rows, {true, true, true, true, true}, marks.Marker());
+    EXPECT_EQ(marks.Marks, (std::vector<std::pair<int, int>>{{3, 0}}));
 }
 
 // ---- Overlay of all businesses ----
@@ -255,14 +296,13 @@ namespace {
 TEST(MarkerTip, NamesEveryBusinessUnderTheDotWithKindAndDistance)
 {
     auto region = test::MakeRegion();
-    test::AddBusiness(*region, 0, QStringLiteral("東製材"), 2, 12.34);
-    test::AddBusiness(*region, 1, QStringLiteral("北合板"), 2, 12.34);
-    test::AddBusiness(*region, 0, QStringLiteral("西製材"), 2, 12.34);
-    test::AddBusiness(*region, 0, QStringLiteral("遠製材"), 3, 100.0);
+    test::AddBusiness(*region, 0, QStringLiteral("東製材"), 2);
+    test::AddBusiness(*region, 1, QStringLiteral("北合板"), 2);
+    test::AddBusiness(*region, 0, QStringLiteral("西製材"), 2);
+    test::AddBusiness(*region, 0, QStringLiteral("遠製材"), 3);
+    test::AddBusiness(*region, 0, QStringLiteral("島製材"), 4);
     const TKindChecks all{true, true, true, true, true};
-    // Distances as the fixture gives them, municipality 1 selected.
-    TSelection selection(*region);
-    selection.ShichosonNo = 1;
+    const TBusinessRows rows(*region, 1);
 
     const struct {
         const char* name;
@@ -278,12 +318,13 @@ TEST(MarkerTip, NamesEveryBusinessUnderTheDotWithKindAndDistance)
         {"beside every dot", 600 - 20, 900 + 20, all, QString()},
         {"kind not shown", 611, 911, {true, false, true, true, true}, QString()},
         {"another municipality", 900, 900, all, QStringLiteral("遠製材（製材工場、100km）")},
+        {"no road", 1200, 900, all, QStringLiteral("島製材（製材工場、道路でつながっていません）")},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(MarkerTip(selection, MarkerAt(*region, selection.Kojo, c.shown, c.x, c.y)), c.tip) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(MarkerTip(*region, rows, MarkerAt(*region, c.shown, c.x, c.y)), c.tip) << c.name;
 
-    selection.ShichosonNo = 0; // nothing selected: no distance to give
-    EXPECT_EQ(MarkerTip(selection, MarkerAt(*region, selection.Kojo, all, 611, 911)), QStringLiteral("北合板（合板工場）"));
+    // Nothing selected: no distance to give.
+    EXPECT_EQ(MarkerTip(*region, TBusinessRows(*region, 0), MarkerAt(*region, all, 611, 911)),
+              QStringLiteral("北合板（合板工場）"));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "business/Kojo.h"
 #include "business/KojoSelect.h"
 #include "business/Seihin.h"
+#include "business/Selection.h"
 #include "export/RegionTables.h"
 #include "export/TableWriters.h"
 #include "harvest/PredictHarvest.h"
@@ -38,11 +39,11 @@ struct RegionTables : ::testing::Test {
 
     void SetUp() override
     {
-        AddBusiness(*region, 0, QStringLiteral("製材, 東"), 2, 0, {QStringLiteral("構造材")});
-        AddBusiness(*region, 0, QStringLiteral("製材西"), 3, 0, {QStringLiteral("構造材"), QStringLiteral("ラミナ")});
-        AddBusiness(*region, 0, QStringLiteral("製材北"), 1, 0);
-        AddBusiness(*region, 1, QStringLiteral("合板A"), 4, 0, {QStringLiteral("構造材")});
-        for (int i = 0; i < 90; ++i) AddBusiness(*region, 3, QStringLiteral("プレ%1").arg(i), 1 + i % 3, 0);
+        AddBusiness(*region, 0, QStringLiteral("製材, 東"), 2, {QStringLiteral("構造材")});
+        AddBusiness(*region, 0, QStringLiteral("製材西"), 3, {QStringLiteral("構造材"), QStringLiteral("ラミナ")});
+        AddBusiness(*region, 0, QStringLiteral("製材北"), 1);
+        AddBusiness(*region, 1, QStringLiteral("合板A"), 4, {QStringLiteral("構造材")});
+        for (int i = 0; i < 90; ++i) AddBusiness(*region, 3, QStringLiteral("プレ%1").arg(i), 1 + i % 3);
         region->Kojo[0].Spec[2].Catalog = true;
         selection = TSelection(*region);
         selection.Select(*region, 1);
@@ -52,10 +53,9 @@ struct RegionTables : ::testing::Test {
 TEST_F(RegionTables, NearbyListRowsAreTheEntryLinesOfTheCheckedKinds)
 {
     const TKindChecks checked{true, true, true, false, true};
-    int line = 0;
-    for (int k = 0; k < KindCount; ++k)
-        if (checked[static_cast<std::size_t>(k)]) KojoList(selection.Kojo, lists, k, line, {});
-    const TTable table = NearbyListTable(*region, selection, checked);
+    KojoBlocks(*region, selection.Rows, lists, checked, {});
+    EXPECT_EQ(ListedKinds(lists), checked);
+    const TTable table = NearbyListTable(*region, selection.Rows, ListedKinds(lists));
     EXPECT_EQ(table.ShichosonNo, 1);
     EXPECT_EQ(table.ShichosonName, QStringLiteral("甲町"));
     // Every entry line (not headers, separators or empty lines) is one row, in line order.
@@ -68,8 +68,10 @@ TEST_F(RegionTables, NearbyListRowsAreTheEntryLinesOfTheCheckedKinds)
     const int catalogue = ColumnOf(table, "catalogue");
     for (std::size_t r = 0; r < table.Rows.size(); ++r) {
         const QStringList cells = CellTexts(table, r);
-        QString expected = QString::asprintf("%5.1fkm  ", table.Rows[r][static_cast<std::size_t>(distance)].Number.value()) +
-                           cells[name];
+        const TTableCell& km = table.Rows[r][static_cast<std::size_t>(distance)];
+        // No road: the words in place of a number, and null in JSON.
+        QString expected = (km.Number ? QString::asprintf("%5.1fkm  ", *km.Number) : km.Text + QStringLiteral("  ")) + cells[name];
+        EXPECT_EQ(km.Null, !km.Number);
         if (!cells[catalogue].isEmpty()) expected += QStringLiteral("（カタログ有）");
         EXPECT_EQ(lists.Info2Mem.Line(table.SourceLines[r]), expected);
     }
@@ -77,8 +79,9 @@ TEST_F(RegionTables, NearbyListRowsAreTheEntryLinesOfTheCheckedKinds)
 
 TEST_F(RegionTables, KojoListKeepsRowsPastTheWindowsLastLineWithoutALine)
 {
-    KojoIchiran(selection.Kojo, lists, 3, QStringLiteral("header"), 1, {});
-    const TTable table = KojoListTable(*region, selection, 3, 1);
+    KojoIchiran(*region, selection.Rows, lists, 3, 1, {});
+    EXPECT_EQ(ListedKind(lists), 3);
+    const TTable table = KojoListTable(*region, selection.Rows, 3, 1);
     ASSERT_EQ(table.Rows.size(), 90u);
     const int name = ColumnOf(table, "name");
     for (std::size_t r = 0; r < table.Rows.size(); ++r) {
@@ -93,17 +96,21 @@ TEST_F(RegionTables, KojoListKeepsRowsPastTheWindowsLastLineWithoutALine)
 
 TEST_F(RegionTables, KojoListStopsAtTheLimitButKeepsTheThreeNearest)
 {
-    // Municipality 4 has no road from 1: the plywood plant (999 km) is still listed as one of the three nearest.
-    EXPECT_EQ(KojoListTable(*region, selection, 1, 0).Rows.size(), 1u);
-    EXPECT_EQ(KojoListTable(*region, selection, 2, 0).Rows.size(), 0u);
-    EXPECT_EQ(KojoListTable(*region, selection, 0, 0).Rows.size(), 3u);
+    // Municipality 4 has no road from 1: the plywood plant is still listed as one of the three nearest, in words.
+    const TTable plywood = KojoListTable(*region, selection.Rows, 1, 0);
+    ASSERT_EQ(plywood.Rows.size(), 1u);
+    EXPECT_EQ(CellTexts(plywood, 0)[ColumnOf(plywood, "distance")], QStringLiteral("道路でつながっていません"));
+    EXPECT_TRUE(TableJson(plywood).contains("\"distance\": null"));
+    EXPECT_TRUE(TableCsv(plywood, TCsvBom::Without).contains(QStringLiteral(",道路でつながっていません,").toUtf8()));
+    EXPECT_EQ(KojoListTable(*region, selection.Rows, 2, 0).Rows.size(), 0u);
+    EXPECT_EQ(KojoListTable(*region, selection.Rows, 0, 0).Rows.size(), 3u);
 }
 
 TEST_F(RegionTables, SeihinListRowsAreTheNamesTheListShows)
 {
     lists.SeihinRGIndex = 0; // 構造材
-    SeihinIchiran(selection.Kojo, lists);
-    const TTable table = SeihinListTable(*region, selection.Kojo, 0);
+    SeihinIchiran(*region, selection.Rows, lists);
+    const TTable table = SeihinListTable(*region, selection.Rows, 0);
     ASSERT_EQ(table.Rows.size(), 3u);
     for (std::size_t r = 0; r < table.Rows.size(); ++r)
         EXPECT_EQ(lists.SeihinMem.Line(table.SourceLines[r]), table.Rows[r][0].Text);

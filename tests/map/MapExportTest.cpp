@@ -146,7 +146,7 @@ TEST_F(MapExport, DxfHasNamedLayersThatEzdxfAudits)
     EXPECT_GT(layers[QStringLiteral("texts")].toInt(), 5);
     QStringList texts;
     for (const QJsonValue& t : report[QStringLiteral("texts")].toArray()) texts << t.toString();
-    EXPECT_TRUE(texts.contains(QStringLiteral("町1 から 100km 圏の木材関連事業体"))) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("町1 から道路距離の近い木材関連事業体（各種別 3 件）"))) << texts.join(u'|').toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral("第六製材")));
 }
 

@@ -123,19 +123,15 @@ TEST_F(SelectionControllerTest, EverySelectionSignalsOnceWithItsNumber)
     EXPECT_EQ(listShown, (std::vector<bool>{true, true, true, false, false}));
 }
 
-TEST_F(SelectionControllerTest, SelectionSortsItsOwnListsAndLeavesTheRegionsInFileOrder)
+TEST_F(SelectionControllerTest, SelectionMeasuresItsRowsAndLeavesTheRegionsInFileOrder)
 {
-    const auto names = [](const TKojo& kojo) {
-        QStringList n;
-        for (int i = 1; i <= kojo[0].Num; ++i) n << kojo[0].Spec[i].Name;
-        return n;
-    };
     Click(420, 820);
-    EXPECT_EQ(names(session->Selection().Kojo), QStringList({QStringLiteral("第六製材"), QStringLiteral("第二製材")}));
-    EXPECT_EQ(session->Selection().Kojo[0].Spec[1].Kyori, 10.0);
-    EXPECT_EQ(names(region->Kojo), QStringList({QStringLiteral("第二製材"), QStringLiteral("第六製材")}));
-    EXPECT_EQ(region->Kojo[0].Spec[1].Kyori, 0.0);
-    EXPECT_EQ(session->ExportOptions(QDate(2026, 1, 1)).Kojo, &session->Selection().Kojo);
+    const std::vector<TBusinessRow>& rows = session->Selection().Rows.OfKind(0);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(region->Kojo[0].Spec[rows[0].Index].Name, QStringLiteral("第六製材"));
+    EXPECT_EQ(rows[0].Kyori, 10.0);
+    EXPECT_EQ(region->Kojo[0].Spec[rows[1].Index].Name, QStringLiteral("第二製材"));
+    EXPECT_EQ(region->Kojo[0].Spec[1].Name, QStringLiteral("第二製材"));
 }
 
 TEST_F(SelectionControllerTest, DeletedBlankMapIsPaintedAgain)

@@ -93,9 +93,9 @@ TEST_F(ReportTest, PdfIsTwoA4PagesOfSearchableTextInAnEmbeddedFont)
                          QStringLiteral("小班数 %1").arg(report.Shichoson().HanNum)};
     for (int s = 0; s < SpeciesCount; ++s) expected << SpeciesName(s);
     int listed = 0;
-    for (const auto& specs : report.Nearby)
-        for (const TSpec& spec : specs) {
-            expected << spec.Name;
+    for (int kind = 0; kind < KindCount; ++kind)
+        for (const TBusinessRow& row : report.Businesses.Nearest(kind, ReportNearbyCount)) {
+            expected << SpecOf(*region, row).Name;
             ++listed;
         }
     for (const TKoteiBarSpec& bar : report.Bars) expected << DateText(bar.From) << DateText(bar.To());
