@@ -34,7 +34,7 @@ std::unique_ptr<TRegion> StartUp(TXYImage& mapImg, TStatusPanels& status)
     auto r = std::make_unique<TRegion>();
     r->Dir = DemoRegion();
     LoadRegionFiles(*r, status);
-    LoadMapBitmap(*r, QStringLiteral("ZelmoraNo.bmp"));
+    if (!LoadMapBitmap(*r, QStringLiteral("ZelmoraNo.bmp"))) throw std::runtime_error("the demo raster is damaged");
     DrawBaseMap(*r, mapImg, true);
     if (!CountCenters(*r).isEmpty()) throw std::runtime_error("the demo raster lacks a municipality");
     KojoMarkAll(*r, mapImg, TKindChecks{true, true, true, true, true}, status);

@@ -1,5 +1,6 @@
 #include "BatchCommand.h"
 
+#include "chart/Kotei.h"
 #include "harvest/PredictHarvest.h"
 #include "map/ReachMap.h"
 #include "model/FileError.h"
@@ -8,7 +9,9 @@
 #include "platform/TextFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace tembrook {
 
@@ -53,6 +56,8 @@ int RunGuarded(const TBatchCommand& command, const std::vector<std::string>& wor
         ShowMessage(e.Message());
         // Where the file is broken, for whoever mends it.
         if (!e.Detail().isEmpty()) ShowMessage(e.Detail());
+        return BatchExitBadDataFile;
+    } catch (const TBatchDataFileError&) {
         return BatchExitBadDataFile;
     } catch (const THarvestError& e) {
         // The message the program shows in a box, as it shows it.
@@ -121,6 +126,9 @@ QDate TBatchArgs::Date(const std::string& name) const
     const std::string text = Required(name);
     const QDate d = QDate::fromString(QString::fromStdString(text), QStringLiteral("yyyy-MM-dd"));
     if (!d.isValid()) throw TBatchUsageError(name + " needs a date YYYY-MM-DD, not '" + text + "'");
+    if (!IsChakkoDateInRange(d))
+        throw TBatchUsageError(name + " must be a date from " + FirstChakkoDate().toString(Qt::ISODate).toStdString() +
+                               " to " + LastChakkoDate().toString(Qt::ISODate).toStdString() + ", not '" + text + "'");
     return d;
 }
 
@@ -178,9 +186,12 @@ TBatchArgs ParseBatchArgs(const std::vector<std::string>& words, const TBatchCom
         if (a.rfind("--", 0) != 0) {
             parsed.Positional.push_back(a);
         } else if (Contains(command.FlagOptions, a)) {
+            if (parsed.HasFlag(a)) throw TBatchUsageError("option " + a + " is given twice");
             parsed.Flags.push_back(a);
         } else if (a == "--dir" || Contains(command.ValueOptions, a)) {
             if (i + 1 >= words.size()) throw TBatchUsageError("option " + a + " needs a value");
+            // Which of two values was meant is a guess: refuse instead of taking the last.
+            if (parsed.Has(a)) throw TBatchUsageError("option " + a + " is given twice");
             parsed.Options[a] = words[++i];
         } else {
             throw TBatchUsageError("unknown option " + a);
@@ -189,7 +200,8 @@ TBatchArgs ParseBatchArgs(const std::vector<std::string>& words, const TBatchCom
     return parsed;
 }
 
-int RunBatch(const std::vector<std::string>& argv, const std::vector<TBatchCommand>& commands)
+namespace {
+int RunBatchCommand(const std::vector<std::string>& argv, const std::vector<TBatchCommand>& commands)
 {
     const auto find = [&](const std::string& name) {
         return std::find_if(commands.begin(), commands.end(), [&](const TBatchCommand& c) { return c.Name == name; });
@@ -218,6 +230,22 @@ int RunBatch(const std::vector<std::string>& argv, const std::vector<TBatchComma
         return BatchExitBadArguments;
     }
     return RunGuarded(*command, std::vector<std::string>(argv.begin() + 1, argv.end()));
+}
+
+} // namespace
+
+int RunBatch(const std::vector<std::string>& argv, const std::vector<TBatchCommand>& commands)
+{
+    const int status = RunBatchCommand(argv, commands);
+    // A script reads the answer from standard output: a full disk or a closed pipe
+    // there is a failed write like any other, not a success with an empty file.
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    const int error = errno;
+    if (flushed && !std::ferror(stdout)) return status;
+    std::fprintf(stderr, "tembrook-batch: standard output could not be written: %s\n",
+                 error != 0 ? std::strerror(error) : "write error");
+    return status == BatchExitOk ? BatchExitFailed : status;
 }
 
 } // namespace tembrook

@@ -38,6 +38,12 @@ public:
     explicit TBatchFailure(const QString& message) : std::runtime_error(message.toStdString()) {}
 };
 
+// A data file the command cannot use, already reported through the messages (exit status 2).
+class TBatchDataFileError : public std::runtime_error {
+public:
+    TBatchDataFileError() : std::runtime_error("bad data file") {}
+};
+
 // Arguments of one subcommand: positional words and --name value options.
 // The typed readers throw TBatchUsageError naming the option and the bad text.
 struct TBatchArgs {
@@ -92,12 +98,14 @@ struct TBatchCommand {
 const std::vector<TBatchCommand>& BatchCommands();
 
 // Splits a subcommand's words by its option lists; TBatchUsageError for an
-// unknown option or a missing value.
+// unknown option, a missing value or an option given twice.
 TBatchArgs ParseBatchArgs(const std::vector<std::string>& words, const TBatchCommand& command);
 
 // Runs argv (without the program name) against the commands: help, help
 // COMMAND, --version, unknown command, bad arguments, and every exception, mapped to the exit statuses
-// above. Never lets an exception out.
+// above. Never lets an exception out. Standard output is flushed at the end; when
+// it could not be written (a full disk, /dev/full) the reason goes to stderr and
+// a successful command's status becomes 3.
 int RunBatch(const std::vector<std::string>& argv, const std::vector<TBatchCommand>& commands);
 
 // The region of a data directory loaded as the program's start-up loads it

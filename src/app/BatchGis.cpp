@@ -27,6 +27,17 @@ std::optional<TGeoReference> GeoReferenceOf(const TBatchArgs& args)
     if (!reference) throw TBatchUsageError(reference.Error().toStdString());
     return reference.Value();
 }
+
+// Whether two paths name one file (the files need not exist yet).
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b)
+{
+    std::error_code ec;
+    if (std::filesystem::equivalent(a, b, ec)) return true;
+    const auto absoluteA = std::filesystem::weakly_canonical(a, ec);
+    if (ec) return a.lexically_normal() == b.lexically_normal();
+    const auto absoluteB = std::filesystem::weakly_canonical(b, ec);
+    return !ec && absoluteA == absoluteB;
+}
 } // namespace
 
 int RunGis(const TBatchArgs& args)
@@ -36,6 +47,9 @@ int RunGis(const TBatchArgs& args)
     TGisOptions options;
     options.Select = args.Integer("--select", 1, MunicipalityCount, 0);
     options.Km = args.Km();
+    // One file cannot hold both formats: the second write would replace the first.
+    if (args.Has("--geojson") && SameFile(gpkg, args.Option("--geojson")))
+        throw TBatchUsageError("--gpkg and --geojson name the same file");
     const std::optional<TGeoReference> reference = GeoReferenceOf(args);
 
     TStatusPanels status;

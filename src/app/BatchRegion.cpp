@@ -10,7 +10,10 @@ namespace tembrook {
 
 std::unique_ptr<TRegion> LoadBatchRegion(const std::filesystem::path& dir, TStatusPanels& status)
 {
-    auto region = LoadRegion(dir, status);
+    QString rasterProblem;
+    auto region = LoadRegion(dir, status, &rasterProblem);
+    // The message is out; a map without its raster answers nothing a script could trust.
+    if (!rasterProblem.isEmpty()) throw TBatchDataFileError();
     for (const QString& warning : CountCenters(*region)) ShowMessage(warning);
     return region;
 }

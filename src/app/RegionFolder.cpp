@@ -1,9 +1,9 @@
 #include "app/RegionFolder.h"
 
 #include "platform/FileWrite.h"
+#include "platform/TextFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QStandardPaths>
 
 namespace tembrook {
@@ -55,9 +55,13 @@ std::filesystem::path LastRegionFile()
 
 std::optional<std::filesystem::path> ReadLastRegion(const std::filesystem::path& file)
 {
-    QFile f(QString::fromStdString(file.string()));
-    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QString path = QString::fromUtf8(f.readLine(4096)).trimmed();
+    const auto bytes = ReadFileBytes(file);
+    if (!bytes) return std::nullopt;
+    // The path's own bytes up to a NUL, which no path holds: newlines and blanks are its own.
+    if (const qsizetype end = bytes->indexOf('\0'); end > 0)
+        return std::filesystem::path(bytes->left(end).toStdString());
+    // A file of earlier versions: the path on its first line.
+    const QString path = QString::fromUtf8(bytes->left(bytes->indexOf('\n'))).trimmed();
     if (path.isEmpty()) return std::nullopt;
     return std::filesystem::path(path.toStdString());
 }
@@ -67,7 +71,7 @@ TResult<> RememberRegion(const std::filesystem::path& file, const std::filesyste
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
     const std::filesystem::path absolute = std::filesystem::absolute(regionDir, ec).lexically_normal();
-    return WriteFileAtomically(file, QString::fromStdString(absolute.string()).toUtf8() + '\n');
+    return WriteFileAtomically(file, QByteArray::fromStdString(absolute.string()) + '\0');
 }
 
 } // namespace tembrook

@@ -41,8 +41,10 @@ TStartRegion ChooseStartRegion(const std::optional<std::filesystem::path>& optio
                                const std::filesystem::path& currentDir,
                                const std::optional<std::filesystem::path>& lastUsed);
 
-// The remembered region lives in a one-line file (the folder's path in UTF-8)
-// in the user's configuration folder.
+// The remembered region lives in a small file in the user's configuration folder:
+// the folder's absolute path, byte for byte, ended by a NUL (so that a name with a
+// line break or blanks comes back whole). A file of earlier versions, the path on
+// one line, is read too.
 std::filesystem::path LastRegionFile();
 std::optional<std::filesystem::path> ReadLastRegion(const std::filesystem::path& file);
 TResult<> RememberRegion(const std::filesystem::path& file, const std::filesystem::path& regionDir);

@@ -197,6 +197,12 @@ std::unique_ptr<TRegion> LoadStartRegion(const TCommandLine& line, TStatusPanels
         const bool onPurpose = start.Source == TRegionSource::Option || start.Source == TRegionSource::CurrentFolder;
         std::unique_ptr<TRegion> region;
         if (onPurpose) {
+            // A folder that is not there has no broken file to name.
+            if (const TRegionFolderCheck check = CheckRegionFolder(start.Dir); !check.FolderExists) {
+                ShowMessage(IncompleteRegionMessage(start.Dir, check));
+                exitCode = 2;
+                return nullptr;
+            }
             try {
                 region = LoadRegion(start.Dir, status);
             } catch (const FileError& e) {

@@ -1,6 +1,7 @@
 #include "business/Catalog.h"
 
 #include "platform/Message.h"
+#include "platform/TextFile.h"
 
 #include <QColor>
 #include <QFont>
@@ -63,7 +64,9 @@ TResult<QImage> CatalogPicture(const std::filesystem::path& path)
 {
     QImage image;
     const QString name = QString::fromStdString(path.string());
-    if (!image.load(name, "JPG")) return Failure(QStringLiteral("カタログの画像を読み込めません: ") + name);
+    // Only a regular file: the image reader would wait on a named pipe for ever.
+    if (!IsRegularFile(path) || !image.load(name, "JPG"))
+        return Failure(QStringLiteral("カタログの画像を読み込めません: ") + name);
     return image;
 }
 

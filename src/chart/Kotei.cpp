@@ -6,6 +6,10 @@
 
 namespace tembrook {
 
+QDate FirstChakkoDate() { return QDate(1900, 1, 1); }
+QDate LastChakkoDate() { return QDate(2200, 12, 31); }
+bool IsChakkoDateInRange(const QDate& d) { return d.isValid() && d >= FirstChakkoDate() && d <= LastChakkoDate(); }
+
 QString DateText(const QDate& d) { return d.toString(QStringLiteral("yyyy/MM/dd")); }
 
 QDate IncMonth(const QDate& d, int months) { return d.addMonths(months); } // QDate clamps the day

@@ -16,6 +16,13 @@ constexpr float ChartWorldX0 = 0, ChartWorldY0 = 0, ChartWorldX1 = 210, ChartWor
 constexpr float ChartViewX0 = -290, ChartViewY0 = -100, ChartViewX1 = 290, ChartViewY1 = 100; // paper mm
 constexpr int ChartWidthPx = 675, ChartHeightPx = 240;
 
+// Construction starts that the chart and the report accept, wherever a date is
+// typed or given: 1900-01-01 .. 2200-12-31. Far outside, the bars' dates leave
+// the four-digit years the chart and its files print.
+QDate FirstChakkoDate();
+QDate LastChakkoDate();
+bool IsChakkoDateInRange(const QDate& d);
+
 // The Japanese short date form, yyyy/MM/dd.
 QString DateText(const QDate& d);
 

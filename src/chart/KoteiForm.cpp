@@ -102,7 +102,7 @@ void TKoteiForm::CreateFooter()
     ChakkoEdit = new QDateEdit(this);
     ChakkoEdit->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
     ChakkoEdit->setCalendarPopup(true);
-    ChakkoEdit->setDateRange(QDate(2000, 1, 1), QDate(2199, 12, 31));
+    ChakkoEdit->setDateRange(FirstChakkoDate(), LastChakkoDate());
     ChakkoEdit->setToolTip(QStringLiteral("着工年月日"));
     ChakkoEdit->setGeometry(90, 254, 106, 25);
     connect(ChakkoEdit, &QDateEdit::dateChanged, this, &TKoteiForm::ChakkoEditChange);

@@ -36,9 +36,10 @@ void MoveRing(TRing& ring, const TGeoReference& reference)
 
 TResult<TGeoReference> LoadGeoReference(const std::filesystem::path& worldFile, int epsg)
 {
-    const std::optional<QByteArray> bytes = ReadFileBytes(worldFile);
-    if (!bytes) return Failure(QStringLiteral("world file \"%1\" cannot be read").arg(PathText(worldFile)));
-    QStringList lines = QString::fromUtf8(*bytes).split(u'\n');
+    const auto bytes = ReadDataFile(worldFile);
+    if (!bytes)
+        return Failure(QStringLiteral("world file \"%1\" cannot be read: %2").arg(PathText(worldFile), bytes.Error()));
+    QStringList lines = QString::fromUtf8(bytes.Value()).split(u'\n');
     while (!lines.isEmpty() && lines.back().trimmed().isEmpty()) lines.removeLast();
     if (lines.size() != 6)
         return Failure(QStringLiteral("world file \"%1\" must hold six numbers, one per line, not %2 lines")

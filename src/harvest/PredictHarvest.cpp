@@ -37,9 +37,9 @@ QString TimeText() { return QTime::currentTime().toString(QStringLiteral("HH:mm:
 TResult<TKeibetsuNum> ReadHarvestLog(const std::filesystem::path& path)
 {
     const QString shown = QString::fromStdString(path.string());
-    const auto bytes = ReadFileBytes(path);
-    if (!bytes) return Failure(QStringLiteral("収穫予測ファイル \"%1\" を読めません").arg(shown));
-    auto parsed = ParseHarvestLog(*bytes);
+    const auto bytes = ReadDataFile(path);
+    if (!bytes) return Failure(QStringLiteral("収穫予測ファイル \"%1\" を読めません: %2").arg(shown, bytes.Error()));
+    auto parsed = ParseHarvestLog(bytes.Value());
     if (!parsed)
         return Failure(QStringLiteral("収穫予測ファイル \"%1\" の %2 行目が読めません. ファイルを削除すると再計算します.")
                            .arg(shown)

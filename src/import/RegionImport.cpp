@@ -83,7 +83,9 @@ QString DistanceText(const TSourceRegion& r, const std::vector<std::vector<doubl
 QString Sha256Of(const std::filesystem::path& path)
 {
     QFile f(QString::fromStdString(path.string()));
-    if (!f.open(QIODevice::ReadOnly)) throw TImportError(SourceName(path), 0, QStringLiteral("cannot read the file"));
+    // Sources may be far larger than any data file, so they are hashed as a stream;
+    // only a regular file, as opening a named pipe would wait for ever.
+    if (!IsRegularFile(path) || !f.open(QIODevice::ReadOnly)) throw TImportError(SourceName(path), 0, QStringLiteral("cannot read the file"));
     QCryptographicHash hash(QCryptographicHash::Sha256);
     hash.addData(&f);
     return QString::fromLatin1(hash.result().toHex());
@@ -99,9 +101,9 @@ public:
     }
     void Copy(const std::filesystem::path& from, const std::filesystem::path& relative) const
     {
-        const auto bytes = ReadFileBytes(from);
-        if (!bytes) throw TImportError(SourceName(from), 0, QStringLiteral("cannot read the file"));
-        Write(relative, *bytes);
+        const auto bytes = ReadDataFile(from);
+        if (!bytes) throw TImportError(SourceName(from), 0, QStringLiteral("cannot read the file: %1").arg(bytes.Error()));
+        Write(relative, bytes.Value());
     }
 
 private:

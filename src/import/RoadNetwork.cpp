@@ -32,10 +32,8 @@ bool IsOsm(const std::filesystem::path& path)
 template <typename Visit>
 void ForEachLine(const std::filesystem::path& path, QString filter, const OGRSpatialReference& crs, bool highwaysOnly, Visit&& visit)
 {
-    RegisterGdalDrivers();
     const QString file = SourceName(path);
-    std::unique_ptr<GDALDataset> ds(GDALDataset::Open(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
-    if (!ds || ds->GetLayerCount() == 0) throw TImportError(file, 0, QStringLiteral("GDAL cannot read it as a vector layer"));
+    const std::unique_ptr<GDALDataset> ds = OpenVectorSource(path);
     OGRLayer* layer = nullptr;
     if (IsOsm(path)) {
         // OpenStreetMap: the ways are the "lines" layer; only highways are roads.

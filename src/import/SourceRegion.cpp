@@ -54,6 +54,19 @@ std::unique_ptr<OGRSpatialReference> GridCrs(const OGRSpatialReference& source, 
 
 QString SourceName(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
+std::unique_ptr<GDALDataset> OpenVectorSource(const std::filesystem::path& path)
+{
+    RegisterGdalDrivers();
+    // A name that is not there is left to GDAL: it may be one of its virtual paths.
+    std::error_code ec;
+    const auto type = std::filesystem::status(path, ec).type();
+    if (!ec && type != std::filesystem::file_type::regular && type != std::filesystem::file_type::directory)
+        throw TImportError(SourceName(path), 0, QStringLiteral("not a regular file or folder (a named pipe or a device is not read)"));
+    std::unique_ptr<GDALDataset> ds(GDALDataset::Open(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
+    if (!ds || ds->GetLayerCount() == 0) throw TImportError(SourceName(path), 0, QStringLiteral("GDAL cannot read it as a vector layer"));
+    return ds;
+}
+
 bool CodeLess(const QString& a, const QString& b)
 {
     const auto x = ParseInteger(a), y = ParseInteger(b);
@@ -80,10 +93,8 @@ std::unique_ptr<OGRCoordinateTransformation> TransformTo(const OGRSpatialReferen
 
 TSourceRegion ReadSourceRegion(const TImportOptions& options)
 {
-    RegisterGdalDrivers();
     const QString file = SourceName(options.Municipalities);
-    std::unique_ptr<GDALDataset> ds(GDALDataset::Open(options.Municipalities.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
-    if (!ds || ds->GetLayerCount() == 0) throw TImportError(file, 0, QStringLiteral("GDAL cannot read it as a vector layer"));
+    const std::unique_ptr<GDALDataset> ds = OpenVectorSource(options.Municipalities);
     OGRLayer* layer = ds->GetLayer(0);
     const OGRSpatialReference* srs = layer->GetSpatialRef();
     if (!srs) throw TImportError(file, 0, QStringLiteral("the layer has no coordinate system"));

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include <gdal_priv.h>
 #include <ogr_geometry.h>
 #include <ogr_spatialref.h>
 
@@ -48,5 +49,10 @@ std::unique_ptr<OGRCoordinateTransformation> TransformTo(const OGRSpatialReferen
 
 // The file name as messages show it.
 QString SourceName(const std::filesystem::path& path);
+
+// A vector source (a file, or a folder such as a shapefile's) opened by GDAL, or
+// a TImportError naming it. A named pipe, device or socket is refused before
+// GDAL opens it: opening a pipe would wait for a writer for ever.
+std::unique_ptr<GDALDataset> OpenVectorSource(const std::filesystem::path& path);
 
 } // namespace tembrook

@@ -48,8 +48,9 @@ bool IsBlank(const QString& line) { return line.trimmed().isEmpty(); }
 QStringList ReadSourceLines(const std::filesystem::path& path)
 {
     const QString file = SourceName(path);
-    const auto bytes = ReadFileBytes(path);
-    if (!bytes) throw TImportError(file, 0, QStringLiteral("cannot read the file"));
+    const auto read = ReadDataFile(path);
+    if (!read) throw TImportError(file, 0, QStringLiteral("cannot read the file: %1").arg(read.Error()));
+    const QByteArray* bytes = &read.Value();
     QString text;
     if (bytes->startsWith("\xEF\xBB\xBF") || bytes->startsWith("\xFF\xFE") || bytes->startsWith("\xFE\xFF")) {
         text = DecodeText(*bytes);
@@ -157,8 +158,7 @@ std::vector<QPointF> MunicipalityPoints(const TSourceRegion& region, const std::
     std::vector<bool> given(points.size(), false);
     if (!townHalls.empty()) {
         const QString file = SourceName(townHalls);
-        std::unique_ptr<GDALDataset> ds(GDALDataset::Open(townHalls.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
-        if (!ds || ds->GetLayerCount() == 0) throw TImportError(file, 0, QStringLiteral("GDAL cannot read it as a vector layer"));
+        const std::unique_ptr<GDALDataset> ds = OpenVectorSource(townHalls);
         OGRLayer* layer = ds->GetLayer(0);
         if (!layer->GetSpatialRef()) throw TImportError(file, 0, QStringLiteral("the layer has no coordinate system"));
         const QString field = codeField.isEmpty() ? (layer->GetLayerDefn()->GetFieldIndex("N03_007") >= 0 ? QStringLiteral("N03_007") : QStringLiteral("code")) : codeField;

@@ -7,10 +7,23 @@
 #include "map/RasterLayer.h"
 #include "platform/Message.h"
 
+#include <mutex>
 #include <optional>
+#include <set>
 #include <system_error>
 
 namespace tembrook {
+
+namespace {
+// Whether no failed BlankMap.bmp write was reported for this folder yet.
+bool FirstFailureIn(const std::filesystem::path& dir)
+{
+    static std::mutex mutex;
+    static std::set<std::filesystem::path> reported;
+    const std::lock_guard lock(mutex);
+    return reported.insert(dir).second;
+}
+} // namespace
 
 void PaintBaseMap(const TRasterLayer& features, TXYImage& mapImg, bool clear)
 {
@@ -32,7 +45,8 @@ void DrawBaseMap(const TRegion& region, TXYImage& mapImg, bool clear)
         PaintBaseMap(features, *plain, true);
     }
     const auto saved = SaveBmpPicture((plain ? *plain : mapImg).Picture(), region.Dir / BlankMapFile);
-    if (!saved) ShowMessage(saved.Error());
+    // Every later painting tries again; the user hears of the folder once.
+    if (!saved && FirstFailureIn(region.Dir)) ShowMessage(saved.Error());
 }
 
 bool IsBlankMapStored(const TRegion& region)

@@ -113,6 +113,23 @@ void CloseFeatureLines(const TRegion& region, std::vector<std::int32_t>& numbers
     }
 }
 
+// Tracing cost grows with the length of the borders. A real region's borders are
+// a few hundred thousand pixel edges; a raster of random numbers has millions and
+// would keep GDAL busy for minutes and gigabytes, so it ends here with a reason.
+constexpr std::int64_t MaxBorderEdges = 1'500'000;
+
+std::int64_t BorderEdges(const std::vector<std::int32_t>& numbers)
+{
+    std::int64_t edges = 0;
+    for (int j = 0; j < RasterSize; ++j)
+        for (int i = 0; i < RasterSize; ++i) {
+            const std::size_t k = static_cast<std::size_t>(j) * RasterSize + static_cast<std::size_t>(i);
+            if (i + 1 < RasterSize && numbers[k] != numbers[k + 1]) ++edges;
+            if (j + 1 < RasterSize && numbers[k] != numbers[k + RasterSize]) ++edges;
+        }
+    return edges;
+}
+
 } // namespace
 
 TResult<TRegionBoundaries> TraceBoundaries(const TRegion& region, double tolerance)
@@ -124,6 +141,10 @@ TResult<TRegionBoundaries> TraceBoundaries(const TRegion& region, double toleran
         if (region.HasMunicipality(m)) municipality[k] = m;
     }
     CloseFeatureLines(region, municipality);
+    if (const std::int64_t edges = BorderEdges(municipality); edges > MaxBorderEdges)
+        return Failure(QStringLiteral("地図のビットマップの市町村境界が細かすぎて輪郭を作れません (境界 %1 画素辺, 上限 %2)")
+                           .arg(edges)
+                           .arg(MaxBorderEdges));
     std::vector<std::int32_t> subprefecture(municipality.size(), 0);
     for (std::size_t k = 0; k < municipality.size(); ++k)
         if (municipality[k] != 0)

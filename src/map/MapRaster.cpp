@@ -2,27 +2,81 @@
 
 #include "platform/Message.h"
 #include "platform/Round.h"
+#include "platform/TextFile.h"
 
 #include <array>
 #include <cstdint>
-#include <fstream>
+#include <cstring>
+#include <system_error>
 
 namespace tembrook {
 
-void LoadMapBitmap(TRegion& region, const QString& fileName)
+namespace {
+std::uint32_t U32(const QByteArray& b, int at)
+{
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<std::uint8_t>(b[at + i]);
+    return v;
+}
+std::uint16_t U16(const QByteArray& b, int at)
+{
+    return static_cast<std::uint16_t>(static_cast<std::uint8_t>(b[at]) | (static_cast<std::uint8_t>(b[at + 1]) << 8));
+}
+} // namespace
+
+QString CheckRasterBytes(const QByteArray& bytes, int municipalities)
+{
+    constexpr qsizetype pixelBytes = static_cast<qsizetype>(RasterSize) * RasterSize * 4;
+    constexpr qsizetype wanted = RasterHeaderBytes + pixelBytes;
+    if (bytes.size() < RasterHeaderBytes)
+        return QStringLiteral("ファイルが短すぎます (%1 バイト, %2 バイト必要)").arg(bytes.size()).arg(wanted);
+    if (bytes[0] != 'B' || bytes[1] != 'M') return QStringLiteral("ビットマップファイルではありません (先頭が \"BM\" ではありません)");
+    const std::uint32_t offBits = U32(bytes, 10), infoSize = U32(bytes, 14), compression = U32(bytes, 30);
+    const auto width = static_cast<std::int32_t>(U32(bytes, 18)), height = static_cast<std::int32_t>(U32(bytes, 22));
+    const std::uint16_t bitCount = U16(bytes, 28);
+    if (infoSize != 56) return QStringLiteral("情報ヘッダが %1 バイトです (56 バイトのはずです)").arg(infoSize);
+    if (width != RasterSize || height != RasterSize)
+        return QStringLiteral("大きさが %1 x %2 ピクセルです (%3 x %3, 下の行から)").arg(width).arg(height).arg(RasterSize);
+    if (bitCount != 32) return QStringLiteral("1 ピクセルが %1 ビットです (32 ビットのはずです)").arg(bitCount);
+    // 0: plain pixels, 3: the same pixels with channel masks; anything else is packed differently.
+    if (compression != 0 && compression != 3) return QStringLiteral("圧縮形式 %1 は読めません").arg(compression);
+    if (offBits != RasterHeaderBytes)
+        return QStringLiteral("ピクセルが %1 バイト目からです (%2 バイト目からのはずです)").arg(offBits).arg(RasterHeaderBytes);
+    if (bytes.size() < wanted)
+        return QStringLiteral("ファイルが短すぎます (%1 バイト, %2 バイト必要)").arg(bytes.size()).arg(wanted);
+    const TTrueColorBitmap* pixels = reinterpret_cast<const TTrueColorBitmap*>(bytes.constData() + RasterHeaderBytes);
+    for (int j = 0; j < RasterSize; ++j)
+        for (int i = 0; i < RasterSize; ++i) {
+            const int m = pixels[static_cast<std::size_t>(j) * RasterSize + i].tbReserved;
+            if (m > municipalities)
+                return QStringLiteral("列 %1・行 %2 の市町村番号 %3 が市町村数 %4 を超えます").arg(i).arg(j).arg(m).arg(municipalities);
+        }
+    return {};
+}
+
+QString RasterMissingMessage(const QString& fileName)
+{
+    return QStringLiteral("地図のビットマップファイル \"") + fileName + QStringLiteral("\" が存在しません.");
+}
+
+TResult<> LoadMapBitmap(TRegion& region, const QString& fileName)
 {
     const auto path = region.Dir / fileName.toStdString();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        ShowMessage(QStringLiteral("地図のビットマップファイル \"") + fileName + QStringLiteral("\" が存在しません."));
-        return;
+    std::error_code ec;
+    const bool exists = std::filesystem::exists(path, ec);
+    const auto bytes = exists ? ReadDataFile(path) : TResult<QByteArray>(Failure({}));
+    const QString problem = !exists ? QString() : !bytes ? bytes.Error() : CheckRasterBytes(bytes.Value(), region.Municipalities);
+    if (!exists || !problem.isEmpty()) {
+        // A damaged raster is no better than none: the map stays empty, and the user learns why.
+        const QString message = RasterMissingMessage(fileName) + (problem.isEmpty() ? QString() : u'\n' + problem);
+        ShowMessage(message);
+        return Failure(message);
     }
-    // Each part keeps what a short file could not fill.
-    in.read(reinterpret_cast<char*>(&region.FHeader), sizeof(region.FHeader));
-    if (!in) return;
-    in.read(reinterpret_cast<char*>(&region.IHeader), sizeof(region.IHeader));
-    if (!in) return;
-    in.read(reinterpret_cast<char*>(region.Bitmap.data()), sizeof(region.Bitmap));
+    const char* p = bytes.Value().constData();
+    std::memcpy(&region.FHeader, p, sizeof(region.FHeader));
+    std::memcpy(&region.IHeader, p + sizeof(region.FHeader), sizeof(region.IHeader));
+    std::memcpy(region.Bitmap.data(), p + RasterHeaderBytes, sizeof(region.Bitmap));
+    return {};
 }
 
 QStringList CountCenters(TRegion& region)

@@ -1,5 +1,6 @@
 #pragma once
 #include "model/Region.h"
+#include "platform/Result.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,10 +17,23 @@ constexpr int ScanRowLast = 1640;
 // Pixels of a municipality with tbRed at or above this belong to the first class.
 constexpr int FirstClassRed = 192;
 
-// Reads the raster file (region.Dir / fileName) as raw bytes: 14 header bytes,
-// 56 info-header bytes, then 1800 x 1800 pixels of 4 bytes. A missing file is
-// reported and leaves the raster as it was; a short file fills what it holds.
-void LoadMapBitmap(TRegion& region, const QString& fileName);
+// Bytes before the pixels: the 14-byte file header and the 56-byte info header.
+constexpr int RasterHeaderBytes = 70;
+
+// Why the raster file's bytes cannot be the region's raster, or empty when they
+// can: "BM", a 56-byte info header, 1800 x 1800 pixels (bottom row first) of 32
+// bits, plain or with channel masks, from byte 70, the file long enough for all
+// of them, and no municipality number above the region's count (municipalities).
+QString CheckRasterBytes(const QByteArray& bytes, int municipalities = MunicipalityCount);
+
+// "地図のビットマップファイル "<fileName>" が存在しません."
+QString RasterMissingMessage(const QString& fileName);
+
+// Reads the raster file (region.Dir / fileName): 14 header bytes, 56 info-header
+// bytes, then 1800 x 1800 pixels of 4 bytes. A file that is missing, is no regular
+// file or fails CheckRasterBytes (against region.Municipalities) is reported (the missing-file message, then the
+// reason) and leaves the raster as it was; the failure carries the same text.
+TResult<> LoadMapBitmap(TRegion& region, const QString& fileName);
 
 // Total, Total2 and the two centres of municipalities 1..179 from the scanned
 // window, in raster pixels (they do not depend on the map's size: run once per

@@ -5,12 +5,13 @@
 
 namespace tembrook {
 
-std::unique_ptr<TRegion> LoadRegion(const std::filesystem::path& dir, TStatusPanels& status)
+std::unique_ptr<TRegion> LoadRegion(const std::filesystem::path& dir, TStatusPanels& status, QString* rasterProblem)
 {
     auto region = std::make_unique<TRegion>();
     region->Dir = dir;
     LoadRegionFiles(*region, status);
-    LoadMapBitmap(*region, QStringLiteral("ZelmoraNo.bmp"));
+    const auto raster = LoadMapBitmap(*region, QStringLiteral("ZelmoraNo.bmp"));
+    if (rasterProblem) *rasterProblem = raster.Error();
     return region;
 }
 

@@ -70,9 +70,9 @@ TResult<TKidori> ParseKidori(const QByteArray& bytes, const std::filesystem::pat
 
 TResult<TKidori> ReadKidori(const std::filesystem::path& file)
 {
-    const auto bytes = ReadFileBytes(file);
-    if (!bytes) return Failure(QStringLiteral("ファイル \"%1\" を読み込めません.").arg(PathText(file)));
-    return ParseKidori(*bytes, file);
+    const auto bytes = ReadDataFile(file);
+    if (!bytes) return Failure(QStringLiteral("ファイル \"%1\" を読み込めません: %2").arg(PathText(file), bytes.Error()));
+    return ParseKidori(bytes.Value(), file);
 }
 
 TMembers ComputeCapMembers(const TKeibetsuNum& keibetsu, const TKidori& kidori)
@@ -151,9 +151,9 @@ TResult<TMembers> ReadMembers(const std::filesystem::path& file)
 {
     std::error_code ec;
     if (!std::filesystem::exists(file, ec) && !ec) return TMembers{};
-    const auto bytes = ReadFileBytes(file);
-    if (!bytes) return Failure(QStringLiteral("ファイル \"%1\" を読み込めません.").arg(PathText(file)));
-    return ParseMembers(*bytes, file);
+    const auto bytes = ReadDataFile(file);
+    if (!bytes) return Failure(QStringLiteral("ファイル \"%1\" を読み込めません: %2").arg(PathText(file), bytes.Error()));
+    return ParseMembers(bytes.Value(), file);
 }
 
 TResult<> SaveMembers(const std::filesystem::path& dir, int no, const TMembers& members)

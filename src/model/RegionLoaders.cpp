@@ -61,9 +61,23 @@ private:
 
 QStringList ReadLinesOrFail(const TRegion& region, const char* fileName)
 {
-    auto lines = ReadTextLines(region.File(fileName));
-    if (!lines) TFilePlace(fileName).Fail(QStringLiteral("ファイルを読めません"));
-    return *lines;
+    const auto bytes = ReadDataFile(region.File(fileName));
+    if (!bytes) TFilePlace(fileName).Fail(bytes.Error());
+    return SplitLines(DecodeText(bytes.Value()));
+}
+
+// A table ends at its first short line. When anything but blank lines follows,
+// the file holds more than was read (garbage, a binary file, a damaged line):
+// say so once, naming the first line not read. An empty table stays legal.
+void WarnUnreadLines(const char* fileName, const QStringList& lines, qsizetype stop)
+{
+    for (qsizetype i = stop; i < lines.size(); ++i) {
+        if (lines[i].trimmed().isEmpty()) continue;
+        ShowMessage(QStringLiteral("ファイル \"%1\" は %2 行目で項目が足りないため, そこから先を読みませんでした.")
+                        .arg(QString::fromLatin1(fileName))
+                        .arg(stop + 1));
+        return;
+    }
 }
 
 QString UnknownName(const QString& name) { return QStringLiteral("市町村名 \"%1\" が ShichosonName.csv にありません").arg(name); }
@@ -140,9 +154,9 @@ void LoadShichosonCode(TRegion& region)
 void LoadNoki(TRegion& region)
 {
     const char* file = "Noki";
-    auto bytes = ReadFileBytes(region.File("Noki.txt"));
-    if (!bytes) TFilePlace(file).Fail(QStringLiteral("ファイルを読めません"));
-    TNumberStream in(*bytes);
+    const auto bytes = ReadDataFile(region.File("Noki.txt"));
+    if (!bytes) TFilePlace(file).Fail(bytes.Error());
+    TNumberStream in(bytes.Value());
     auto fail = [&](const QString& reason) {
         TFilePlace at(file);
         at.Line = in.Line();
@@ -187,7 +201,10 @@ void LoadShichosonData(TRegion& region, TStatusPanels& status)
     for (qsizetype line = 1; line < lines.size(); ++line) {
         at.AtIndex(line);
         f.Split(lines[line]);
-        if (f.size() < 7) break; // an empty or short line ends the table
+        if (f.size() < 7) { // an empty or short line ends the table
+            WarnUnreadLines(file, lines, line);
+            break;
+        }
         const int a = at.Integer(f[0]);
         const int b = at.Integer(f[1]);
         at.NeedSubprefecturePair(a, b, region.Subprefectures);
@@ -244,7 +261,10 @@ void LoadCatalog(TRegion& region, TStatusPanels& status)
     for (; k < lines.size(); ++k) {
         at.AtIndex(k);
         const QStringList f = SplitCsv(lines[k]);
-        if (f.size() < 15) break;
+        if (f.size() < 15) {
+            WarnUnreadLines(file, lines, k);
+            break;
+        }
         if (k > MaxCatalogs) at.TooMany("カタログ数", MaxCatalogs);
         const int no = at.Integer(f[14]);
         region.Catalog[k].Name = f[10];
@@ -267,7 +287,10 @@ void LoadKojo(TRegion& region)
     for (qsizetype line = 1; line < lines.size(); ++line) {
         at.AtIndex(line);
         const QStringList f = SplitCsv(lines[line]);
-        if (f.size() < 29) break;
+        if (f.size() < 29) {
+            WarnUnreadLines(file, lines, line);
+            break;
+        }
         const int kind = at.Integer(f[0]);
         if (kind < 0 || kind >= KindCount) at.Fail(QStringLiteral("種別 %1 が 0..4 ではありません").arg(kind));
         const int shinkokyoku = at.Integer(f[2]);

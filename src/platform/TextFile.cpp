@@ -5,28 +5,81 @@
 #include <QStringEncoder>
 #include <charconv>
 #include <cmath>
-#include <fstream>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tembrook {
 
+namespace {
+// Closes the descriptor however reading ends.
+class TReadDescriptor {
+public:
+    explicit TReadDescriptor(const std::filesystem::path& path)
+        : fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY))
+    {
+    }
+    ~TReadDescriptor()
+    {
+        if (fd >= 0) ::close(fd);
+    }
+    TReadDescriptor(const TReadDescriptor&) = delete;
+    TReadDescriptor& operator=(const TReadDescriptor&) = delete;
+    int Fd() const { return fd; }
+
+private:
+    int fd;
+};
+
+QString SystemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+} // namespace
+
+bool IsRegularFile(const std::filesystem::path& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+TResult<QByteArray> ReadDataFile(const std::filesystem::path& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return Failure(errno == ENOENT ? QStringLiteral("ファイルがありません") : SystemReason(errno));
+    // Look before opening: without O_NONBLOCK the open itself would wait on a pipe.
+    if (!S_ISREG(st.st_mode)) return Failure(QStringLiteral("通常のファイルではありません (フォルダ・名前付きパイプ・デバイスは読みません)"));
+    const auto tooLarge = [](std::uintmax_t size) {
+        return Failure(QStringLiteral("ファイルが大きすぎます (%1 バイト, 上限 %2 バイト)").arg(size).arg(MaxReadFileBytes));
+    };
+    if (static_cast<std::uintmax_t>(st.st_size) > MaxReadFileBytes) return tooLarge(static_cast<std::uintmax_t>(st.st_size));
+    const TReadDescriptor file(path);
+    if (file.Fd() < 0) return Failure(SystemReason(errno));
+    // The name may have been replaced by a pipe between the look and the open.
+    if (::fstat(file.Fd(), &st) != 0) return Failure(SystemReason(errno));
+    if (!S_ISREG(st.st_mode)) return Failure(QStringLiteral("通常のファイルではありません (フォルダ・名前付きパイプ・デバイスは読みません)"));
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(st.st_size));
+    char buffer[1 << 16];
+    while (true) {
+        const ssize_t n = ::read(file.Fd(), buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return Failure(SystemReason(errno));
+        }
+        if (n == 0) break;
+        bytes.append(buffer, static_cast<qsizetype>(n));
+        // A file that grows while it is read is no data file.
+        if (static_cast<std::uintmax_t>(bytes.size()) > MaxReadFileBytes) return tooLarge(static_cast<std::uintmax_t>(bytes.size()));
+    }
+    return bytes;
+}
+
 std::optional<QByteArray> ReadFileBytes(const std::filesystem::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return std::nullopt;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (!ec && size > MaxReadFileBytes) return std::nullopt;
-    QByteArray bytes;
-    char buffer[1 << 16];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        bytes.append(buffer, static_cast<qsizetype>(in.gcount()));
-        // A file that grows while it is read, or a device, is no data file.
-        if (static_cast<std::uintmax_t>(bytes.size()) > MaxReadFileBytes) return std::nullopt;
-        if (in.eof()) break;
-    }
-    if (in.bad()) return std::nullopt;
-    return bytes;
+    auto read = ReadDataFile(path);
+    if (!read) return std::nullopt;
+    return std::move(read).Value();
 }
 
 QString DecodeText(const QByteArray& bytes)

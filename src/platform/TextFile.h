@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Result.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -12,9 +14,17 @@ namespace tembrook {
 // 10 MB and its raster 13 MB. Larger files are refused before any memory is taken.
 constexpr std::uintmax_t MaxReadFileBytes = 64u << 20;
 
-// Whole file as bytes; nullopt when it cannot be opened or read, or is larger
-// than MaxReadFileBytes.
+// Whole file as bytes, or the reason there are none, in words for the user: the
+// file is missing, is not a regular file, is larger than MaxReadFileBytes, or the
+// system's reason. Only regular files are read: opening a named pipe would wait
+// for a writer for ever, and a device never ends.
+TResult<QByteArray> ReadDataFile(const std::filesystem::path& path);
+
+// ReadDataFile without the reason: nullopt when the file cannot be read.
 std::optional<QByteArray> ReadFileBytes(const std::filesystem::path& path);
+
+// Whether path names a regular file (following links), without opening it.
+bool IsRegularFile(const std::filesystem::path& path);
 
 // Text decoding of the data files: a UTF-8 or UTF-16 byte-order mark selects
 // that encoding; anything else is code page 932 (Shift-JIS as Windows reads it).

@@ -1,5 +1,6 @@
 #include "report/ReportForm.h"
 
+#include "chart/Kotei.h"
 #include "export/RegionTables.h"
 #include "platform/Message.h"
 #include "report/ReportPages.h"
@@ -29,6 +30,7 @@ TReportForm::TReportForm(TReport built, TBuzaiData requirements, QWidget* parent
 
     ChakkoEdit = new QDateEdit(report.Options.Start, this);
     ChakkoEdit->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+    ChakkoEdit->setDateRange(FirstChakkoDate(), LastChakkoDate());
     ChakkoEdit->setCalendarPopup(true);
     JushuCombo = new QComboBox(this);
     for (int s = 0; s < SpeciesCount; ++s) JushuCombo->addItem(SpeciesName(s));

@@ -22,7 +22,9 @@
 #include <gtest/gtest.h>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <sys/stat.h>
 #include <optional>
 #include <ostream>
 
@@ -121,6 +123,17 @@ INSTANTIATE_TEST_SUITE_P(
                       "--start needs a date YYYY-MM-DD, not '2026-13-01'"},
         TBadArguments{"ChartUncheck", {"chart", "1", "--start", "2026-04-01", "--uncheck", "lumber,Foo"},
                       "unknown bar 'Foo' (lumber, core-square, core-flat, laminae, glulam)"},
+        TBadArguments{"ChartNegativeYear", {"chart", "1", "--start", "-2026-01-01"},
+                      "--start must be a date from 1900-01-01 to 2200-12-31, not '-2026-01-01'"},
+        TBadArguments{"ChartYearOne", {"chart", "1", "--start", "0001-01-01"},
+                      "--start must be a date from 1900-01-01 to 2200-12-31, not '0001-01-01'"},
+        TBadArguments{"ChartYear9999", {"chart", "1", "--start", "9999-12-31"},
+                      "--start must be a date from 1900-01-01 to 2200-12-31, not '9999-12-31'"},
+        TBadArguments{"ReportBeforeRange", {"report", "1", "--pdf", "r.pdf", "--start", "1899-12-31"},
+                      "--start must be a date from 1900-01-01 to 2200-12-31, not '1899-12-31'"},
+        TBadArguments{"RepeatedOption", {"reach", "1", "--pdf", "a.pdf", "--pdf", "b.pdf"},
+                      "option --pdf is given twice"},
+        TBadArguments{"RepeatedDir", {"check", "--dir", "a", "--dir", "b"}, "option --dir is given twice"},
         TBadArguments{"ResourceNoSpecies", {"resource", "1"}, "--species is required"},
         TBadArguments{"ResourceSpecies", {"resource", "1", "--species", "3"},
                       "--species must be 0 (larch), 1 (Todo fir) or 2 (sugi), not '3'"},
@@ -142,6 +155,159 @@ INSTANTIATE_TEST_SUITE_P(
         TBadArguments{"HarvestDiameters", {"reach", "1", "--harvest-map", "--diameters", "130-420"},
                       "--diameters must be FROM-TO in mm, multiples of 20 within 0-560, not '130-420'"}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(BatchTest, DatesAtTheEndsOfTheRangeAreAccepted)
+{
+    for (const char* date : {"1900-01-01", "2200-12-31"}) {
+        const TRun run = Run({"chart", "1", "--start", date});
+        EXPECT_EQ(run.Exit, 0) << date << ' ' << run.Err.toStdString();
+        EXPECT_FALSE(run.Out.contains('-')) << "no negative year or day count: " << run.Out.toStdString();
+    }
+    const TRun boxes = Run({"chart", "1", "--start", "2026-04-01", "--uncheck", "KozoCB,glulam"});
+    EXPECT_EQ(boxes.Exit, 0) << "the check box names of earlier versions still work";
+}
+
+// Runs the command with --dir of the fixture and standard output to a file; a
+// process still running after `seconds` is killed and reported as waiting.
+testing::TRun RunWithin(const QString& program, QStringList args, const std::filesystem::path& dir, int seconds,
+                        const QString& stdoutFile = {})
+{
+    args << "--dir" << QString::fromStdString(dir.string());
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TEMBROOK_SPREADSHEET", "builtin");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    process.setProcessEnvironment(env);
+    if (!stdoutFile.isEmpty()) process.setStandardOutputFile(stdoutFile);
+    process.start(program, args);
+    testing::TRun run;
+    if (!process.waitForFinished(seconds * 1000)) {
+        process.kill();
+        process.waitForFinished();
+        ADD_FAILURE() << args.join(' ').toStdString() << ": still running after " << seconds << " s";
+        return run;
+    }
+    run.Exit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.Out = QString::fromUtf8(process.readAllStandardOutput());
+    run.Err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+// Only regular files are read: a named pipe in place of any file the commands
+// read is refused (or, for a cache, computed again) instead of waited on for ever.
+TEST_F(BatchTest, NamedPipesAreNeverWaitedOn)
+{
+    const struct {
+        const char* File;
+        QStringList Args;
+        int Exit;
+    } cases[] = {
+        {"ShichosonName.csv", {"check"}, 2},  {"ShichosonCode.csv", {"check"}, 2}, {"Noki.txt", {"check"}, 2},
+        {"ShichosonData.csv", {"reach", "7"}, 2}, {"KukanKyori.csv", {"check"}, 2}, {"Catalog.csv", {"check"}, 2},
+        {"Kojo.csv", {"reach", "7"}, 2},      {"ZelmoraNo.bmp", {"check"}, 2},     {"Kidori.txt", {"members", "7"}, 2},
+        {"Members/MNum007.txt", {"resource", "7", "--species", "0"}, 2},
+        {"Logs/KNum007.txt", {"predict", "7"}, 0}, // a cache: computed again and written in its place
+        {"Maps/CMap007.bmp", {"reach", "7", "--png", "PNG"}, 0},
+    };
+    QTemporaryDir out;
+    for (const auto& c : cases) {
+        WriteRegion();
+        const auto pipe = dir / c.File;
+        std::filesystem::remove(pipe);
+        ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0) << c.File;
+        QStringList args = c.Args;
+        args.replaceInStrings("PNG", out.filePath("map.png"));
+        const TRun run = RunWithin(TEMBROOK_BATCH, args, dir, 60);
+        EXPECT_EQ(run.Exit, c.Exit) << c.File << '\n' << run.Err.left(400).toStdString();
+        if (c.Exit == 2) EXPECT_FALSE(run.Err.isEmpty()) << c.File;
+        std::error_code ec;
+        std::filesystem::remove(pipe, ec);
+    }
+}
+
+struct TRasterDamage {
+    const char* Name;
+    std::function<void(QByteArray&)> Damage;
+};
+
+void PrintTo(const TRasterDamage& c, std::ostream* out) { *out << c.Name; }
+
+class BatchDamagedRaster : public BatchTest, public ::testing::WithParamInterface<TRasterDamage> {};
+
+// A raster that is not what it must be is a broken data file: the program's
+// message with the reason, status 2, and no flood of empty-centre warnings.
+TEST_P(BatchDamagedRaster, IsABadDataFile)
+{
+    QByteArray bytes = FixtureRaster();
+    GetParam().Damage(bytes);
+    if (bytes.isNull()) std::filesystem::remove(dir / "ZelmoraNo.bmp");
+    else Write("ZelmoraNo.bmp", bytes);
+    QTemporaryDir out;
+    for (const QStringList& args : {QStringList{"check"}, QStringList{"reach", "7"},
+                                    QStringList{"gis", "--gpkg", out.filePath("r.gpkg")}}) {
+        const TRun run = RunWithin(TEMBROOK_BATCH, args, dir, 60);
+        EXPECT_EQ(run.Exit, 2) << args.join(' ').toStdString() << '\n' << run.Err.left(400).toStdString();
+        EXPECT_TRUE(run.Err.startsWith(QStringLiteral("地図のビットマップファイル \"ZelmoraNo.bmp\" が存在しません."))) << run.Err.left(400).toStdString();
+        EXPECT_FALSE(run.Err.contains(QStringLiteral("Totalが0"))) << args.join(' ').toStdString();
+        EXPECT_EQ(run.Out, "");
+    }
+    EXPECT_FALSE(QFile::exists(out.filePath("r.gpkg")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rasters, BatchDamagedRaster,
+    ::testing::Values(TRasterDamage{"Missing", [](QByteArray& b) { b = QByteArray(); }},
+                      TRasterDamage{"Empty", [](QByteArray& b) { b = QByteArray(""); }},
+                      TRasterDamage{"NotBM", [](QByteArray& b) { b[0] = 'X'; b[1] = 'X'; }},
+                      TRasterDamage{"Truncated", [](QByteArray& b) { b.truncate(b.size() / 2); }},
+                      TRasterDamage{"SixtyFourBits", [](QByteArray& b) { b[28] = 64; }},
+                      // The header kept, the pixels random: numbers beyond the region's count.
+                      TRasterDamage{"RandomPixels",
+                                    [](QByteArray& b) {
+                                        std::uint32_t x = 12345;
+                                        for (qsizetype i = 70; i < b.size(); ++i) {
+                                            x = x * 1664525u + 1013904223u;
+                                            b[i] = static_cast<char>(x >> 24);
+                                        }
+                                    }}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// Labels all within the region's count but scattered at random: the outlines
+// would take minutes and gigabytes; the tracing refuses within seconds.
+TEST_F(BatchTest, RasterOfRandomNumbersIsRefusedByTheTracingQuickly)
+{
+    QByteArray bytes = FixtureRaster();
+    std::uint32_t x = 777;
+    for (qsizetype i = 70; i < bytes.size(); i += 4) {
+        x = x * 1664525u + 1013904223u;
+        bytes[i] = static_cast<char>(1 + (x >> 24) % MunicipalityCount);
+    }
+    Write("ZelmoraNo.bmp", bytes);
+    QTemporaryDir out;
+    const TRun run = RunWithin(TEMBROOK_BATCH, {"gis", "--gpkg", out.filePath("r.gpkg")}, dir, 60);
+    EXPECT_EQ(run.Exit, 3) << run.Err.left(400).toStdString();
+    EXPECT_TRUE(run.Err.contains(QStringLiteral("細かすぎて"))) << run.Err.left(400).toStdString();
+    EXPECT_FALSE(QFile::exists(out.filePath("r.gpkg")));
+}
+
+// Standard output is a file like any other: a full disk there is a failed run.
+TEST_F(BatchTest, StandardOutputThatCannotBeWrittenGivesExitThree)
+{
+    testing::TFullFileSystem fs;
+    QStringList targets{"/dev/full"};
+    if (fs.Mounted()) {
+        fs.Fill();
+        targets << QString::fromStdString((fs.Dir() / "out.csv").string());
+    }
+    for (const QString& target : targets)
+        for (const QStringList& args : {QStringList{"reach", "7", "--format", "csv"}, QStringList{"check"},
+                                        QStringList{"help"}, QStringList{"chart", "1", "--start", "2026-04-01"}}) {
+            const TRun run = RunWithin(TEMBROOK_BATCH, args, dir, 60, target);
+            EXPECT_EQ(run.Exit, 3) << target.toStdString() << ": " << args.join(' ').toStdString();
+            EXPECT_TRUE(run.Err.contains("standard output could not be written: No space left on device"))
+                << run.Err.toStdString();
+        }
+}
 
 TEST_F(BatchTest, ResourceFromTheReachIsTheSupplysLogs)
 {

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <fstream>
 
 namespace tembrook {
 namespace {
@@ -91,6 +92,14 @@ TEST_F(RegionFolderTest, LastRegionRoundTripsThroughItsFile)
     EXPECT_EQ(ReadLastRegion(file), region);
     ASSERT_TRUE(RememberRegion(file, Dir()));
     EXPECT_EQ(ReadLastRegion(file), Dir());
+    for (const char* name : {"two\nlines", "ends with a line break\n", " blanks around ", "tab\there\r"}) {
+        const std::filesystem::path odd = Dir() / name;
+        ASSERT_TRUE(RememberRegion(file, odd));
+        EXPECT_EQ(ReadLastRegion(file), odd) << name;
+    }
+    // What earlier versions wrote still reads.
+    std::ofstream(file, std::ios::trunc) << (Dir() / "old").string() << "\n";
+    EXPECT_EQ(ReadLastRegion(file), Dir() / "old");
 }
 
 } // namespace

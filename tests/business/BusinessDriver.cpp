@@ -79,7 +79,7 @@ int main(int argc, char** argv)
     region->Dir = argv[1];
     TStatusPanels status;
     LoadRegionFiles(*region, status);
-    LoadMapBitmap(*region, QStringLiteral("ZelmoraNo.bmp"));
+    static_cast<void>(LoadMapBitmap(*region, QStringLiteral("ZelmoraNo.bmp"))); // reported by its message
     for (const QString& warning : CountCenters(*region)) ShowMessage(warning);
 
     TBusinessLists lists;

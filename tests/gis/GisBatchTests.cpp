@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <chrono>
 #include <cmath>
 #include <utility>
@@ -256,9 +257,11 @@ TEST_P(GisBadArguments, ExitOneWithTheReasonAndNoFile)
     ASSERT_TRUE(WriteFileAtomically(Path("good.wld").toStdString(), "1\n0\n0\n-1\n0\n0\n").Ok());
     ASSERT_TRUE(WriteFileAtomically(Path("bad.wld").toStdString(), "1\n0\nzero\n-1\n0\n0\n").Ok());
     ASSERT_TRUE(WriteFileAtomically(Path("huge.wld").toStdString(), "1e308\n0\n0\n-1e308\n1e308\n1e308\n").Ok());
-    const std::map<QString, QString> files{{"OUT", Path("out.gpkg")},  {"WORLD", Path("good.wld")},
-                                           {"BAD", Path("bad.wld")},   {"MISSING", Path("none.wld")},
-                                           {"HUGE", Path("huge.wld")}};
+    ASSERT_EQ(::mkfifo(Path("pipe.wld").toLocal8Bit().constData(), 0600), 0);
+    const std::map<QString, QString> files{{"OUT", Path("out.gpkg")},    {"WORLD", Path("good.wld")},
+                                           {"BAD", Path("bad.wld")},     {"MISSING", Path("none.wld")},
+                                           {"HUGE", Path("huge.wld")},   {"PIPE", Path("pipe.wld")},
+                                           {"SAME", Path("./out.gpkg")}};
     QStringList args;
     for (const QString& a : c.Args) args << (files.count(a) ? files.at(a) : a);
     const TRun run = RunProcess(TEMBROOK_BATCH, QStringList{"gis"} + args + QStringList{"--dir", dir.path()});
@@ -273,6 +276,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, GisBadArguments,
     ::testing::Values(
         TBadGis{"NoGpkg", {"--select", "7"}, "--gpkg is required"},
+        TBadGis{"RepeatedOption", {"--gpkg", "OUT", "--gpkg", "WORLD"}, "option --gpkg is given twice"},
         TBadGis{"WorldFileAlone", {"--gpkg", "OUT", "--world-file", "WORLD"}, "--world-file and --epsg go together"},
         TBadGis{"EpsgAlone", {"--gpkg", "OUT", "--epsg", "32654"}, "--world-file and --epsg go together"},
         TBadGis{"UnknownEpsg", {"--gpkg", "OUT", "--world-file", "WORLD", "--epsg", "999999"}, "EPSG code 999999 is unknown"},
@@ -281,6 +285,9 @@ INSTANTIATE_TEST_SUITE_P(
         TBadGis{"MissingWorldFile", {"--gpkg", "OUT", "--world-file", "MISSING", "--epsg", "32654"}, "cannot be read"},
         // Finite numbers whose products overflow: every geometry would be null.
         TBadGis{"HugeWorldFile", {"--gpkg", "OUT", "--world-file", "HUGE", "--epsg", "32654"}, "beyond ±1e10"},
+        // A named pipe would wait for a writer for ever.
+        TBadGis{"PipeAsWorldFile", {"--gpkg", "OUT", "--world-file", "PIPE", "--epsg", "32654"}, "cannot be read"},
+        TBadGis{"SameFileTwice", {"--gpkg", "OUT", "--geojson", "SAME"}, "--gpkg and --geojson name the same file"},
         TBadGis{"SelectZero", {"--gpkg", "OUT", "--select", "0"}, "--select must be 1..179, not '0'"},
         TBadGis{"Km", {"--gpkg", "OUT", "--select", "7", "--km", "70"}, "--km must be 50, 100 or 150"},
         TBadGis{"Positional", {"--gpkg", "OUT", "7"}, "unexpected argument '7'"}),

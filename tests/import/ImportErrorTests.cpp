@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 
 namespace tembrook {
 namespace {
@@ -134,6 +135,31 @@ INSTANTIATE_TEST_SUITE_P(
                    "businesses.csv:1:", "missing column lat"},
         TBadSource{"RoadsUnreadable", [](TImportOptions& o, const std::filesystem::path& dir) { o.Roads = dir / "none.osm"; },
                    "none.osm", "GDAL cannot read it"},
+        // Named pipes would wait for a writer for ever: each reader refuses them.
+        TBadSource{"MunicipalitiesAPipe",
+                   [](TImportOptions& o, const std::filesystem::path& dir) {
+                       ASSERT_EQ(::mkfifo((dir / "m.geojson").c_str(), 0600), 0);
+                       o.Municipalities = dir / "m.geojson";
+                   },
+                   "m.geojson", "not a regular file"},
+        TBadSource{"TownHallsAPipe",
+                   [](TImportOptions& o, const std::filesystem::path& dir) {
+                       ASSERT_EQ(::mkfifo((dir / "halls.geojson").c_str(), 0600), 0);
+                       o.TownHalls = dir / "halls.geojson";
+                   },
+                   "halls.geojson", "not a regular file"},
+        TBadSource{"ForestsAPipe",
+                   [](TImportOptions&, const std::filesystem::path& dir) {
+                       std::filesystem::remove(dir / "forests.csv");
+                       ASSERT_EQ(::mkfifo((dir / "forests.csv").c_str(), 0600), 0);
+                   },
+                   "forests.csv", "cannot read the file"},
+        TBadSource{"LeadTimesAPipe",
+                   [](TImportOptions& o, const std::filesystem::path& dir) {
+                       ASSERT_EQ(::mkfifo((dir / "Noki.txt").c_str(), 0600), 0);
+                       o.LeadTimes = dir / "Noki.txt";
+                   },
+                   "Noki.txt", "cannot read the file"},
         TBadSource{"BadRoadFilter", [](TImportOptions& o, auto&) { o.RoadFilter = QStringLiteral("highway ==== 1"); }, "roads.osm",
                    "not a valid attribute filter"}),
     [](const auto& info) { return std::string(info.param.Name); });

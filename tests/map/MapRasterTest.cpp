@@ -2,22 +2,38 @@
 #include "map/MapRaster.h"
 #include "platform/Message.h"
 
+#include <functional>
+
 namespace tembrook::test {
 namespace {
 
 class MapRasterTest : public TMapRegionFixture {};
 
-QByteArray RasterBytes(int pixelCount)
+void Put32(QByteArray& b, int at, std::uint32_t v)
 {
-    QByteArray bytes(70 + pixelCount * 4, '\0');
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+// A raster as a 32-bit bitmap file with the 56-byte info header would hold it.
+QByteArray RasterBytes()
+{
+    QByteArray bytes(RasterHeaderBytes + RasterSize * RasterSize * 4, '\0');
     bytes[0] = 'B';
     bytes[1] = 'M';
+    Put32(bytes, 2, static_cast<std::uint32_t>(bytes.size()));
+    Put32(bytes, 10, RasterHeaderBytes);
+    Put32(bytes, 14, 56);
+    Put32(bytes, 18, RasterSize);
+    Put32(bytes, 22, RasterSize);
+    bytes[26] = 1;
+    bytes[28] = 32;
+    Put32(bytes, 30, 3);
     return bytes;
 }
 
 TEST_F(MapRasterTest, LoadReadsPixelsInFileOrderAfterTheSeventyHeaderBytes)
 {
-    QByteArray bytes = RasterBytes(RasterSize * RasterSize);
+    QByteArray bytes = RasterBytes();
     const int offset = 70 + (2 * RasterSize + 3) * 4; // column 3 of stored row 2
     bytes[offset] = 17;
     bytes[offset + 1] = 1;                          // blue
@@ -26,7 +42,7 @@ TEST_F(MapRasterTest, LoadReadsPixelsInFileOrderAfterTheSeventyHeaderBytes)
     WriteFile(Path("ZelmoraNo.bmp"), bytes);
 
     TMessageRecorder messages;
-    LoadMapBitmap(*region, QStringLiteral("ZelmoraNo.bmp"));
+    EXPECT_TRUE(LoadMapBitmap(*region, QStringLiteral("ZelmoraNo.bmp")));
     EXPECT_TRUE(messages.Messages().isEmpty());
     EXPECT_EQ(region->FHeader.bfType, 0x4D42);
     const TTrueColorBitmap& p = region->Pixel(3, 2);
@@ -37,24 +53,76 @@ TEST_F(MapRasterTest, LoadReadsPixelsInFileOrderAfterTheSeventyHeaderBytes)
     EXPECT_EQ(region->Pixel(440, 840).tbReserved, 0) << "the whole raster is replaced";
 }
 
-TEST_F(MapRasterTest, ShortFileFillsWhatItHoldsAndKeepsTheRest)
+struct TDamagedRaster {
+    const char* Name;
+    std::function<void(QByteArray&)> Damage;
+    const char* Reason; // part of the reason shown below the missing-file message
+};
+
+void PrintTo(const TDamagedRaster& c, std::ostream* os) { *os << c.Name; }
+
+class DamagedRaster : public TMapRegionFixture, public ::testing::WithParamInterface<TDamagedRaster> {};
+
+// A damaged raster is treated as a missing one: the message with the reason, and the map stays as it was.
+TEST_P(DamagedRaster, IsReportedWithItsReasonAndLeavesTheRaster)
 {
-    QByteArray bytes = RasterBytes(2);
-    bytes[70] = 9;
-    bytes[74] = 8;
+    QByteArray bytes = RasterBytes();
+    bytes[70] = 1;
+    GetParam().Damage(bytes);
     WriteFile(Path("ZelmoraNo.bmp"), bytes);
     TMessageRecorder messages;
-    LoadMapBitmap(*region, QStringLiteral("ZelmoraNo.bmp"));
-    EXPECT_TRUE(messages.Messages().isEmpty());
-    EXPECT_EQ(region->Pixel(0, 0).tbReserved, 9);
-    EXPECT_EQ(region->Pixel(1, 0).tbReserved, 8);
-    EXPECT_EQ(region->Pixel(440, 840).tbReserved, 1) << "beyond the file's end the raster stays";
+    const auto loaded = LoadMapBitmap(*region, QStringLiteral("ZelmoraNo.bmp"));
+    EXPECT_FALSE(loaded);
+    ASSERT_EQ(messages.Messages().size(), 1);
+    const QString message = messages.Messages()[0];
+    EXPECT_TRUE(message.startsWith(QStringLiteral("地図のビットマップファイル \"ZelmoraNo.bmp\" が存在しません.\n")))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(QString::fromUtf8(GetParam().Reason))) << message.toStdString();
+    EXPECT_EQ(loaded.Error(), message);
+    EXPECT_EQ(region->Pixel(440, 840).tbReserved, 1) << "the raster stays as it was";
+    EXPECT_EQ(region->Pixel(0, 0).tbReserved, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Headers, DamagedRaster,
+    ::testing::Values(
+        TDamagedRaster{"NotBM", [](QByteArray& b) { b[0] = 'X'; b[1] = 'X'; }, "\"BM\""},
+        TDamagedRaster{"HugeWidth", [](QByteArray& b) { Put32(b, 18, 0x7FFFFFFF); }, "大きさ"},
+        TDamagedRaster{"ZeroHeight", [](QByteArray& b) { Put32(b, 22, 0); }, "大きさ"},
+        TDamagedRaster{"TopRowFirst", [](QByteArray& b) { Put32(b, 22, static_cast<std::uint32_t>(-RasterSize)); }, "大きさ"},
+        TDamagedRaster{"OneBitPerPixel", [](QByteArray& b) { b[28] = 1; }, "1 ビット"},
+        TDamagedRaster{"SixtyFourBitsPerPixel", [](QByteArray& b) { b[28] = 64; }, "64 ビット"},
+        TDamagedRaster{"Compression99", [](QByteArray& b) { Put32(b, 30, 99); }, "圧縮形式 99"},
+        TDamagedRaster{"HugeOffset", [](QByteArray& b) { Put32(b, 10, 0xFFFFFF00u); }, "バイト目から"},
+        TDamagedRaster{"FortyByteInfoHeader", [](QByteArray& b) { Put32(b, 14, 40); }, "情報ヘッダ"},
+        TDamagedRaster{"Truncated", [](QByteArray& b) { b.chop(1); }, "短すぎます"},
+        TDamagedRaster{"HeaderOnly", [](QByteArray& b) { b.truncate(70); }, "短すぎます"},
+        TDamagedRaster{"Empty", [](QByteArray& b) { b.clear(); }, "短すぎます"},
+        TDamagedRaster{"MunicipalityBeyondTheCount",
+                       [](QByteArray& b) { b[70 + (5 * RasterSize + 7) * 4] = static_cast<char>(MunicipalityCount + 1); },
+                       "列 7・行 5 の市町村番号 180"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// A declared region of fewer municipalities: a number between its count and the
+// model's limit is as wrong as one beyond the limit.
+TEST_F(MapRasterTest, MunicipalityBeyondADeclaredRegionsCountIsRefused)
+{
+    QByteArray bytes = RasterBytes();
+    bytes[70 + (5 * RasterSize + 7) * 4] = 5;
+    WriteFile(Path("ZelmoraNo.bmp"), bytes);
+    TMessageRecorder messages;
+    region->Municipalities = 4;
+    const auto loaded = LoadMapBitmap(*region, QStringLiteral("ZelmoraNo.bmp"));
+    ASSERT_FALSE(loaded);
+    EXPECT_TRUE(loaded.Error().contains(QStringLiteral("列 7・行 5 の市町村番号 5 が市町村数 4 を超えます"))) << loaded.Error().toStdString();
+    region->Municipalities = 5;
+    EXPECT_TRUE(LoadMapBitmap(*region, QStringLiteral("ZelmoraNo.bmp")));
 }
 
 TEST_F(MapRasterTest, MissingFileIsReportedAndLeavesTheRaster)
 {
     TMessageRecorder messages;
-    LoadMapBitmap(*region, QStringLiteral("ZelmoraNo.bmp"));
+    EXPECT_FALSE(LoadMapBitmap(*region, QStringLiteral("ZelmoraNo.bmp")));
     ASSERT_EQ(messages.Messages().size(), 1);
     EXPECT_EQ(messages.Messages()[0], QStringLiteral("地図のビットマップファイル \"ZelmoraNo.bmp\" が存在しません."));
     EXPECT_EQ(region->Pixel(440, 840).tbReserved, 1);

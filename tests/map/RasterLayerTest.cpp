@@ -20,7 +20,7 @@ const TRegion& DemoRaster()
         r->Dir = testing::DemoRegionDir();
         TStatusPanels status;
         LoadRegionFiles(*r, status);
-        LoadMapBitmap(*r, QStringLiteral("ZelmoraNo.bmp"));
+        if (!LoadMapBitmap(*r, QStringLiteral("ZelmoraNo.bmp"))) throw std::runtime_error("the demo raster is damaged");
         return r;
     }();
     return *region;

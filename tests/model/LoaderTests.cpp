@@ -4,7 +4,13 @@
 #include "model/RegionLoaders.h"
 #include "platform/Message.h"
 
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace tembrook;
 using tembrook::testing::TRegionFiles;
@@ -229,7 +235,7 @@ TEST_P(BrokenFile, EndsWithFileError)
 
 INSTANTIATE_TEST_SUITE_P(Cases, BrokenFile, ::testing::Values(
     BrokenCase{"NameMissing", "ShichosonName.csv", 0, "<absent>", "ShichosonName.csv",
-        "ファイルを読めません"},
+        "ファイルがありません"},
     BrokenCase{"NameShort", "ShichosonName.csv", 0, "<truncate 179>", "ShichosonName.csv",
         "179 行しかありません (180 行必要)"},
     BrokenCase{"NameOneField", "ShichosonName.csv", 7, "7", "ShichosonName.csv",
@@ -247,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BrokenFile, ::testing::Values(
     BrokenCase{"CodeNumberOutOfRange", "ShichosonCode.csv", 4, "1,,31,町4", "ShichosonCode.csv",
         "5 行目: 振興局 1・番号 31 は表の範囲外です"},
     BrokenCase{"NokiMissing", "Noki.txt", 0, "<absent>", "Noki",
-        "ファイルを読めません"},
+        "ファイルがありません"},
     BrokenCase{"NokiWrongSubpref", "Noki.txt", 3, "4 1 2 3 4 5 6 7 8 9 10 11 12", "Noki",
         "4 行目: 振興局番号 3 のところに 4 があります"},
     BrokenCase{"NokiNotNumber", "Noki.txt", 2, "2 1 2 x 4 5 6 7 8 9 10 11 12", "Noki",
@@ -273,11 +279,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, BrokenFile, ::testing::Values(
     BrokenCase{"KukanNaN", "KukanKyori.csv", 4, "3,町3,1,nan,-", "KukanKyori.csv",
         "5 行目: 数値ではありません: \"nan\""},
     BrokenCase{"CatalogMissing", "Catalog.csv", 0, "<absent>", "Catalog.csv",
-        "ファイルを読めません"},
+        "ファイルがありません"},
     BrokenCase{"CatalogNumber", "Catalog.csv", 1, "0,1,2,3,4,5,6,7,8,9,木材一号,11,12,13,x", "Catalog.csv",
         "2 行目: 整数ではありません: \"x\""},
     BrokenCase{"KojoMissing", "Kojo.csv", 0, "<absent>", "Kojo.csv",
-        "ファイルを読めません"},
+        "ファイルがありません"},
     BrokenCase{"KojoKindOutOfRange", "Kojo.csv", 1, "5,,1,名,町1,,,,,,,,,,,,,,,,,,,,,,,,", "Kojo.csv",
         "2 行目: 種別 5 が 0..4 ではありません"},
     BrokenCase{"KojoKindNotNumber", "Kojo.csv", 1, "x,,1,名,町1,,,,,,,,,,,,,,,,,,,,,,,,", "Kojo.csv",
@@ -296,8 +302,76 @@ TEST(LoadRegion, OversizedDataFileIsAFileError)
             LoadRegionFiles(*out.Region, *out.Status);
         } catch (const FileError& e) {
             out.Fatal = e.Message();
+            out.Detail = e.Detail();
         }
         EXPECT_EQ(out.Fatal, Fatal(name)) << name;
+        EXPECT_TRUE(out.Detail.contains(QStringLiteral("大きすぎます"))) << out.Detail.toStdString();
+    }
+}
+
+// A named pipe in place of a data file: opening it would wait for a writer for
+// ever. The guard writes into the pipe after a while, so a reader that does
+// wait ends and the test fails instead of hanging.
+TEST(LoadRegion, ANamedPipeIsNoDataFileAndNeverWaitedOn)
+{
+    for (const char* name : {"ShichosonName.csv", "ShichosonCode.csv", "Noki.txt", "ShichosonData.csv",
+                             "KukanKyori.csv", "Catalog.csv", "Kojo.csv"}) {
+        TRegionFiles files;
+        TLoaded out;
+        out.Region->Dir = files.Write();
+        const auto pipe = out.Region->File(name);
+        std::filesystem::remove(pipe);
+        ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+        std::atomic<bool> done{false};
+        std::thread guard([&] {
+            for (int i = 0; i < 100 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (done) return;
+            const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) ::close(fd);
+        });
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            LoadRegionFiles(*out.Region, *out.Status);
+        } catch (const FileError& e) {
+            out.Fatal = e.Message();
+            out.Detail = e.Detail();
+        }
+        done = true;
+        guard.join();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << name << " was waited on";
+        EXPECT_EQ(out.Fatal, Fatal(QString::fromLatin1(name) == "Noki.txt" ? "Noki" : name)) << name;
+        EXPECT_TRUE(out.Detail.contains(QStringLiteral("通常のファイルではありません"))) << out.Detail.toStdString();
+    }
+}
+
+// A table ends at its first short line, as always; when more than blank lines
+// follow, the file was not what it should be, and the user hears of it once.
+TEST(LoadRegion, ATableThatStopsEarlyNamesItsFirstLineNotRead)
+{
+    const struct {
+        const char* File;
+        QStringList Tail;     // lines after the header (the fixture's rows are replaced)
+        const char* Warning;  // empty: no warning
+    } cases[] = {
+        {"Kojo.csv", {"\x01\x02 binary garbage", "more"}, "ファイル \"Kojo.csv\" は 2 行目"},
+        {"Catalog.csv", {"0,1,2,3,4,5,6,7,8,9,名,11,12,13,1", "garbage", ""}, "ファイル \"Catalog.csv\" は 3 行目"},
+        {"ShichosonData.csv", {"1,3,,,1,17,40", "", "1,3,,,1,17,40"}, "ファイル \"ShichosonData.csv\" は 3 行目"},
+        {"ShichosonData.csv", {"1,3,,,1,17,40", "", ""}, ""}, // blank lines at the end are no loss
+        {"Kojo.csv", {}, ""},                                    // an empty table is legal
+    };
+    for (const auto& c : cases) {
+        TRegionFiles files;
+        QStringList& lines = files.files[c.File];
+        lines = QStringList{lines.value(0)} + c.Tail;
+        const TLoaded r = LoadAll(files);
+        EXPECT_TRUE(r.Fatal.isEmpty()) << c.File << ": " << r.Fatal.toStdString();
+        const QStringList warnings = r.Messages.filter(QStringLiteral("行目で項目が足りない"));
+        if (*c.Warning == '\0') {
+            EXPECT_TRUE(warnings.isEmpty()) << c.File << ": " << warnings.join('\n').toStdString();
+        } else {
+            ASSERT_EQ(warnings.size(), 1) << c.File << ": " << r.Messages.join('\n').toStdString();
+            EXPECT_TRUE(warnings[0].startsWith(QString::fromUtf8(c.Warning))) << warnings[0].toStdString();
+        }
     }
 }
 
