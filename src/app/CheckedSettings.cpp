@@ -4,6 +4,7 @@
 #include "platform/TextFile.h"
 
 #include <QDir>
+#include <QEvent>
 #include <cstdio>
 
 namespace tembrook {
@@ -20,12 +21,38 @@ std::unique_ptr<QTemporaryDir> SeededScratch(const std::filesystem::path& target
     return scratch;
 }
 
+bool IsList(const QVariant& v)
+{
+    return v.typeId() == QMetaType::QVariantList || v.typeId() == QMetaType::QStringList;
+}
+
+// Whether a value read back from the file is the one that was set. The file
+// keeps numbers and booleans as text and lists as lists of text, so those come
+// back as strings; a value cut short by a full disk does not.
+bool SameValue(const QVariant& set, const QVariant& read)
+{
+    if (set == read) return true;
+    if (IsList(set)) {
+        const QVariantList mine = set.toList();
+        // A list of one element reads back as that element; an empty one as no value.
+        if (mine.size() == 1 && !IsList(read)) return SameValue(mine.front(), read);
+        if (mine.isEmpty()) return !read.isValid() || (IsList(read) && read.toList().isEmpty());
+        if (!IsList(read)) return false;
+        const QVariantList theirs = read.toList();
+        if (mine.size() != theirs.size()) return false;
+        for (qsizetype i = 0; i < mine.size(); ++i)
+            if (!SameValue(mine[i], theirs[i])) return false;
+        return true;
+    }
+    return read.typeId() == QMetaType::QString && set.canConvert<QString>() && set.toString() == read.toString();
+}
+
 bool SameContents(QSettings& a, QSettings& b)
 {
     const QStringList keys = a.allKeys();
     if (keys != b.allKeys()) return false;
     for (const QString& key : keys)
-        if (a.value(key) != b.value(key)) return false;
+        if (!SameValue(a.value(key), b.value(key))) return false;
     return true;
 }
 } // namespace
@@ -42,9 +69,21 @@ TCheckedSettings::TCheckedSettings(std::filesystem::path target, std::unique_ptr
 {
 }
 
-TCheckedSettings::~TCheckedSettings()
+TCheckedSettings::~TCheckedSettings() { SaveOrWarn(); }
+
+bool TCheckedSettings::event(QEvent* event)
 {
-    if (const auto saved = Save(); !saved) std::fprintf(stderr, "tembrook: %s\n", qPrintable(saved.Error()));
+    const bool handled = QSettings::event(event);
+    // QSettings' own delayed save has just written the working copy.
+    if (event->type() == QEvent::UpdateRequest) SaveOrWarn();
+    return handled;
+}
+
+void TCheckedSettings::SaveOrWarn()
+{
+    const auto saved = Save();
+    if (!saved && !warned) std::fprintf(stderr, "tembrook: %s\n", qPrintable(saved.Error()));
+    warned = !saved;
 }
 
 TResult<> TCheckedSettings::Save()

@@ -1,5 +1,7 @@
 #include "app/WindowPlacement.h"
 
+#include "app/CheckedSettings.h"
+
 #include <QSettings>
 #include <algorithm>
 #include <cstdint>
@@ -91,7 +93,9 @@ TWindowBounds ToBounds(const QRect& outer)
 
 std::unique_ptr<QSettings> UserSettings()
 {
-    return std::make_unique<QSettings>(QSettings::UserScope, QStringLiteral("Tembrook"), QStringLiteral("tembrook"));
+    // The file QSettings keeps for the user, saved only through the checked write path.
+    const QString file = QSettings(QSettings::UserScope, QStringLiteral("Tembrook"), QStringLiteral("tembrook")).fileName();
+    return std::make_unique<TCheckedSettings>(file.toStdString());
 }
 
 std::optional<QRect> RememberedRect(QSettings& settings, const QString& window)
