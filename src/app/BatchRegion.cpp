@@ -11,7 +11,7 @@ namespace tembrook {
 std::unique_ptr<TRegion> LoadBatchRegion(const std::filesystem::path& dir, TStatusPanels& status)
 {
     auto region = LoadRegion(dir, status);
-    for (const QString& warning : CountCenters(*region)) ShowMessage(warning);
+    for (const QString& warning : region->LoadWarnings + CountCenters(*region)) ShowMessage(warning);
     return region;
 }
 

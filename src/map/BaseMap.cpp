@@ -5,7 +5,6 @@
 #include "map/MapRaster.h"
 #include "map/MapSetup.h"
 #include "map/RasterLayer.h"
-#include "platform/Message.h"
 
 #include <optional>
 #include <system_error>
@@ -20,19 +19,18 @@ void PaintBaseMap(const TRasterLayer& features, TXYImage& mapImg, bool clear)
     DrawRasterLayer(mapImg, features);
 }
 
-void DrawBaseMap(const TRegion& region, TXYImage& mapImg, bool clear)
+TResult<> DrawBaseMap(const TRegion& region, TXYImage& mapImg, bool clear)
 {
     const TRasterLayer features = FeatureLayer(region);
     PaintBaseMap(features, mapImg, clear);
-    if (IsBlankMapStored(region)) return;
+    if (IsBlankMapStored(region)) return {};
     // The file keeps one pixel per screen pixel of the whole region, however the screen shows it.
     std::optional<TXYImage> plain;
     if (!mapImg.View().IsPlain()) {
         plain.emplace(mapImg.PlainWidth(), mapImg.PlainHeight());
         PaintBaseMap(features, *plain, true);
     }
-    const auto saved = SaveBmpPicture((plain ? *plain : mapImg).Picture(), region.Dir / BlankMapFile);
-    if (!saved) ShowMessage(saved.Error());
+    return SaveBmpPicture((plain ? *plain : mapImg).Picture(), region.Dir / BlankMapFile);
 }
 
 bool IsBlankMapStored(const TRegion& region)
@@ -43,15 +41,14 @@ bool IsBlankMapStored(const TRegion& region)
     return std::filesystem::exists(blank, ec) && IsCompleteBmpFile(blank);
 }
 
-void RestoreBlankMap(const TRegion& region, TXYImage& mapImg, TXYImage& tempImg)
+TResult<> RestoreBlankMap(const TRegion& region, TXYImage& mapImg, TXYImage& tempImg)
 {
     // A sharper or zoomed screen is painted again rather than enlarged from the file.
-    if (!mapImg.View().IsPlain())
-        DrawBaseMap(region, mapImg, true);
-    else if (LoadBmpPicture(tempImg, region.Dir / BlankMapFile))
+    if (mapImg.View().IsPlain() && LoadBmpPicture(tempImg, region.Dir / BlankMapFile)) {
         CopyStretched(tempImg, mapImg);
-    else
-        DrawBaseMap(region, mapImg, true);
+        return {};
+    }
+    return DrawBaseMap(region, mapImg, true);
 }
 
 } // namespace tembrook

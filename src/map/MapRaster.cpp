@@ -1,6 +1,5 @@
 #include "map/MapRaster.h"
 
-#include "platform/Message.h"
 #include "platform/Round.h"
 
 #include <array>
@@ -14,7 +13,7 @@ void LoadMapBitmap(TRegion& region, const QString& fileName)
     const auto path = region.Dir / fileName.toStdString();
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        ShowMessage(QStringLiteral("地図のビットマップファイル \"") + fileName + QStringLiteral("\" が存在しません."));
+        region.LoadWarnings << QStringLiteral("地図のビットマップファイル \"") + fileName + QStringLiteral("\" が存在しません.");
         return;
     }
     // Each part keeps what a short file could not fill.

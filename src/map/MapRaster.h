@@ -17,8 +17,9 @@ constexpr int ScanRowLast = 1640;
 constexpr int FirstClassRed = 192;
 
 // Reads the raster file (region.Dir / fileName) as raw bytes: 14 header bytes,
-// 56 info-header bytes, then 1800 x 1800 pixels of 4 bytes. A missing file is
-// reported and leaves the raster as it was; a short file fills what it holds.
+// 56 info-header bytes, then 1800 x 1800 pixels of 4 bytes. A missing file
+// adds a warning to region.LoadWarnings and leaves the raster as it was; a
+// short file fills what it holds.
 void LoadMapBitmap(TRegion& region, const QString& fileName);
 
 // Total, Total2 and the two centres of municipalities 1..179 from the scanned

@@ -2,7 +2,6 @@
 
 #include "model/FileError.h"
 #include "model/RegionDeclaration.h"
-#include "platform/Message.h"
 #include "platform/NumberStream.h"
 #include "platform/TextFile.h"
 
@@ -108,7 +107,7 @@ void LoadShichosonName(TRegion& region)
         const QStringList f = SplitCsv(lines[i]);
         at.NeedFields(f.size(), 2);
         if (at.Integer(f[0]) != i)
-            ShowMessage(QStringLiteral("ファイル \"ShichosonName.csv\" の書式が不適切です."));
+            region.LoadWarnings << QStringLiteral("ファイル \"ShichosonName.csv\" の書式が不適切です.");
         region.ShichosonData[i].Name = f[1];
         region.ShichosonData[i].Chiishisu = 17;
     }
@@ -277,7 +276,7 @@ void LoadKojo(TRegion& region)
         spec.Name = f[3];
         spec.Line = static_cast<int>(line);
         const int m = names.Find(f[4]);
-        if (m == 0) ShowMessage(QStringLiteral("AreaNo Over ") + f[4]);
+        if (m == 0) region.LoadWarnings << QStringLiteral("AreaNo Over ") + f[4];
         spec.ShichosonNo = m; // 0: no municipality; distances treat it as unreachable
         spec.ShinkokyokuNo = shinkokyoku;
         spec.Shozaichi = f[5];

@@ -43,9 +43,8 @@ TEST_F(MapRasterTest, ShortFileFillsWhatItHoldsAndKeepsTheRest)
     bytes[70] = 9;
     bytes[74] = 8;
     WriteFile(Path("ZelmoraNo.bmp"), bytes);
-    TMessageRecorder messages;
     LoadMapBitmap(*region, QStringLiteral("ZelmoraNo.bmp"));
-    EXPECT_TRUE(messages.Messages().isEmpty());
+    EXPECT_TRUE(region->LoadWarnings.isEmpty());
     EXPECT_EQ(region->Pixel(0, 0).tbReserved, 9);
     EXPECT_EQ(region->Pixel(1, 0).tbReserved, 8);
     EXPECT_EQ(region->Pixel(440, 840).tbReserved, 1) << "beyond the file's end the raster stays";
@@ -55,8 +54,8 @@ TEST_F(MapRasterTest, MissingFileIsReportedAndLeavesTheRaster)
 {
     TMessageRecorder messages;
     LoadMapBitmap(*region, QStringLiteral("ZelmoraNo.bmp"));
-    ASSERT_EQ(messages.Messages().size(), 1);
-    EXPECT_EQ(messages.Messages()[0], QStringLiteral("地図のビットマップファイル \"ZelmoraNo.bmp\" が存在しません."));
+    EXPECT_TRUE(messages.Messages().isEmpty());
+    EXPECT_EQ(region->LoadWarnings, QStringList{QStringLiteral("地図のビットマップファイル \"ZelmoraNo.bmp\" が存在しません.")});
     EXPECT_EQ(region->Pixel(440, 840).tbReserved, 1);
 }
 
