@@ -1,6 +1,7 @@
 // The business routines a selection and a resize run: distances and sorting of
 // full lists, and the overlay of every business (one drawing pass per marker).
 #include "business/Kojo.h"
+#include "map/MapScene.h"
 #include "canvas/XYImage.h"
 
 #include <QGuiApplication>
@@ -54,9 +55,8 @@ void BM_MarkAllOnMap(benchmark::State& state)
     (void)app;
     auto region = FullRegion();
     TXYImage map(768, 768);
-    TStatusPanels status;
-    const TKindChecks all{true, true, true, true, true};
-    for (auto _ : state) benchmark::DoNotOptimize(KojoMarkAll(*region, map, all, status));
+    const TMapScene scene(*region, TMapState{});  // nothing selected: every business of every kind
+    for (auto _ : state) scene.PaintScreenOverlay(map);
     state.counters["markers"] = KindCount * MaxBusinesses;
 }
 BENCHMARK(BM_MarkAllOnMap)->Unit(benchmark::kMillisecond);

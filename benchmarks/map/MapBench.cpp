@@ -17,6 +17,7 @@
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <chrono>
 #include <map>
 #include <benchmark/benchmark.h>
 
@@ -35,9 +36,10 @@ std::unique_ptr<TRegion> StartUp(TXYImage& mapImg, TStatusPanels& status)
     r->Dir = DemoRegion();
     LoadRegionFiles(*r, status);
     if (!LoadMapBitmap(*r, QStringLiteral("ZelmoraNo.bmp"))) throw std::runtime_error("the demo raster is damaged");
-    DrawBaseMap(*r, mapImg, true);
+    (void)DrawBaseMap(*r, mapImg, true);
     if (!CountCenters(*r).isEmpty()) throw std::runtime_error("the demo raster lacks a municipality");
-    KojoMarkAll(*r, mapImg, TKindChecks{true, true, true, true, true}, status);
+    KojoMarkAll(*r, TKindChecks{true, true, true, true, true}, status, {});
+    TMapScene(*r, TMapState{}).PaintScreenOverlay(mapImg);
     return r;
 }
 
@@ -94,7 +96,7 @@ void BM_ReachMapUncached(benchmark::State& state)
         a = a % MunicipalityCount + 1;
         std::filesystem::remove(ReachCacheFile(*w.region, a));
         state.ResumeTiming();
-        DrawReachMap(*w.region, a, w.mapImg, w.tempImg, w.status);
+        (void)DrawReachMap(*w.region, a, w.mapImg, w.tempImg, w.status);
     }
 }
 BENCHMARK(BM_ReachMapUncached)->Arg(768)->Arg(1536)->Unit(benchmark::kMillisecond);
@@ -115,28 +117,79 @@ BENCHMARK(BM_ReachMapPaint)->Arg(768)->Arg(1536)->Unit(benchmark::kMillisecond);
 void BM_ZoomStep(benchmark::State& state)
 {
     TMapWorld& w = World(1536);
-    w.session.SelectNumber(90);
-    DrawReachMap(*w.region, 90, w.mapImg, w.tempImg, w.status); // the cache exists, as after the selection
-    TMapView view;
-    view.SetPictureSize(1536, 1536);
+    w.session.ArrangeMap(2);
+    w.session.SelectNumber(90); // the cache exists from here on, as after the selection
     double factor = 1.25;
     for (auto _ : state) {
-        if (!view.ZoomAbout({700, 800}, factor)) factor = 1 / factor;
-        w.mapImg.SetView(view.Screen(2));
-        w.session.RedrawMap();
+        if (!w.session.ZoomAbout({700, 800}, factor)) {
+            factor = 1 / factor;
+            w.session.ZoomAbout({700, 800}, factor);
+        }
     }
-    w.mapImg.SetView({});
+    w.session.ResetView();
+    w.session.ArrangeMap(1);
 }
 BENCHMARK(BM_ZoomStep)->Unit(benchmark::kMillisecond);
+
+// A selection with its reach map cached, until the picture is repainted (the
+// list and texts included, the harvest prediction not), on a map of
+// state.range(0) pixels a side.
+void BM_SelectCached(benchmark::State& state)
+{
+    TMapWorld& w = World(static_cast<int>(state.range(0)));
+    w.session.ArrangeMap(1);
+    for (int a : {90, 91}) w.session.SelectNumber(a);
+    std::filesystem::last_write_time(w.region->File("ShichosonName.csv"),
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    int a = 90;
+    for (auto _ : state) {
+        a = a == 90 ? 91 : 90;
+        w.session.SelectNumber(a);
+    }
+}
+BENCHMARK(BM_SelectCached)->Arg(768)->Arg(1536)->Unit(benchmark::kMillisecond);
+
+// A selection without its cache as the window makes it: painted on the GUI
+// thread, the cache picture encoded and written on the worker (not timed).
+void BM_SelectUncached(benchmark::State& state)
+{
+    TMapWorld& w = World(static_cast<int>(state.range(0)));
+    w.session.ArrangeMap(1);
+    w.session.WriteCachesOnWorker();
+    int a = 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        a = a % MunicipalityCount + 1;
+        std::filesystem::remove(ReachCacheFile(*w.region, a));
+        state.ResumeTiming();
+        w.session.SelectNumber(a);
+        state.PauseTiming();
+        w.session.WaitForCacheWrites();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SelectUncached)->Arg(768)->Arg(1536)->Unit(benchmark::kMillisecond);
+
+// An option changed on a selection (the circle off and on): the map repainted at once.
+void BM_OptionChange(benchmark::State& state)
+{
+    TMapWorld& w = World();
+    w.session.ArrangeMap(1);
+    w.session.SelectNumber(90);
+    bool on = true;
+    for (auto _ : state) w.session.SetCircleShown(on = !on);
+    w.session.SetCircleShown(true);
+}
+BENCHMARK(BM_OptionChange)->Unit(benchmark::kMillisecond);
 
 void BM_ReachMapCached(benchmark::State& state)
 {
     TMapWorld& w = World();
-    DrawReachMap(*w.region, 90, w.mapImg, w.tempImg, w.status);
+    (void)DrawReachMap(*w.region, 90, w.mapImg, w.tempImg, w.status);
     // The cache must be later than the names file by the 2-second stamp.
     std::filesystem::last_write_time(w.region->File("ShichosonName.csv"),
                                      std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
-    for (auto _ : state) DrawReachMap(*w.region, 90, w.mapImg, w.tempImg, w.status);
+    for (auto _ : state) (void)DrawReachMap(*w.region, 90, w.mapImg, w.tempImg, w.status);
 }
 BENCHMARK(BM_ReachMapCached)->Unit(benchmark::kMillisecond);
 
@@ -158,12 +211,12 @@ void ExportMapBenchmark(benchmark::State& state, const char* name)
     TMapWorld& w = World();
     static QTemporaryDir out;
     const std::filesystem::path path = out.filePath(QString::fromLatin1(name)).toStdString();
-    TMapExportOptions options;
-    options.Shichoson = 90;
-    options.Date = QDate(2027, 4, 1);
+    TMapState mapState;
+    mapState.Shichoson = 90;
+    const TMapScene scene(*w.region, mapState);
     if (!RegionBoundaries(*w.region)) state.SkipWithError("boundaries could not be traced");
     for (auto _ : state) {
-        const auto written = ExportMap(path, *w.region, options);
+        const auto written = ExportMap(path, scene, QDate(2027, 4, 1));
         if (!written) state.SkipWithError(written.Error().toUtf8().constData());
     }
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));

@@ -16,6 +16,7 @@
 #include "map/SelectionController.h"
 #include "map/HarvestMap.h"
 #include "map/ReachMap.h"
+#include "platform/Message.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -58,17 +59,16 @@ int RunReach(const TBatchArgs& args)
     TXYImage tempImg(DesignMapSize, DesignMapSize);
     TBusinessLists lists;
     TSelectionController session(*region, mapImg, tempImg, status, lists);
-    session.Options.KenikiIndex = kenikiIndex;
+    QObject::connect(&session, &TSelectionController::Warning, [](const QString& message) { ShowMessage(message); });
     // The start state (base map and overlay) before the click, as in the program.
-    DrawBaseMap(*region, mapImg, true);
-    session.MarkAll();
+    session.ArrangeMap();
+    session.SetReachIndex(kenikiIndex);
     session.SelectNumber(no);
     if (harvestMap) {
         std::vector<int> all;
-        for (int m = 1; m <= MunicipalityCount; ++m) all.push_back(m);
+        for (int m = 1; m <= region->Municipalities; ++m) all.push_back(m);
         PredictBatchMunicipalities(*region, all);
-        PaintHarvestMap(*region, HarvestClasses(*region, harvest), no, ReachThresholds[std::size_t(kenikiIndex)], mapImg);
-        DrawReachCircle(*region, no, mapImg, true, ReachThresholds[std::size_t(kenikiIndex)]);
+        session.SetHarvestMap(harvest);
     }
 
     if (format == TTableFormat::Text)
@@ -79,11 +79,10 @@ int RunReach(const TBatchArgs& args)
         const auto saved = SavePictureFile(mapImg.Picture(), args.Option("--png"), "PNG");
         if (!saved) throw TBatchFailure(saved.Error());
     }
-    TMapExportOptions exportOptions = session.ExportOptions(QDate::currentDate());
-    if (harvestMap) exportOptions.Harvest = harvest;
+    const TMapScene scene = session.Scene();
     for (const char* option : {"--pdf", "--svg", "--dxf", "--jwc"}) {
         if (!args.Has(option)) continue;
-        const auto written = ExportMap(args.Option(option), *region, exportOptions);
+        const auto written = ExportMap(args.Option(option), scene, QDate::currentDate());
         if (!written) throw TBatchFailure(written.Error());
     }
     return BatchExitOk;

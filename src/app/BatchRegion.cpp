@@ -12,7 +12,8 @@ std::unique_ptr<TRegion> LoadBatchRegion(const std::filesystem::path& dir, TStat
 {
     QString rasterProblem;
     auto region = LoadRegion(dir, status, &rasterProblem);
-    // The message is out; a map without its raster answers nothing a script could trust.
+    for (const QString& warning : region->LoadWarnings) ShowMessage(warning);
+    // The raster's message is out; a map without its raster answers nothing a script could trust.
     if (!rasterProblem.isEmpty()) throw TBatchDataFileError();
     for (const QString& warning : CountCenters(*region)) ShowMessage(warning);
     return region;

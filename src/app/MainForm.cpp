@@ -2,7 +2,7 @@
 
 #include "app/FileListText.h"
 #include "app/MainLayout.h"
-#include "app/MapOverlay.h"
+#include "map/MapOverlay.h"
 #include "app/ShichosonSearch.h"
 #include "app/WindowKeeper.h"
 #include "app/WindowPlacement.h"
@@ -18,6 +18,7 @@
 #include "canvas/XYImageView.h"
 #include "chart/KoteiForm.h"
 #include "map/ReachMap.h"
+#include "harvest/HarvestRunner.h"
 #include "map/MapExport.h"
 #include "map/MapPicture.h"
 #include "map/MapRaster.h"
@@ -162,18 +163,20 @@ void TMainForm::CreateMap()
     MapImg->move(127, 10);
     MapImg->SetControlSize(DesignMapSize, DesignMapSize);
     MapImg->setMouseTracking(true);
+    // The left button selects; the middle one drags the map; the right one
+    // never selects (a double right click shows the whole region).
     connect(MapImg, &TXYImageView::MouseDown, this,
             [this](Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
                 if (button == Qt::MiddleButton)
-                    panFrom = QPoint(x, y); // a drag of the map, not a selection
-                else
+                    panFrom = QPoint(x, y);
+                else if (button == Qt::LeftButton)
                     MapImgMouseDown(x, y);
             });
     connect(MapImg, &TXYImageView::MouseMove, this, [this](Qt::MouseButtons buttons, Qt::KeyboardModifiers, int x, int y) {
         if (panFrom && (buttons & Qt::MiddleButton)) {
             const QPoint delta = QPoint(x, y) - *panFrom;
             panFrom = QPoint(x, y);
-            if (mapView.PanBy(delta)) ApplyMapView();
+            if (session->PanBy(delta)) ShowViewState();
             return;
         }
         MapImgMouseMove(x, y);
@@ -185,7 +188,7 @@ void TMainForm::CreateMap()
         if (button == Qt::MiddleButton) panFrom.reset();
     });
     connect(MapImg, &TXYImageView::MouseDoubleClick, this, [this](Qt::MouseButton button, int, int) {
-        if (button == Qt::RightButton && mapView.Reset()) ApplyMapView();
+        if (button == Qt::RightButton && session->ResetView()) ShowViewState();
     });
     ViewResetBtn = new QPushButton(QStringLiteral("全体"), MapImg);
     ViewResetBtn->setToolTip(QStringLiteral("地域全体を表示（右ダブルクリック）"));
@@ -193,27 +196,38 @@ void TMainForm::CreateMap()
     ViewResetBtn->setFocusPolicy(Qt::NoFocus);
     ViewResetBtn->hide();
     connect(ViewResetBtn, &QPushButton::clicked, this, [this] {
-        if (mapView.Reset()) ApplyMapView();
+        if (session->ResetView()) ShowViewState();
     });
 
     session = std::make_unique<TSelectionController>(*region, MapImg->Image(), TempImg, status, lists);
-    // The last step of a selection.
+    session->WriteCachesOnWorker();
+    connect(session.get(), &TSelectionController::Warning, this, [](const QString& message) { ShowMessage(message); });
+    connect(session.get(), &TSelectionController::MapChanged, MapImg, qOverload<>(&QWidget::update));
+    // The last step of a selection: the harvest prediction, on a worker. Its
+    // logs are zeros until it reports; a failure is shown here, never thrown.
+    harvest = std::make_unique<THarvestRunner>(*region, harvestSettings);
     connect(session.get(), &TSelectionController::SelectionChanged, this, [this](int no) {
         if (no == 0) return;
-        // The reach map shows while the prediction runs (and when it fails).
-        MapImg->repaint();
-        const QString cacheNotKept = PredictHarvest(*region, no, status, harvestSettings);
+        region->ShichosonData[static_cast<std::size_t>(no)].KeibetsuNum = {};
+        harvest->Start(no);
+    });
+    connect(harvest.get(), &THarvestRunner::StatusChanged, &status, &TStatusPanels::Set);
+    connect(harvest.get(), &THarvestRunner::Finished, this, [this](int no, const TKeibetsuNum& logs) {
+        region->ShichosonData[static_cast<std::size_t>(no)].KeibetsuNum = logs;
+        RefreshHarvestChart();
+    });
+    connect(harvest.get(), &THarvestRunner::Failed, this, [](int, const QString& message) { ShowMessage(message); });
+    connect(harvest.get(), &THarvestRunner::CacheNotKept, this, [this](const QString& message) {
         // Said once a session: every later prediction in this region meets the same disk.
-        if (!cacheNotKept.isEmpty() && !harvestCacheWarned) {
-            harvestCacheWarned = true;
-            ShowMessage(cacheNotKept);
-        }
+        if (harvestCacheWarned) return;
+        harvestCacheWarned = true;
+        ShowMessage(message);
     });
     // Legend and scale bar over the map on the screen only: captures, caches and exports stay as they are.
     MapImg->SetOverlay([this](QPainter& p) {
         const bool selection = IsMunicipality(session->ShichosonNo());
         PaintMapOverlay(p, MapImg->visibleRegion().boundingRect(), selection,
-                        ChooseScaleBar(MapImg->Image().Picture().width(), mapView.Zoom(), RegionKmPerPixel(*region)), MapImg->Ratio());
+                        ChooseScaleBar(MapImg->Image().Picture().width(), session->Zoom(), RegionKmPerPixel(*region)), MapImg->Ratio());
     });
 
     MouseLbl = new QLabel(this);
@@ -226,6 +240,15 @@ void TMainForm::CreateMap()
     p.setColor(QPalette::WindowText, Maroon);
     MouseLbl->setPalette(p);
     MouseLbl->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The label follows its municipality when the map moves under it.
+    connect(session.get(), &TSelectionController::LabelChanged, this, [this](const TMouseLabel& label) {
+        // Left and Top are picture pixels beside the anchor; the label goes by screen pixels.
+        const int x = label.Left - 100, y = label.Top + 25;
+        const QPoint at = MapImg->ControlPoint(x, y);
+        MouseLbl->setText(label.Caption);
+        MouseLbl->adjustSize();
+        MouseLbl->move(at.x() + 100, at.y() - 25);
+    });
 }
 
 void TMainForm::CreatePanels()
@@ -263,10 +286,14 @@ void TMainForm::CreateSettingPanel()
     Label2 = new QLabel(QStringLiteral("対象事業体の選択"), KojoPnl);
     Label2->move(8, 8);
     const std::array<int, KindCount> tops{35, 60, 90, 121, 148};
-    for (int k = 0; k < KindCount; ++k)
-        KojoCB[static_cast<std::size_t>(k)] = CheckBox(KojoPnl, KindCaption[static_cast<std::size_t>(k)], 8, tops[static_cast<std::size_t>(k)]);
+    for (int k = 0; k < KindCount; ++k) {
+        QCheckBox* box = CheckBox(KojoPnl, KindCaption[static_cast<std::size_t>(k)], 8, tops[static_cast<std::size_t>(k)]);
+        KojoCB[static_cast<std::size_t>(k)] = box;
+        connect(box, &QCheckBox::toggled, this, [this, k](bool on) { session->SetKindShown(k, on); });
+    }
 
     CircleCB = CheckBox(SettingPnl, QStringLiteral("圏域の円表示"), 8, 193);
+    connect(CircleCB, &QCheckBox::toggled, session.get(), &TSelectionController::SetCircleShown);
     KenikiRG = new QGroupBox(QStringLiteral("距離の指定"), SettingPnl);
     KenikiRG->setGeometry(8, 221, 101, 86);
     const std::array<QString, 3> items{QStringLiteral("50km"), QStringLiteral("100km"), QStringLiteral("150km")};
@@ -275,9 +302,13 @@ void TMainForm::CreateSettingPanel()
         item->move(8, 18 + 21 * i);
         item->adjustSize();
         KenikiItems[static_cast<std::size_t>(i)] = item;
+        connect(item, &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on) session->SetReachIndex(i);
+        });
     }
-    KenikiItems[1]->setChecked(true);
+    KenikiItems[DefaultReachIndex]->setChecked(true);
     MouseCB = CheckBox(SettingPnl, QStringLiteral("市町村名の表示"), 8, 304);
+    connect(MouseCB, &QCheckBox::toggled, session.get(), &TSelectionController::SetNamesShown);
 
     // The designed captions wrap at the button's width; the lines are given here.
     CatalogBtn = Button(SettingPnl, QStringLiteral("製品カタログ\nの一覧"), QRect(9, 332, 101, 49));
@@ -475,26 +506,21 @@ void TMainForm::ArrangeWindow(bool first)
     arrangedSize = outer;
     const TMainLayout layout = MainLayout(outer.width(), outer.height());
     MapImg->SetControlSize(layout.MapSize, layout.MapSize);
-    mapView.SetPictureSize(MapImg->Image().Width(), MapImg->Image().Height());
-    MapImg->Image().SetView(mapView.Screen(MapImg->Ratio()));
     Info2Pnl->move(layout.Info2PnlLeft, Info2Pnl->y());
-    ReadOptions();
-    session->ArrangeMap();
-    RefreshMap();
+    // The selection, the options and the view stay as they were.
+    session->ArrangeMap(MapImg->Ratio());
+    ShowViewState();
 }
 
-void TMainForm::ApplyMapView()
+void TMainForm::ShowViewState()
 {
-    MapImg->Image().SetView(mapView.Screen(MapImg->Ratio()));
-    ViewResetBtn->setVisible(!mapView.IsWhole());
-    ReadOptions();
-    session->RedrawMap();
+    ViewResetBtn->setVisible(!session->IsWholeView());
     RefreshMap();
 }
 
 void TMainForm::MapImgWheel(double steps, int x, int y)
 {
-    if (steps != 0 && mapView.ZoomAbout(QPointF(x, y), std::pow(1.25, steps))) ApplyMapView();
+    if (steps != 0 && session->ZoomAbout(QPointF(x, y), std::pow(1.25, steps))) ShowViewState();
 }
 
 void TMainForm::resizeEvent(QResizeEvent* event)
@@ -515,17 +541,6 @@ void TMainForm::closeEvent(QCloseEvent* event)
     QWidget::closeEvent(event);
 }
 
-void TMainForm::ReadOptions()
-{
-    TMapOptions& o = session->Options;
-    for (int k = 0; k < KindCount; ++k) o.KojoChecked[static_cast<std::size_t>(k)] = KojoCB[static_cast<std::size_t>(k)]->isChecked();
-    o.KenikiIndex = 1;
-    for (int i = 0; i < 3; ++i)
-        if (KenikiItems[static_cast<std::size_t>(i)]->isChecked()) o.KenikiIndex = i;
-    o.CircleOn = CircleCB->isChecked();
-    o.MouseOn = MouseCB->isChecked();
-}
-
 void TMainForm::RefreshMap()
 {
     MapImg->update();
@@ -537,7 +552,6 @@ void TMainForm::MapImgMouseDown(int x, int y)
     TRefreshOnExit refresh(MapImg);
     for (QWidget* w : std::initializer_list<QWidget*>{CatalogForm, BuzaiForm, ShigenForm, KoteiForm})
         if (w) w->close();
-    ReadOptions();
     session->SelectShichoson(x, y);
 }
 
@@ -546,19 +560,12 @@ void TMainForm::SelectNumber(int no)
     TRefreshOnExit refresh(MapImg);
     for (QWidget* w : std::initializer_list<QWidget*>{CatalogForm, BuzaiForm, ShigenForm, KoteiForm})
         if (w) w->close();
-    ReadOptions();
     session->SelectNumber(no);
 }
 
 void TMainForm::MapImgMouseMove(int x, int y)
 {
-    ReadOptions();
-    const TMouseLabel label = session->ShowMouseInfo(x, y);
-    // x, y are picture pixels; the label goes by screen pixels.
-    const QPoint at = MapImg->ControlPoint(x, y);
-    MouseLbl->setText(label.Caption);
-    MouseLbl->adjustSize();
-    MouseLbl->move(label.Left - x + at.x(), label.Top - y + at.y());
+    session->ShowMouseInfo(x, y); // the label follows through LabelChanged
     ShowMarkerTip(x, y);
 }
 
@@ -567,7 +574,7 @@ void TMainForm::ShowMarkerTip(int x, int y)
     const TXYImage& image = MapImg->Image();
     const TMapGeometry geometry(image.Width(), image.Height(), image.View());
     const TMarkerHit hit =
-        MarkerAt(*region, session->Options.KojoChecked, geometry.WorldX(x), geometry.WorldY(y));
+        MarkerAt(*region, session->State().Kinds, geometry.WorldX(x), geometry.WorldY(y));
     if (hit.Empty())
         QToolTip::hideText();
     else
@@ -577,8 +584,7 @@ void TMainForm::ShowMarkerTip(int x, int y)
 void TMainForm::ListClick(TBusinessBox sender, int line)
 {
     TRefreshOnExit refresh(MapImg);
-    ReadOptions();
-    KojoSelect(*region, session->Selection().Rows, lists, sender, line, session->Options.KenikiIndex, MapImg->Image());
+    KojoSelect(*region, session->Selection().Rows, lists, sender, line, session->State().ReachIndex, session->Marker());
 }
 
 void TMainForm::Info2MemClick(int line)
@@ -633,34 +639,35 @@ void TMainForm::CaptureBtnClick()
 
 void TMainForm::ExportBtnClick()
 {
-    const TMapExportOptions options = session->ExportOptions(QDate::currentDate());
-    const QString name = options.Shichoson ? region->ShichosonData[static_cast<std::size_t>(options.Shichoson)].Name
-                                           : QStringLiteral("map");
+    const TMapScene scene = session->Scene();
+    const int no = scene.State().Shichoson;
+    const QString name = IsMunicipality(no) ? region->ShichosonData[static_cast<std::size_t>(no)].Name
+                                            : QStringLiteral("map");
     ExportDrawingDialog(this, QString::fromStdString(region->Dir.string()), name,
-                        [this, &options](const std::filesystem::path& path) { return ExportMap(path, *region, options); });
+                        [&scene](const std::filesystem::path& path) { return ExportMap(path, scene, QDate::currentDate()); });
 }
 
 void TMainForm::PrintBtnClick()
 {
-    const TMapExportOptions options = session->ExportOptions(QDate::currentDate());
-    auto drawing = MapDrawing(*region, options);
+    const TMapScene scene = session->Scene();
+    auto drawing = MapDrawing(scene, QDate::currentDate());
     if (!drawing) {
         ShowMessage(drawing.Error());
         return;
     }
-    PrintDrawingDialog(this, MapPage(*region, options), drawing.Value());
+    PrintDrawingDialog(this, MapPage(scene), drawing.Value());
 }
 
 void TMainForm::ReportBtnClick()
 {
-    const TMapExportOptions selection = session->ExportOptions(QDate::currentDate());
-    if (!IsMunicipality(selection.Shichoson)) {
+    const TMapState& state = session->State();
+    if (!IsMunicipality(state.Shichoson)) {
         ShowMessage(SelectFirst);
         return;
     }
     // The report's supply section sums the reach's predictions.
-    if (!LoadReachLogs(selection.Shichoson, selection.Km)) return;
-    ShowReportForm(this, *region, selection.Shichoson, selection.Km);
+    if (!LoadReachLogs(state.Shichoson, state.Km())) return;
+    ShowReportForm(this, *region, state.Shichoson, state.Km());
 }
 
 void TMainForm::QuitBtnClick()

@@ -30,6 +30,7 @@ namespace tembrook {
 
 class TBuzaiForm;
 class TCatalogForm;
+class THarvestRunner;
 class TKojoForm;
 class TKoteiForm;
 class TLineTextView;
@@ -59,6 +60,7 @@ public:
     TRegion& Region() { return *region; }
     TSelectionController& Session() { return *session; }
     TStatusPanels& Status() { return status; }
+    THarvestRunner& Harvest() { return *harvest; }
     TBusinessLists& Lists() { return lists; }
     // Outer size as the layout rule sees it (client area plus the window frame).
     QSize OuterSize() const;
@@ -139,12 +141,11 @@ private:
     void ShowMarkerTip(int x, int y);
     void ArrangeWindow(bool first);
     void ApplySettings();
-    void ReadOptions();
     void ListClick(TBusinessBox sender, int line);
     void SaveMapImage();
     void RefreshMap();
-    // The map's view changed (zoom or pan): painted again as it now shows.
-    void ApplyMapView();
+    // The map's view changed (zoom or pan): the reset button and the picture follow.
+    void ShowViewState();
     void MapImgWheel(double steps, int x, int y);
     void DeleteChildren();
     // Export and copy on the lists and the member grid, and the harvest chart (MainFormExport.cpp).
@@ -165,14 +166,13 @@ private:
     THarvestLogs harvestLogs; // the municipalities predicted in this session
     bool harvestCacheWarned = false; // the prediction cache could not be kept, and the user was told
     std::unique_ptr<TSelectionController> session;
+    std::unique_ptr<THarvestRunner> harvest; // reads the region: goes before it
     std::unique_ptr<QSettings> userSettings;
     TWindowKeeper* keeper = nullptr;
     // Outer bounds asked for at start, applied again once the real frame is known.
     std::optional<QRect> wantedOuter;
     bool resizeAttached = false;
     QSize arrangedSize; // outer size of the last layout
-    // Zoom and pan of the map (picture pixels); the whole region by default.
-    TMapView mapView;
     std::optional<QPoint> panFrom; // picture pixel where a middle-button drag last was
     QPushButton* ViewResetBtn = nullptr; // back to the whole region, shown while zoomed
 };

@@ -4,6 +4,7 @@
 #include "app/MainForm.h"
 
 #include "map/ReachMap.h"
+#include "model/Reach.h"
 #include "members/ShigenForm.h"
 #include "platform/Message.h"
 #include "platform/UiHooks.h"
@@ -42,9 +43,7 @@ bool TMainForm::LoadReachLogs(int no, int km)
 
 int TMainForm::SelectedKm() const
 {
-    for (std::size_t i = 0; i < KenikiItems.size(); ++i)
-        if (KenikiItems[i] && KenikiItems[i]->isChecked()) return ReachThresholds[i];
-    return 100;
+    return session->State().Km();
 }
 
 void TMainForm::InstallSupply()
@@ -62,9 +61,9 @@ void TMainForm::InstallSupply()
         harvestLogs.MarkLoaded(no);
         if (SupplyForm->isVisible()) SupplyForm->ShowSupply(no, SelectedKm());
     });
-    for (QRadioButton* item : KenikiItems)
-        connect(item, &QRadioButton::toggled, this, [this](bool on) {
-            if (on && SupplyForm->isVisible()) SupplyForm->ShowSupply(session->ShichosonNo(), SelectedKm());
+    for (std::size_t i = 0; i < KenikiItems.size(); ++i)
+        connect(KenikiItems[i], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on && SupplyForm->isVisible()) SupplyForm->ShowSupply(session->ShichosonNo(), ReachKm(int(i)));
         });
 
     ShigenForm->SetReachSource([this](int no) -> std::optional<TReachResource> {

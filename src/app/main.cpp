@@ -226,6 +226,7 @@ std::unique_ptr<TRegion> LoadStartRegion(const TCommandLine& line, TStatusPanels
                 continue;
             }
         }
+        for (const QString& warning : region->LoadWarnings) ShowMessage(warning);
         const auto remembered = RememberRegion(rememberFile, start.Dir);
         if (!remembered) std::fprintf(stderr, "tembrook: %s\n", qPrintable(remembered.Error()));
         return region;

@@ -1,6 +1,5 @@
 #include "business/Catalog.h"
 
-#include "platform/Message.h"
 #include "platform/TextFile.h"
 
 #include <QColor>

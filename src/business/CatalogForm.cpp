@@ -1,8 +1,7 @@
 #include "business/CatalogForm.h"
 
-#include "platform/Message.h"
-
 #include "business/Catalog.h"
+#include "platform/Message.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -60,9 +59,10 @@ void TCatalogForm::CatalogLoad(int step)
     NextBtn->setEnabled(page->NextEnabled);
     NoLbl->setText(page->FileName);
     // On failure the previous picture stays.
-    const TResult<QImage> picture = CatalogPicture(page->Path);
-    if (picture) CatalogImg->SetPicture(picture.Value());
-    else ShowMessage(picture.Error());
+    if (const auto picture = CatalogPicture(page->Path))
+        CatalogImg->SetPicture(picture.Value());
+    else
+        ShowMessage(picture.Error());
 }
 
 void TCatalogForm::QuitBtnClick()

@@ -22,11 +22,6 @@ QString KojoHeader(int kind)
     return QStringLiteral("=====  ") + KojoName[static_cast<std::size_t>(kind)] + QStringLiteral("  =====");
 }
 
-TKojoMarker MapMarker(const TRegion& region, TXYImage& mapImg)
-{
-    return [&region, &mapImg](int no, int kind) { KojoMark(region, mapImg, no, kind); };
-}
-
 void KojoList(const TRegion& region, const TBusinessRows& rows, TBusinessLists& lists, int kind, int& line,
               const TKojoMarker& mark)
 {

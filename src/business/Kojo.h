@@ -22,8 +22,8 @@ inline const std::array<QString, KindCount> KojoName = {
 // Which kinds are checked in the main window (Kojo0CB .. Kojo4CB).
 using TKindChecks = std::array<bool, KindCount>;
 
-// Draws one business marker for municipality `no` and kind `kind`. The program
-// draws on the map image (MapMarker); tests record the calls.
+// Marks one business of kind `kind` in municipality `no`. The program marks
+// it on the map (the map scene's MapMarker); tests record the calls.
 using TKojoMarker = std::function<void(int no, int kind)>;
 
 // Offset of the marker of `kind` from the municipality's centre, world units.
@@ -39,13 +39,6 @@ QString NearbyTitle(const QString& shichosonName);
 
 // The block header of `kind`: "=====  " + KojoName + "  =====".
 QString KojoHeader(int kind);
-
-// One drawing pass on the map image: the marker "●" of kind `kind` (colour by
-// kind + 1, offset of ±11 world units by kind) at the centre of municipality
-// `no`. Draws nothing for a number outside 1..179.
-void KojoMark(const TRegion& region, TXYImage& mapImg, int no, int kind);
-// A marker that draws on mapImg through KojoMark; both must outlive it.
-TKojoMarker MapMarker(const TRegion& region, TXYImage& mapImg);
 
 // Writes the five-line block of `kind` into lists.Info2Mem from `line` on and
 // advances `line` by 5: the header and the three nearest rows, each line's entry
@@ -68,9 +61,4 @@ void KojoMarkNearest(const TRegion& region, const TBusinessRows& rows, const TKi
 // legend into panel 1. Businesses outside every municipality are counted but
 // not marked. Returns the total.
 int KojoMarkAll(const TRegion& region, const TKindChecks& checked, TStatusPanels& status, const TKojoMarker& mark);
-inline int KojoMarkAll(const TRegion& region, TXYImage& mapImg, const TKindChecks& checked, TStatusPanels& status)
-{
-    return KojoMarkAll(region, checked, status, MapMarker(region, mapImg));
-}
-
 } // namespace tembrook

@@ -1,4 +1,5 @@
 #include "business/KojoSelect.h"
+#include "model/Reach.h"
 
 namespace tembrook {
 
@@ -18,11 +19,7 @@ void ShowEntry(const TRegion& region, const TBusinessRows& rows, TBusinessLists&
 
 double KenikiLimit(int kenikiIndex)
 {
-    switch (kenikiIndex) {
-    case 0: return 50.0;
-    case 2: return 150.0;
-    default: return 100.0;
-    }
+    return ReachKm(kenikiIndex);
 }
 
 void KojoSelect(const TRegion& region, const TBusinessRows& rows, TBusinessLists& lists, TBusinessBox sender, int line,

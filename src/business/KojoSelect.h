@@ -22,11 +22,6 @@ double KenikiLimit(int kenikiIndex);
 // item index; `mark` draws map markers.
 void KojoSelect(const TRegion& region, const TBusinessRows& rows, TBusinessLists& lists, TBusinessBox sender, int line,
                 int kenikiIndex, const TKojoMarker& mark);
-inline void KojoSelect(const TRegion& region, const TBusinessRows& rows, TBusinessLists& lists, TBusinessBox sender,
-                       int line, int kenikiIndex, TXYImage& mapImg)
-{
-    KojoSelect(region, rows, lists, sender, line, kenikiIndex, MapMarker(region, mapImg));
-}
 
 // The rows the nearby-business window lists for `kind`: the three nearest and
 // every other business a road reaches within the limit of kenikiIndex.

@@ -4,25 +4,35 @@
 
 namespace tembrook {
 
-TDrawPass::TDrawPass(TXYImage& image, TPaperSize paper, const TPassWindow& window) : image(image), paper(paper)
+TDrawPass::TDrawPass(TXYImage& image, TPaperSize paper, const TPassWindow& window)
+    : TDrawPass(image, paper, window, false, nullptr)
 {
-    image.InitGraph(paper);
-    image.OpenGraph(CRT_);
-    SetWindow(window);
 }
 
 TDrawPass::TDrawPass(TXYImage& image, TPaperSize paper, const TPassWindow& window, TDrawRecorder* record)
-    : image(image), paper(paper), recording(true), recorder(record)
+    : TDrawPass(image, paper, window, true, record)
 {
-    image.InitGraph(paper);  // discards lists left by an earlier drawing
-    image.OpenGraph(JWC_);
-    SharedGraphState().Recorder = record;
-    SetWindow(window);
+}
+
+TDrawPass::TDrawPass(TXYImage& image, TPaperSize paper, const TPassWindow& window, bool record,
+                     TDrawRecorder* extra)
+    : image(image), outer(image.state), paper(paper), recording(record), recorder(extra)
+{
+    image.state = &state;
+    try {
+        image.InitGraph(paper);
+        image.OpenGraph(record ? JWC_ : CRT_);
+        state.Recorder = extra;
+        SetWindow(window);
+    } catch (...) {
+        image.state = outer;  // no destructor runs for a pass that never opened
+        throw;
+    }
 }
 
 TDrawPass::~TDrawPass()
 {
-    TGraphState& s = SharedGraphState();
+    TGraphState& s = state;
     if (recording) {
         // The pass's owner writes what it wants; CloseGraph must not write GR_TEMP.JWC.
         s.Recording = s.RecordingSaved = false;
@@ -31,6 +41,13 @@ TDrawPass::~TDrawPass()
         s.Recorder = nullptr;
     }
     image.CloseGraph();
+    image.state = outer;
+    if (outer == &image.ownState) {
+        // Mouse positions and tests may still ask the image for the last mappings.
+        s.Drawing.Clear();
+        s.Recorder = nullptr;
+        image.ownState = std::move(s);
+    }
 }
 
 void TDrawPass::SetLayer(const QString& name)
@@ -46,11 +63,11 @@ void TDrawPass::SetWindow(const TPassWindow& w)
 
 QByteArray TDrawPass::DrawingFileBytes() const
 {
-    const TGraphState& s = SharedGraphState();
+    const TGraphState& s = state;
     const std::string bytes = s.Drawing.FileBytes(s.JwcMemo, paper);
     return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
-const TJwcDrawing& TDrawPass::Drawing() const { return SharedGraphState().Drawing; }
+const TJwcDrawing& TDrawPass::Drawing() const { return state.Drawing; }
 
 } // namespace tembrook

@@ -1,5 +1,6 @@
 #pragma once
 #include "canvas/DrawRecorder.h"
+#include "canvas/GraphState.h"
 #include "canvas/GraphTypes.h"
 #include "canvas/XYImage.h"
 
@@ -20,6 +21,12 @@ struct TPassWindow {
 // the drawing-file elements of everything drawn, and hands each to a second
 // recorder (DXF) at the same moment; nothing is written unless asked for, so a
 // drawing built from several routines is one pass and one file.
+//
+// The pass owns the drawing state (world window, pen settings, recording):
+// the image draws through it while the pass lives. A pass opened inside
+// another, on the same image or another, leaves the outer one's state as it
+// was; passes on different images may run on different threads. When the
+// outermost pass of an image ends, the image keeps its last mappings.
 class TDrawPass {
 public:
     TDrawPass(TXYImage& image, TPaperSize paper, const TPassWindow& window);
@@ -30,6 +37,8 @@ public:
     TDrawPass& operator=(const TDrawPass&) = delete;
 
     TXYImage& Image() { return image; }
+    TGraphState& State() { return state; }
+    const TGraphState& State() const { return state; }
     TXYImage* operator->() { return &image; }
 
     // Layer of what follows in the DXF recording (nothing otherwise).
@@ -44,7 +53,11 @@ public:
     const TJwcDrawing& Drawing() const;
 
 private:
+    TDrawPass(TXYImage& image, TPaperSize paper, const TPassWindow& window, bool record, TDrawRecorder* extra);
+
     TXYImage& image;
+    TGraphState state;
+    TGraphState* outer = nullptr;  // the image's state before this pass
     TPaperSize paper;
     bool recording = false;
     TDrawRecorder* recorder = nullptr;

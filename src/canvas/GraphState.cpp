@@ -129,10 +129,4 @@ TPixel TGraphState::SymbolTextCorner() const
             PixelY(CurY) - RoundHalfEven(std::cos(double(a)) * t)};
 }
 
-TGraphState& SharedGraphState()
-{
-    static TGraphState state;
-    return state;
-}
-
 } // namespace tembrook

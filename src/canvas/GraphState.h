@@ -20,7 +20,7 @@ struct TStepVectors {
     float Ux = 0, Uy = 0;  // up by one text height
 };
 
-// The drawing state every TXYImage shares: the paper fitted into the control,
+// The drawing state of one drawing pass: the paper fitted into the control,
 // the world window and viewport, the current position, the drawing settings
 // and the drawing-file recording. All values are single precision as stored;
 // the mappings evaluate in double from them and round pixels half to even.
@@ -104,8 +104,5 @@ struct TGraphState {
     int SymbolFontPoints() const;
     TPixel SymbolTextCorner() const;
 };
-
-// The one state every TXYImage reads and writes.
-TGraphState& SharedGraphState();
 
 } // namespace tembrook

@@ -126,7 +126,8 @@ struct TMaskCache {
 
 TMaskCache& CacheFor(const QPen& pen)
 {
-    static std::unordered_map<std::uint64_t, TMaskCache> caches;
+    // One per thread: pictures may be painted on workers.
+    thread_local std::unordered_map<std::uint64_t, TMaskCache> caches;
     return caches[std::uint64_t(pen.width()) << 8 | std::uint64_t(pen.style())];
 }
 
@@ -149,7 +150,7 @@ std::optional<QRect> StrokeFootprint(const QPen& pen, int dx, int dy)
 
 struct TStrokeBatch::TImpl {
     TXYImage& image;
-    TGraphState& state = SharedGraphState();
+    TGraphState& state = image.State();
     QPen pen;                 // the image's pen when the batch began
     bool stampable = false;   // pen narrow enough to stamp
     int margin = 0;           // how near an edge a stroke's pixels depend on the edge

@@ -11,8 +11,6 @@ namespace tembrook {
 
 namespace {
 
-TGraphState& State() { return SharedGraphState(); }
-
 QColor CanvasColor(TJwColor col) { return QColor::fromRgb(0xFF000000u | JwColorRgb(col)); }
 
 // NONLINE_ and values outside the table leave the pen's style as it was.

@@ -32,11 +32,11 @@ struct TScreenView {
 
 // A picture drawn on in world coordinates through a paper model. Not a widget:
 // it owns the picture (QImage, RGB32) and the control size, and draws with a
-// QPainter canvas (pen, brush, font). Every TXYImage shares one drawing state
-// (SharedGraphState()); the image on which a method is called supplies only
-// its size and its canvas. Start every drawing with InitGraph, OpenGraph,
-// World and Viewport on the image about to be drawn on. Lines are drawn
-// without antialiasing so that pixels are reproducible.
+// QPainter canvas (pen, brush, font). The drawing state belongs to the drawing
+// pass under way on the image (TDrawPass), so drawings on several images may
+// nest and run on several threads; without a pass the image uses a state of
+// its own. Start every drawing with InitGraph, OpenGraph, World and Viewport.
+// Lines are drawn without antialiasing so that pixels are reproducible.
 class TXYImage {
 public:
     TXYImage();
@@ -130,6 +130,10 @@ public:
     // Ends painting: the picture or the device holds everything drawn so far.
     void Finish() { EndCanvas(); }
 
+    // The drawing state in use: the pass's while one is open, else the image's own.
+    TGraphState& State() { return *state; }
+    const TGraphState& State() const { return *state; }
+
     // Canvas objects, for callers and tests that need them.
     const QPen& Pen() const { return pen; }
     const QBrush& Brush() const { return brush; }
@@ -138,6 +142,7 @@ public:
 
 private:
     friend class TStrokeBatch;
+    friend class TDrawPass;
     QPainter& Canvas();      // begun on the picture on first use
     void EndCanvas() const;  // before the picture is read or resized
     void DrawText(const QString& s);
@@ -156,6 +161,8 @@ private:
     QBrush brush;
     QFont font;
     QColor fontColor;
+    TGraphState ownState;
+    TGraphState* state = &ownState;
 };
 
 } // namespace tembrook

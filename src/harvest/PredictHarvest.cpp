@@ -6,12 +6,10 @@
 #include "platform/CacheStamp.h"
 #include "platform/DosStamp.h"
 #include "platform/FileWrite.h"
-#include "platform/Message.h"
 #include "platform/NumberStream.h"
 #include "platform/Round.h"
 #include "platform/TextFile.h"
 #include "platform/UserMessages.h"
-#include "platform/UiHooks.h"
 
 #include <QTime>
 #include <algorithm>
@@ -193,16 +191,6 @@ void RunYieldBook(int kind, const TShichoson& shichoson, TKeibetsuNum& keibetsuN
     }
 }
 
-void DelayMs(unsigned ms)
-{
-    using namespace std::chrono;
-    const auto t0 = steady_clock::now();
-    while (steady_clock::now() - t0 < milliseconds(ms)) {
-        ProcessPendingEvents();
-        std::this_thread::sleep_for(milliseconds(1));
-    }
-}
-
 namespace {
 std::optional<TCacheSources> HarvestLogSources(const TRegion& region)
 {
@@ -225,43 +213,39 @@ bool HarvestLogIsFresh(const TRegion& region, int no)
     return CacheIsFresh(log, region.File("ShichosonData.csv"));
 }
 
-QString PredictHarvest(TRegion& region, int no, TStatusPanels& status, const THarvestSettings& settings)
+THarvestPrediction PredictHarvestLogs(const TRegion& region, int no, TStatusPanels& status,
+                                      const THarvestSettings& settings)
 {
     QString cacheNotKept;
     if (!IsMunicipality(no)) throw THarvestError("PredictHarvest: no municipality " + std::to_string(no));
-    TShichoson& shichoson = region.ShichosonData[static_cast<std::size_t>(no)];
+    const TShichoson& shichoson = region.ShichosonData[static_cast<std::size_t>(no)];
     status.Set(1, QStringLiteral(" ") + shichoson.Name + QStringLiteral("(#") + QString::number(no) +
                       QStringLiteral(")の収穫予測計算中(") + TimeText() + QStringLiteral(")....."));
     status.Set(2, QStringLiteral(" 小班数: ") + QString::number(shichoson.HanNum));
-    const TWaitCursor cursor;
 
     const auto logFile = NumberedFile(region.Dir, "Logs", "KNum", no, ".txt");
+    TKeibetsuNum logs{};
     try {
         // A fresh log that is cut short or damaged is computed again where the books can run.
         const auto cached = HarvestLogIsFresh(region, no) ? ReadHarvestLog(logFile) : TResult<TKeibetsuNum>(Failure({}));
         if (cached) {
-            shichoson.KeibetsuNum = cached.Value();
-            if (settings.PauseAfterCacheRead) DelayMs(PauseAfterCacheReadMs);
+            logs = cached.Value();
+            // Leaves the progress text readable; the prediction runs off the window's thread.
+            if (settings.PauseAfterCacheRead) std::this_thread::sleep_for(std::chrono::milliseconds(PauseAfterCacheReadMs));
         } else if (region.RestrictedMode) {
             if (!cached.Error().isEmpty()) FailLog(cached.Error());
             // Without the sub-compartment data the books would predict zeros, and a
             // log of zeros would later pass for a real prediction: write nothing.
-            shichoson.KeibetsuNum = {};
         } else {
-            shichoson.KeibetsuNum = {};
             // Stamped before the books run: the record names the data the prediction used.
             const auto sources = HarvestLogSources(region);
-            TKeibetsuNum sums{};
-            RunYieldBook(0, shichoson, sums, settings);
-            RunYieldBook(1, shichoson, sums, settings);
+            RunYieldBook(0, shichoson, logs, settings);
+            RunYieldBook(1, shichoson, logs, settings);
             // A region on a read-only or full disk still gets its answer; only the cache is lost.
-            if (const auto written = WriteHarvestLog(logFile, sums, sources); !written)
+            if (const auto written = WriteHarvestLog(logFile, logs, sources); !written)
                 cacheNotKept = HarvestCacheNotKeptMessage(written.Error());
-            shichoson.KeibetsuNum = sums;
         }
     } catch (const std::exception& e) {
-        // Partial sums or a half-read log would pass for a prediction.
-        shichoson.KeibetsuNum = {};
         status.Set(1, status.Text(1) + QStringLiteral(" 失敗(") + TimeText() + QStringLiteral(")"));
         throw THarvestError(QStringLiteral("%1(#%2)の収穫予測に失敗しました.\n%3")
                                 .arg(shichoson.Name)
@@ -270,7 +254,7 @@ QString PredictHarvest(TRegion& region, int no, TStatusPanels& status, const THa
                                 .toStdString());
     }
     status.Set(1, status.Text(1) + QStringLiteral(" 終了(") + TimeText() + QStringLiteral(")"));
-    return cacheNotKept;
+    return {logs, cacheNotKept};
 }
 
 QString HarvestCacheNotKeptMessage(const QString& reason)
@@ -279,12 +263,19 @@ QString HarvestCacheNotKeptMessage(const QString& reason)
         .arg(reason);
 }
 
+QString PredictHarvest(TRegion& region, int no, TStatusPanels& status, const THarvestSettings& settings)
+{
+    if (IsMunicipality(no)) region.ShichosonData[static_cast<std::size_t>(no)].KeibetsuNum = {};
+    // Partial sums or a half-read log would pass for a prediction: zeros until it succeeds.
+    const THarvestPrediction prediction = PredictHarvestLogs(region, no, status, settings);
+    region.ShichosonData[static_cast<std::size_t>(no)].KeibetsuNum = prediction.Logs;
+    return prediction.CacheNotKept;
+}
+
 QString AllZelmoraMessage(const TRegion& region)
 {
-    if (region.RestrictedMode)
-        return RestrictedDataMessage();
-    else
-        return QStringLiteral("収穫予測は、すべての市町村で計算済みです. 再計算が必要な場合は、「Logs]フォルダ内の該当ファイルを削除してから個別に処理してください.");
+    if (region.RestrictedMode) return RestrictedDataMessage();
+    return QStringLiteral("収穫予測は、すべての市町村で計算済みです. 再計算が必要な場合は、「Logs]フォルダ内の該当ファイルを削除してから個別に処理してください.");
 }
 
 } // namespace tembrook

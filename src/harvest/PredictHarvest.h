@@ -22,7 +22,7 @@ struct THarvestSettings {
     // Folder of YieldBookLarch.xlsx / YieldBookFir.xlsx and of the LibreOffice bridge
     // script (the executable's folder in the program).
     std::filesystem::path WorkbookDir;
-    // The 500 ms pause after a cache read (events are processed meanwhile); batch turns it off.
+    // The 500 ms pause after a cache read, so its progress text can be read; batch turns it off.
     bool PauseAfterCacheRead = true;
     // When set, used instead of Application to start each run's application (tests count starts with it).
     TSpreadsheetFactory CreateApplication;
@@ -46,18 +46,28 @@ std::unique_ptr<TSpreadsheetApplication> CreateSpreadsheetApplication(const THar
 // full modification times).
 bool HarvestLogIsFresh(const TRegion& region, int no);
 
-// Fills region.ShichosonData[no].KeibetsuNum from Logs/KNumNNN.txt when that file
-// is fresh, else by running both yield books and writing the file and its record.
-// When the file cannot be written (a read-only or full disk) the computed
-// prediction is kept all the same and the returned text says that the cache
-// could not be kept (empty when it was, or when nothing was written); callers
-// show it once. Writes status panels 1 and 2 and shows the wait cursor meanwhile.
-// In restricted mode (no ShichosonData.csv) a municipality without a log file
-// keeps zeros and gets no file. A failure (spreadsheet, workbook, log file)
-// leaves KeibetsuNum at zeros and throws THarvestError, whose what() names the
-// municipality and what failed, after the cursor is restored and panel 1 has
-// " 失敗(time)" appended; no log file is written (the log is written atomically).
-// Concurrent calls for different municipalities of one region are safe.
+// What a prediction gives: the logs, and when a computed prediction could not
+// be kept in the log cache (a read-only or full disk) the text that says so,
+// for the caller to show once (empty when it was kept or nothing was written).
+struct THarvestPrediction {
+    TKeibetsuNum Logs{};
+    QString CacheNotKept;
+};
+
+// The predicted logs of municipality no: read from Logs/KNumNNN.txt when that
+// file is fresh, else by running both yield books and writing the file and its
+// record. Writes status panels 1 and 2 meanwhile. In restricted mode (no
+// ShichosonData.csv) a municipality without a log file gets zeros and no file.
+// A failure (spreadsheet, workbook, log file) throws THarvestError, whose
+// what() names the municipality and what failed, after panel 1 has
+// " 失敗(time)" appended; no log file is written (the log is written
+// atomically). Reads the region only, so it may run on a worker thread;
+// concurrent calls for different municipalities of one region are safe.
+THarvestPrediction PredictHarvestLogs(const TRegion& region, int no, TStatusPanels& status,
+                                      const THarvestSettings& settings);
+
+// PredictHarvestLogs stored in region.ShichosonData[no].KeibetsuNum, which
+// holds zeros while it runs and after a failure; returns CacheNotKept.
 QString PredictHarvest(TRegion& region, int no, TStatusPanels& status, const THarvestSettings& settings);
 
 // The warning that a computed prediction could not be cached, with the write's reason.
@@ -86,10 +96,8 @@ QByteArray FormatHarvestLog(const TKeibetsuNum& keibetsuNum);
 TResult<> WriteHarvestLog(const std::filesystem::path& path, const TKeibetsuNum& keibetsuNum,
                           const std::optional<TCacheSources>& sources = std::nullopt);
 
-// Waits at least ms milliseconds, processing pending events meanwhile.
-void DelayMs(unsigned ms);
-
-// What the button that explains the precomputed predictions says (it computes nothing).
+// What the all-municipality button says (it computes nothing): the predictions
+// are precomputed, or the restricted-use message.
 QString AllZelmoraMessage(const TRegion& region);
 
 // A prediction that failed; what() says what failed (in Japanese, for the message box).

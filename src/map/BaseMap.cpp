@@ -5,7 +5,6 @@
 #include "map/MapRaster.h"
 #include "map/MapSetup.h"
 #include "map/RasterLayer.h"
-#include "platform/Message.h"
 
 #include <mutex>
 #include <optional>
@@ -33,11 +32,11 @@ void PaintBaseMap(const TRasterLayer& features, TXYImage& mapImg, bool clear)
     DrawRasterLayer(mapImg, features);
 }
 
-void DrawBaseMap(const TRegion& region, TXYImage& mapImg, bool clear)
+TResult<> DrawBaseMap(const TRegion& region, TXYImage& mapImg, bool clear)
 {
     const TRasterLayer features = FeatureLayer(region);
     PaintBaseMap(features, mapImg, clear);
-    if (IsBlankMapStored(region)) return;
+    if (IsBlankMapStored(region)) return {};
     // The file keeps one pixel per screen pixel of the whole region, however the screen shows it.
     std::optional<TXYImage> plain;
     if (!mapImg.View().IsPlain()) {
@@ -46,7 +45,8 @@ void DrawBaseMap(const TRegion& region, TXYImage& mapImg, bool clear)
     }
     const auto saved = SaveBmpPicture((plain ? *plain : mapImg).Picture(), region.Dir / BlankMapFile);
     // Every later painting tries again; the user hears of the folder once.
-    if (!saved && FirstFailureIn(region.Dir)) ShowMessage(saved.Error());
+    if (!saved && FirstFailureIn(region.Dir)) return saved;
+    return {};
 }
 
 bool IsBlankMapStored(const TRegion& region)
@@ -57,15 +57,14 @@ bool IsBlankMapStored(const TRegion& region)
     return std::filesystem::exists(blank, ec) && IsCompleteBmpFile(blank);
 }
 
-void RestoreBlankMap(const TRegion& region, TXYImage& mapImg, TXYImage& tempImg)
+TResult<> RestoreBlankMap(const TRegion& region, TXYImage& mapImg, TXYImage& tempImg)
 {
     // A sharper or zoomed screen is painted again rather than enlarged from the file.
-    if (!mapImg.View().IsPlain())
-        DrawBaseMap(region, mapImg, true);
-    else if (LoadBmpPicture(tempImg, region.Dir / BlankMapFile))
+    if (mapImg.View().IsPlain() && LoadBmpPicture(tempImg, region.Dir / BlankMapFile)) {
         CopyStretched(tempImg, mapImg);
-    else
-        DrawBaseMap(region, mapImg, true);
+        return {};
+    }
+    return DrawBaseMap(region, mapImg, true);
 }
 
 } // namespace tembrook

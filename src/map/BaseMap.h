@@ -2,6 +2,7 @@
 #include "canvas/XYImage.h"
 #include "map/RasterLayer.h"
 #include "model/Region.h"
+#include "platform/Result.h"
 
 namespace tembrook {
 
@@ -25,8 +26,10 @@ inline TJwColor FeatureColor(const TTrueColorBitmap& p)
 // Paints the map features (FeatureColor)
 // of the scanned window onto mapImg, after clearing it when clear is true.
 // Saves the picture as BlankMap.bmp when that file does not exist yet; a
-// failed save is reported and painting goes on.
-void DrawBaseMap(const TRegion& region, TXYImage& mapImg, bool clear);
+// failed save is the failure returned (the first time for a folder only: every
+// later painting tries again, but the user has been told), the picture is
+// painted all the same.
+[[nodiscard]] TResult<> DrawBaseMap(const TRegion& region, TXYImage& mapImg, bool clear);
 // The painting of DrawBaseMap alone, from the features layer of the region.
 void PaintBaseMap(const TRasterLayer& features, TXYImage& mapImg, bool clear);
 
@@ -34,7 +37,8 @@ void PaintBaseMap(const TRasterLayer& features, TXYImage& mapImg, bool clear);
 bool IsBlankMapStored(const TRegion& region);
 
 // The stored blank map copied onto mapImg at its current size (through
-// tempImg); repaints the base map instead when BlankMap.bmp cannot be read.
-void RestoreBlankMap(const TRegion& region, TXYImage& mapImg, TXYImage& tempImg);
+// tempImg); repaints the base map instead when BlankMap.bmp cannot be read
+// (and returns DrawBaseMap's result).
+[[nodiscard]] TResult<> RestoreBlankMap(const TRegion& region, TXYImage& mapImg, TXYImage& tempImg);
 
 } // namespace tembrook

@@ -1,6 +1,5 @@
 #include "map/MapRaster.h"
 
-#include "platform/Message.h"
 #include "platform/Round.h"
 #include "platform/TextFile.h"
 
@@ -69,7 +68,7 @@ TResult<> LoadMapBitmap(TRegion& region, const QString& fileName)
     if (!exists || !problem.isEmpty()) {
         // A damaged raster is no better than none: the map stays empty, and the user learns why.
         const QString message = RasterMissingMessage(fileName) + (problem.isEmpty() ? QString() : u'\n' + problem);
-        ShowMessage(message);
+        region.LoadWarnings << message;
         return Failure(message);
     }
     const char* p = bytes.Value().constData();

@@ -31,8 +31,9 @@ QString RasterMissingMessage(const QString& fileName);
 
 // Reads the raster file (region.Dir / fileName): 14 header bytes, 56 info-header
 // bytes, then 1800 x 1800 pixels of 4 bytes. A file that is missing, is no regular
-// file or fails CheckRasterBytes (against region.Municipalities) is reported (the missing-file message, then the
-// reason) and leaves the raster as it was; the failure carries the same text.
+// file or fails CheckRasterBytes (against region.Municipalities) adds a warning to
+// region.LoadWarnings (the missing-file message, then the reason) and leaves the
+// raster as it was; the failure carries the same text.
 TResult<> LoadMapBitmap(TRegion& region, const QString& fileName);
 
 // Total, Total2 and the two centres of municipalities 1..179 from the scanned

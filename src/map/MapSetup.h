@@ -17,7 +17,7 @@ constexpr TPassWindow MapWindow{0, 0, MapWorldMax, MapWorldMax,
                                 -MapViewportHalf, -MapViewportHalf, MapViewportHalf, MapViewportHalf};
 
 // The map's pixel-to-world mapping for one control size, without touching the
-// shared drawing state, so the hover test costs a few multiplications.
+// drawing state of any pass, so the hover test costs a few multiplications.
 class TMapGeometry {
 public:
     TMapGeometry(int width, int height, const TScreenView& view = {});
@@ -26,6 +26,8 @@ public:
     const TScreenView& View() const { return view; }
     float WorldX(int x) const { return state.WorldX(x); }
     float WorldY(int y) const { return state.WorldY(y); }
+    int PixelX(float x) const { return state.PixelX(x); }
+    int PixelY(float y) const { return state.PixelY(y); }
 
 private:
     int width;

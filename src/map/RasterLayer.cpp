@@ -173,7 +173,7 @@ void StrokeRasterLayer(TXYImage& image, const TRasterLayer& layer)
 
 bool PaintRasterLayer(TXYImage& image, const TRasterLayer& layer)
 {
-    const TGraphState& s = SharedGraphState();
+    const TGraphState& s = image.State();
     if (s.Records() || layer.Columns == 0 || layer.Rows == 0) return false;
     QImage& picture = image.Picture();
     if (picture.format() != QImage::Format_RGB32) picture.convertTo(QImage::Format_RGB32);

@@ -6,8 +6,7 @@
 #include "map/MapSetup.h"
 #include "map/RasterLayer.h"
 #include "platform/DosStamp.h"
-#include "platform/Message.h"
-#include "platform/UiHooks.h"
+#include "map/MapCacheWriter.h"
 
 #include <algorithm>
 #include <system_error>
@@ -57,40 +56,45 @@ private:
     int panel;
 };
 
-void StoreReachCache(const TRegion& region, int a, const QImage& picture)
+TResult<> StoreReachCache(const TRegion& region, int a, const QImage& picture, TMapCacheWriter* writer)
 {
     const auto file = ReachCacheFile(region, a);
+    if (writer) {
+        writer->Write(picture, file);
+        return {};
+    }
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
-    const auto saved = SaveBmpPicture(picture, file);
-    if (!saved) ShowMessage(saved.Error());
+    return SaveBmpPicture(picture, file);
 }
 } // namespace
 
-void DrawReachMap(const TRegion& region, int a, TXYImage& mapImg, TXYImage& tempImg, TStatusPanels& status)
+TResult<> DrawReachMap(const TRegion& region, int a, TXYImage& mapImg, TXYImage& tempImg, TStatusPanels& status,
+                       TMapCacheWriter* writer)
 {
     if (!mapImg.View().IsPlain()) {
         // The cache keeps one pixel per screen pixel of the whole region; a
         // sharper or zoomed screen is painted from the raster instead.
+        TResult<> stored;
         if (!IsReachCacheValid(region, a)) {
             TXYImage plain(mapImg.PlainWidth(), mapImg.PlainHeight());
-            DrawReachMap(region, a, plain, tempImg, status);
+            stored = DrawReachMap(region, a, plain, tempImg, status, writer);
         }
         PaintReachMap(region, a, mapImg);
-        return;
+        return stored;
     }
     if (IsReachCacheValid(region, a) && LoadBmpPicture(tempImg, ReachCacheFile(region, a))) {
         CopyStretched(tempImg, mapImg);
-        return;
+        return {};
     }
     TStatusText progress(status, 1, QStringLiteral(" ") + region.ShichosonData[static_cast<std::size_t>(a)].Name +
                                         QStringLiteral("の領域マップ作成中....."));
-    TWaitCursor wait;
-    ProcessPendingEvents();
     // The blank map comes from the same painting: stored first when missing.
-    if (!IsBlankMapStored(region)) DrawBaseMap(region, mapImg, true);
+    TResult<> blank;
+    if (!IsBlankMapStored(region)) blank = DrawBaseMap(region, mapImg, true);
     PaintReachMap(region, a, mapImg);
-    StoreReachCache(region, a, mapImg.Picture());
+    TResult<> cache = StoreReachCache(region, a, mapImg.Picture(), writer);
+    return blank ? std::move(cache) : std::move(blank);
 }
 
 void PaintReachMap(const TRegion& region, int a, TXYImage& mapImg)
@@ -138,18 +142,6 @@ double RegionKmPerPixel(const TRegion& region)
 float ReachRadius(int km, double kmPerPixel)
 {
     return static_cast<float>(km / kmPerPixel);
-}
-
-void DrawReachCircle(const TRegion& region, int a, TXYImage& mapImg, bool show, int km)
-{
-    TDrawPass pass(mapImg, A4_, MapWindow);
-    if (show) {
-        mapImg.SetLineWidth(0.1f);
-        mapImg.SetLineColor(RED_);
-        const float r = ReachRadius(km, RegionKmPerPixel(region));
-        const TShichoson& s = region.ShichosonData[static_cast<std::size_t>(a)];
-        mapImg.Circle(static_cast<float>(s.CenterX), static_cast<float>(s.CenterY), r, r);
-    }
 }
 
 } // namespace tembrook

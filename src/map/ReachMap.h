@@ -1,6 +1,8 @@
 #pragma once
 #include "canvas/XYImage.h"
+#include "model/Reach.h"
 #include "model/Region.h"
+#include "platform/Result.h"
 #include "platform/StatusPanels.h"
 
 #include <QImage>
@@ -11,8 +13,8 @@
 
 namespace tembrook {
 
-// Distance thresholds in km, as the radius choices "50km", "100km", "150km" list them.
-constexpr std::array<int, 3> ReachThresholds{50, 100, 150};
+class TMapCacheWriter;
+
 // km covered by one raster pixel (572.3 km over 1800 pixels).
 constexpr double KmPerPixel = 0.31794444444444444443;
 
@@ -28,10 +30,13 @@ std::filesystem::path ReachCacheFile(const TRegion& region, int a);
 bool IsReachCacheValid(const TRegion& region, int a);
 
 // Distance classes of a on mapImg: copied from the cache when it is valid,
-// else painted (base map, classes, features on top) and stored in the cache.
-// While painting, status panel 1 names the work and the wait cursor shows;
-// both are restored on every exit. A cache that cannot be written is reported.
-void DrawReachMap(const TRegion& region, int a, TXYImage& mapImg, TXYImage& tempImg, TStatusPanels& status);
+// else painted (base map, classes, features on top) and stored in the cache,
+// by writer on its worker when one is given (it reports its own failures),
+// else here. While painting, status panel 1 names the work; it is cleared on
+// every exit. A cache or blank map that cannot be written is the failure
+// returned; the map is painted all the same.
+[[nodiscard]] TResult<> DrawReachMap(const TRegion& region, int a, TXYImage& mapImg, TXYImage& tempImg,
+                                     TStatusPanels& status, TMapCacheWriter* writer = nullptr);
 // The painting of DrawReachMap alone (classes, features on top), without files.
 void PaintReachMap(const TRegion& region, int a, TXYImage& mapImg);
 
@@ -47,7 +52,5 @@ double RegionKmPerPixel(const TRegion& region);
 
 // Radius in world units of a reach of km kilometres, as a single.
 float ReachRadius(int km, double kmPerPixel = KmPerPixel);
-// The red reach circle of km kilometres around a's centre (nothing when !show).
-void DrawReachCircle(const TRegion& region, int a, TXYImage& mapImg, bool show, int km);
 
 } // namespace tembrook

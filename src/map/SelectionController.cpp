@@ -8,53 +8,166 @@
 
 namespace tembrook {
 
-TSelectionController::TSelectionController(const TRegion& region, TXYImage& mapImg, TXYImage& tempImg, TStatusPanels& status,
-                         TBusinessLists& lists, QObject* parent)
+namespace {
+// The label sits beside its anchor: right of it and above.
+constexpr int LabelRight = 100;
+constexpr int LabelUp = 25;
+} // namespace
+
+TSelectionController::TSelectionController(const TRegion& region, TXYImage& mapImg, TXYImage& tempImg,
+                                           TStatusPanels& status, TBusinessLists& lists, QObject* parent)
     : QObject(parent), region(region), selection(region), mapImg(mapImg), tempImg(tempImg), status(status), lists(lists)
 {
+    state.View = mapImg.View();
 }
 
-void TSelectionController::ArrangeMap()
+// ---- controls --------------------------------------------------------------
+
+void TSelectionController::SetKindShown(int kind, bool shown)
 {
-    DrawBaseMap(region, mapImg, true);
-    MarkAll();
+    if (kind < 0 || kind >= KindCount || state.Kinds[static_cast<std::size_t>(kind)] == shown) return;
+    state.Kinds[static_cast<std::size_t>(kind)] = shown;
+    if (IsMunicipality(state.Shichoson))
+        WriteNearbyList();
+    else
+        MarkAll();
+    OptionChanged();
+}
+
+void TSelectionController::SetReachIndex(int index)
+{
+    index = std::clamp(index, 0, static_cast<int>(ReachThresholds.size()) - 1);
+    if (state.ReachIndex == index) return;
+    state.ReachIndex = index;
+    OptionChanged();
+}
+
+void TSelectionController::SetCircleShown(bool shown)
+{
+    if (state.Circle == shown) return;
+    state.Circle = shown;
+    OptionChanged();
+}
+
+void TSelectionController::SetNamesShown(bool shown)
+{
+    if (state.Names == shown) return;
+    state.Names = shown;
+    UpdateLabel();
+    emit StateChanged(state);
+}
+
+void TSelectionController::SetHarvestMap(const std::optional<THarvestMapOptions>& harvest)
+{
+    state.Mode = harvest ? TMapMode::Harvest : TMapMode::Reach;
+    if (harvest) state.Harvest = *harvest;
+    classesFor = -1;  // the predictions may have changed since
+    OptionChanged();
+}
+
+void TSelectionController::OptionChanged()
+{
+    RedrawMap();
+    emit StateChanged(state);
+}
+
+// ---- painting --------------------------------------------------------------
+
+void TSelectionController::ArrangeMap(double ratio)
+{
+    view.SetPictureSize(mapImg.Width(), mapImg.Height());
+    state.View = view.Screen(ratio);
+    mapImg.SetView(state.View);
+    classesFor = -1;  // painted anew at the new size
+    if (!IsMunicipality(state.Shichoson)) MarkAll();
+    RedrawMap();
+    UpdateLabel();
 }
 
 void TSelectionController::MarkAll()
 {
-    KojoMarkAll(region, mapImg, Options.KojoChecked, status);
+    // The count and the colour legend; the scene marks the businesses.
+    KojoMarkAll(region, state.Kinds, status, {});
+}
+
+void TSelectionController::PaintClassesLayer(bool blankFromFile)
+{
+    const int a = IsMunicipality(state.Shichoson) ? state.Shichoson : 0;
+    if (ClassesFit(a)) {
+        mapImg.Picture() = classes;
+        return;
+    }
+    if (state.Mode == TMapMode::Harvest) {
+        Scene().PaintClasses(mapImg);
+    } else {
+        const TResult<> painted = a != 0        ? DrawReachMap(region, a, mapImg, tempImg, status, cacheWriter.get())
+                                  : blankFromFile ? RestoreBlankMap(region, mapImg, tempImg)
+                                                  : DrawBaseMap(region, mapImg, true);
+        if (!painted) emit Warning(painted.Error());
+    }
+    classes = mapImg.Picture();
+    classesFor = a;
+    classesView = mapImg.View();
+    classesMode = state.Mode;
+    classesKm = state.Km();
+    classesHarvest = state.Harvest;
+}
+
+bool TSelectionController::ClassesFit(int a) const
+{
+    if (classesFor != a || classesView != mapImg.View() || classesMode != state.Mode ||
+        classes.size() != QSize(mapImg.Picture().width(), mapImg.Picture().height()))
+        return false;
+    // The harvest map outlines the reach; the distance classes do not depend on it.
+    return state.Mode == TMapMode::Reach || (classesKm == state.Km() && classesHarvest == state.Harvest);
 }
 
 void TSelectionController::RedrawMap()
 {
-    const int a = selection.ShichosonNo;
-    if (!IsMunicipality(a)) {
-        DrawBaseMap(region, mapImg, true);
-        MarkAll();
-        return;
-    }
-    DrawReachMap(region, a, mapImg, tempImg, status);
-    DrawReachCircle(region, a, mapImg, Options.CircleOn, KenikiKm());
-    // The nearest businesses of each kind, as the selection marked them.
-    KojoMarkNearest(region, selection.Rows, Options.KojoChecked, MapMarker(region, mapImg));
+    Repaint(false);
 }
 
-int TSelectionController::KenikiKm() const
+void TSelectionController::Repaint(bool blankFromFile)
 {
-    const int index = std::clamp(Options.KenikiIndex, 0, static_cast<int>(ReachThresholds.size()) - 1);
-    return ReachThresholds[static_cast<std::size_t>(index)];
+    mapImg.SetView(state.View);
+    PaintClassesLayer(blankFromFile);
+    Scene().PaintScreenOverlay(mapImg);
+    emit MapChanged();
 }
 
-TMapExportOptions TSelectionController::ExportOptions(const QDate& date) const
+// ---- view ------------------------------------------------------------------
+
+bool TSelectionController::ZoomAbout(QPointF at, double factor)
 {
-    TMapExportOptions o;
-    o.Shichoson = selection.ShichosonNo;
-    o.Km = KenikiKm();
-    o.Circle = Options.CircleOn;
-    o.Kinds = Options.KojoChecked;
-    o.Date = date;
-    return o;
+    if (!view.ZoomAbout(at, factor)) return false;
+    state.View = view.Screen(state.View.Ratio);
+    RedrawMap();
+    UpdateLabel();
+    emit StateChanged(state);
+    return true;
 }
+
+bool TSelectionController::PanBy(QPointF delta)
+{
+    if (!view.PanBy(delta)) return false;
+    state.View = view.Screen(state.View.Ratio);
+    RedrawMap();
+    UpdateLabel();
+    emit StateChanged(state);
+    return true;
+}
+
+bool TSelectionController::ResetView()
+{
+    if (!view.Reset()) return false;
+    state.View = view.Screen(state.View.Ratio);
+    RedrawMap();
+    UpdateLabel();
+    emit StateChanged(state);
+    return true;
+}
+
+// ---- selection -------------------------------------------------------------
 
 const TMapGeometry& TSelectionController::Geometry()
 {
@@ -78,40 +191,101 @@ void TSelectionController::SetInfo2PnlVisible(bool visible)
 void TSelectionController::SelectShichoson(int x, int y)
 {
     SelectNumber(HitTest(x, y));
+    ShowMouseInfo(x, y);  // the label stays with the pointer
+}
+
+void TSelectionController::WriteNearbyList()
+{
+    KojoBlocks(region, selection.Rows, lists, state.Kinds, {});
 }
 
 void TSelectionController::SelectNumber(int a)
 {
     selection.Select(region, a);
     a = selection.ShichosonNo;
+    state.Shichoson = a;
+    state.Marked.clear();
     if (a == 0) {
         SetInfo2PnlVisible(false);
         lists.SetInfo3PnlVisible(false);
-        RestoreBlankMap(region, mapImg, tempImg);
+        Repaint(true);  // the stored blank map
         MarkAll();
         emit SelectionChanged(0);
         return;
     }
-    DrawReachMap(region, a, mapImg, tempImg, status);
-    DrawReachCircle(region, a, mapImg, Options.CircleOn, KenikiKm());
-    InfoMem.SetLine(0, QStringLiteral("選択された市町村： ") + region.ShichosonData[static_cast<std::size_t>(a)].Name);
+    RedrawMap();
+    const TShichoson& s = region.ShichosonData[static_cast<std::size_t>(a)];
+    InfoMem.SetLine(0, QStringLiteral("選択された市町村： ") + s.Name);
     lists.SetInfo3PnlVisible(false);
-    KojoBlocks(region, selection.Rows, lists, Options.KojoChecked, MapMarker(region, mapImg));
+    WriteNearbyList();
     SetInfo2PnlVisible(true);
+    // Chosen by name as well as by a click: the status bar and the label name it.
+    status.Set(0, QStringLiteral(" 市町村名: ") + QString::number(a) + QStringLiteral(" ") + s.Name);
+    PlaceLabel(a, static_cast<float>(s.CenterX), static_cast<float>(s.CenterY));
     emit SelectionChanged(a);
 }
+
+void TSelectionController::WriteCachesOnWorker()
+{
+    if (cacheWriter) return;
+    cacheWriter = std::make_unique<TMapCacheWriter>();
+    connect(cacheWriter.get(), &TMapCacheWriter::Failed, this, &TSelectionController::Warning);
+}
+
+void TSelectionController::WaitForCacheWrites()
+{
+    if (cacheWriter) cacheWriter->WaitIdle();
+}
+
+TKojoMarker TSelectionController::Marker()
+{
+    return [this](int no, int kind) {
+        if (!IsMunicipality(no)) return;
+        state.Marked.push_back({no, kind});
+        KojoMark(region, mapImg, no, kind);
+        emit MapChanged();
+    };
+}
+
+// ---- hover and label ----------------------------------------------------------
 
 TMouseLabel TSelectionController::ShowMouseInfo(int x, int y)
 {
     TMouseLabel label;
-    label.Top = y - 25;
-    label.Left = x + 100;
+    label.Top = y - LabelUp;
+    label.Left = x + LabelRight;
     const int m = HitTest(x, y);
     QString text = m > 0 ? region.ShichosonData[static_cast<std::size_t>(m)].Name : QString();
-    if (Options.MouseOn) label.Caption = text;
+    if (state.Names) label.Caption = text;
     if (m > 0) text = QString::number(m) + QStringLiteral(" ") + text;
     status.Set(0, text.isEmpty() ? QStringLiteral(" 市町村の指定: マウスでクリック") : QStringLiteral(" 市町村名: ") + text);
+    labelShichoson = m;
+    labelX = Geometry().WorldX(x);
+    labelY = Geometry().WorldY(y);
+    labelPlaced = true;
+    emit LabelChanged(label);
     return label;
+}
+
+void TSelectionController::PlaceLabel(int m, float x, float y)
+{
+    labelShichoson = m;
+    labelX = x;
+    labelY = y;
+    labelPlaced = true;
+    UpdateLabel();
+}
+
+void TSelectionController::UpdateLabel()
+{
+    if (!labelPlaced) return;
+    TMouseLabel label;
+    const TMapGeometry& g = Geometry();
+    label.Left = g.PixelX(labelX) + LabelRight;
+    label.Top = g.PixelY(labelY) - LabelUp;
+    if (state.Names && IsMunicipality(labelShichoson))
+        label.Caption = region.ShichosonData[static_cast<std::size_t>(labelShichoson)].Name;
+    emit LabelChanged(label);
 }
 
 } // namespace tembrook

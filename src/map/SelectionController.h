@@ -3,70 +3,91 @@
 #include "business/Kojo.h"
 #include "business/Selection.h"
 #include "canvas/XYImage.h"
-#include "map/MapExport.h"
+#include "map/MapCacheWriter.h"
+#include "map/MapScene.h"
 #include "map/MapSetup.h"
+#include "map/MapState.h"
+#include "map/MapView.h"
 #include "model/Region.h"
 #include "platform/LineText.h"
 #include "platform/StatusPanels.h"
 
+#include <QImage>
 #include <QObject>
+#include <QPointF>
 #include <QString>
+#include <memory>
 #include <optional>
 
 namespace tembrook {
 
-// The states of the map's option controls, read at the next selection, hover
-// or overlay (changing them has no immediate effect).
-struct TMapOptions {
-    TKindChecks KojoChecked{true, true, true, true, true}; // Kojo0CB .. Kojo4CB
-    int KenikiIndex = 1;                                   // KenikiRG: 0 "50km", 1 "100km", 2 "150km"
-    bool CircleOn = true;                                  // CircleCB
-    bool MouseOn = true;                                   // MouseCB
-};
-
-// Where the hover label goes and what it says (main-window client pixels).
+// Where the name label goes and what it says (map picture pixels, before the
+// window's offset of the label from its anchor: Left = x + 100, Top = y - 25).
 struct TMouseLabel {
     QString Caption;
     int Left = 0;
     int Top = 0;
+    friend bool operator==(const TMouseLabel&, const TMouseLabel&) = default;
 };
 
-// The main window's selection controller, without widgets: it owns the
-// selection of a municipality and the business lists sorted from it, and
-// paints what follows from them on the map pictures (reach map, circle,
-// markers, the all-business overlay) and the hover texts. The window mirrors the
-// panels' visibility and the texts into its controls through the signals and
-// only forwards mouse positions and option states.
+// The main window's selection controller, without widgets. It owns the map
+// state (selection, options, view) and the business lists sorted from the
+// selection, and paints the map picture from them through the map scene.
+// Controls change the state through the setters, each of which repaints the
+// map at once; the window mirrors panels, texts and the label through the
+// signals and shows the picture on MapChanged.
 class TSelectionController : public QObject {
     Q_OBJECT
 public:
     TSelectionController(const TRegion& region, TXYImage& mapImg, TXYImage& tempImg, TStatusPanels& status,
-                TBusinessLists& lists, QObject* parent = nullptr);
-
-    TMapOptions Options;
+                         TBusinessLists& lists, QObject* parent = nullptr);
 
     // InfoMem: the hidden selection memo (line 0 names the selection).
     TLineText InfoMem{8, {QStringLiteral("選択された市町村："), QString(), QStringLiteral("    表示する情報は未検討"),
                           QString(), QString(), QString(), QString(), QString()}};
     bool Info2PnlVisible() const { return info2PnlVisible; }
 
+    // What the map shows now.
+    const TMapState& State() const { return state; }
     // The selected municipality (0 = none) and the business rows measured from
     // it, which the lists, markers, tips and exports show.
     const TSelection& Selection() const { return selection; }
     int ShichosonNo() const { return selection.ShichosonNo; }
+    // The scene of the state, for export, print and report (the lists are the selection's).
+    TMapScene Scene() const { return TMapScene(region, state, &selection.Rows); }
+    // Radius in km of the reach circle and the distance limits.
+    int KenikiKm() const { return state.Km(); }
 
-    // Start-up and every resize: base map, centres, overlay of every checked kind.
-    void ArrangeMap();
+    // ---- the controls ----
+    void SetKindShown(int kind, bool shown);  // Kojo0CB .. Kojo4CB: map and nearby list follow
+    void SetReachIndex(int index);            // KenikiRG item 0..2
+    void SetCircleShown(bool shown);          // CircleCB
+    void SetNamesShown(bool shown);           // MouseCB
+    // The areas coloured by the predicted logs of every municipality as the
+    // region holds them now (the harvest map), or by road distance again
+    // (nullopt). Called again after new predictions to repaint them.
+    void SetHarvestMap(const std::optional<THarvestMapOptions>& harvest);
+
+    // Start-up and every resize: the map painted anew at mapImg's size with
+    // the picture ratio (device pixels per screen pixel), keeping the
+    // selection, the options and the view's place.
+    void ArrangeMap(double ratio = 1);
     // Markers of every business of the checked kinds and the status texts.
     void MarkAll();
-    // The map painted again as it shows now (after the view zoomed or moved):
-    // the selection's classes, circle and nearest businesses, or the base map
-    // with every business. Lists, texts and files stay as they are.
+    // The map painted again from the state; lists, texts and files stay as they are.
     void RedrawMap();
 
-    // A press on the map at pixel (x, y) of MapImg, any button.
+    // Zoom and pan (picture pixels); false when nothing changed.
+    bool ZoomAbout(QPointF at, double factor);
+    bool PanBy(QPointF delta);
+    bool ResetView();
+    bool IsWholeView() const { return view.IsWhole(); }
+    double Zoom() const { return view.Zoom(); }
+
+    // A left click on the map at pixel (x, y) of MapImg.
     void SelectShichoson(int x, int y);
-    // The selection of municipality a (0 clears it), as a click on it does.
+    // The selection of municipality a (0 clears it), as a click on it does;
+    // the status bar and the label name it.
     void SelectNumber(int a);
 
     // A move over the map at pixel (x, y): hover texts (status panel 0) and the label.
@@ -75,30 +96,70 @@ public:
     // Municipality under pixel (x, y) of MapImg at its current size.
     int HitTest(int x, int y);
 
-    // Radius in km chosen by Options.KenikiIndex.
-    int KenikiKm() const;
+    // Marks a business on the map as the lists do (kept until the next selection).
+    TKojoMarker Marker();
 
-    // What an export or print of the map shows now, titled with date.
-    TMapExportOptions ExportOptions(const QDate& date) const;
+    // Reach-map caches are then encoded and written on a worker thread (the
+    // program); without this they are written before a selection returns.
+    void WriteCachesOnWorker();
+    // Blocks until the cache writes asked for are done (tests, benchmarks).
+    void WaitForCacheWrites();
 
 signals:
     // The last step of every selection, once each (no = 0 when it was cleared):
     // the window runs the harvest prediction and follows with its windows.
     void SelectionChanged(int no);
     void Info2PnlVisibleChanged(bool visible);
+    // The map picture was painted anew: show it.
+    void MapChanged();
+    // The name label moved or changed its text.
+    void LabelChanged(const TMouseLabel& label);
+    // An option or the view changed (not the selection: SelectionChanged).
+    void StateChanged(const TMapState& state);
+    // Something the user should know (a cache picture that could not be
+    // written); the map goes on. The window shows it, the batch prints it.
+    void Warning(const QString& message);
 
 private:
     void SetInfo2PnlVisible(bool visible);
     const TMapGeometry& Geometry();
+    // The nearby list written anew for the shown kinds.
+    void WriteNearbyList();
+    // The label anchored at world point (x, y) naming municipality m.
+    void PlaceLabel(int m, float x, float y);
+    void UpdateLabel();
+    // The classes layer of the selection on mapImg: the kept picture when it
+    // still fits, else from the cache or the raster (and kept); without a
+    // selection the stored blank map when blankFromFile.
+    void PaintClassesLayer(bool blankFromFile);
+    void Repaint(bool blankFromFile);
+    void OptionChanged();
+
+    // Whether the kept classes picture shows what the state asks for.
+    bool ClassesFit(int a) const;
 
     const TRegion& region;
     TSelection selection;
+    TMapState state;
+    TMapView view;
     TXYImage& mapImg;
     TXYImage& tempImg;
     TStatusPanels& status;
     TBusinessLists& lists;
     std::optional<TMapGeometry> geometry;
+    std::unique_ptr<TMapCacheWriter> cacheWriter;
     bool info2PnlVisible = false;
+    // The classes layer as last painted, and what it was painted for.
+    QImage classes;
+    int classesFor = -1;
+    TScreenView classesView;
+    TMapMode classesMode = TMapMode::Reach;
+    int classesKm = 0;  // the harvest map's reach outline
+    THarvestMapOptions classesHarvest;
+    // The label's municipality and world anchor.
+    int labelShichoson = 0;
+    float labelX = 0, labelY = 0;
+    bool labelPlaced = false;
 };
 
 } // namespace tembrook

@@ -2,6 +2,7 @@
 #include "platform/FixedArray.h"
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -160,6 +161,9 @@ struct TRegion {
     TKukanKyori Kukankyori;
     TKojo Kojo{};
     bool RestrictedMode = false;
+    // What loading found wrong but could go on from, in the order found, for
+    // the program or the batch command to show (loaders never show anything).
+    QStringList LoadWarnings;
 
     TShichosonData ShichosonData{};
     TCatalog Catalog;

@@ -2,7 +2,6 @@
 
 #include "model/FileError.h"
 #include "model/RegionDeclaration.h"
-#include "platform/Message.h"
 #include "platform/NumberStream.h"
 #include "platform/TextFile.h"
 
@@ -69,11 +68,11 @@ QStringList ReadLinesOrFail(const TRegion& region, const char* fileName)
 // A table ends at its first short line. When anything but blank lines follows,
 // the file holds more than was read (garbage, a binary file, a damaged line):
 // say so once, naming the first line not read. An empty table stays legal.
-void WarnUnreadLines(const char* fileName, const QStringList& lines, qsizetype stop)
+void WarnUnreadLines(TRegion& region, const char* fileName, const QStringList& lines, qsizetype stop)
 {
     for (qsizetype i = stop; i < lines.size(); ++i) {
         if (lines[i].trimmed().isEmpty()) continue;
-        ShowMessage(QStringLiteral("ファイル \"%1\" は %2 行目で項目が足りないため, そこから先を読みませんでした.")
+        region.LoadWarnings << (QStringLiteral("ファイル \"%1\" は %2 行目で項目が足りないため, そこから先を読みませんでした.")
                         .arg(QString::fromLatin1(fileName))
                         .arg(stop + 1));
         return;
@@ -122,7 +121,7 @@ void LoadShichosonName(TRegion& region)
         const QStringList f = SplitCsv(lines[i]);
         at.NeedFields(f.size(), 2);
         if (at.Integer(f[0]) != i)
-            ShowMessage(QStringLiteral("ファイル \"ShichosonName.csv\" の書式が不適切です."));
+            region.LoadWarnings << QStringLiteral("ファイル \"ShichosonName.csv\" の書式が不適切です.");
         region.ShichosonData[i].Name = f[1];
         region.ShichosonData[i].Chiishisu = 17;
     }
@@ -202,7 +201,7 @@ void LoadShichosonData(TRegion& region, TStatusPanels& status)
         at.AtIndex(line);
         f.Split(lines[line]);
         if (f.size() < 7) { // an empty or short line ends the table
-            WarnUnreadLines(file, lines, line);
+            WarnUnreadLines(region, file, lines, line);
             break;
         }
         const int a = at.Integer(f[0]);
@@ -262,7 +261,7 @@ void LoadCatalog(TRegion& region, TStatusPanels& status)
         at.AtIndex(k);
         const QStringList f = SplitCsv(lines[k]);
         if (f.size() < 15) {
-            WarnUnreadLines(file, lines, k);
+            WarnUnreadLines(region, file, lines, k);
             break;
         }
         if (k > MaxCatalogs) at.TooMany("カタログ数", MaxCatalogs);
@@ -288,7 +287,7 @@ void LoadKojo(TRegion& region)
         at.AtIndex(line);
         const QStringList f = SplitCsv(lines[line]);
         if (f.size() < 29) {
-            WarnUnreadLines(file, lines, line);
+            WarnUnreadLines(region, file, lines, line);
             break;
         }
         const int kind = at.Integer(f[0]);
@@ -300,7 +299,7 @@ void LoadKojo(TRegion& region)
         spec.Name = f[3];
         spec.Line = static_cast<int>(line);
         const int m = names.Find(f[4]);
-        if (m == 0) ShowMessage(QStringLiteral("AreaNo Over ") + f[4]);
+        if (m == 0) region.LoadWarnings << QStringLiteral("AreaNo Over ") + f[4];
         spec.ShichosonNo = m; // 0: no municipality; distances treat it as unreachable
         spec.ShinkokyokuNo = shinkokyoku;
         spec.Shozaichi = f[5];

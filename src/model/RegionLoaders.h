@@ -6,8 +6,8 @@ namespace tembrook {
 
 // Loaders of the region files, run once at start-up in this order. Each reads
 // its file from region.Dir. A broken file throws FileError naming it; the
-// non-fatal notices ("AreaNo Over ", the name-file format warning) go through
-// ShowMessage. Loaders that report a count write it to status panel 2.
+// non-fatal notices ("AreaNo Over ", the name-file format warning, a table that
+// stops early) go to region.LoadWarnings. Loaders that report a count write it to status panel 2.
 void LoadShichosonName(TRegion& region);
 void LoadShichosonCode(TRegion& region);
 void LoadNoki(TRegion& region);

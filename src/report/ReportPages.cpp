@@ -96,17 +96,18 @@ double TitleBlock(TReportCanvas& c, const TReport& r)
 double MapBlock(TReportCanvas& c, const TReport& r, double y)
 {
     y = Heading(c, y, QStringLiteral("到達圏の地図（道路距離 %1km 圏）").arg(r.Options.Km));
-    TMapExportOptions options;
-    options.Shichoson = r.No;
-    options.Km = r.Options.Km;
-    options.Date = r.Options.Date;
-    const TDrawingPage page = MapPage(*r.Region, options);
+    TMapState state;
+    state.Shichoson = r.No;
+    state.ReachIndex = static_cast<int>(std::find(ReachThresholds.begin(), ReachThresholds.end(), r.Options.Km) -
+                                        ReachThresholds.begin());
+    const TMapScene scene(*r.Region, state);
+    const TDrawingPage page = MapPage(scene);
     const QSizeF box(Width, Width * page.PageMm.height() / page.PageMm.width());
     const auto boundaries = r.Boundaries;
-    const TRegion& region = *r.Region;
+    const QDate date = r.Options.Date;
     c.Picture(QRectF(QPointF(Left, y), box),
-              VectorPicture(c, box, page, [&region, options, boundaries](TDrawPass& pass) {
-                  DrawMapPage(pass, region, options, boundaries.get());
+              VectorPicture(c, box, page, [&scene, date, boundaries](TDrawPass& pass) {
+                  scene.PaintPage(pass, date, boundaries.get());
               }));
     return y + box.height() + 3;
 }

@@ -12,6 +12,7 @@
 #include "members/BuzaiForm.h"
 #include "canvas/XYImageView.h"
 #include "export/TableChartForm.h"
+#include "harvest/HarvestRunner.h"
 #include "harvest/PredictHarvest.h"
 #include "map/RegionLoad.h"
 #include "platform/FileWrite.h"
@@ -19,6 +20,8 @@
 #include "platform/Message.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QRadioButton>
 #include <QFile>
 #include <QFrame>
 #include <QCompleter>
@@ -28,6 +31,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace tembrook {
@@ -140,6 +144,51 @@ TEST_F(MainFormTest, ResizeScalesTheMapAndKeepsTheSelectionPanels)
     EXPECT_EQ(form->MapImg->width(), 696);
     EXPECT_EQ(form->MapImg->Image().Picture().width(), 696);
     EXPECT_EQ(form->Info2Pnl->x(), 814);
+    // The map keeps showing the selection (its own colour), not the base map.
+    EXPECT_EQ(form->Session().ShichosonNo(), 90);
+    const QImage shown = form->MapImg->Image().Picture();
+    int selected = 0;
+    for (int y = 0; y < shown.height(); y += 2)
+        for (int x = 0; x < shown.width(); x += 2) selected += (shown.pixel(x, y) & 0xFFFFFF) == 0x77FF77u;
+    EXPECT_GT(selected, 20);
+    EXPECT_EQ(form->MouseLbl->text(), form->Region().ShichosonData[90].Name);
+}
+
+// A right click, single or double, never selects: the double one shows the whole region.
+TEST_F(MainFormTest, RightClicksNeverSelect)
+{
+    form->show();
+    QApplication::processEvents();
+    Click(90);
+    QPoint other;
+    for (int y = 0; y < form->MapImg->height() && other.isNull(); y += 3)
+        for (int x = 0; x < form->MapImg->width(); x += 3)
+            if (form->Session().HitTest(x, y) == 42) {
+                other = QPoint(x, y);
+                break;
+            }
+    ASSERT_FALSE(other.isNull());
+    QTest::mouseClick(form->MapImg, Qt::RightButton, {}, other);
+    QTest::mouseDClick(form->MapImg, Qt::RightButton, {}, other);
+    EXPECT_EQ(form->Session().ShichosonNo(), 90);
+    QTest::mouseClick(form->MapImg, Qt::LeftButton, {}, other);
+    EXPECT_EQ(form->Session().ShichosonNo(), 42);
+}
+
+// The check boxes and the radius act at once, without another click.
+TEST_F(MainFormTest, OptionsApplyAtOnce)
+{
+    Click(90);
+    const QImage before = form->MapImg->Image().Picture().copy();
+    form->CircleCB->setChecked(false);
+    EXPECT_FALSE(form->Session().State().Circle);
+    EXPECT_FALSE(form->MapImg->Image().Picture() == before);
+    form->KojoCB[0]->setChecked(false);
+    EXPECT_FALSE(form->Info2Mem->toPlainText().contains(QStringLiteral("製材 （水色）")));
+    form->KenikiItems[2]->setChecked(true);
+    EXPECT_EQ(form->Session().State().Km(), 150);
+    form->MouseCB->setChecked(false);
+    EXPECT_TRUE(form->MouseLbl->text().isEmpty());
 }
 
 TEST_F(MainFormTest, SmallestWindowReachesEveryButtonAndStatusPanel)
@@ -196,6 +245,8 @@ TEST_F(MainFormTest, SearchBoxSelectsAsAClickWould)
 
     emit completer->activated(name);
     EXPECT_EQ(form->Session().ShichosonNo(), 42);
+    EXPECT_EQ(form->InfoSBPanels[0]->text(), QStringLiteral(" 市町村名: 42 ") + name);
+    EXPECT_EQ(form->MouseLbl->text(), name);
     EXPECT_TRUE(form->Info2Pnl->isVisibleTo(form.get()));
     EXPECT_EQ(form->Info2Mem->toPlainText(), nearby);
     EXPECT_TRUE(form->MapImg->Image().Picture() == clicked);
@@ -297,9 +348,15 @@ TEST_F(MainFormTest, HarvestChartFollowsEverySelection)
                 EXPECT_EQ(table.Rows[static_cast<std::size_t>(d)][static_cast<std::size_t>(s + 1)].Number,
                           form->Region().ShichosonData[static_cast<std::size_t>(no)].KeibetsuNum[s][d]);
     };
+    const auto predicted = [this] {
+        form->Harvest().WaitIdle();
+        QApplication::processEvents();
+    };
+    predicted();
     shows(7);
     EXPECT_EQ(form->HarvestChart->Table().Rows[3][2].Number, 7103);
     form->SelectNumber(12);
+    predicted();
     shows(12);
     form->SelectNumber(0); // cleared: the chart does not keep the last municipality's logs
     shows(0);

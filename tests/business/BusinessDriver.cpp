@@ -109,7 +109,7 @@ int main(int argc, char** argv)
     QObject::connect(&lists, &TBusinessLists::Info3PnlVisibleChanged, info3Pnl, &QWidget::setVisible);
 
     TListClick listClick = [&](TBusinessBox box, int line) {
-        KojoSelect(*region, session.Selection().Rows, lists, box, line, session.Options.KenikiIndex, mapImg);
+        KojoSelect(*region, session.Selection().Rows, lists, box, line, session.State().ReachIndex, session.Marker());
         showMap();
     };
     QObject::connect(info2Mem, &TLineTextView::LineClicked, [&](int line) { listClick(TBusinessBox::Info2Mem, line); });
@@ -149,7 +149,7 @@ int main(int argc, char** argv)
     ClickLine(*info2Mem, 2);  // the second sawmill
     Shot("entry-details");
 
-    session.Options.KenikiIndex = 2;  // 150 km: a longer list in the window
+    session.SetReachIndex(2);  // 150 km: a longer list in the window
     ClickLine(*info2Mem, 15);  // the precut block header
     Shot("precut-window");
 

@@ -254,38 +254,6 @@ TEST(KojoMarkAll, CountsCheckedKindsAndMarksInMunicipalityOrder)
     EXPECT_TRUE(marks.Marks.empty());
 }
 
-// ---- The marker on the map picture ----
-
-TEST(KojoMark, DrawsTheKindColourAtItsCornerAndNothingOutsideTheRegion)
-{
-    auto region = MakeRegion();
-    region->ShichosonData[1].CenterX = 900;
-    region->ShichosonData[1].CenterY = 900;
-    TXYImage map(768, 768);
-    map.InitGraph(A4_);
-    map.Picture().fill(Qt::white);
-    const QImage blank = map.Picture().copy();
-
-    KojoMark(*region, map, 0, 0);  // no municipality: no centre to read
-    EXPECT_EQ(map.Picture(), blank);
-
-    KojoMark(*region, map, 1, 4);  // forest cooperative: red, offset (-11, +11)
-    const QImage& picture = map.Picture();
-    const int x = map.PixelX(900 - 11);
-    const int y = map.PixelY(900 + 11);
-    EXPECT_EQ(picture.pixel(x, y) & 0xFFFFFF, JwColorRgb(RED_) & 0xFFFFFF);
-    // Only the dot around the offset position changed.
-    int changed = 0, farAway = 0;
-    for (int py = 0; py < picture.height(); ++py)
-        for (int px = 0; px < picture.width(); ++px)
-            if (picture.pixel(px, py) != blank.pixel(px, py)) {
-                ++changed;
-                if (std::abs(px - x) > 12 || std::abs(py - y) > 12) ++farAway;
-            }
-    EXPECT_GT(changed, 20);
-    EXPECT_EQ(farAway, 0);
-}
-
 } // namespace
 } // namespace tembrook::test
 

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QTemporaryDir>
+#include <thread>
 #include <gtest/gtest.h>
 
 using namespace tembrook;
@@ -95,7 +96,7 @@ TEST(DrawPass, RecordingFeedsTheDrawingFileAndDxfTheSameElements)
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
     EXPECT_EQ(jwc.size(), 4725 + 22 * 6 + 32 + 24 * 2 + 12 + drawing.TextBytes());
 
-    const float scale = SharedGraphState().JwcScale;  // drawing units per sheet mm
+    const float scale = image.State().JwcScale;  // drawing units per sheet mm
     std::vector<TDxfDrawing::TElement> lines, texts;
     int circles = 0, points = 0;
     for (const auto& e : dxf.Elements()) {
@@ -183,3 +184,50 @@ TEST(DrawingExport, FailedWriteLeavesNoFileAndSaysWhy)
 }
 
 } // namespace
+
+// The drawing state belongs to the pass: a drawing on another image inside a
+// map pass, or a second pass on the same image, leaves the map's mapping alone.
+TEST(DrawPass, NestedPassesKeepTheirOwnState)
+{
+    constexpr TPassWindow MapLike{0, 0, 1799, 1799, -148.5f, -148.5f, 148.5f, 148.5f};
+    TXYImage map(768, 768), chart(675, 240);
+    TDrawPass mapPass(map, A4_, MapLike);
+    map.SetLineColor(RED_);
+    EXPECT_EQ(map.PixelX(1799), 768);
+    {
+        TDrawPass chartPass(chart, A4_, ChartLike);
+        EXPECT_EQ(chart.PixelX(105), 337);
+        EXPECT_EQ(map.PixelX(1799), 768);
+        TDrawPass inner(map, A4_, ChartLike);
+        EXPECT_EQ(map.PixelX(105), 384);  // the inner window's middle: the sheet's centre
+        EXPECT_EQ(map.State().LineColor, BLACK_);
+    }
+    EXPECT_EQ(map.PixelX(1799), 768);
+    EXPECT_EQ(map.State().LineColor, RED_);
+    EXPECT_TRUE(map.State().GraphOpen);
+}
+
+// Recorded drawings on worker threads come out as the same one drawn alone.
+TEST(DrawPass, PassesOnSeveralThreadsDrawAsOneAlone)
+{
+    const auto draw = [] {
+        TXYImage image(675, 240);
+        std::pair<QImage, QByteArray> out;
+        {
+            TDrawPass pass(image, A4_, ChartLike, nullptr);
+            for (int i = 0; i < 20; ++i) Sample(pass.Image());
+            out.second = pass.DrawingFileBytes();
+        }
+        out.first = image.Picture();
+        return out;
+    };
+    const auto alone = draw();
+    std::vector<std::pair<QImage, QByteArray>> results(4);
+    std::vector<std::thread> threads;
+    for (auto& result : results) threads.emplace_back([&result, &draw] { result = draw(); });
+    for (auto& t : threads) t.join();
+    for (const auto& result : results) {
+        EXPECT_EQ(result.first, alone.first);
+        EXPECT_EQ(result.second, alone.second);
+    }
+}

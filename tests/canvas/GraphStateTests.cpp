@@ -175,17 +175,3 @@ TEST(GraphState, DegenerateWorldThrowsAndKeepsTheMapping)
     EXPECT_THROW(fresh.Viewport(0, 0, 1, 1), std::domain_error);
 }
 
-TEST(GraphState, SharedByEveryImage)
-{
-    TXYImage map(768, 768), chart(675, 240);
-    test::MapSetUp(map);
-    EXPECT_EQ(chart.PixelX(1799), 768);  // the chart sees the map's window
-    chart.InitGraph(A4_);
-    chart.World(0, 0, 210, 80);
-    chart.Viewport(-290, -100, 290, 100);
-    EXPECT_EQ(map.PixelX(105), 337);
-    EXPECT_EQ(&SharedGraphState(), &SharedGraphState());
-    EXPECT_THROW(map.World(1, 1, 1, 2), std::domain_error);
-    EXPECT_EQ(map.PixelX(105), 337);
-    EXPECT_EQ(map.GetMaxX(), 210.0f);
-}

@@ -27,7 +27,7 @@ protected:
         std::ifstream in(Path(name).toStdString(), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
-    const TJwcDrawing& Drawing() const { return SharedGraphState().Drawing; }
+    const TJwcDrawing& Drawing() const { return image.State().Drawing; }
 
     QTemporaryDir dir;
     TXYImage image{768, 768};
@@ -45,8 +45,8 @@ TEST_F(JwcRecording, EmptyDrawingFile)
     // The default memo: 27 bytes, a half-width space and two full-width spaces.
     EXPECT_EQ(Hex(f.substr(40, 32)),
               "81 73 82 66 82 92 82 81 82 90 82 88 82 89 82 83 81 74 20 8F 6F 97 CD 90 7D 96 CA 20 81 40 81 40");
-    EXPECT_FALSE(SharedGraphState().ListsReady);
-    EXPECT_FALSE(SharedGraphState().Recording);
+    EXPECT_FALSE(image.State().ListsReady);
+    EXPECT_FALSE(image.State().Recording);
 }
 
 TEST_F(JwcRecording, LineOfTheWorkedExample)
@@ -71,7 +71,7 @@ TEST_F(JwcRecording, RectangleIsFourLinesAndPointIsOnePoint)
     image.Point(1, 2);
     const auto& lines = Drawing().Lines();
     ASSERT_EQ(lines.size(), 4u);
-    const TGraphState& s = SharedGraphState();
+    const TGraphState& s = image.State();
     const float x0 = s.JwcX(0), y0 = s.JwcY(0), x1 = s.JwcX(10), y1 = s.JwcY(5);
     const float expected[4][4] = {{x0, y0, x1, y0}, {x1, y0, x1, y1}, {x1, y1, x0, y1}, {x0, y1, x0, y0}};
     for (int i = 0; i < 4; ++i) {
@@ -95,7 +95,7 @@ TEST_F(JwcRecording, CircleInDrawingUnits)
     image.Circle(50, 50, 10, 20);
     ASSERT_EQ(Drawing().Circles().size(), 1u);
     const TJwcCircle& c = Drawing().Circles()[0];
-    const float scale = SharedGraphState().JwcScale;
+    const float scale = image.State().JwcScale;
     EXPECT_FLOAT_EQ(c.Rx, 10 * scale);
     EXPECT_EQ(c.Flattening, 15000);
     EXPECT_EQ(c.Layer, 6);
@@ -135,7 +135,7 @@ TEST_F(JwcRecording, FixedLayerAndBackToAutomatic)
     EXPECT_EQ(Drawing().Texts()[0].Layer, 5);
     for (int layer : {-1, 16, 99}) {
         image.SetJwcLayer(layer);
-        EXPECT_EQ(SharedGraphState().JwcLayer, 16);
+        EXPECT_EQ(image.State().JwcLayer, 16);
         image.Line(0, 0, 1, 1);
         EXPECT_EQ(Drawing().Lines().back().Layer, 1);
     }
@@ -175,7 +175,7 @@ TEST_F(JwcRecording, InitGraphDiscardsUnwrittenElements)
     image.Line(0, 0, 1, 0);
     image.InitGraph(A4_);
     image.SetJwc(Path("T.JWC"), QString());
-    EXPECT_FALSE(SharedGraphState().GraphOpen);
+    EXPECT_FALSE(image.State().GraphOpen);
     image.Line(0, 1, 1, 1);  // no graph on the drawing-file device: nothing to record into
     EXPECT_TRUE(Drawing().Lines().empty());
     EXPECT_FALSE(std::filesystem::exists(Path("T.JWC").toStdString()));
@@ -205,14 +205,14 @@ TEST_F(JwcRecording, UnwritableFileThrowsAndLosesNothing)
     image.Line(0, 0, 1, 1);
     EXPECT_THROW(image.CloseGraph(), TJwcWriteError);
     EXPECT_FALSE(std::filesystem::exists(bad.toStdString()));
-    EXPECT_TRUE(SharedGraphState().GraphOpen);
+    EXPECT_TRUE(image.State().GraphOpen);
     EXPECT_EQ(Drawing().Lines().size(), 1u);
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());  // no temporary left behind
 
     image.SetJwc(Path("T.JWC"), QString());  // a caller can retry elsewhere
     image.CloseGraph();
     EXPECT_EQ(Written().size(), 4725u + 22);
-    EXPECT_FALSE(SharedGraphState().GraphOpen);
+    EXPECT_FALSE(image.State().GraphOpen);
 }
 
 TEST_F(JwcRecording, FailedWriteLeavesAnExistingFileAlone)

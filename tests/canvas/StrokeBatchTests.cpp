@@ -94,7 +94,7 @@ TEST_P(StrokeBatchMap, SamePixelsAsLines)
 
     BeginMap(byLine, c.PenMm);
     PaintRaster(byLine, c.Colouring);
-    const float endX = SharedGraphState().CurX, endY = SharedGraphState().CurY;
+    const float endX = byLine.State().CurX, endY = byLine.State().CurY;
     const QColor endPen = byLine.Pen().color();
 
     BeginMap(byBatch, c.PenMm);
@@ -102,8 +102,8 @@ TEST_P(StrokeBatchMap, SamePixelsAsLines)
         TStrokeBatch batch(byBatch);
         PaintRaster(batch, c.Colouring);
     }
-    EXPECT_EQ(SharedGraphState().CurX, endX);
-    EXPECT_EQ(SharedGraphState().CurY, endY);
+    EXPECT_EQ(byBatch.State().CurX, endX);
+    EXPECT_EQ(byBatch.State().CurY, endY);
     EXPECT_EQ(byBatch.Pen().color(), endPen);
     ASSERT_EQ(byBatch.Picture().size(), byLine.Picture().size());
     int differing = 0;
@@ -164,9 +164,9 @@ TEST(StrokeBatch, RecordsLikeLinesWhileRecording)
         batch.Line(0, 0, 1, 0);
         batch.Line(0, 1, 1, 1);
     }
-    ASSERT_EQ(SharedGraphState().Drawing.Lines().size(), 2u);
-    EXPECT_EQ(SharedGraphState().Drawing.Lines()[1].Color, GREEN_);
-    EXPECT_EQ(SharedGraphState().LineColor, GREEN_);
+    ASSERT_EQ(img.State().Drawing.Lines().size(), 2u);
+    EXPECT_EQ(img.State().Drawing.Lines()[1].Color, GREEN_);
+    EXPECT_EQ(img.State().LineColor, GREEN_);
     img.InitGraph(A4_);
 }
 

@@ -12,10 +12,7 @@ namespace {
 
 constexpr QRgb White = 0xFFFFFFFF;
 
-class XYImageTest : public ::testing::Test {
-protected:
-    TGraphState& State() { return SharedGraphState(); }
-};
+class XYImageTest : public ::testing::Test {};
 
 // Bounding box of the pixels that are not white.
 QRect Inked(const QImage& img, QRgb background = White)
@@ -44,18 +41,18 @@ TEST_F(XYImageTest, InitGraphSizesThePictureAndSetsDefaults)
     img.InitGraph(A3_);
     EXPECT_EQ(img.Picture().size(), QSize(320, 240));
     EXPECT_EQ(img.Picture().format(), QImage::Format_RGB32);
-    EXPECT_FALSE(State().GraphOpen);
-    EXPECT_EQ(State().LineColor, BLACK_);
-    EXPECT_EQ(State().LineStyle, SOLID_);
-    EXPECT_EQ(State().LineWidth, 1.0f);
-    EXPECT_EQ(State().SymbolHeight, 3.5f);
-    EXPECT_EQ(State().SymbolSpace, 1.75f);
-    EXPECT_EQ(State().JwcPath, "GR_TEMP.JWC");
-    EXPECT_EQ(State().JwcLayer, 16);
-    EXPECT_EQ(State().JwcMemo.size(), 32u);
-    EXPECT_EQ(State().CurX, 0.0f);
+    EXPECT_FALSE(img.State().GraphOpen);
+    EXPECT_EQ(img.State().LineColor, BLACK_);
+    EXPECT_EQ(img.State().LineStyle, SOLID_);
+    EXPECT_EQ(img.State().LineWidth, 1.0f);
+    EXPECT_EQ(img.State().SymbolHeight, 3.5f);
+    EXPECT_EQ(img.State().SymbolSpace, 1.75f);
+    EXPECT_EQ(img.State().JwcPath, "GR_TEMP.JWC");
+    EXPECT_EQ(img.State().JwcLayer, 16);
+    EXPECT_EQ(img.State().JwcMemo.size(), 32u);
+    EXPECT_EQ(img.State().CurX, 0.0f);
     EXPECT_EQ(img.Pen().color(), QColor(Qt::black));
-    EXPECT_EQ(img.Pen().width(), State().PenWidthPx(1.0f));
+    EXPECT_EQ(img.Pen().width(), img.State().PenWidthPx(1.0f));
     EXPECT_EQ(img.Brush().style(), Qt::NoBrush);
     EXPECT_EQ(img.Font().family(), QStringLiteral("Noto Sans CJK JP"));
     EXPECT_THROW(img.InitGraph(static_cast<TPaperSize>(7)), std::invalid_argument);
@@ -85,7 +82,7 @@ TEST_F(XYImageTest, SettersConfigureTheCanvas)
     img.SetLineStyle(DOT_);
     img.SetLineStyle(NONLINE_);
     EXPECT_EQ(img.Pen().style(), Qt::DotLine);
-    EXPECT_EQ(State().LineStyle, NONLINE_);
+    EXPECT_EQ(img.State().LineStyle, NONLINE_);
     img.SetLineStyle(LDASHDOTDOT_);
     EXPECT_EQ(img.Pen().style(), Qt::DashDotDotLine);
 
@@ -108,8 +105,8 @@ TEST_F(XYImageTest, ClearGraphFillsWithTheBrushAndLeavesThePenWhite)
     img.ClearGraph();
     EXPECT_EQ(img.Picture().pixel(100, 50), qRgb(0, 0, 255));
     EXPECT_EQ(img.Picture().pixel(0, 0), White);  // the white outline
-    EXPECT_EQ(State().LineColor, WHITE_);
-    EXPECT_EQ(State().BrushStyle, VERTICAL_);
+    EXPECT_EQ(img.State().LineColor, WHITE_);
+    EXPECT_EQ(img.State().BrushStyle, VERTICAL_);
     EXPECT_EQ(img.Brush().style(), Qt::NoBrush);
     img.Line(-20, 0, 20, 0);
     EXPECT_EQ(img.Picture().pixel(100, 50), White);
@@ -121,12 +118,12 @@ TEST_F(XYImageTest, CloseGraphWithoutGraphDoesNothing)
     img.InitGraph(A4_);
     img.SetBackColor(GREEN_);
     img.CloseGraph();
-    EXPECT_EQ(State().BackColor, GREEN_);
+    EXPECT_EQ(img.State().BackColor, GREEN_);
     img.OpenGraph(CRT_);
     img.CloseGraph();
-    EXPECT_EQ(State().BackColor, WHITE_);
+    EXPECT_EQ(img.State().BackColor, WHITE_);
     EXPECT_EQ(img.Brush().color(), QColor(Qt::white));
-    EXPECT_FALSE(State().GraphOpen);
+    EXPECT_FALSE(img.State().GraphOpen);
 }
 
 TEST_F(XYImageTest, DrawFromTheCurrentPositionEqualsLine)
@@ -139,8 +136,8 @@ TEST_F(XYImageTest, DrawFromTheCurrentPositionEqualsLine)
     b.SetLineWidth(1.5f);
     b.Move(10, 20);
     b.Draw(30, 20);
-    EXPECT_EQ(State().CurX, 30.0f);
-    EXPECT_EQ(State().CurY, 20.0f);
+    EXPECT_EQ(b.State().CurX, 30.0f);
+    EXPECT_EQ(b.State().CurY, 20.0f);
     EXPECT_EQ(a.Picture(), b.Picture());
     EXPECT_FALSE(Inked(a.Picture()).isEmpty());
 }
@@ -162,11 +159,11 @@ TEST_F(XYImageTest, CurrentPositionAfterEachPrimitive)
     img.Move(5, 6);
     img.Circle(50, 50, 10, 10);
     img.Point(-50, -50);
-    EXPECT_EQ(State().CurX, 5.0f);
-    EXPECT_EQ(State().CurY, 6.0f);
+    EXPECT_EQ(img.State().CurX, 5.0f);
+    EXPECT_EQ(img.State().CurY, 6.0f);
     img.Rectangle(-10, -20, 30, 40);
-    EXPECT_EQ(State().CurX, 30.0f);
-    EXPECT_EQ(State().CurY, 40.0f);
+    EXPECT_EQ(img.State().CurX, 30.0f);
+    EXPECT_EQ(img.State().CurY, 40.0f);
 }
 
 TEST_F(XYImageTest, RectangleOutlinesBetweenTheCornerPixels)
@@ -204,7 +201,7 @@ TEST_F(XYImageTest, PointIsTwoCirclesOfPaperRadii)
     MapSetUp(a);
     a.Point(900, 900);
     MapSetUp(b);
-    const float r = 0.32f / State().Xfactor;
+    const float r = 0.32f / b.State().Xfactor;
     EXPECT_NEAR(2 * r, 3.876633f, 1e-5f);
     EXPECT_NEAR(3 * r, 5.8149495f, 1e-5f);
     b.Circle(900, 900, 3.876633f, 3.876633f);
@@ -218,24 +215,24 @@ TEST_F(XYImageTest, BusinessMarkerExample)
     TXYImage img(768, 768);
     MapSetUp(img);
     img.SetSymbol(5.0f, 2.5f, 2.5f, 0);
-    const TStepVectors v = State().StepVectors(1);
+    const TStepVectors v = img.State().StepVectors(1);
     EXPECT_FLOAT_EQ(v.Ax, 15.143097f);
     EXPECT_FLOAT_EQ(v.Uy, 30.286194f);
-    EXPECT_EQ(State().SymbolFontPoints(), 11);
+    EXPECT_EQ(img.State().SymbolFontPoints(), 11);
     EXPECT_EQ(TPixel(img.PixelX(900), img.PixelY(900)), TPixel(384, 384));
 
     img.Move(892.42847f, 884.85693f);  // the text line's start
-    EXPECT_EQ(State().SymbolTextCorner(), TPixel(381, 374));
+    EXPECT_EQ(img.State().SymbolTextCorner(), TPixel(381, 374));
 
     img.Move(900, 900);
     img.OpenGraph(JWC_);  // record the text to see where its line starts
     img.SymbolXY(QStringLiteral("●"), MIDDLE_, 0, -0.5f);
-    EXPECT_FLOAT_EQ(State().CurX, 907.57153f);
-    EXPECT_FLOAT_EQ(State().CurY, 884.85693f);
-    ASSERT_EQ(State().Drawing.Texts().size(), 1u);
-    EXPECT_FLOAT_EQ(State().Drawing.Texts()[0].X0, State().JwcX(892.42847f));
-    EXPECT_FLOAT_EQ(State().Drawing.Texts()[0].Y0, State().JwcY(884.85693f));
-    EXPECT_EQ(State().Drawing.Texts()[0].Bytes, "\x81\x9C");
+    EXPECT_FLOAT_EQ(img.State().CurX, 907.57153f);
+    EXPECT_FLOAT_EQ(img.State().CurY, 884.85693f);
+    ASSERT_EQ(img.State().Drawing.Texts().size(), 1u);
+    EXPECT_FLOAT_EQ(img.State().Drawing.Texts()[0].X0, img.State().JwcX(892.42847f));
+    EXPECT_FLOAT_EQ(img.State().Drawing.Texts()[0].Y0, img.State().JwcY(884.85693f));
+    EXPECT_EQ(img.State().Drawing.Texts()[0].Bytes, "\x81\x9C");
     img.InitGraph(A4_);  // drop the recording
 
     // The glyph lies below and right of the text's top left corner, within one
@@ -258,8 +255,8 @@ TEST_F(XYImageTest, SymbolAdvancesByCharactersNotBytes)
         img.SetSymbol(3.5f, 1.75f, 2.0f, 0);
         img.Move(10, 10);
         img.Symbol(s);
-        EXPECT_FLOAT_EQ(State().CurX, 14.0f) << s.toStdString();
-        EXPECT_FLOAT_EQ(State().CurY, 10.0f);
+        EXPECT_FLOAT_EQ(img.State().CurX, 14.0f) << s.toStdString();
+        EXPECT_FLOAT_EQ(img.State().CurY, 10.0f);
     }
     EXPECT_FALSE(Inked(img.Picture()).isEmpty());
 }
@@ -273,8 +270,8 @@ TEST_F(XYImageTest, EmptyTextChangesNothing)
     img.SetSymbol(9, 1, 1, 0);
     img.Symbol(QString());
     img.SymbolXY(QString(), LAST_, 2, 2);
-    EXPECT_EQ(State().CurX, 3.0f);
-    EXPECT_EQ(State().CurY, 4.0f);
+    EXPECT_EQ(img.State().CurX, 3.0f);
+    EXPECT_EQ(img.State().CurY, 4.0f);
     EXPECT_EQ(img.Font().pixelSize(), pixelSize);
     EXPECT_TRUE(Inked(img.Picture()).isEmpty());
 }
@@ -290,13 +287,13 @@ TEST_F(XYImageTest, SymbolBoxOutlinesInRedAndRestoresThePen)
     img.OpenGraph(JWC_);
     img.Symbol(QStringLiteral("ABC"));
     EXPECT_GT(CountColour(img.Picture(), qRgb(255, 0, 0)), 20);
-    EXPECT_EQ(State().LineColor, GREEN_);
-    EXPECT_EQ(State().LineStyle, DASH_);
+    EXPECT_EQ(img.State().LineColor, GREEN_);
+    EXPECT_EQ(img.State().LineStyle, DASH_);
     EXPECT_EQ(img.Pen().color(), QColor(0, 128, 0));
     EXPECT_EQ(img.Pen().style(), Qt::DashLine);
-    EXPECT_TRUE(State().Recording);
-    EXPECT_TRUE(State().Drawing.Lines().empty());  // the outline is not recorded
-    EXPECT_EQ(State().Drawing.Texts().size(), 1u);
+    EXPECT_TRUE(img.State().Recording);
+    EXPECT_TRUE(img.State().Drawing.Lines().empty());  // the outline is not recorded
+    EXPECT_EQ(img.State().Drawing.Texts().size(), 1u);
     img.InitGraph(A4_);
 }
 
@@ -306,8 +303,8 @@ TEST_F(XYImageTest, LastPlacementEndsAtThePosition)
     img.InitGraph(A4_);
     img.Move(40, 30);
     img.SymbolXY(QStringLiteral("終点"), LAST_, 0, 0);
-    EXPECT_FLOAT_EQ(State().CurX, 40.0f);
-    EXPECT_FLOAT_EQ(State().CurY, 30.0f);
+    EXPECT_FLOAT_EQ(img.State().CurX, 40.0f);
+    EXPECT_FLOAT_EQ(img.State().CurY, 30.0f);
 }
 
 TEST_F(XYImageTest, VerticalText)
@@ -316,11 +313,11 @@ TEST_F(XYImageTest, VerticalText)
     img.InitGraph(A4_);
     img.SetSymbol(5, 2.5f, 2.5f, 90);
     img.Move(0, 0);
-    const float t = 5 * State().DotsPerMm * 1.25f;
-    EXPECT_EQ(State().SymbolTextCorner(), TPixel(384 - static_cast<int>(std::lround(t)), 384));
+    const float t = 5 * img.State().DotsPerMm * 1.25f;
+    EXPECT_EQ(img.State().SymbolTextCorner(), TPixel(384 - static_cast<int>(std::lround(t)), 384));
     img.Symbol(QStringLiteral("AB"));
-    EXPECT_NEAR(State().CurX, 0.0f, 1e-5f);
-    EXPECT_FLOAT_EQ(State().CurY, 5.0f);  // runs upward
+    EXPECT_NEAR(img.State().CurX, 0.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(img.State().CurY, 5.0f);  // runs upward
     const QRect ink = Inked(img.Picture());
     EXPECT_LE(ink.right(), 384);   // left of the position
     EXPECT_LE(ink.bottom(), 384);  // and upward
@@ -328,7 +325,7 @@ TEST_F(XYImageTest, VerticalText)
 
     img.Move(0, 0);
     img.SymbolXY(QStringLiteral("A"), FIRST_, 0, 1);  // one height across the line: to the left
-    EXPECT_FLOAT_EQ(State().CurX, -5.0f);
+    EXPECT_FLOAT_EQ(img.State().CurX, -5.0f);
 }
 
 TEST_F(XYImageTest, DrawsOnAPictureOfAnyFormat)

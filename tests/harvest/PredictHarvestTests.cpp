@@ -253,8 +253,7 @@ TEST(PredictHarvest, StatusPanelsShowNameCountAndTimes)
         QStringLiteral(R"(^ 試験町\(#1\)の収穫予測計算中\(\d\d:\d\d:\d\d\)\.\.\.\.\. 終了\(\d\d:\d\d:\d\d\)$)"));
     EXPECT_TRUE(panel1.match(run.Status.Text(1)).hasMatch()) << run.Status.Text(1).toStdString();
     EXPECT_EQ(run.Status.Text(2), QStringLiteral(" 小班数: 2"));
-    EXPECT_EQ(hooks.BusyChanges, 2);
-    EXPECT_FALSE(hooks.Busy);
+    EXPECT_EQ(hooks.BusyChanges, 0) << "the window decides about cursors";
 }
 
 TEST(PredictHarvest, PausesAfterACacheReadOnlyWhenAsked)
@@ -274,16 +273,7 @@ TEST(PredictHarvest, PausesAfterACacheReadOnlyWhenAsked)
     const auto t0 = std::chrono::steady_clock::now();
     program.Predict(r);
     EXPECT_GE(std::chrono::steady_clock::now() - t0, 500ms);
-    EXPECT_GT(hooks.Events, 0);
-}
-
-TEST(DelayMs, WaitsAtLeastTheTimeWhileProcessingEvents)
-{
-    THookRecorder hooks;
-    const auto t0 = std::chrono::steady_clock::now();
-    DelayMs(30);
-    EXPECT_GE(std::chrono::steady_clock::now() - t0, 30ms);
-    EXPECT_GT(hooks.Events, 0);
+    EXPECT_EQ(hooks.Events, 0) << "it runs off the window's thread and never spins the event loop";
 }
 
 TEST(PredictHarvest, CreatesTheMissingLogsFolder)
@@ -304,7 +294,7 @@ struct TFailureCase {
 
 class PredictionFailure : public ::testing::TestWithParam<TFailureCase> {};
 
-TEST_P(PredictionFailure, RestoresCursorSaysWhatFailedAndWritesNoLog)
+TEST_P(PredictionFailure, SaysWhatFailedAndWritesNoLog)
 {
     THarvestRegion r;
     r.AddHan(17, 40, 1.0);
@@ -323,7 +313,7 @@ TEST_P(PredictionFailure, RestoresCursorSaysWhatFailedAndWritesNoLog)
     }
     EXPECT_EQ(run.Log->Starts, GetParam().Starts);
     EXPECT_EQ(run.Log->Quits, GetParam().Quits); // every started application was told to quit
-    EXPECT_FALSE(hooks.Busy);
+    EXPECT_EQ(hooks.BusyChanges, 0);
     EXPECT_TRUE(run.Status.Text(1).contains(QStringLiteral(" 失敗("))) << run.Status.Text(1).toStdString();
     EXPECT_FALSE(std::filesystem::exists(r.LogFile()));
     EXPECT_EQ(r.Town().KeibetsuNum, TKeibetsuNum{}); // no partial sums pass for a prediction
@@ -471,13 +461,10 @@ TEST(HarvestLog, ReadsTheThirdNumberByLinePositionAndSkipsTheRest)
 TEST(AllZelmoraMessage, ExplainsAndComputesNothing)
 {
     THarvestRegion r;
-    QStringList said{AllZelmoraMessage(*r.Region)};
-    r.Region->RestrictedMode = true;
-    said << AllZelmoraMessage(*r.Region);
-    ASSERT_EQ(said.size(), 2);
-    EXPECT_EQ(said[0],
+    EXPECT_EQ(AllZelmoraMessage(*r.Region),
               QStringLiteral("収穫予測は、すべての市町村で計算済みです. 再計算が必要な場合は、「Logs]フォルダ内の該当ファイルを削除してから個別に処理してください."));
-    EXPECT_EQ(said[1], QStringLiteral("非公表データを使用しているため、一般の方のご利用は制限させていただいております．"));
+    r.Region->RestrictedMode = true;
+    EXPECT_EQ(AllZelmoraMessage(*r.Region), QStringLiteral("非公表データを使用しているため、一般の方のご利用は制限させていただいております．"));
     EXPECT_FALSE(std::filesystem::exists(r.LogFile().parent_path()));
 }
 

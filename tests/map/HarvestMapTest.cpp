@@ -77,13 +77,12 @@ TEST_F(HarvestMap, PageShowsTheClassesAndTheirLegend)
 {
     if (!HasProgram(QStringLiteral("pdftotext")) || !HasProgram(QStringLiteral("pdftoppm")))
         GTEST_SKIP() << "poppler-utils is not installed";
-    TMapExportOptions options;
-    options.Shichoson = 1;
-    options.Km = 100;
-    options.Date = QDate(2027, 4, 1);
-    options.Harvest = THarvestMapOptions{};
+    TMapState state;
+    state.Shichoson = 1;
+    state.ReachIndex = 1;  // 100 km
+    state.Mode = TMapMode::Harvest;
     const QString pdf = dir.filePath(QStringLiteral("harvest.pdf"));
-    const auto written = ExportMap(pdf.toStdString(), *region, options);
+    const auto written = ExportMap(pdf.toStdString(), TMapScene(*region, state), QDate(2027, 4, 1));
     ASSERT_TRUE(written) << written.Error().toStdString();
 
     const TReaderRun text = RunReader(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});

@@ -23,18 +23,16 @@ protected:
         for (int no : {1, 2, 6}) region->ShichosonData[static_cast<std::size_t>(no)].ShinkokyokuNo = 1;
         for (int no : {3, 4, 5}) region->ShichosonData[static_cast<std::size_t>(no)].ShinkokyokuNo = 2;
         (void)CountCenters(*region); // the fixture leaves some municipalities empty on purpose
-        options.Shichoson = 1;
-        options.Km = 100;
-        options.Date = QDate(2027, 4, 1);
+        state.Shichoson = 1;
     }
     QString File(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
     void Export(const char* name)
     {
-        const auto written = ExportMap(File(name).toStdString(), *region, options);
+        const auto written = ExportMap(File(name).toStdString(), TMapScene(*region, state), QDate(2027, 4, 1));
         ASSERT_TRUE(written) << written.Error().toStdString();
     }
 
-    TMapExportOptions options;
+    TMapState state;
 };
 
 double RingArea(const TRing& ring)
@@ -160,14 +158,14 @@ TEST_F(MapExport, PngAndDrawingFileAreWritten)
     ASSERT_TRUE(jwc.open(QIODevice::ReadOnly));
     const QByteArray bytes = jwc.readAll();
     EXPECT_TRUE(bytes.startsWith("jw_cad(c)data"));
-    // Lines: 24 + 24 boundary lines, 4 for the frame, 4 for the scale bar, 4 per legend swatch.
-    EXPECT_TRUE(bytes.mid(200, 200).startsWith("72,1,")) << bytes.mid(200, 40).toStdString();
+    // Lines: 24 + 24 boundary lines, 4 for the frame, 4 for the scale bar, 4 per legend swatch, 1 for the circle's.
+    EXPECT_TRUE(bytes.mid(200, 200).startsWith("73,1,")) << bytes.mid(200, 40).toStdString();
 }
 
 TEST_F(MapExport, UnknownFormatAndMissingFolderFailWithoutAFile)
 {
     for (const char* name : {"map.bmp", "no/such/folder/map.pdf"}) {
-        const auto written = ExportMap(File(name).toStdString(), *region, options);
+        const auto written = ExportMap(File(name).toStdString(), TMapScene(*region, state), QDate(2027, 4, 1));
         EXPECT_FALSE(written) << name;
         EXPECT_FALSE(QFile::exists(File(name))) << name;
     }

@@ -73,8 +73,9 @@ TEST_P(DamagedRaster, IsReportedWithItsReasonAndLeavesTheRaster)
     TMessageRecorder messages;
     const auto loaded = LoadMapBitmap(*region, QStringLiteral("ZelmoraNo.bmp"));
     EXPECT_FALSE(loaded);
-    ASSERT_EQ(messages.Messages().size(), 1);
-    const QString message = messages.Messages()[0];
+    EXPECT_TRUE(messages.Messages().isEmpty()) << "the caller shows the warnings";
+    ASSERT_EQ(region->LoadWarnings.size(), 1);
+    const QString message = region->LoadWarnings[0];
     EXPECT_TRUE(message.startsWith(QStringLiteral("地図のビットマップファイル \"ZelmoraNo.bmp\" が存在しません.\n")))
         << message.toStdString();
     EXPECT_TRUE(message.contains(QString::fromUtf8(GetParam().Reason))) << message.toStdString();
@@ -123,8 +124,8 @@ TEST_F(MapRasterTest, MissingFileIsReportedAndLeavesTheRaster)
 {
     TMessageRecorder messages;
     EXPECT_FALSE(LoadMapBitmap(*region, QStringLiteral("ZelmoraNo.bmp")));
-    ASSERT_EQ(messages.Messages().size(), 1);
-    EXPECT_EQ(messages.Messages()[0], QStringLiteral("地図のビットマップファイル \"ZelmoraNo.bmp\" が存在しません."));
+    EXPECT_TRUE(messages.Messages().isEmpty());
+    EXPECT_EQ(region->LoadWarnings, QStringList{QStringLiteral("地図のビットマップファイル \"ZelmoraNo.bmp\" が存在しません.")});
     EXPECT_EQ(region->Pixel(440, 840).tbReserved, 1);
 }
 

@@ -52,7 +52,7 @@ TEST_F(MapScreenTest, HitTestAndHoverAtRatioTwoMatchRatioOne)
 TEST_F(MapScreenTest, FilesKeepTheirPlainSizeAndBytes)
 {
     // Painted on the sharp screen first: the cache and the blank map are written at 768.
-    DrawReachMap(*region, 1, sharpImg, tempImg, status);
+    (void)DrawReachMap(*region, 1, sharpImg, tempImg, status);
     const QByteArray sharpCache = Bytes(ReachCacheFile(*region, 1));
     const QByteArray sharpBlank = Bytes(region->Dir / BlankMapFile);
     EXPECT_EQ(sharpImg.Picture().width(), 1536);
@@ -60,7 +60,7 @@ TEST_F(MapScreenTest, FilesKeepTheirPlainSizeAndBytes)
 
     std::filesystem::remove(ReachCacheFile(*region, 1));
     std::filesystem::remove(region->Dir / BlankMapFile);
-    DrawReachMap(*region, 1, mapImg, tempImg, status);
+    (void)DrawReachMap(*region, 1, mapImg, tempImg, status);
     EXPECT_TRUE(Bytes(ReachCacheFile(*region, 1)) == sharpCache);
     EXPECT_TRUE(Bytes(region->Dir / BlankMapFile) == sharpBlank);
 

@@ -1,6 +1,8 @@
 #include "MapFixture.h"
 #include "map/BaseMap.h"
 #include "map/MapRaster.h"
+#include "map/MapScene.h"
+#include "map/MapSetup.h"
 #include "map/ReachMap.h"
 #include "platform/Message.h"
 #include "platform/UiHooks.h"
@@ -92,7 +94,7 @@ TEST(ReachCircleTest, RadiusOfEachChoiceInWorldUnits)
 
 TEST_F(ReachMapTest, PaintsDistanceClassesWithFeaturesOnTop)
 {
-    DrawReachMap(*region, 1, mapImg, tempImg, status);
+    ASSERT_TRUE(DrawReachMap(*region, 1, mapImg, tempImg, status));
     EXPECT_EQ(BlockRgb(mapImg, 1), 0x77FF77u);
     EXPECT_EQ(BlockRgb(mapImg, 6), 0xCDCDFFu);  // 10 km
     EXPECT_EQ(BlockRgb(mapImg, 2), 0xB3B3FFu);  // exactly 50 km
@@ -105,12 +107,12 @@ TEST_F(ReachMapTest, PaintsDistanceClassesWithFeaturesOnTop)
 TEST_F(ReachMapTest, FirstPaintingStoresTheCacheAndShowsProgressThenTheCacheIsReused)
 {
     // The Maps folder does not exist yet: it is created.
-    DrawReachMap(*region, 1, mapImg, tempImg, status);
+    ASSERT_TRUE(DrawReachMap(*region, 1, mapImg, tempImg, status));
     const auto cache = Path("Maps") / "CMap001.bmp";
     ASSERT_TRUE(std::filesystem::exists(cache));
     EXPECT_EQ(cache, ReachCacheFile(*region, 1));
     EXPECT_EQ(panel1, QStringList({QStringLiteral(" 町1の領域マップ作成中....."), QString()}));
-    EXPECT_EQ(cursor, QStringList({"busy", "normal"}));
+    EXPECT_TRUE(cursor.isEmpty()) << "the window decides about cursors";
 
     // Replace the cached picture by a recognisable one: a valid cache is copied as it is.
     QImage red(768, 768, QImage::Format_RGB32);
@@ -119,7 +121,7 @@ TEST_F(ReachMapTest, FirstPaintingStoresTheCacheAndShowsProgressThenTheCacheIsRe
     SetTime("ShichosonName.csv", -1h);
     panel1.clear();
     cursor.clear();
-    DrawReachMap(*region, 1, mapImg, tempImg, status);
+    ASSERT_TRUE(DrawReachMap(*region, 1, mapImg, tempImg, status));
     EXPECT_TRUE(panel1.isEmpty());
     EXPECT_TRUE(cursor.isEmpty());
     EXPECT_EQ(BlockRgb(mapImg, 4), 0xFF0000u);
@@ -127,7 +129,7 @@ TEST_F(ReachMapTest, FirstPaintingStoresTheCacheAndShowsProgressThenTheCacheIsRe
 
 TEST_F(ReachMapTest, NewerNameFileInvalidatesTheCache)
 {
-    DrawReachMap(*region, 1, mapImg, tempImg, status);
+    ASSERT_TRUE(DrawReachMap(*region, 1, mapImg, tempImg, status));
     QImage red(768, 768, QImage::Format_RGB32);
     red.fill(qRgb(255, 0, 0));
     ASSERT_TRUE(red.save(QString::fromStdString(ReachCacheFile(*region, 1).string()), "BMP"));
@@ -136,7 +138,7 @@ TEST_F(ReachMapTest, NewerNameFileInvalidatesTheCache)
     EXPECT_FALSE(IsReachCacheValid(*region, 1));
 
     panel1.clear();
-    DrawReachMap(*region, 1, mapImg, tempImg, status);
+    ASSERT_TRUE(DrawReachMap(*region, 1, mapImg, tempImg, status));
     EXPECT_EQ(panel1.size(), 2);
     EXPECT_EQ(BlockRgb(mapImg, 4), 0xFFFFFFu);
     EXPECT_TRUE(IsReachCacheValid(*region, 1)) << "the cache is written again";
@@ -146,7 +148,7 @@ TEST_F(ReachMapTest, NewerNameFileInvalidatesTheCache)
 
 TEST_F(ReachMapTest, CacheIsUsedWhenTheNameFileCannotBeOpened)
 {
-    DrawReachMap(*region, 1, mapImg, tempImg, status);
+    ASSERT_TRUE(DrawReachMap(*region, 1, mapImg, tempImg, status));
     std::filesystem::remove(Path("ShichosonName.csv"));
     EXPECT_TRUE(IsReachCacheValid(*region, 1));
     EXPECT_FALSE(IsReachCacheValid(*region, 2)) << "a missing cache is never used";
@@ -156,21 +158,23 @@ TEST_F(ReachMapTest, UnwritableCacheIsReportedAndProgressIsStillCleared)
 {
     WriteFile(Path("Maps"), "a file where the folder should be");
     TMessageRecorder messages;
-    DrawReachMap(*region, 1, mapImg, tempImg, status);
-    EXPECT_EQ(messages.Messages().size(), 1);
+    const auto drawn = DrawReachMap(*region, 1, mapImg, tempImg, status);
+    EXPECT_FALSE(drawn);
+    EXPECT_TRUE(drawn.Error().contains(QStringLiteral("CMap001.bmp"))) << drawn.Error().toStdString();
+    EXPECT_TRUE(messages.Messages().isEmpty()) << "the caller decides how to tell";
     EXPECT_EQ(status.Text(1), QString());
-    EXPECT_EQ(cursor, QStringList({"busy", "normal"}));
+    EXPECT_TRUE(cursor.isEmpty());
     EXPECT_EQ(BlockRgb(mapImg, 1), 0x77FF77u) << "the map is painted all the same";
 }
 
 TEST_F(ReachMapTest, BaseMapIsSavedOnceAndLeftAloneAfterwards)
 {
-    DrawBaseMap(*region, mapImg, true);
+    ASSERT_TRUE(DrawBaseMap(*region, mapImg, true));
     ASSERT_TRUE(std::filesystem::exists(Path(BlankMapFile)));
     EXPECT_EQ(BlockRgb(mapImg, 1), 0xFFFFFFu) << "municipalities stay white";
     const auto stamp = std::filesystem::last_write_time(Path(BlankMapFile));
     mapImg.SetSize(500, 500);
-    DrawBaseMap(*region, mapImg, true);
+    ASSERT_TRUE(DrawBaseMap(*region, mapImg, true));
     EXPECT_EQ(std::filesystem::last_write_time(Path(BlankMapFile)), stamp);
     EXPECT_EQ(QImage(QString::fromStdString(Path(BlankMapFile).string())).width(), 768);
 }
@@ -179,8 +183,11 @@ TEST_F(ReachMapTest, UnwritableBaseMapIsReportedAndPaintingGoesOn)
 {
     region->Dir /= "no-such-folder"; // nothing can be written there
     TMessageRecorder messages;
-    DrawBaseMap(*region, mapImg, true);
-    EXPECT_EQ(messages.Messages().size(), 1);
+    EXPECT_FALSE(DrawBaseMap(*region, mapImg, true));
+    EXPECT_TRUE(messages.Messages().isEmpty());
+    EXPECT_EQ(Rgb(mapImg, 500, FeatureRow), 0x0000FFu);
+    // Every later painting tries again, but the failure is told once per folder.
+    EXPECT_TRUE(DrawBaseMap(*region, mapImg, true));
     EXPECT_EQ(Rgb(mapImg, 500, FeatureRow), 0x0000FFu);
 }
 
@@ -194,14 +201,22 @@ TEST_F(ReachMapTest, CircleFollowsTheChosenRadiusAndCanBeOff)
         return false;
     };
     const TShichoson& s = region->ShichosonData[1];
-    DrawBaseMap(*region, mapImg, true);
-    DrawReachCircle(*region, 1, mapImg, true, 150);
+    const auto circle = [&](bool shown, int reachIndex) {
+        TMapState state;
+        state.Shichoson = 1;
+        state.Circle = shown;
+        state.ReachIndex = reachIndex;
+        TDrawPass pass(mapImg, A4_, MapWindow);
+        TMapScene(*region, state).PaintCircle(pass, ScreenMapStyle);
+    };
+    ASSERT_TRUE(DrawBaseMap(*region, mapImg, true));
+    circle(true, 2);
     EXPECT_TRUE(redNear(s.CenterX + 471.78, s.CenterY));
     EXPECT_TRUE(redNear(s.CenterX, s.CenterY - 471.78));
     EXPECT_FALSE(redNear(s.CenterX + 314.52, s.CenterY));
 
-    DrawBaseMap(*region, mapImg, true);
-    DrawReachCircle(*region, 1, mapImg, false, 150);
+    ASSERT_TRUE(DrawBaseMap(*region, mapImg, true));
+    circle(false, 2);
     EXPECT_FALSE(redNear(s.CenterX + 471.78, s.CenterY));
 }
 

@@ -69,19 +69,18 @@ TEST_F(SelectionControllerTest, ClickOnAMunicipalityRunsTheWholeSelection)
     EXPECT_EQ(predicted, std::vector<int>{1});
 }
 
-TEST_F(SelectionControllerTest, OptionsAreReadAtTheClick)
+TEST_F(SelectionControllerTest, OptionsSetBeforeTheClickShapeTheSelection)
 {
-    session->Options.CircleOn = false;
-    session->Options.KojoChecked = {false, true, false, true, false};
+    session->SetCircleShown(false);
+    for (int kind : {0, 2, 4}) session->SetKindShown(kind, false);
     Click(420, 820);
     EXPECT_FALSE(RedNear(440 + 314.52, 840));
     EXPECT_EQ(lists.Info2Mem.Line(0), QStringLiteral("=====  合板 （黒色）  ====="));
     EXPECT_EQ(lists.Info2Mem.Line(5), QStringLiteral("=====  プレカット （黄色）  ====="));
     EXPECT_EQ(lists.Info2Mem.Line(10), QString()) << "earlier blocks are emptied";
 
-    session->Options.CircleOn = true;
-    session->Options.KenikiIndex = 0;
-    Click(420, 820);
+    session->SetCircleShown(true);
+    session->SetReachIndex(0);
     EXPECT_TRUE(RedNear(440 + 157.26, 840));
 }
 
@@ -89,7 +88,7 @@ TEST_F(SelectionControllerTest, ClickOutsideRestoresTheBlankMapAndHidesThePanels
 {
     Click(420, 820);
     lists.SetInfo3PnlVisible(true);
-    session->Options.KojoChecked = {true, false, false, false, false};
+    for (int kind = 1; kind < KindCount; ++kind) session->SetKindShown(kind, false);
     Click(100, 100);
     EXPECT_EQ(session->ShichosonNo(), 0);
     EXPECT_FALSE(session->Info2PnlVisible());
@@ -119,7 +118,7 @@ TEST_F(SelectionControllerTest, EverySelectionSignalsOnceWithItsNumber)
     session->SelectNumber(MunicipalityCount + 1);
     EXPECT_EQ(selections, (std::vector<int>{1, 3, 3, 0, 0}));
     EXPECT_EQ(session->ShichosonNo(), 0);
-    EXPECT_EQ(session->ExportOptions(QDate(2026, 1, 1)).Shichoson, 0);
+    EXPECT_EQ(session->State().Shichoson, 0);
     EXPECT_EQ(listShown, (std::vector<bool>{true, true, true, false, false}));
 }
 
@@ -132,6 +131,7 @@ TEST_F(SelectionControllerTest, SelectionMeasuresItsRowsAndLeavesTheRegionsInFil
     EXPECT_EQ(rows[0].Kyori, 10.0);
     EXPECT_EQ(region->Kojo[0].Spec[rows[1].Index].Name, QStringLiteral("第二製材"));
     EXPECT_EQ(region->Kojo[0].Spec[1].Name, QStringLiteral("第二製材"));
+
 }
 
 TEST_F(SelectionControllerTest, DeletedBlankMapIsPaintedAgain)
@@ -183,7 +183,7 @@ TEST_F(SelectionControllerTest, HoverNamesTheMunicipalityInTheStatusBarAndTheLab
         {false, 100, 100, QString(), QStringLiteral(" 市町村の指定: マウスでクリック")},
     };
     for (const auto& c : cases) {
-        session->Options.MouseOn = c.mouseOn;
+        session->SetNamesShown(c.mouseOn);
         const TMouseLabel label = session->ShowMouseInfo(MapPixelX(c.x), MapPixelY(c.y));
         EXPECT_EQ(label.Caption, c.caption) << c.x << "," << c.y;
         EXPECT_EQ(status.Text(0), c.panel0);

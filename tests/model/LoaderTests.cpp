@@ -36,7 +36,9 @@ TLoaded LoadAll(TRegionFiles& files)
         out.Fatal = e.Message();
         out.Detail = e.Detail();
     }
-    out.Messages = recorder.Messages();
+    // Loaders show nothing; what they warn of waits in the region.
+    EXPECT_TRUE(recorder.Messages().isEmpty());
+    out.Messages = out.Region->LoadWarnings;
     return out;
 }
 

@@ -90,7 +90,7 @@ TEST_F(DamagedMapCache, TruncatedReachCacheIsPaintedAgainAndReplaced)
     std::filesystem::create_directories(cache.parent_path());
     ASSERT_TRUE(WriteFileAtomically(cache, BmpBytes(96, 96).chopped(500)));
     ASSERT_TRUE(IsReachCacheValid(*region, 1)); // fresh by its stamp, but cut short
-    DrawReachMap(*region, 1, mapImg, tempImg, status);
+    (void)DrawReachMap(*region, 1, mapImg, tempImg, status);
     EXPECT_TRUE(IsCompleteBmpFile(cache));
 }
 
@@ -106,7 +106,7 @@ TEST_F(DamagedMapCache, TruncatedBlankMapIsRepairedByTheNextBaseMap)
 {
     const auto blank = region->Dir / BlankMapFile;
     ASSERT_TRUE(WriteFileAtomically(blank, BmpBytes(96, 96).chopped(1)));
-    RestoreBlankMap(*region, mapImg, tempImg);
+    (void)RestoreBlankMap(*region, mapImg, tempImg);
     EXPECT_TRUE(IsCompleteBmpFile(blank));
     EXPECT_TRUE(LoadBmpPicture(tempImg, blank));
 }

@@ -1,4 +1,4 @@
-#include "app/MapOverlay.h"
+#include "map/MapOverlay.h"
 
 #include <QPainter>
 

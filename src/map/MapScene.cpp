@@ -1,0 +1,332 @@
+#include "map/MapScene.h"
+
+#include "map/BaseMap.h"
+#include "map/HarvestMap.h"
+#include "map/MapLegend.h"
+#include "map/MapRaster.h"
+#include "map/MapSetup.h"
+#include "map/ReachMap.h"
+
+#include <map>
+
+namespace tembrook {
+
+namespace {
+
+// The scanned window of the raster on the page, to the pixels' outer edges,
+// on a 186 mm wide square scale.
+constexpr float WorldLeft = ScanColumnFirst - 0.5f, WorldRight = ScanColumnLast + 0.5f;
+constexpr float WorldBottom = ScanRowFirst - 0.5f, WorldTop = ScanRowLast + 0.5f;
+constexpr float MapLeft = -143, MapWidth = 186, MapBottom = -82;
+constexpr float MmPerWorld = MapWidth / (WorldRight - WorldLeft);
+constexpr TPassWindow MapAreaWindow{WorldLeft, WorldBottom, WorldRight, WorldTop,
+                                    MapLeft, MapBottom, MapLeft + MapWidth,
+                                    MapBottom + (WorldTop - WorldBottom) * MmPerWorld};
+
+constexpr float LegendLeft = 50;
+constexpr float LabelHeight = 2.2f;   // mm
+constexpr float LegendHeight = 3.0f;  // mm
+constexpr int NearbyCount = 3;        // as the nearby-business list shows them
+
+TJwColor KindColour(int kind) { return static_cast<TJwColor>(kind + 1); }
+
+void Text(TXYImage& img, float x, float y, float height, const QString& text)
+{
+    img.SetSymbol(height, height / 2, height / 2, 0);
+    img.Move(x, y);
+    img.Symbol(text);
+}
+
+// The dot of kind at municipality no, in the style's size.
+void Marker(TXYImage& img, const TRegion& region, int no, int kind, float height)
+{
+    const QPoint offset = KojoMarkOffset(kind);
+    const TShichoson& place = region.ShichosonData[static_cast<std::size_t>(no)];
+    img.Move(static_cast<float>(place.CenterX + offset.x()), static_cast<float>(place.CenterY + offset.y()));
+    img.SetSymbol(height, height / 2, height / 2, 0.0f);
+    img.SetSymbolColor(KindColour(kind));
+    img.SymbolXY(QStringLiteral("●"), MIDDLE_, 0.0f, -0.5f);
+}
+
+void DrawRings(TXYImage& img, const std::vector<TAreaShape>& areas)
+{
+    for (const TAreaShape& area : areas)
+        for (const TPolygon& polygon : area.Polygons) {
+            const auto ring = [&img](const TRing& points) {
+                for (std::size_t i = 1; i < points.size(); ++i)
+                    img.Line(float(points[i - 1].x()), float(points[i - 1].y()), float(points[i].x()),
+                             float(points[i].y()));
+            };
+            ring(polygon.Outer);
+            for (const TRing& hole : polygon.Holes) ring(hole);
+        }
+}
+
+void Swatch(TXYImage& img, float x, float y, QRgb fill)
+{
+    img.SetLineWidth(0.1f);
+    img.SetLineColor(BLACK_);
+    img.SetBrushRgb(fill);
+    img.SetBrushStyle(BSOLID_);
+    img.Rectangle(x, y, x + 6, y + 3);
+    img.SetBrushStyle(CLEAR_);
+}
+
+} // namespace
+
+TMapScene::TMapScene(const TRegion& region, TMapState state, const TBusinessRows* rows)
+    : region(&region), state(std::move(state)), rows(rows)
+{
+    if (!rows || rows->ShichosonNo() != (HasSelection() ? this->state.Shichoson : 0)) {
+        ownRows = std::make_shared<const TBusinessRows>(region, HasSelection() ? this->state.Shichoson : 0);
+        this->rows = ownRows.get();
+    }
+}
+
+bool TMapScene::HasSelection() const { return IsMunicipality(state.Shichoson); }
+
+std::vector<TMapMarker> TMapScene::Markers() const
+{
+    std::vector<TMapMarker> markers;
+    for (int kind = 0; kind < KindCount; ++kind) {
+        if (!state.KindShown(kind)) continue;
+        if (HasSelection()) {
+            // The nearest of the kind as the nearby list shows them; a business
+            // no road reaches is not near, whatever its rank, and gets no marker.
+            for (const TBusinessRow& row : rows->Nearest(kind, NearbyCount)) {
+                const int no = SpecOf(*region, row).ShichosonNo;
+                if (row.Reachable() && IsMunicipality(no)) markers.push_back({kind, no, row});
+            }
+        } else {
+            // Municipality order, then file order, so overlapping markers stack the same way each time.
+            const std::vector<TBusinessRow>& all = rows->OfKind(kind);
+            for (int n = 1; n <= MunicipalityCount; ++n)
+                for (const TBusinessRow& row : all)
+                    if (SpecOf(*region, row).ShichosonNo == n) markers.push_back({kind, n, row});
+        }
+    }
+    return markers;
+}
+
+void TMapScene::PaintClasses(TXYImage& mapImg) const
+{
+    if (state.Mode == TMapMode::Harvest)
+        PaintHarvestMap(*region, HarvestClasses(*region, state.Harvest), state.Shichoson, state.Km(), mapImg);
+    else if (HasSelection())
+        PaintReachMap(*region, state.Shichoson, mapImg);
+    else
+        PaintBaseMap(FeatureLayer(*region), mapImg, true);
+}
+
+void TMapScene::PaintClassesPicture(TDrawPass& pass) const
+{
+    const int no = HasSelection() ? state.Shichoson : 0;
+    pass.Image().DrawPicture(WorldLeft, WorldBottom, WorldRight, WorldTop,
+                             state.Mode == TMapMode::Harvest
+                                 ? HarvestLayerPicture(*region, HarvestClasses(*region, state.Harvest), no, state.Km())
+                                 : ReachLayerPicture(*region, no));
+}
+
+void TMapScene::PaintOutlines(TDrawPass& pass, const TRegionBoundaries& boundaries) const
+{
+    TXYImage& img = pass.Image();
+    img.SetLineColor(BLACK_);
+    pass.SetLayer(QStringLiteral("boundaries"));
+    img.SetLineWidth(0.1f);
+    img.SetPenColor(0x808080);
+    DrawRings(img, boundaries.Municipalities);
+    pass.SetLayer(QStringLiteral("subprefectures"));
+    img.SetLineWidth(0.35f);
+    img.SetPenColor(0x303030);
+    DrawRings(img, boundaries.Subprefectures);
+}
+
+void TMapScene::PaintCircle(TDrawPass& pass, const TMapStyle& style) const
+{
+    if (!state.Circle || !HasSelection()) return;
+    TXYImage& img = pass.Image();
+    pass.SetLayer(QStringLiteral("circle"));
+    img.SetLineWidth(style.CircleWidth);
+    img.SetLineColor(RED_);
+    const float r = ReachRadius(state.Km(), RegionKmPerPixel(*region));
+    const TShichoson& s = region->ShichosonData[static_cast<std::size_t>(state.Shichoson)];
+    img.Circle(static_cast<float>(s.CenterX), static_cast<float>(s.CenterY), r, r);
+}
+
+void TMapScene::PaintMarkers(TDrawPass& pass, const TMapStyle& style) const
+{
+    TXYImage& img = pass.Image();
+    const bool labels = style.Labels && HasSelection();
+    // World units per page mm of the map area, for labels beside the dots.
+    const float perMm = 1 / MmPerWorld;
+    std::map<std::pair<int, int>, int> labelsAt;  // labels already beside a marker
+    for (const TMapMarker& m : Markers()) {
+        pass.SetLayer(QStringLiteral("markers"));
+        Marker(img, *region, m.ShichosonNo, m.Kind, style.MarkerHeight);
+        if (!labels) continue;
+        const QPoint offset = KojoMarkOffset(m.Kind);
+        const TShichoson& place = region->ShichosonData[static_cast<std::size_t>(m.ShichosonNo)];
+        const float x = float(place.CenterX + offset.x()), y = float(place.CenterY + offset.y());
+        const int stacked = labelsAt[{int(x), int(y)}]++;
+        pass.SetLayer(QStringLiteral("labels"));
+        img.SetSymbolColor(BLACK_);
+        const float step = LabelHeight * 1.3f * perMm;
+        Text(img, x + style.MarkerHeight * perMm, y - LabelHeight / 2 * perMm - stacked * step, LabelHeight,
+             SpecOf(*region, m.Row).Name);
+    }
+}
+
+void TMapScene::PaintMarked(TDrawPass& pass, const TMapStyle& style) const
+{
+    for (const TMarkedBusiness& m : state.Marked)
+        if (IsMunicipality(m.ShichosonNo) && m.Kind >= 0 && m.Kind < KindCount)
+            Marker(pass.Image(), *region, m.ShichosonNo, m.Kind, style.MarkerHeight);
+}
+
+void TMapScene::PaintScreenOverlay(TXYImage& mapImg) const
+{
+    TDrawPass pass(mapImg, A4_, MapWindow);
+    PaintCircle(pass, ScreenMapStyle);
+    PaintMarkers(pass, ScreenMapStyle);
+    PaintMarked(pass, ScreenMapStyle);
+}
+
+void TMapScene::PaintScreen(TXYImage& mapImg) const
+{
+    PaintClasses(mapImg);
+    PaintScreenOverlay(mapImg);
+}
+
+QString TMapScene::Title() const
+{
+    const QString name = HasSelection() ? region->ShichosonData[static_cast<std::size_t>(state.Shichoson)].Name : QString();
+    if (state.Mode == TMapMode::Harvest)
+        return HasSelection() ? QStringLiteral("予測丸太本数の分布と %1 から %2km 圏").arg(name).arg(state.Km())
+                              : QStringLiteral("予測丸太本数の分布");
+    if (!HasSelection()) return QStringLiteral("木材関連事業体の分布");
+    // The businesses shown are the nearest of each kind, however far they are.
+    return NearbyTitle(name);
+}
+
+void TMapScene::PaintLegend(TDrawPass& pass) const
+{
+    TXYImage& img = pass.Image();
+    const float line = LegendHeight * 1.6f;
+    float y = 84;
+    img.SetSymbolColor(BLACK_);
+    pass.SetLayer(QStringLiteral("texts"));
+    if (state.Mode == TMapMode::Harvest) {
+        Text(img, LegendLeft, y, LegendHeight, HarvestLegendTitle(state.Harvest));
+        for (const TLegendEntry& entry : HarvestLegendEntries(HarvestClasses(*region, state.Harvest))) {
+            y -= line;
+            pass.SetLayer(QStringLiteral("legend"));
+            Swatch(img, LegendLeft, y, entry.Colour);
+            pass.SetLayer(QStringLiteral("texts"));
+            Text(img, LegendLeft + 8, y, LegendHeight, entry.Label);
+        }
+        if (HasSelection()) {
+            y -= line;
+            pass.SetLayer(QStringLiteral("legend"));
+            img.SetLineWidth(0.6f);
+            img.SetPenColor(0xC51B7D);
+            img.Line(LegendLeft, y + 1.5f, LegendLeft + 6, y + 1.5f);
+            pass.SetLayer(QStringLiteral("texts"));
+            Text(img, LegendLeft + 8, y, LegendHeight, QStringLiteral("%1km 圏の輪郭（道路距離）").arg(state.Km()));
+        }
+        y -= line * 1.5f;
+    } else if (HasSelection()) {
+        Text(img, LegendLeft, y, LegendHeight, QStringLiteral("距離区分（道路距離）"));
+        for (const TLegendEntry& entry : ReachLegendEntries()) {
+            y -= line;
+            pass.SetLayer(QStringLiteral("legend"));
+            Swatch(img, LegendLeft, y, entry.Colour);
+            pass.SetLayer(QStringLiteral("texts"));
+            Text(img, LegendLeft + 8, y, LegendHeight, entry.Label);
+        }
+        if (state.Circle) {
+            y -= line;
+            pass.SetLayer(QStringLiteral("legend"));
+            img.SetLineColor(RED_);
+            img.SetLineWidth(0.3f);
+            img.Line(LegendLeft, y + 1.5f, LegendLeft + 6, y + 1.5f);
+            pass.SetLayer(QStringLiteral("texts"));
+            Text(img, LegendLeft + 8, y, LegendHeight, QStringLiteral("半径 %1km の円").arg(state.Km()));
+        }
+        y -= line * 1.5f;
+    }
+    Text(img, LegendLeft, y, LegendHeight,
+         HasSelection() ? QStringLiteral("最寄りの事業体（各種別 %1 件まで）").arg(NearbyCount)
+                        : QStringLiteral("事業体"));
+    const std::vector<TMapMarker> markers = HasSelection() ? Markers() : std::vector<TMapMarker>{};
+    for (int kind = 0; kind < KindCount; ++kind) {
+        if (!state.KindShown(kind)) continue;
+        y -= line;
+        img.SetSymbolColor(KindColour(kind));
+        Text(img, LegendLeft + 1, y, LegendHeight, QStringLiteral("●"));
+        img.SetSymbolColor(BLACK_);
+        Text(img, LegendLeft + 8, y, LegendHeight, KindName(kind));
+        for (const TMapMarker& m : markers) {
+            if (m.Kind != kind) continue;
+            y -= LabelHeight * 1.5f;
+            Text(img, LegendLeft + 10, y, LabelHeight, RowEntryText(*region, m.Row).trimmed());
+        }
+    }
+}
+
+void TMapScene::PaintScaleBar(TDrawPass& pass) const
+{
+    TXYImage& img = pass.Image();
+    constexpr int km = 50;
+    const float length = float(km / RegionKmPerPixel(*region)) * MmPerWorld;
+    const float x0 = MapLeft, y0 = MapBottom - 8;
+    pass.SetLayer(QStringLiteral("legend"));
+    img.SetLineColor(BLACK_);
+    img.SetLineWidth(0.3f);
+    img.Line(x0, y0, x0 + length, y0);
+    img.Line(x0, y0, x0, y0 + 2);
+    img.Line(x0 + length / 2, y0, x0 + length / 2, y0 + 1.2f);
+    img.Line(x0 + length, y0, x0 + length, y0 + 2);
+    pass.SetLayer(QStringLiteral("texts"));
+    img.SetSymbolColor(BLACK_);
+    Text(img, x0 + length + 2, y0 - 1, LegendHeight, QStringLiteral("%1 km").arg(km));
+}
+
+void TMapScene::PaintPage(TDrawPass& pass, const QDate& date, const TRegionBoundaries* boundaries) const
+{
+    TXYImage& img = pass.Image();
+    pass.SetWindow(MapSheetWindow);
+    pass.SetLayer(QStringLiteral("texts"));
+    img.SetSymbolColor(BLACK_);
+    Text(img, MapLeft, 94, 5.0f, Title());
+    Text(img, MapLeft, 86.5f, LegendHeight, QStringLiteral("作成日 %1").arg(date.toString(QStringLiteral("yyyy/MM/dd"))));
+
+    pass.SetWindow(MapAreaWindow);
+    PaintClassesPicture(pass);
+    if (boundaries) PaintOutlines(pass, *boundaries);
+    PaintCircle(pass, PageMapStyle);
+    PaintMarkers(pass, PageMapStyle);
+    // The map's frame.
+    pass.SetLayer(QStringLiteral("legend"));
+    img.SetLineColor(BLACK_);
+    img.SetLineWidth(0.2f);
+    img.Rectangle(WorldLeft, WorldBottom, WorldRight, WorldTop);
+
+    pass.SetWindow(MapSheetWindow);
+    PaintLegend(pass);
+    PaintScaleBar(pass);
+}
+
+void KojoMark(const TRegion& region, TXYImage& mapImg, int no, int kind)
+{
+    // A business outside every municipality has no centre to mark.
+    if (!IsMunicipality(no)) return;
+    TDrawPass pass(mapImg, A4_, MapWindow);
+    Marker(mapImg, region, no, kind, ScreenMapStyle.MarkerHeight);
+}
+
+TKojoMarker MapMarker(const TRegion& region, TXYImage& mapImg)
+{
+    return [&region, &mapImg](int no, int kind) { KojoMark(region, mapImg, no, kind); };
+}
+
+} // namespace tembrook

@@ -1,0 +1,109 @@
+#pragma once
+#include "business/BusinessRows.h"
+#include "business/Kojo.h"
+#include "canvas/DrawPass.h"
+#include "canvas/XYImage.h"
+#include "map/Boundaries.h"
+#include "map/MapState.h"
+#include "model/Region.h"
+
+#include <QDate>
+#include <memory>
+#include <QString>
+#include <vector>
+
+namespace tembrook {
+
+// A business marker as the map draws it: kind, municipality and the business's
+// row (name and distance for labels and legends).
+struct TMapMarker {
+    int Kind = 0;
+    int ShichosonNo = 0;
+    TBusinessRow Row;
+};
+
+// How the layers look on a device: the screen picture keeps its designed pens
+// and marker size; the page is drawn finer, with names beside the markers and
+// named layers for DXF.
+struct TMapStyle {
+    float CircleWidth = 0.1f;   // mm
+    float MarkerHeight = 5.0f;  // mm
+    bool Labels = false;        // names beside the selection's markers
+};
+inline constexpr TMapStyle ScreenMapStyle{0.1f, 5.0f, false};
+inline constexpr TMapStyle PageMapStyle{0.3f, 3.2f, true};
+
+// The map page's window: an A4 landscape sheet in its own millimetres from the centre.
+inline constexpr TPassWindow MapSheetWindow{-148.5f, -105.005356f, 148.5f, 105.005356f,
+                                            -148.5f, -105.005356f, 148.5f, 105.005356f};
+
+// The one map: its layers (classes, features, outlines, circle, markers,
+// labels, legend) painted into a drawing pass from one map state. The screen
+// picture, the exported page, the print and the report are all compositions
+// of these layers; nothing else draws a map.
+class TMapScene {
+public:
+    // rows: the business rows of the state's selection, as the window lists
+    // them (must outlive the scene); null to measure them anew from the state.
+    TMapScene(const TRegion& region, TMapState state, const TBusinessRows* rows = nullptr);
+
+    const TRegion& Region() const { return *region; }
+    const TMapState& State() const { return state; }
+    bool HasSelection() const;
+
+    // The businesses marked. With a selection: the three nearest of each
+    // shown kind that a road reaches, in list order; else every business of
+    // the shown kinds with a municipality, kind by kind in municipality order.
+    std::vector<TMapMarker> Markers() const;
+
+    // ---- layers, drawn in a pass whose world window is the raster's ----
+    // The areas' classes (the selection's distance classes, none without one,
+    // or the harvest map's log classes with the reach's outline) with the map
+    // features on top, painted from the raster onto the screen picture as its
+    // own passes (cleared first).
+    void PaintClasses(TXYImage& mapImg) const;
+    // The same classes and features as one picture over the raster's scanned window.
+    void PaintClassesPicture(TDrawPass& pass) const;
+    // Municipality and subprefecture outlines.
+    void PaintOutlines(TDrawPass& pass, const TRegionBoundaries& boundaries) const;
+    // The red reach circle of the state's radius around the selection (when shown).
+    void PaintCircle(TDrawPass& pass, const TMapStyle& style) const;
+    // The markers (and with style.Labels the names of the selection's businesses).
+    void PaintMarkers(TDrawPass& pass, const TMapStyle& style) const;
+    // The businesses marked from the lists.
+    void PaintMarked(TDrawPass& pass, const TMapStyle& style) const;
+
+    // ---- compositions ----
+    // The screen over the classes already on mapImg (the reach map or the
+    // blank map, from the cache or PaintClasses): circle, markers and the
+    // businesses marked from the lists, in one pass.
+    void PaintScreenOverlay(TXYImage& mapImg) const;
+    // The whole screen picture painted from the raster.
+    void PaintScreen(TXYImage& mapImg) const;
+
+    // The title of the map page: what it shows.
+    QString Title() const;
+    // The whole map page on an A4 landscape sheet (world = sheet mm): title,
+    // classes and features, outlines (when given), circle, markers with their
+    // names, frame, legend and scale bar.
+    void PaintPage(TDrawPass& pass, const QDate& date, const TRegionBoundaries* boundaries) const;
+
+private:
+    void PaintLegend(TDrawPass& pass) const;
+    void PaintScaleBar(TDrawPass& pass) const;
+
+    const TRegion* region;
+    TMapState state;
+    const TBusinessRows* rows;
+    // Measured here when no rows were given; shared, so copies of the scene
+    // keep pointing at live rows.
+    std::shared_ptr<const TBusinessRows> ownRows;
+};
+
+// Draws one business marker of kind on mapImg (screen style), as a list that
+// marks the businesses it names does; nothing for a number outside 1..179.
+void KojoMark(const TRegion& region, TXYImage& mapImg, int no, int kind);
+// A marker that draws on mapImg through KojoMark; both must outlive it.
+TKojoMarker MapMarker(const TRegion& region, TXYImage& mapImg);
+
+} // namespace tembrook

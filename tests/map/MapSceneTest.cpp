@@ -1,0 +1,215 @@
+// One map scene, one map state: the screen picture and the page come from the
+// same layers, and the controls change the map at once.
+#include "MapFixture.h"
+#include "canvas/DrawingExport.h"
+#include "canvas/DxfDrawing.h"
+#include "map/BaseMap.h"
+#include "map/MapExport.h"
+#include "map/MapRaster.h"
+#include "map/MapScene.h"
+#include "map/SelectionController.h"
+
+#include <QSignalSpy>
+#include <cmath>
+#include <functional>
+
+namespace tembrook::test {
+namespace {
+
+class MapSceneTest : public TMapRegionFixture {
+protected:
+    void SetUp() override
+    {
+        TMapRegionFixture::SetUp();
+        static_cast<void>(CountCenters(*region));
+        AddBusiness(4, QStringLiteral("五森林組合"), 5);  // no road from 1
+        session = std::make_unique<TSelectionController>(*region, mapImg, tempImg, status, lists);
+        session->ArrangeMap();
+    }
+    QRgb Rgb(double x, double y, int size = 768) const
+    {
+        return mapImg.Picture().pixel(MapPixelX(x, size), MapPixelY(y, size)) & 0xFFFFFF;
+    }
+    // The picture of the session's state painted afresh by the scene alone.
+    QImage ScenePicture() const
+    {
+        TXYImage fresh(mapImg.Width(), mapImg.Height());
+        fresh.SetView(mapImg.View());
+        session->Scene().PaintScreen(fresh);
+        return fresh.Picture();
+    }
+    // Marker dot of kind at municipality no on the picture (its centre pixel).
+    QRgb MarkerRgb(int no, int kind) const
+    {
+        const QPoint offset = KojoMarkOffset(kind);
+        const TShichoson& s = region->ShichosonData[static_cast<std::size_t>(no)];
+        return Rgb(s.CenterX + offset.x(), s.CenterY + offset.y());
+    }
+
+    std::unique_ptr<TSelectionController> session;
+};
+
+TEST_F(MapSceneTest, ScreenPictureIsTheScenesPictureOfTheState)
+{
+    const auto same = [&](const char* step) { EXPECT_TRUE(mapImg.Picture() == ScenePicture()) << step; };
+    same("start");
+    session->SelectNumber(1);
+    same("selection");
+    session->SetCircleShown(false);
+    session->SetKindShown(1, false);
+    same("options");
+    session->SetReachIndex(2);
+    session->SetCircleShown(true);
+    same("radius");
+    session->ZoomAbout({380, 380}, 2);
+    same("zoomed");
+}
+
+TEST_F(MapSceneTest, MarkersAreTheNearestReachableOfTheShownKinds)
+{
+    session->SelectNumber(1);
+    const auto names = [this](const std::vector<TMapMarker>& markers) {
+        QStringList n;
+        for (const TMapMarker& m : markers) n << SpecOf(*region, m.Row).Name;
+        return n;
+    };
+    // Kind order, nearest first; the forest cooperative has no road from 1.
+    EXPECT_EQ(names(session->Scene().Markers()),
+              QStringList({QStringLiteral("第六製材"), QStringLiteral("第二製材"), QStringLiteral("三合板")}));
+    EXPECT_EQ(MarkerRgb(6, 0), 0x00FFFFu);
+    EXPECT_NE(MarkerRgb(5, 4), 0xFF0000u) << "no marker for a business no road reaches";
+    // Without a selection every business of the shown kinds, the unreachable one too.
+    session->SelectNumber(0);
+    EXPECT_EQ(session->Scene().Markers().size(), 4u);
+    EXPECT_EQ(MarkerRgb(5, 4), 0xFF0000u);
+}
+
+// The page shows what the screen shows: the same markers, named, and the same circle.
+TEST_F(MapSceneTest, PageAndScreenShowTheSameMarkersAndCircle)
+{
+    session->SelectNumber(1);
+    session->SetKindShown(0, false);
+    const TMapScene scene = session->Scene();
+    TDxfDrawing dxf;
+    TXYImage page(1782, 1260);
+    {
+        TDrawPass pass(page, A4_, MapSheetWindow, &dxf);
+        scene.PaintPage(pass, QDate(2027, 4, 1), nullptr);
+    }
+    int markers = 0, circles = 0;
+    QStringList labels;
+    for (const auto& e : dxf.Elements()) {
+        markers += e.Layer == "markers";
+        circles += e.Kind == TDxfDrawing::TKind::Circle && e.Layer == "circle";
+        if (e.Layer == "labels") labels << e.Text;
+    }
+    EXPECT_EQ(markers, 1);
+    EXPECT_EQ(labels, QStringList{QStringLiteral("三合板")});
+    EXPECT_EQ(circles, 1);
+    EXPECT_EQ(MarkerRgb(3, 1), 0x000000u);
+    EXPECT_NE(MarkerRgb(6, 0), 0x00FFFFu) << "sawmills are not shown";
+}
+
+// Each control repaints the map at once, and the nearby list follows the kinds.
+TEST_F(MapSceneTest, OptionChangeRepaintsAtOnce)
+{
+    session->SelectNumber(1);
+    const TShichoson& s = region->ShichosonData[1];
+    const auto redNear = [&](double x, double y) {
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                if ((mapImg.Picture().pixel(MapPixelX(x) + dx, MapPixelY(y) + dy) & 0xFFFFFF) == 0xFF0000u) return true;
+        return false;
+    };
+    QSignalSpy repainted(session.get(), &TSelectionController::MapChanged);
+    struct TStep {
+        const char* Name;
+        std::function<void()> Change;
+        std::function<bool()> Shows;
+    };
+    const TStep steps[] = {
+        {"circle off", [&] { session->SetCircleShown(false); }, [&] { return !redNear(s.CenterX + 314.52, s.CenterY); }},
+        {"circle on", [&] { session->SetCircleShown(true); }, [&] { return redNear(s.CenterX + 314.52, s.CenterY); }},
+        {"50 km", [&] { session->SetReachIndex(0); }, [&] { return redNear(s.CenterX + 157.26, s.CenterY); }},
+        {"sawmills off", [&] { session->SetKindShown(0, false); },
+         [&] { return MarkerRgb(6, 0) != 0x00FFFFu && lists.Info2Mem.Line(0) == QStringLiteral("=====  合板 （黒色）  ====="); }},
+        {"sawmills on", [&] { session->SetKindShown(0, true); },
+         [&] { return MarkerRgb(6, 0) == 0x00FFFFu && lists.Info2Mem.Line(0) == QStringLiteral("=====  製材 （水色）  ====="); }},
+    };
+    for (const TStep& step : steps) {
+        const int before = int(repainted.count());
+        step.Change();
+        EXPECT_TRUE(step.Shows()) << step.Name;
+        EXPECT_EQ(repainted.count(), before + 1) << step.Name;
+    }
+    EXPECT_EQ(session->ShichosonNo(), 1);
+}
+
+TEST_F(MapSceneTest, SelectionSurvivesAResize)
+{
+    session->SelectNumber(1);
+    mapImg.SetSize(1152, 1152);
+    session->ArrangeMap();
+    EXPECT_EQ(session->ShichosonNo(), 1);
+    EXPECT_EQ(mapImg.Picture().width(), 1152);
+    EXPECT_EQ(Rgb(408, 808, 1152), 0x77FF77u) << "the selection's classes stay";
+    EXPECT_EQ(Rgb(608, 808, 1152), 0xB3B3FFu);
+}
+
+// A selection by name names the municipality in the status bar and the label;
+// the label stays with its municipality when the map moves.
+TEST_F(MapSceneTest, LabelNamesTheSelectionAndFollowsTheMap)
+{
+    QList<TMouseLabel> labels;
+    QObject::connect(session.get(), &TSelectionController::LabelChanged,
+                     [&](const TMouseLabel& label) { labels << label; });
+    session->ShowMouseInfo(MapPixelX(1020), MapPixelY(1020));  // over municipality 6
+    session->SelectNumber(1);
+    EXPECT_EQ(status.Text(0), QStringLiteral(" 市町村名: 1 町1"));
+    ASSERT_FALSE(labels.isEmpty());
+    const TShichoson& s = region->ShichosonData[1];
+    EXPECT_EQ(labels.back().Caption, QStringLiteral("町1"));
+    EXPECT_EQ(labels.back().Left, MapPixelX(s.CenterX) + 100);
+    EXPECT_EQ(labels.back().Top, MapPixelY(s.CenterY) - 25);
+
+    session->ZoomAbout({0, 0}, 2);
+    EXPECT_EQ(labels.back().Left, 2 * MapPixelX(s.CenterX) + 100);
+    session->PanBy({-30, 0});
+    EXPECT_EQ(labels.back().Left, 2 * MapPixelX(s.CenterX) - 30 + 100);
+    session->SetNamesShown(false);
+    EXPECT_EQ(labels.back().Caption, QString());
+}
+
+TEST(MapMarkerTest, DrawsTheKindColourAtItsCornerAndNothingOutsideTheRegion)
+{
+    auto owned = std::make_unique<TRegion>();  // too large for the stack
+    TRegion& region = *owned;
+    region.ShichosonData[1].CenterX = 900;
+    region.ShichosonData[1].CenterY = 900;
+    TXYImage map(768, 768);
+    map.InitGraph(A4_);
+    map.Picture().fill(Qt::white);
+    const QImage blank = map.Picture().copy();
+
+    KojoMark(region, map, 0, 0);  // no municipality: no centre to read
+    EXPECT_EQ(map.Picture(), blank);
+
+    KojoMark(region, map, 1, 4);  // forest cooperative: red, offset (-11, +11)
+    const QImage& picture = map.Picture();
+    const int x = map.PixelX(900 - 11);
+    const int y = map.PixelY(900 + 11);
+    EXPECT_EQ(picture.pixel(x, y) & 0xFFFFFF, JwColorRgb(RED_) & 0xFFFFFF);
+    // Only the dot around the offset position changed.
+    int changed = 0, farAway = 0;
+    for (int py = 0; py < picture.height(); ++py)
+        for (int px = 0; px < picture.width(); ++px)
+            if (picture.pixel(px, py) != blank.pixel(px, py)) {
+                ++changed;
+                if (std::abs(px - x) > 12 || std::abs(py - y) > 12) ++farAway;
+            }
+    EXPECT_GT(changed, 20);
+    EXPECT_EQ(farAway, 0);
+}
+
+} // namespace
+} // namespace tembrook::test
