@@ -17,12 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::WriteInput(region->Dir / "ZelmoraNo.bmp", data, size);
     const auto loaded = LoadMapBitmap(*region, QStringLiteral("ZelmoraNo.bmp"));
     // A raster that passes must be exactly the layout the loader copies.
-    if (loaded && (size < static_cast<std::size_t>(RasterHeaderBytes) + sizeof(region->Bitmap) ||
+    if (loaded && (size < static_cast<std::size_t>(RasterHeaderBytes) + TBitmap::Bytes ||
                    region->IHeader.biWidth != RasterSize || region->IHeader.biHeight != RasterSize ||
                    region->IHeader.biBitCount != 32 || region->IHeader.biSize != 56))
         __builtin_trap();
 
-    static QByteArray whole(RasterHeaderBytes + static_cast<qsizetype>(sizeof(region->Bitmap)), '\0');
+    static QByteArray whole(RasterHeaderBytes + static_cast<qsizetype>(TBitmap::Bytes), '\0');
     const std::size_t head = std::min<std::size_t>(size, RasterHeaderBytes);
     std::memcpy(whole.data(), data, head);
     std::memset(whole.data() + head, 0, RasterHeaderBytes - head);

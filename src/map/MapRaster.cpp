@@ -74,7 +74,7 @@ TResult<> LoadMapBitmap(TRegion& region, const QString& fileName)
     const char* p = bytes.Value().constData();
     std::memcpy(&region.FHeader, p, sizeof(region.FHeader));
     std::memcpy(&region.IHeader, p + sizeof(region.FHeader), sizeof(region.IHeader));
-    std::memcpy(region.Bitmap.data(), p + RasterHeaderBytes, sizeof(region.Bitmap));
+    std::memcpy(region.Bitmap.data(), p + RasterHeaderBytes, TBitmap::Bytes);
     return {};
 }
 

@@ -58,8 +58,22 @@ TResult<QByteArray> ReadDataFile(const std::filesystem::path& path)
     // The name may have been replaced by a pipe between the look and the open.
     if (::fstat(file.Fd(), &st) != 0) return Failure(SystemReason(errno));
     if (!S_ISREG(st.st_mode)) return Failure(QStringLiteral("通常のファイルではありません (フォルダ・名前付きパイプ・デバイスは読みません)"));
-    QByteArray bytes;
-    bytes.reserve(static_cast<qsizetype>(st.st_size));
+    // One read into a block of the file's size; the rest only if the file grew meanwhile.
+    QByteArray bytes(static_cast<qsizetype>(st.st_size), Qt::Uninitialized);
+    qsizetype got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(file.Fd(), bytes.data() + got, static_cast<std::size_t>(bytes.size() - got));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return Failure(SystemReason(errno));
+        }
+        if (n == 0) break;
+        got += n;
+    }
+    if (got < bytes.size()) {
+        bytes.resize(got); // shrank while read: what was there
+        return bytes;
+    }
     char buffer[1 << 16];
     while (true) {
         const ssize_t n = ::read(file.Fd(), buffer, sizeof buffer);
@@ -139,6 +153,32 @@ QStringList SplitLines(const QString& text)
     }
     if (start < n) lines.append(text.mid(start));
     return lines;
+}
+
+std::vector<QStringView> SplitLineViews(QStringView text)
+{
+    std::vector<QStringView> lines;
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c == u'\r' || c == u'\n') {
+            lines.push_back(text.sliced(start, i - start));
+            if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n') ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n) lines.push_back(text.sliced(start));
+    return lines;
+}
+
+std::optional<TTextLines> ReadTextLineViews(const std::filesystem::path& path)
+{
+    auto bytes = ReadFileBytes(path);
+    if (!bytes) return std::nullopt;
+    std::optional<TTextLines> text(TTextLines{DecodeText(*bytes), {}});
+    text->Lines = SplitLineViews(text->Text);
+    return text;
 }
 
 std::optional<QStringList> ReadTextLines(const std::filesystem::path& path)
