@@ -6,6 +6,9 @@
 #include <QColor>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <vector>
 #include <numbers>
 #include <set>
 
@@ -50,31 +53,92 @@ private:
     mutable std::string text;
 };
 
-// Nearest of the seven basic index colours, for readers without true colour.
+// The font the PDF embeds, which has the kana and kanji of every label.
+constexpr const char* StyleFontFile = "TakaoGothic.ttf";
+constexpr const char* StyleFontFamily = "TakaoGothic";
+
+// The colour of an AutoCAD colour index: 1..9 the basic colours, 10..249 24
+// hues in five shades, each full and half saturated, 250..255 greys.
+QRgb IndexRgb(int index)
+{
+    static constexpr QRgb basic[] = {0xFF0000, 0xFFFF00, 0x00FF00, 0x00FFFF, 0x0000FF, 0xFF00FF, 0xFFFFFF, 0x808080, 0xC0C0C0};
+    static constexpr int greys[] = {0x33, 0x50, 0x69, 0x82, 0xBE, 0xFF};
+    static constexpr int shades[] = {255, 204, 153, 127, 76};
+    if (index <= 9) return basic[index - 1];
+    if (index >= 250) return qRgb(greys[index - 250], greys[index - 250], greys[index - 250]);
+    const QColor c = QColor::fromHsv((index / 10 - 1) * 15, index % 2 ? 127 : 255, shades[(index % 10) / 2]);
+    return c.rgb();
+}
+
+// Nearest index colour: R2000 carries no true colour, and readers draw the index alone.
 int IndexColour(QRgb rgb)
 {
-    struct TIndex {
-        int Index;
-        QRgb Rgb;
-    };
-    static constexpr TIndex basic[] = {{1, 0xFF0000}, {2, 0xFFFF00}, {3, 0x00FF00}, {4, 0x00FFFF},
-                                       {5, 0x0000FF}, {6, 0xFF00FF}, {7, 0x000000}};
     int best = 7;
     long bestDistance = -1;
-    for (const TIndex& c : basic) {
-        const long dr = qRed(rgb) - qRed(c.Rgb), dg = qGreen(rgb) - qGreen(c.Rgb), db = qBlue(rgb) - qBlue(c.Rgb);
+    for (int index = 1; index <= 255; ++index) {
+        if (index == 7) continue;  // white or black by the background: not a colour to choose
+        const QRgb c = IndexRgb(index);
+        const long dr = qRed(rgb) - qRed(c), dg = qGreen(rgb) - qGreen(c), db = qBlue(rgb) - qBlue(c);
         const long d = dr * dr + dg * dg + db * db;
         if (bestDistance < 0 || d < bestDistance) {
-            best = c.Index;
+            best = index;
             bestDistance = d;
         }
     }
-    return best;
+    // Black is index 7 (drawn black on a light sheet).
+    return rgb == qRgb(0, 0, 0) || (qRed(rgb) + qGreen(rgb) + qBlue(rgb) < 60) ? 7 : best;
 }
 
 DL_Attributes Attributes(const TDxfDrawing::TElement& e)
 {
-    return DL_Attributes(e.Layer, IndexColour(e.Rgb), static_cast<int>(e.Rgb & 0xFFFFFFu), -1, "BYLAYER");
+    return DL_Attributes(e.Layer, IndexColour(e.Rgb), -1, -1, "BYLAYER");
+}
+
+// dxflib leaves the style's font file (group 3) empty and puts it where the
+// font's family name belongs; readers look for the file in group 3.
+std::string WithStyleFont(std::string text)
+{
+    const std::string written = std::string("  3\n\n  4\n\n1001\nACAD\n1000\n") + StyleFontFile + "\n";
+    const std::string meant = std::string("  3\n") + StyleFontFile + "\n  4\n\n1001\nACAD\n1000\n" + StyleFontFamily + "\n";
+    if (const std::size_t at = text.find(written); at != std::string::npos) text.replace(at, written.size(), meant);
+    return text;
+}
+
+// The objects dxflib writes (the root dictionary and what it holds) name no
+// owner; readers then mend them. Each entry of a dictionary is owned by that
+// dictionary, the root by nothing.
+std::string WithObjectOwners(const std::string& text)
+{
+    std::vector<std::pair<std::string, std::string>> pairs;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t codeEnd = text.find('\n', at);
+        if (codeEnd == std::string::npos) break;
+        const std::size_t valueEnd = text.find('\n', codeEnd + 1);
+        if (valueEnd == std::string::npos) break;
+        pairs.emplace_back(text.substr(at, codeEnd - at), text.substr(codeEnd + 1, valueEnd - codeEnd - 1));
+        at = valueEnd + 1;
+    }
+    auto code = [](const std::string& c) { return std::atoi(c.c_str()); };
+    std::size_t objects = 0;
+    while (objects < pairs.size() && !(code(pairs[objects].first) == 2 && pairs[objects].second == "OBJECTS")) ++objects;
+    std::map<std::string, std::string> owner;
+    std::string current;
+    for (std::size_t k = objects; k < pairs.size(); ++k) {
+        if (code(pairs[k].first) == 5) current = pairs[k].second;
+        if (code(pairs[k].first) == 350) owner.emplace(pairs[k].second, current);
+    }
+    std::string out;
+    for (std::size_t k = 0; k < pairs.size(); ++k) {
+        out += pairs[k].first + '\n' + pairs[k].second + '\n';
+        const bool handleOfObject = k > objects && code(pairs[k].first) == 5 && code(pairs[k - 1].first) == 0;
+        const bool ownerFollows = k + 1 < pairs.size() && code(pairs[k + 1].first) == 330;
+        if (handleOfObject && !ownerFollows) {
+            const auto it = owner.find(pairs[k].second);
+            out += "330\n" + (it == owner.end() ? std::string("0") : it->second) + '\n';
+        }
+    }
+    return out;
 }
 
 } // namespace
@@ -122,6 +186,9 @@ QByteArray TDxfDrawing::FileBytes() const
     DL_Dxf dxf;
     TMemoryWriter w;
     dxf.writeHeader(w);
+    // Texts are \U+ escapes, so the file is ASCII; the code page says whose they are.
+    w.dxfString(9, "$DWGCODEPAGE");
+    w.dxfString(3, "ANSI_932");
     w.dxfString(9, "$INSUNITS");
     w.dxfInt(70, 4);  // millimetres
     w.sectionEnd();
@@ -138,7 +205,7 @@ QByteArray TDxfDrawing::FileBytes() const
         dxf.writeLayer(w, DL_LayerData(name, 0), DL_Attributes("", 7, -1, 100, "CONTINUOUS"));
     w.tableEnd();
     w.tableStyle(1);
-    dxf.writeStyle(w, DL_StyleData("Standard", 0, 0.0, 1.0, 0.0, 0, 2.5, "txt", ""));
+    dxf.writeStyle(w, DL_StyleData("Standard", 0, 0.0, 1.0, 0.0, 0, 2.5, StyleFontFile, ""));
     w.tableEnd();
     dxf.writeView(w);
     dxf.writeUcs(w);
@@ -167,8 +234,9 @@ QByteArray TDxfDrawing::FileBytes() const
             dxf.writeLine(w, DL_LineData(e.A.x(), e.A.y(), 0, e.B.x(), e.B.y(), 0), attributes);
             break;
         case TKind::Circle:
-            if (std::abs(e.Rx - e.Ry) <= 1e-9 * std::max(e.Rx, e.Ry)) {
-                dxf.writeCircle(w, DL_CircleData(e.A.x(), e.A.y(), 0, e.Rx), attributes);
+            // Radii that differ by rounding alone make a CIRCLE: some readers drop an ELLIPSE of ratio 1.
+            if (std::abs(e.Rx - e.Ry) <= 1e-4 * std::max(e.Rx, e.Ry)) {
+                dxf.writeCircle(w, DL_CircleData(e.A.x(), e.A.y(), 0, (e.Rx + e.Ry) / 2), attributes);
             } else {
                 // Major axis along the longer radius.
                 const bool wide = e.Rx >= e.Ry;
@@ -197,7 +265,7 @@ QByteArray TDxfDrawing::FileBytes() const
     dxf.writeObjects(w);
     dxf.writeObjectsEnd(w);
     w.dxfEOF();
-    return QByteArray::fromStdString(w.Text());
+    return QByteArray::fromStdString(WithObjectOwners(WithStyleFont(w.Text())));
 }
 
 } // namespace tembrook

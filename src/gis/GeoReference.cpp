@@ -1,6 +1,6 @@
 #include "gis/GeoReference.h"
 
-#include "map/GdalHandles.h"
+#include "gis/GdalHandles.h"
 #include "platform/TextFile.h"
 
 #include <ogr_srs_api.h>

@@ -1,6 +1,6 @@
 #include "gis/GisWrite.h"
 
-#include "map/GdalHandles.h"
+#include "gis/GdalHandles.h"
 #include "platform/FileWrite.h"
 
 #include <cpl_vsi.h>

@@ -1,8 +1,6 @@
 #include "map/Boundaries.h"
 
-#include "map/GdalHandles.h"
-
-#include <gdal_alg.h>
+#include "map/CoverageTrace.h"
 
 #include <QCryptographicHash>
 #include <map>
@@ -12,75 +10,9 @@ namespace tembrook {
 
 namespace {
 
-QString GdalError(const char* what)
-{
-    const char* message = CPLGetLastErrorMsg();
-    return QStringLiteral("Boundaries: %1 failed%2").arg(QString::fromUtf8(what),
-        message && *message ? QStringLiteral(" (%1)").arg(QString::fromUtf8(message)) : QString());
-}
-
-TRing RingOf(OGRGeometryH ring)
-{
-    TRing points;
-    const int n = OGR_G_GetPointCount(ring);
-    points.reserve(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) points.emplace_back(OGR_G_GetX(ring, i), OGR_G_GetY(ring, i));
-    return points;
-}
-
-void AddPolygons(OGRGeometryH geometry, std::vector<TPolygon>& out)
-{
-    const OGRwkbGeometryType type = wkbFlatten(OGR_G_GetGeometryType(geometry));
-    if (type == wkbMultiPolygon || type == wkbGeometryCollection) {
-        for (int i = 0; i < OGR_G_GetGeometryCount(geometry); ++i) AddPolygons(OGR_G_GetGeometryRef(geometry, i), out);
-        return;
-    }
-    if (type != wkbPolygon || OGR_G_GetGeometryCount(geometry) == 0) return;
-    TPolygon polygon;
-    polygon.Outer = RingOf(OGR_G_GetGeometryRef(geometry, 0));
-    for (int i = 1; i < OGR_G_GetGeometryCount(geometry); ++i)
-        polygon.Holes.push_back(RingOf(OGR_G_GetGeometryRef(geometry, i)));
-    if (polygon.Outer.size() >= 4) out.push_back(std::move(polygon));
-}
-
-// Outlines of the areas numbered by band values (0 is no area), grouped by number.
-TResult<std::map<int, std::vector<TPolygon>>> Polygonize(const std::vector<std::int32_t>& numbers, double tolerance)
-{
-    GDALDriverH mem = GDALGetDriverByName("MEM");
-    GDALDriverH memory = GDALGetDriverByName("Memory");
-    if (!mem || !memory) return Failure(QStringLiteral("Boundaries: GDAL has no in-memory drivers"));
-    TGdalDataset raster(GDALCreate(mem, "", RasterSize, RasterSize, 1, GDT_Int32, nullptr));
-    if (!raster) return Failure(GdalError("creating the raster"));
-    // Row r of the band is stored row r (world y = r); pixel centres at integers.
-    double transform[6] = {-0.5, 1, 0, -0.5, 0, 1};
-    GDALSetGeoTransform(raster.get(), transform);
-    GDALRasterBandH band = GDALGetRasterBand(raster.get(), 1);
-    if (GDALRasterIO(band, GF_Write, 0, 0, RasterSize, RasterSize, const_cast<std::int32_t*>(numbers.data()),
-                     RasterSize, RasterSize, GDT_Int32, 0, 0) != CE_None)
-        return Failure(GdalError("filling the raster"));
-
-    TGdalDataset vector(GDALCreate(memory, "", 0, 0, 0, GDT_Unknown, nullptr));
-    if (!vector) return Failure(GdalError("creating the outline layer"));
-    OGRLayerH layer = GDALDatasetCreateLayer(vector.get(), "areas", nullptr, wkbPolygon, nullptr);
-    OGRFieldDefnH field = OGR_Fld_Create("number", OFTInteger);
-    OGR_L_CreateField(layer, field, TRUE);
-    OGR_Fld_Destroy(field);
-    // The band is its own mask: pixels numbered 0 get no polygon.
-    if (GDALPolygonize(band, band, layer, 0, nullptr, nullptr, nullptr) != CE_None)
-        return Failure(GdalError("tracing the outlines"));
-
-    std::map<int, std::vector<TPolygon>> areas;
-    OGR_L_ResetReading(layer);
-    while (TOgrFeature feature{OGR_L_GetNextFeature(layer)}) {
-        const int number = OGR_F_GetFieldAsInteger(feature.get(), 0);
-        OGRGeometryH geometry = OGR_F_GetGeometryRef(feature.get());
-        if (!geometry) continue;
-        TOgrGeometry simple{tolerance > 0 ? OGR_G_SimplifyPreserveTopology(geometry, tolerance) : OGR_G_Clone(geometry)};
-        if (!simple) return Failure(GdalError("simplifying an outline"));
-        AddPolygons(simple.get(), areas[number]);
-    }
-    return areas;
-}
+// Parts of a municipality (or bits of sea) smaller than this many pixels are
+// stray pixels of the picture, not land or water a map should show.
+constexpr int SmallestPart = 8;
 
 // Roads, rivers and borders drawn on land carry no municipality number; left
 // so they would trace as holes. Each such feature pixel takes the number of a
@@ -117,28 +49,25 @@ void CloseFeatureLines(const TRegion& region, std::vector<std::int32_t>& numbers
 
 TResult<TRegionBoundaries> TraceBoundaries(const TRegion& region, double tolerance)
 {
-    RegisterGdalDrivers();
     std::vector<std::int32_t> municipality(static_cast<std::size_t>(RasterSize) * RasterSize, 0);
     for (std::size_t k = 0; k < municipality.size(); ++k) {
         const int m = region.Bitmap[k].tbReserved;
         if (region.HasMunicipality(m)) municipality[k] = m;
     }
     CloseFeatureLines(region, municipality);
-    std::vector<std::int32_t> subprefecture(municipality.size(), 0);
-    for (std::size_t k = 0; k < municipality.size(); ++k)
-        if (municipality[k] != 0)
-            subprefecture[k] = region.ShichosonData[static_cast<std::size_t>(municipality[k])].ShinkokyokuNo;
-    auto municipalities = Polygonize(municipality, tolerance);
-    if (!municipalities) return Failure(municipalities.Error());
-    auto subprefectures = Polygonize(subprefecture, tolerance);
-    if (!subprefectures) return Failure(subprefectures.Error());
+    AbsorbSmallParts(municipality, RasterSize, RasterSize, SmallestPart);
+    TCoverage coverage(municipality, RasterSize, RasterSize);
+    if (tolerance > 0) coverage.Simplify(tolerance);
 
+    const auto subprefectureOf = [&region](int m) {
+        return IsMunicipality(m) ? region.ShichosonData[static_cast<std::size_t>(m)].ShinkokyokuNo : 0;
+    };
     TRegionBoundaries boundaries;
-    for (auto& [number, polygons] : municipalities.Value())
-        boundaries.Municipalities.push_back(
-            {number, region.ShichosonData[static_cast<std::size_t>(number)].ShinkokyokuNo, std::move(polygons)});
-    for (auto& [number, polygons] : subprefectures.Value())
+    for (auto& [number, polygons] : coverage.Polygons([](int m) { return m; }))
+        boundaries.Municipalities.push_back({number, subprefectureOf(number), std::move(polygons)});
+    for (auto& [number, polygons] : coverage.Polygons(subprefectureOf))
         boundaries.Subprefectures.push_back({number, number, std::move(polygons)});
+    boundaries.Borders = coverage.Chains();
     return boundaries;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "model/Region.h"
+#include "map/CoverageTrace.h"
 #include "platform/Result.h"
 
 #include <QPointF>
@@ -7,16 +8,6 @@
 #include <vector>
 
 namespace tembrook {
-
-// A closed ring in world (raster) coordinates: x is the column, y the stored
-// row (upward); a pixel's centre is its integer position. The last point
-// repeats the first.
-using TRing = std::vector<QPointF>;
-
-struct TPolygon {
-    TRing Outer;
-    std::vector<TRing> Holes;
-};
 
 // One municipality (Number 1..179) or one subprefecture (Number 1..14) as
 // traced from the raster: every piece of land it holds.
@@ -29,12 +20,17 @@ struct TAreaShape {
 struct TRegionBoundaries {
     std::vector<TAreaShape> Municipalities;   // by number, only those found on the raster
     std::vector<TAreaShape> Subprefectures;   // by number
+    // Every border of the municipality coverage (labels are municipality
+    // numbers, 0 outside), for dissolving municipalities into other groups.
+    std::vector<TBorderChain> Borders;
 };
 
 // Traces the outlines of the municipalities and of the subprefectures from the
 // raster's municipality numbers (numbers outside 1..179 are outside every
-// municipality; map features drawn across land count to the land beside them)
-// and simplifies them to within tolerance world units.
+// municipality; map features drawn across land count to the land beside them;
+// stray parts of a few pixels join their neighbour) as one coverage: each
+// border is simplified once, to within tolerance world units, and neighbours
+// share its vertices exactly. Outer rings run counter-clockwise, holes clockwise.
 TResult<TRegionBoundaries> TraceBoundaries(const TRegion& region, double tolerance = 1.0);
 
 // TraceBoundaries for the raster as it is now, traced once per raster content

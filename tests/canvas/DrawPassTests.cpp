@@ -124,6 +124,8 @@ TEST(DxfDrawing, EscapesEverythingOutsidePrintableAscii)
     EXPECT_EQ(DxfEscape(QStringLiteral("a\\b")), "a\\U+005Cb");  // a backslash would start an escape
 }
 
+// Readers of R2000 use the colour index alone, so a grey must be a grey index,
+// a circle a CIRCLE; the audit mends nothing; texts name a font with kanji.
 TEST(DxfDrawing, EzdxfReadsLayersColoursAndJapaneseText)
 {
     if (!HasEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
@@ -133,6 +135,7 @@ TEST(DxfDrawing, EzdxfReadsLayersColoursAndJapaneseText)
     dxf.RecordLine({SOLID_, BLACK_, 0x808080}, {100, 50}, {0, 50});
     dxf.SetLayer(QStringLiteral("circle"));
     dxf.RecordCircle({SOLID_, RED_, 0xFF0000}, {50, 50}, 10, 10);
+    dxf.RecordCircle({SOLID_, RED_, 0xFF0000}, {50, 50}, 10, 9.9999993);
     dxf.RecordCircle({SOLID_, RED_, 0xFF0000}, {50, 50}, 10, 5);  // an ellipse
     dxf.SetLayer(QStringLiteral("texts"));
     dxf.RecordText(QStringLiteral("森林組合 2027/04/01"), 0x000000, {10, 10}, {50, 10}, 3.5);
@@ -148,10 +151,20 @@ TEST(DxfDrawing, EzdxfReadsLayersColoursAndJapaneseText)
     const QJsonObject report = ReadDxfWithEzdxf(path, &error);
     ASSERT_FALSE(report.isEmpty()) << error.toStdString();
     EXPECT_EQ(report[QStringLiteral("errors")].toInt(), 0);
+    EXPECT_EQ(report[QStringLiteral("fixes")].toInt(), 0);
     EXPECT_EQ(report[QStringLiteral("insunits")].toInt(), 4);
+    EXPECT_EQ(report[QStringLiteral("codepage")].toString(), "ANSI_932");
+    EXPECT_EQ(report[QStringLiteral("font")].toString(), "TakaoGothic.ttf");
+    const QJsonObject types = report[QStringLiteral("types")].toObject();
+    EXPECT_EQ(types[QStringLiteral("CIRCLE")].toInt(), 2) << "a circle with radii equal but for rounding is a CIRCLE";
+    EXPECT_EQ(types[QStringLiteral("ELLIPSE")].toInt(), 1);
+    const QJsonObject colours = report[QStringLiteral("colours")].toObject();
+    EXPECT_EQ(colours[QStringLiteral("boundaries")].toArray(), QJsonArray({8}));  // grey, not yellow
+    EXPECT_EQ(colours[QStringLiteral("circle")].toArray(), QJsonArray({1}));
+    EXPECT_EQ(colours[QStringLiteral("texts")].toArray(), QJsonArray({7, 5}));  // black text, a blue point
     const QJsonObject layers = report[QStringLiteral("layers")].toObject();
     EXPECT_EQ(layers[QStringLiteral("boundaries")].toInt(), 2);
-    EXPECT_EQ(layers[QStringLiteral("circle")].toInt(), 2);
+    EXPECT_EQ(layers[QStringLiteral("circle")].toInt(), 3);
     EXPECT_EQ(layers[QStringLiteral("texts")].toInt(), 2);
     EXPECT_EQ(report[QStringLiteral("texts")].toArray().at(0).toString(), QStringLiteral("森林組合 2027/04/01"));
 }

@@ -160,6 +160,18 @@ TEST_F(GisBatchTest, GeoPackageHoldsEveryMunicipalityAndBusinessWithTheirData)
     EXPECT_TRUE(catalogueSeen) << "the demo region lists catalogues";
 }
 
+// GEOS (through GDAL's Python bindings) reads the municipalities as a
+// coverage: valid polygons, outer rings counter-clockwise and holes clockwise,
+// no two neighbours overlapping, no gap or part smaller than a real lake.
+TEST_F(GisBatchTest, MunicipalitiesTileTheLandWithoutGapsOrOverlaps)
+{
+    const QString gpkg = Path("region.gpkg");
+    ASSERT_EQ(Gis({"--gpkg", gpkg}).Exit, 0);
+    const TRun check = RunProcess("/usr/bin/python3", {COVERAGE_CHECK, gpkg, "municipalities", "number"});
+    EXPECT_EQ(check.Exit, 0) << check.Out.toStdString() << check.Err.toStdString();
+    EXPECT_EQ(check.Out, "");
+}
+
 TEST_F(GisBatchTest, SelectionAddsDistancesClassesAndTheReachCircle)
 {
     const QString gpkg = Path("reach.gpkg"), geojson = Path("reach.geojson");

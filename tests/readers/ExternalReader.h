@@ -44,23 +44,30 @@ inline QString SystemPython()
 }
 
 // ezdxf opens the file and audits it; prints what it found as JSON:
-// {"errors": n, "layers": {name: entity count}, "texts": [...], "lines": [[x0, y0, x1, y1], ...],
-//  "insunits": n}. Texts come back with \U+XXXX escapes, decoded here.
+// {"errors": n, "fixes": n (what the audit had to mend), "layers": {name: entity count},
+//  "types": {entity type: count}, "colours": {layer: [colour index, ...]}, "texts": [...],
+//  "lines": [[x0, y0, x1, y1], ...], "insunits": n, "codepage": "...", "font": "..."}.
+// Texts come back with \U+XXXX escapes, decoded here.
 inline const char* EzdxfScript = R"PY(
 import json, re, sys
 import ezdxf
 doc = ezdxf.readfile(sys.argv[1])
 auditor = doc.audit()
 msp = doc.modelspace()
-layers, texts, lines = {}, [], []
+layers, texts, lines, types, colours = {}, [], [], {}, {}
 for e in msp:
     layers[e.dxf.layer] = layers.get(e.dxf.layer, 0) + 1
+    types[e.dxftype()] = types.get(e.dxftype(), 0) + 1
+    colours.setdefault(e.dxf.layer, [])
+    if e.dxf.color not in colours[e.dxf.layer]:
+        colours[e.dxf.layer].append(e.dxf.color)
     if e.dxftype() == 'TEXT':
         texts.append(re.sub(r'\\U\+([0-9A-Fa-f]{4})', lambda m: chr(int(m.group(1), 16)), e.dxf.text))
     elif e.dxftype() == 'LINE':
         lines.append([e.dxf.start.x, e.dxf.start.y, e.dxf.end.x, e.dxf.end.y])
-print(json.dumps({'errors': len(auditor.errors), 'layers': layers, 'texts': texts, 'lines': lines,
-                  'insunits': doc.header.get('$INSUNITS', 0)}))
+print(json.dumps({'errors': len(auditor.errors), 'fixes': len(auditor.fixes), 'layers': layers, 'types': types,
+                  'colours': colours, 'texts': texts, 'lines': lines, 'insunits': doc.header.get('$INSUNITS', 0),
+                  'codepage': doc.header.get('$DWGCODEPAGE', ''), 'font': doc.styles.get('Standard').dxf.font}))
 )PY";
 
 // The ezdxf report of a DXF file; an empty object when ezdxf failed.

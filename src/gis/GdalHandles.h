@@ -1,6 +1,6 @@
 #pragma once
 // Owners of GDAL's C handles, and the one-time driver registration, for every
-// caller of GDAL (outlines, GIS files).
+// caller of GDAL (GIS files, georeferencing).
 #include <gdal.h>
 #include <ogr_api.h>
 
