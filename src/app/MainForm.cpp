@@ -1,6 +1,7 @@
 #include "app/MainForm.h"
 
 #include "app/FileListText.h"
+#include "business/BusinessTableForm.h"
 #include "app/MainLayout.h"
 #include "map/MapOverlay.h"
 #include "app/PrecomputeRun.h"
@@ -454,6 +455,16 @@ void TMainForm::CreateSecondaryWindows()
     makeWindow(KojoForm);
     SeihinForm = new TSeihinForm(lists, [this] { CatalogBtnClick(); }, listClick);
     makeWindow(SeihinForm);
+    BusinessTable = new TBusinessTableForm(*region);
+    makeWindow(BusinessTable);
+    BusinessTable->Model().SetRows(session->Selection().Rows);
+    BusinessTable->Model().SetKinds(session->State().Kinds);
+    // The table's receiver is the table: it follows every selection and kind change.
+    connect(session.get(), &TSelectionController::SelectionChanged, BusinessTable,
+            [this] { BusinessTable->Model().SetRows(session->Selection().Rows); });
+    connect(session.get(), &TSelectionController::StateChanged, BusinessTable,
+            [this](const TMapState& state) { BusinessTable->Model().SetKinds(state.Kinds); });
+    connect(BusinessTable, &TBusinessTableForm::BusinessChosen, this, &TMainForm::BusinessTableChoose);
 
     const auto showAndRaise = [](QWidget* w) {
         w->show();
@@ -649,6 +660,23 @@ void TMainForm::ListClick(TBusinessBox sender, int line)
 {
     TRefreshOnExit refresh(MapImg);
     KojoSelect(*region, session->Selection().Rows, lists, sender, line, session->State().ReachIndex, session->Marker());
+}
+
+void TMainForm::ShowBusinessTable()
+{
+    if (!BusinessTable) return;
+    BusinessTable->show();
+    BusinessTable->raise();
+}
+
+void TMainForm::BusinessTableChoose(int kind, int index)
+{
+    const TBusinessRows& rows = session->Selection().Rows;
+    const TBusinessRow* row = rows.Find(kind, index);
+    if (!row) return;
+    TRefreshOnExit refresh(MapImg);
+    KojoShosai(*region, rows, lists, *row);
+    session->Marker()(SpecOf(*region, *row).ShichosonNo, kind);
 }
 
 void TMainForm::Info2MemClick(int line)

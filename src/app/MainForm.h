@@ -31,6 +31,7 @@ class QStatusBar;
 
 namespace tembrook {
 
+class TBusinessTableForm;
 class TBuzaiForm;
 class TCatalogForm;
 class THarvestRunner;
@@ -91,6 +92,7 @@ public:
     void SelectNumber(int no); // the selection of a number, as a click on it (start-up hook)
     // The harvest chart of the selected municipality (the nearby list's context menu).
     void ShowHarvestChart();
+    void ShowBusinessTable(); // the business table window, raised
     void SearchEditChoose(const QString& name); // a name chosen in the search box
     // Plans (MainFormPlan.cpp). Opening refuses, with a message and no change,
     // a damaged or foreign file, a plan of a missing region and one of another region.
@@ -156,6 +158,7 @@ public:
     TSeihinForm* SeihinForm = nullptr;
     TTableChartForm* HarvestChart = nullptr;
     TSupplyForm* SupplyForm = nullptr;
+    TBusinessTableForm* BusinessTable = nullptr; // every business of the shown kinds, sortable and filtered
     QPushButton* SupplyBtn = nullptr;
 
 signals:
@@ -190,6 +193,8 @@ private:
     QString PlanFolder() const;
     void CreateMenuBar(); // MainFormMenu.cpp
     void ShowKojoFormOfKind(int kind);
+    // The business of a table row: its details and its marker, as a list click shows them.
+    void BusinessTableChoose(int kind, int index);
     void ListClick(TBusinessBox sender, int line);
     void SaveMapImage();
     void RefreshMap();

@@ -80,6 +80,8 @@ void TMainForm::CreateMenuBar()
     for (int k = 0; k < KindCount; ++k)
         AddAction(nearby, kinds[k], QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_1 + k)),
                   [this, k] { ShowKojoFormOfKind(k); });
+    AddAction(view, QStringLiteral("事業体の表 (並べ替え, 絞り込み)"), QKeySequence(Qt::CTRL | Qt::Key_L),
+              [this] { ShowBusinessTable(); });
     AddAction(view, QStringLiteral("製品カタログの一覧"), QKeySequence(Qt::CTRL | Qt::Key_K), [this] { CatalogBtnClick(); });
     AddAction(view, QStringLiteral("表示中の事業体のカタログ"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K),
               [this] {

@@ -8,6 +8,7 @@
 #include "app/WindowPlacement.h"
 #include "business/CatalogForm.h"
 #include "business/KojoForm.h"
+#include "business/BusinessTableForm.h"
 #include "business/LineTextView.h"
 #include "chart/KoteiForm.h"
 #include "members/BuzaiForm.h"
@@ -42,7 +43,10 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QRadioButton>
+#include <QSpinBox>
+#include <QTableView>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace tembrook {
@@ -626,6 +630,40 @@ TEST_F(MainFormTest, MenuCommandsHaveDistinctShortcuts)
     for (QAction* a : form->MenuActions())
         if (a->shortcut() == QKeySequence::Find) a->trigger();
     EXPECT_TRUE(form->SearchEdit->hasFocus() || QApplication::focusWidget() == form->SearchEdit);
+}
+
+TEST_F(MainFormTest, BusinessTableFollowsTheSelectionAndMarksTheChosenRow)
+{
+    WithoutPrediction();
+    for (QAction* a : form->MenuActions())
+        if (a->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_L)) a->trigger();
+    ASSERT_NE(form->BusinessTable, nullptr);
+    EXPECT_TRUE(form->BusinessTable->isVisible());
+    TBusinessTableFilter& table = form->BusinessTable->Filter();
+    form->SelectNumber(7);
+    ASSERT_GT(table.rowCount(), 0);
+    // Nearest first, as the lists order them.
+    const QVariant first = table.index(0, 0).data(TBusinessTableModel::DistanceRole);
+    ASSERT_TRUE(first.isValid());
+    EXPECT_LE(first.toDouble(), table.index(1, 0).data(TBusinessTableModel::DistanceRole).toDouble());
+    // Unchecking a kind leaves it out of the table.
+    form->KojoCB[0]->setChecked(false);
+    for (int r = 0; r < table.rowCount(); ++r) EXPECT_NE(table.index(r, 0).data(TBusinessTableModel::KindRole).toInt(), 0);
+    form->BusinessTable->WithinSpin->setValue(50);
+    EXPECT_TRUE(form->BusinessTable->CountLbl->text().endsWith(QStringLiteral("件")));
+    ASSERT_GT(table.rowCount(), 0);
+    const int kind = table.index(0, 0).data(TBusinessTableModel::KindRole).toInt();
+    const int index = table.index(0, 0).data(TBusinessTableModel::IndexRole).toInt();
+    form->BusinessTable->Table->setCurrentIndex(table.index(0, 1));
+    const TSpec& spec = form->Region().Kojo[static_cast<std::size_t>(kind)].Spec[index];
+    EXPECT_TRUE(form->Lists().Info3PnlVisible());
+    EXPECT_TRUE(form->Lists().Info3Mem.Line(0).contains(spec.Name)) << form->Lists().Info3Mem.Line(0).toStdString();
+    const auto& marked = form->Session().State().Marked;
+    EXPECT_NE(std::find(marked.begin(), marked.end(), TMarkedBusiness{spec.ShichosonNo, kind}), marked.end());
+    // Selecting the business from the program selects its row without choosing it again.
+    form->BusinessTable->SelectBusiness(kind, index);
+    EXPECT_EQ(form->BusinessTable->Table->currentIndex().row(), 0);
+    EXPECT_TRUE(messages.Messages().isEmpty()) << messages.Messages().join(u'\n').toStdString();
 }
 
 TEST(MainFormStartTest, ChooserDemoRegionIsACompleteRegion)
