@@ -1,5 +1,6 @@
-# Install rules and the Debian package. Programs go to bin, their read-only data
-# to share/tembrook (the programs look there relative to their own folder).
+# Install rules and the Debian package. Programs go to bin, the GDAL and import modules to
+# lib/tembrook, their read-only data to share/tembrook (the programs look for
+# both relative to their own folder).
 include(GNUInstallDirs)
 
 set(TEMBROOK_APP_ID org.tembrook.Tembrook)
@@ -10,6 +11,13 @@ file(MAKE_DIRECTORY ${TEMBROOK_DATA_OUT})
 foreach(program tembrook tembrook-batch tembrook-make-region)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
+endforeach()
+
+# Loaded by the programs when GIS files or an import first need GDAL.
+foreach(module tembrook_gdal tembrook_import_module)
+  if(TARGET ${module})
+    install(TARGETS ${module} LIBRARY DESTINATION lib/tembrook)
   endif()
 endforeach()
 
@@ -90,7 +98,8 @@ log yield of the local planted forests, whether it covers the structural
 members a building needs, and when each step of the supply chain must start.
 .
 The package holds the program, the batch command tembrook-batch, the
-demo-region generator tembrook-make-region and the yield workbooks.")
+demo-region generator tembrook-make-region, the yield workbooks and the
+modules through which the programs use GDAL.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

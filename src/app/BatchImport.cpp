@@ -1,7 +1,7 @@
 // tembrook-batch import: a new region folder from open GIS sources.
 #include "BatchCommand.h"
 
-#include "import/RegionImport.h"
+#include "import/ImportModule.h"
 #include "platform/Message.h"
 
 #include <cstdio>
@@ -25,7 +25,7 @@ int RunImport(const TBatchArgs& args)
     o.Rivers = args.Option("--rivers");
     o.LeadTimes = args.Option("--lead-times");
     o.Catalogs = args.Option("--catalogs");
-    const auto imported = ImportRegion(o);
+    const auto imported = ImportRegionOnDemand(o);
     if (!imported) {
         ShowMessage(imported.Error());
         return BatchExitBadDataFile;

@@ -1,9 +1,7 @@
 #include "gis/GeoReference.h"
 
-#include "gis/GdalHandles.h"
+#include "gdal/GdalModule.h"
 #include "platform/TextFile.h"
-
-#include <ogr_srs_api.h>
 
 #include <cmath>
 
@@ -14,17 +12,6 @@ namespace {
 QString PathText(const std::filesystem::path& path)
 {
     return QString::fromStdString(path.string());
-}
-
-bool KnownEpsg(int code)
-{
-    // PROJ reports an unknown code on stderr; the caller words the failure itself.
-    CPLPushErrorHandler(CPLQuietErrorHandler);
-    OGRSpatialReferenceH srs = OSRNewSpatialReference(nullptr);
-    const bool known = OSRImportFromEPSG(srs, code) == OGRERR_NONE;
-    OSRDestroySpatialReference(srs);
-    CPLPopErrorHandler();
-    return known;
 }
 
 void MoveRing(TRing& ring, const TGeoReference& reference)
@@ -72,8 +59,9 @@ TResult<TGeoReference> LoadGeoReference(const std::filesystem::path& worldFile, 
     if (!sane)
         return Failure(QStringLiteral("world file \"%1\" puts the raster's corners beyond ±1e10, where no coordinate system reaches")
                            .arg(PathText(worldFile)));
-    RegisterGdalDrivers();
-    if (epsg <= 0 || !KnownEpsg(epsg)) return Failure(QStringLiteral("EPSG code %1 is unknown").arg(epsg));
+    const auto gdal = LoadGdalModule();
+    if (!gdal) return Failure(QStringLiteral("EPSG code %1 cannot be checked: %2").arg(epsg).arg(gdal.Error()));
+    if (epsg <= 0 || !gdal.Value()->KnownEpsg(epsg)) return Failure(QStringLiteral("EPSG code %1 is unknown").arg(epsg));
     reference.Epsg = epsg;
     return reference;
 }

@@ -46,6 +46,11 @@ struct TGisOptions {
     THarvestMapOptions Harvest; // what harvest_logs and harvest_class count (all species and classes by default)
 };
 
+// GeoPackage: one table per layer. GeoJSON: one FeatureCollection holding the
+// features of every layer, each with a "layer" property naming its layer and
+// the properties of that layer (the others' are absent).
+enum class TGisFormat { GeoPackage, GeoJson };
+
 // Layer names.
 inline constexpr const char* MunicipalitiesLayer = "municipalities";
 inline constexpr const char* BusinessesLayer = "businesses";

@@ -1,6 +1,6 @@
 #include "import/ImportForm.h"
 
-#include "import/RegionImport.h"
+#include "import/ImportModule.h"
 
 #include <QDialogButtonBox>
 #include <QEventLoop>
@@ -118,7 +118,7 @@ void TImportForm::RunBtnClick()
     runBtn->setEnabled(false);
     std::optional<TResult<TImportReport>> result;
     QThread* worker = QThread::create([&] {
-        result.emplace(ImportRegion(o, [this](double share, const QString& step) {
+        result.emplace(ImportRegionOnDemand(o, [this](double share, const QString& step) {
             QMetaObject::invokeMethod(this, [this, share, step] {
                 bar->setValue(static_cast<int>(share * 100));
                 stepLabel->setText(step);

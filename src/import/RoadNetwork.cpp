@@ -1,7 +1,7 @@
 #include "import/RoadNetwork.h"
 
 #include "import/ImportError.h"
-#include "gis/GdalHandles.h"
+#include "gdal/GdalHandles.h"
 
 #include <boost/graph/adjacency_list.hpp>
 #include <boost/graph/dijkstra_shortest_paths.hpp>

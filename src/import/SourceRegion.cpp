@@ -1,7 +1,7 @@
 #include "import/SourceRegion.h"
 
 #include "import/ImportError.h"
-#include "gis/GdalHandles.h"
+#include "gdal/GdalHandles.h"
 #include "model/Region.h"
 #include "platform/TextFile.h"
 

@@ -2,7 +2,7 @@
 
 #include "demo/Writers.h"
 #include "import/ImportError.h"
-#include "gis/GdalHandles.h"
+#include "gdal/GdalHandles.h"
 #include "model/Region.h"
 #include "platform/TextFile.h"
 

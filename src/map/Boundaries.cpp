@@ -2,9 +2,7 @@
 
 #include "map/CoverageTrace.h"
 
-#include <QCryptographicHash>
 #include <map>
-#include <mutex>
 
 namespace tembrook {
 
@@ -69,32 +67,6 @@ TResult<TRegionBoundaries> TraceBoundaries(const TRegion& region, double toleran
         boundaries.Subprefectures.push_back({number, number, std::move(polygons)});
     boundaries.Borders = coverage.Chains();
     return boundaries;
-}
-
-TResult<std::shared_ptr<const TRegionBoundaries>> RegionBoundaries(const TRegion& region)
-{
-    // The raster's numbers and the subprefecture of each municipality decide
-    // the outlines; a digest of them tells a new raster from the one traced.
-    QCryptographicHash digest(QCryptographicHash::Sha1);
-    std::vector<std::uint8_t> numbers(region.Bitmap.size());
-    for (std::size_t k = 0; k < numbers.size(); ++k) numbers[k] = region.Bitmap[k].tbReserved;
-    digest.addData(QByteArrayView(reinterpret_cast<const char*>(numbers.data()), static_cast<qsizetype>(numbers.size())));
-    for (int m = 1; m <= region.Municipalities; ++m) {
-        const int s = region.ShichosonData[static_cast<std::size_t>(m)].ShinkokyokuNo;
-        digest.addData(QByteArrayView(reinterpret_cast<const char*>(&s), sizeof s));
-    }
-    const QByteArray key = digest.result();
-
-    static std::mutex mutex;
-    static QByteArray cachedKey;
-    static std::shared_ptr<const TRegionBoundaries> cached;
-    std::lock_guard lock(mutex);
-    if (cached && cachedKey == key) return cached;
-    auto traced = TraceBoundaries(region);
-    if (!traced) return Failure(traced.Error());
-    cached = std::make_shared<const TRegionBoundaries>(std::move(traced.Value()));
-    cachedKey = key;
-    return cached;
 }
 
 } // namespace tembrook

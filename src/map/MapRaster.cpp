@@ -21,7 +21,7 @@ void LoadMapBitmap(TRegion& region, const QString& fileName)
     if (!in) return;
     in.read(reinterpret_cast<char*>(&region.IHeader), sizeof(region.IHeader));
     if (!in) return;
-    in.read(reinterpret_cast<char*>(region.Bitmap.data()), sizeof(region.Bitmap));
+    in.read(reinterpret_cast<char*>(region.Bitmap.data()), static_cast<std::streamsize>(TBitmap::Bytes));
 }
 
 QStringList CountCenters(TRegion& region)

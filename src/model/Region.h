@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/FixedArray.h"
+#include "platform/ZeroFilledArray.h"
 
 #include <QString>
 #include <QStringList>
@@ -66,7 +67,8 @@ static_assert(sizeof(TBitmapFileHeader) == 14);
 static_assert(sizeof(TBitmapInfoHeader) == 56);
 
 // Pixel at column i, stored row j is element j * 1800 + i; row 0 is the bottom edge of the map.
-using TBitmap = std::array<TTrueColorBitmap, static_cast<std::size_t>(RasterSize) * RasterSize>;
+// Zero-filled by the system, not pixel by pixel: the raster's read fills it.
+using TBitmap = TZeroFilledArray<TTrueColorBitmap, static_cast<std::size_t>(RasterSize) * RasterSize>;
 
 // ---- Municipalities ----
 struct THan {
@@ -83,7 +85,7 @@ struct TShichoson {
     QString Name;
     int Chiishisu = 0;                      // site index for the yield books
     int HanNum = 0;                         // valid entries of HanData
-    TFixedArray<THan, 1, MaxHan> HanData;
+    TFixedArray<THan, 1, MaxHan, TZeroFilledArray> HanData; // pages beyond HanNum stay untouched
     TKeibetsuNum KeibetsuNum{};             // predicted logs by species and class
     TGenbokuNoki GenbokuNoki;
     int Total = 0;                          // first-class pixels in the scanned window
@@ -144,7 +146,9 @@ struct TRegionGrid {
 // The loaded region tables, owned by the main window for the life of the
 // program. The selection and what it derives live in TSelection (its business
 // rows); Kojo stays in file order.
-// About 16 MB: allocate it on the heap (std::make_unique<TRegion>()).
+// About 16 MB, nearly all of it in the raster and the sub-compartment tables,
+// which are zero-filled pages from the system that cost nothing until used;
+// allocate the region on the heap all the same (std::make_unique<TRegion>()).
 struct TRegion {
     std::filesystem::path Dir; // working directory holding the region files
 

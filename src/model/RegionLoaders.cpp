@@ -179,12 +179,15 @@ void LoadShichosonData(TRegion& region, TStatusPanels& status)
     for (int m = 1; m <= region.Municipalities; ++m) region.ShichosonData[m].HanNum = 0;
 
     TFilePlace at(file);
-    const QStringList lines = ReadLinesOrFail(region, file);
+    // The largest table (about 100 000 lines): read as views of one decoded text.
+    const std::optional<TTextLines> text = ReadTextLineViews(region.File(file));
+    if (!text) at.Fail(QStringLiteral("ファイルを読めません"));
+    const std::vector<QStringView>& lines = text->Lines;
     TNameIndex names(region);
     int loaded = 0;
     TCsvFields f;
-    for (qsizetype line = 1; line < lines.size(); ++line) {
-        at.AtIndex(line);
+    for (std::size_t line = 1; line < lines.size(); ++line) {
+        at.AtIndex(static_cast<qsizetype>(line));
         f.Split(lines[line]);
         if (f.size() < 7) break; // an empty or short line ends the table
         const int a = at.Integer(f[0]);

@@ -7,7 +7,9 @@ namespace tembrook {
 
 // A fixed-capacity table indexed Lo..Hi inclusive, so that the data model's
 // 1-based tables read as they are numbered: ShichosonData[1] is municipality 1.
-template <typename T, int Lo, int Hi>
+// Storage is std::array, or TZeroFilledArray for a large table of plain
+// values that is mostly left unused.
+template <typename T, int Lo, int Hi, template <typename, std::size_t> class Storage = std::array>
 class TFixedArray {
 public:
     static_assert(Hi >= Lo);
@@ -27,7 +29,7 @@ public:
     void Fill(const T& v) { items.fill(v); }
 
 private:
-    std::array<T, Size> items{};
+    Storage<T, Size> items{};
 };
 
 } // namespace tembrook

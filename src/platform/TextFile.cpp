@@ -18,6 +18,14 @@ std::optional<QByteArray> ReadFileBytes(const std::filesystem::path& path)
     const auto size = std::filesystem::file_size(path, ec);
     if (!ec && size > MaxReadFileBytes) return std::nullopt;
     QByteArray bytes;
+    // One read into a block of the file's size, then a check that nothing follows.
+    if (!ec && size > 0) {
+        bytes.resize(static_cast<qsizetype>(size));
+        in.read(bytes.data(), static_cast<std::streamsize>(size));
+        bytes.resize(static_cast<qsizetype>(in.gcount()));
+        if (in.bad()) return std::nullopt;
+        if (in.gcount() < static_cast<std::streamsize>(size)) return bytes;  // shrank while read: what was there
+    }
     char buffer[1 << 16];
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
         bytes.append(buffer, static_cast<qsizetype>(in.gcount()));
@@ -86,6 +94,32 @@ QStringList SplitLines(const QString& text)
     }
     if (start < n) lines.append(text.mid(start));
     return lines;
+}
+
+std::vector<QStringView> SplitLineViews(QStringView text)
+{
+    std::vector<QStringView> lines;
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c == u'\r' || c == u'\n') {
+            lines.push_back(text.sliced(start, i - start));
+            if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n') ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n) lines.push_back(text.sliced(start));
+    return lines;
+}
+
+std::optional<TTextLines> ReadTextLineViews(const std::filesystem::path& path)
+{
+    auto bytes = ReadFileBytes(path);
+    if (!bytes) return std::nullopt;
+    std::optional<TTextLines> text(TTextLines{DecodeText(*bytes), {}});
+    text->Lines = SplitLineViews(text->Text);
+    return text;
 }
 
 std::optional<QStringList> ReadTextLines(const std::filesystem::path& path)

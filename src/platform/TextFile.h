@@ -31,6 +31,18 @@ QStringList SplitLines(const QString& text);
 // Decoded lines of a file; nullopt when the file cannot be read.
 std::optional<QStringList> ReadTextLines(const std::filesystem::path& path);
 
+// The lines of SplitLines as views into the text, for large files: no string
+// per line. The views stay valid while the text lives (moving it keeps them).
+std::vector<QStringView> SplitLineViews(QStringView text);
+
+struct TTextLines {
+    QString Text;
+    std::vector<QStringView> Lines; // into Text
+};
+
+// ReadTextLines as one decoded text and views of its lines.
+std::optional<TTextLines> ReadTextLineViews(const std::filesystem::path& path);
+
 // One CSV line split at commas. A field that begins with a double quote runs
 // to the closing quote (a doubled quote inside stands for one) and loses the
 // quotes; other fields are taken unchanged. A trailing comma adds an empty

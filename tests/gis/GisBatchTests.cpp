@@ -298,6 +298,26 @@ INSTANTIATE_TEST_SUITE_P(
         TBadGis{"Positional", {"--gpkg", "OUT", "7"}, "unexpected argument '7'"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// GDAL is a module loaded on first use: without it the GIS files fail with
+// the reason (exit status 3, no file), and what needs no GDAL still works.
+TEST_F(GisBatchTest, WithoutTheGdalModuleGisFailsWithTheReasonAndCheckStillRuns)
+{
+    const QString missing = Path("nowhere") + "/libtembrook_gdal.so";
+    ASSERT_TRUE(WriteFileAtomically(Path("region.wld").toStdString(), "1\n0\n0\n-1\n0\n0\n").Ok());
+    qputenv("TEMBROOK_GDAL_MODULE", missing.toUtf8());
+    const TRun gis = Gis({"--gpkg", Path("region.gpkg")});
+    const TRun epsg = Gis({"--gpkg", Path("region.gpkg"), "--world-file", Path("region.wld"), "--epsg", "4326"});
+    const TRun check = RunProcess(TEMBROOK_BATCH, {"check", "--dir", QString::fromStdString(testing::DemoRegionDir().string())});
+    qunsetenv("TEMBROOK_GDAL_MODULE");
+    EXPECT_EQ(gis.Exit, 3);
+    EXPECT_TRUE(gis.Err.contains("GDAL is not available") && gis.Err.contains(missing)) << gis.Err.toStdString();
+    EXPECT_FALSE(QFile::exists(Path("region.gpkg")));
+    EXPECT_EQ(epsg.Exit, 1);
+    EXPECT_TRUE(epsg.Err.contains("GDAL is not available")) << epsg.Err.toStdString();
+    EXPECT_EQ(check.Exit, 0) << check.Err.toStdString();
+    EXPECT_TRUE(check.Out.contains("municipalities 179"));
+}
+
 // A full disk: the GeoPackage that stood there stays byte for byte; the message
 // names the file and the system's reason; exit status 3.
 TEST_F(GisBatchTest, FailedWriteKeepsTheOldFileAndGivesExitThree)

@@ -16,7 +16,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 dpkg-deb -x "${debs[0]}" "$tmp/root"
 usr="$tmp/root/usr"
 id=org.tembrook.Tembrook
-for f in bin/tembrook bin/tembrook-batch bin/tembrook-make-region \
+for f in bin/tembrook bin/tembrook-batch bin/tembrook-make-region lib/tembrook/libtembrook_gdal.so lib/tembrook/libtembrook_import.so \
          share/tembrook/YieldBookLarch.xlsx share/tembrook/YieldBookFir.xlsx share/tembrook/tembrook_calc_bridge.py \
          share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
          share/icons/hicolor/scalable/apps/$id.svg share/icons/hicolor/48x48/apps/$id.png \
@@ -63,4 +63,11 @@ out="$(cd "$tmp" && "$usr/bin/tembrook-batch" check --dir region)"
 echo "$out"
 grep -qx "municipalities 179" <<<"$out" || fail "check did not load the region"
 grep -qx "restricted 0" <<<"$out" || fail "check lost the sub-compartments"
+
+# GDAL stays out of the programs' start; the installed module gives them the borders.
+for p in tembrook tembrook-batch; do
+  ! ldd "$usr/bin/$p" | grep -q libgdal || fail "$p links GDAL"
+done
+(cd "$tmp" && "$usr/bin/tembrook-batch" reach 1 --pdf "$tmp/reach.pdf" --dir region >/dev/null) || fail "reach --pdf"
+[ -s "$tmp/region/Maps/Borders.dat" ] || fail "the traced borders were not kept"
 echo "package OK"

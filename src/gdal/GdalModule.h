@@ -1,0 +1,50 @@
+#pragma once
+// GDAL links about a hundred shared libraries; mapping and relocating them at
+// every start cost more than the rest of a start together. So all use of GDAL
+// lives in one module library (libtembrook_gdal.so) that is loaded the first
+// time a caller needs it, behind this narrow interface. Nothing here includes
+// a GDAL header: the programs and their libraries build and run without them.
+//
+// A new use of GDAL (a reader, a transformation) is one more function here,
+// implemented in the module, and GdalModuleInterface goes up by one.
+#include "gis/GisLayers.h"
+#include "platform/Result.h"
+
+#include <QByteArray>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace tembrook {
+
+// The version of this interface; a module built for another one is refused.
+inline constexpr int GdalModuleInterface = 2;
+
+// The module's file name, and the name of the one function it exports:
+// const TGdalModule* TembrookGdalModule(int interfaceVersion), null when the
+// versions differ.
+inline constexpr const char* GdalModuleFileName = "libtembrook_gdal.so";
+inline constexpr const char* GdalModuleEntryName = "TembrookGdalModule";
+
+class TGdalModule {
+public:
+    virtual ~TGdalModule() = default;
+
+    // The layers as the bytes of a GeoPackage or GeoJSON file. epsg is the layers' coordinate system,
+    // 0 for none (plane raster columns and rows); a non-empty wkt (a declared region's) is used instead.
+    virtual TResult<QByteArray> GisFileBytes(const std::vector<TGisLayer>& layers, TGisFormat format, int epsg,
+                                             const QString& wkt) const = 0;
+
+    // Whether GDAL's coordinate-system database knows the EPSG code.
+    virtual bool KnownEpsg(int code) const = 0;
+};
+
+// The module, loaded on the first call (thread-safe) and kept for the life of
+// the process. It is looked for in $TEMBROOK_GDAL_MODULE when that is set,
+// else beside the program, else in ../lib/tembrook from the program's folder
+// (where the package installs it), else in the build tree of a test build.
+// The failure says what is missing in words a user can act on; callers put
+// it in their own failure and carry on without the one feature.
+TResult<const TGdalModule*> LoadGdalModule();
+
+} // namespace tembrook

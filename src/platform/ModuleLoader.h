@@ -1,0 +1,25 @@
+#pragma once
+// Parts of the program that pull in large libraries (GDAL and what it links)
+// live in module libraries loaded the first time a caller needs them, so the
+// programs start without them. This finds and opens such a module and hands
+// back its one exported entry function.
+#include "platform/Result.h"
+
+namespace tembrook {
+
+struct TModuleSpec {
+    const char* FileName;     // e.g. "libtembrook_gdal.so"
+    const char* EntryName;    // the one exported function
+    const char* Environment;  // a variable that names the file instead, when set
+    const char* BuildPath;    // the module in the build tree (tests, benchmarks), or null
+    const char* What;         // what the module gives, for messages ("GDAL", "region import")
+};
+
+// The entry function of the module: looked for in spec.Environment when that
+// is set, else beside the program, else in ../lib/tembrook from the program's
+// folder (where the package installs it), else at spec.BuildPath. The module
+// stays loaded for the life of the process. The failure says what is missing
+// in words a user can act on.
+TResult<void*> LoadModuleEntry(const TModuleSpec& spec);
+
+} // namespace tembrook
