@@ -626,7 +626,12 @@ void TMainForm::MapImgMouseDown(int x, int y)
     TRefreshOnExit refresh(MapImg);
     for (QWidget* w : std::initializer_list<QWidget*>{CatalogForm, BuzaiForm, ShigenForm, KoteiForm})
         if (w) w->close();
+    // A business marker under the click: its row in the table follows the new selection.
+    const TXYImage& image = MapImg->Image();
+    const TMapGeometry geometry(image.Width(), image.Height(), image.View());
+    const TMarkerHit hit = MarkerAt(*region, session->State().Kinds, geometry.WorldX(x), geometry.WorldY(y));
     session->SelectShichoson(x, y);
+    if (!hit.Empty() && BusinessTable) BusinessTable->SelectBusiness(hit.Kind, hit.Entries.front());
 }
 
 void TMainForm::SelectNumber(int no)

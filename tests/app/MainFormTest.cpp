@@ -9,6 +9,7 @@
 #include "business/CatalogForm.h"
 #include "business/KojoForm.h"
 #include "business/BusinessTableForm.h"
+#include "business/KojoTip.h"
 #include "business/LineTextView.h"
 #include "chart/KoteiForm.h"
 #include "members/BuzaiForm.h"
@@ -21,6 +22,7 @@
 #include "export/TableChartForm.h"
 #include "harvest/HarvestRunner.h"
 #include "harvest/PredictHarvest.h"
+#include "map/MapSetup.h"
 #include "map/RegionLoad.h"
 #include "platform/FileWrite.h"
 #include "model/FileError.h"
@@ -660,9 +662,26 @@ TEST_F(MainFormTest, BusinessTableFollowsTheSelectionAndMarksTheChosenRow)
     EXPECT_TRUE(form->Lists().Info3Mem.Line(0).contains(spec.Name)) << form->Lists().Info3Mem.Line(0).toStdString();
     const auto& marked = form->Session().State().Marked;
     EXPECT_NE(std::find(marked.begin(), marked.end(), TMarkedBusiness{spec.ShichosonNo, kind}), marked.end());
-    // Selecting the business from the program selects its row without choosing it again.
-    form->BusinessTable->SelectBusiness(kind, index);
-    EXPECT_EQ(form->BusinessTable->Table->currentIndex().row(), 0);
+    // A click on a business's marker selects its row.
+    form->BusinessTable->Table->setCurrentIndex({});
+    form->BusinessTable->WithinSpin->setValue(0);
+    const TXYImage& image = form->MapImg->Image();
+    const TMapGeometry geometry(image.Width(), image.Height(), image.View());
+    bool clicked = false;
+    for (int y = 0; y < form->MapImg->height() && !clicked; ++y)
+        for (int x = 0; x < form->MapImg->width() && !clicked; ++x) {
+            const TMarkerHit hit = MarkerAt(form->Region(), form->Session().State().Kinds, geometry.WorldX(x), geometry.WorldY(y));
+            if (hit.Kind == kind && hit.ShichosonNo == spec.ShichosonNo) {
+                form->MapImgMouseDown(x, y);
+                clicked = true;
+            }
+        }
+    ASSERT_TRUE(clicked);
+    const QModelIndex current = form->BusinessTable->Table->currentIndex();
+    ASSERT_TRUE(current.isValid());
+    EXPECT_EQ(current.data(TBusinessTableModel::KindRole).toInt(), kind);
+    EXPECT_EQ(form->Region().Kojo[static_cast<std::size_t>(kind)].Spec[current.data(TBusinessTableModel::IndexRole).toInt()].ShichosonNo,
+              spec.ShichosonNo);
     EXPECT_TRUE(messages.Messages().isEmpty()) << messages.Messages().join(u'\n').toStdString();
 }
 
