@@ -260,8 +260,7 @@ void TMainForm::CreateMap()
     });
     // Legend and scale bar over the map on the screen only: captures, caches and exports stay as they are.
     MapImg->SetOverlay([this](QPainter& p) {
-        const bool selection = IsMunicipality(session->ShichosonNo());
-        PaintMapOverlay(p, MapImg->visibleRegion().boundingRect(), selection,
+        PaintMapOverlay(p, MapImg->visibleRegion().boundingRect(), session->Scene().LegendEntries(),
                         ChooseScaleBar(MapImg->Image().Picture().width(), session->Zoom(), RegionKmPerPixel(*region)), MapImg->Ratio());
     });
 

@@ -3,6 +3,7 @@
 // many municipalities that both need.
 #include "app/MainForm.h"
 
+#include "harvest/HarvestRunner.h"
 #include "map/ReachMap.h"
 #include "model/Reach.h"
 #include "members/ShigenForm.h"
@@ -12,9 +13,11 @@
 #include "supply/ReachSupply.h"
 #include "supply/SupplyForm.h"
 
+#include <QCheckBox>
 #include <QFrame>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 
 namespace tembrook {
 
@@ -65,6 +68,29 @@ void TMainForm::InstallSupply()
         connect(KenikiItems[i], &QRadioButton::toggled, this, [this, i](bool on) {
             if (on && SupplyForm->isVisible()) SupplyForm->ShowSupply(session->ShichosonNo(), ReachKm(int(i)));
         });
+
+    // The harvest map needs every municipality's prediction; the map follows
+    // each new prediction while it is shown.
+    connect(SupplyForm, &TSupplyForm::HarvestMapChanged, this, [this](const std::optional<THarvestMapOptions>& options) {
+        if (options) {
+            std::vector<int> all;
+            for (int m = 1; m <= region->Municipalities; ++m) all.push_back(m);
+            if (!LoadHarvestLogs(all)) {
+                const QSignalBlocker block(SupplyForm->HarvestMapCB);
+                SupplyForm->HarvestMapCB->setChecked(false);
+                session->SetHarvestMap(std::nullopt);
+                return;
+            }
+        }
+        session->SetHarvestMap(options);
+        RefreshMap();
+    });
+    connect(harvest.get(), &THarvestRunner::Finished, this, [this] {
+        if (const auto options = SupplyForm->HarvestMapShown(); options && session->State().Mode == TMapMode::Harvest) {
+            session->SetHarvestMap(options);
+            RefreshMap();
+        }
+    });
 
     ShigenForm->SetReachSource([this](int no) -> std::optional<TReachResource> {
         const int km = SelectedKm();

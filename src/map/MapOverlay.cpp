@@ -11,10 +11,9 @@ constexpr int BottomMargin = 12; // the status bar covers the map's lowest pixel
 constexpr int Padding = 4;  // inside the semi-opaque box
 const QColor BoxColour(255, 255, 255, 200);
 
-void PaintLegend(QPainter& p, QRect area)
+void PaintLegend(QPainter& p, QRect area, const std::vector<TLegendEntry>& entries)
 {
     // Measured as drawn: the Japanese glyphs may come from a larger fallback font.
-    const auto entries = ReachLegendEntries();
     int textWidth = 0, line = 0;
     for (const TLegendEntry& entry : entries) {
         const QRect drawn = p.boundingRect(QRect(), Qt::AlignLeft | Qt::AlignTop, entry.Label);
@@ -60,14 +59,15 @@ void PaintScaleBar(QPainter& p, QRect area, const TScaleBar& bar, double ratio)
 
 } // namespace
 
-void PaintMapOverlay(QPainter& p, QRect area, bool selection, const TScaleBar& bar, double ratio)
+void PaintMapOverlay(QPainter& p, QRect area, const std::vector<TLegendEntry>& legend, const TScaleBar& bar,
+                     double ratio)
 {
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
     QFont f = p.font();
     f.setPointSize(9);
     p.setFont(f);
-    if (selection) PaintLegend(p, area);
+    if (!legend.empty()) PaintLegend(p, area, legend);
     PaintScaleBar(p, area, bar, ratio);
     p.restore();
 }

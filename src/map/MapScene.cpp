@@ -197,6 +197,14 @@ void TMapScene::PaintScreen(TXYImage& mapImg) const
     PaintScreenOverlay(mapImg);
 }
 
+std::vector<TLegendEntry> TMapScene::LegendEntries() const
+{
+    if (state.Mode == TMapMode::Harvest) return HarvestLegendEntries(HarvestClasses(*region, state.Harvest));
+    if (!HasSelection()) return {};
+    const auto reach = ReachLegendEntries();
+    return {reach.begin(), reach.end()};
+}
+
 QString TMapScene::Title() const
 {
     const QString name = HasSelection() ? region->ShichosonData[static_cast<std::size_t>(state.Shichoson)].Name : QString();

@@ -81,6 +81,10 @@ public:
     // The whole screen picture painted from the raster.
     void PaintScreen(TXYImage& mapImg) const;
 
+    // The legend of the areas' classes: the distance classes with a selection,
+    // the log classes of the harvest map; none on the plain base map.
+    std::vector<TLegendEntry> LegendEntries() const;
+
     // The title of the map page: what it shows.
     QString Title() const;
     // The whole map page on an A4 landscape sheet (world = sheet mm): title,

@@ -7,11 +7,13 @@
 #include "supply/SupplyTables.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -54,6 +56,33 @@ TSupplyForm::TSupplyForm(const TRegion& region, TSupplyLoader loader, QWidget* p
     }
     KmRG->button(km)->setChecked(true);
     layout->addLayout(top);
+
+    // The main map coloured by the predicted logs of every municipality.
+    auto* mapRow = new QHBoxLayout;
+    HarvestMapCB = new QCheckBox(QStringLiteral("地図を予測丸太本数で塗る"), this);
+    HarvestMapCB->setToolTip(QStringLiteral("メイン画面の地図を市町村ごとの予測丸太本数（5分位）で塗り分け、圏域の輪郭を重ねます"));
+    MapSpeciesCB = new QComboBox(this);
+    MapSpeciesCB->addItem(QStringLiteral("全樹種"), -1);
+    for (int s = 0; s < SpeciesCount; ++s) MapSpeciesCB->addItem(SpeciesName(s), s);
+    MapFromCB = new QComboBox(this);
+    MapToCB = new QComboBox(this);
+    for (int c = 0; c < ClassCount; ++c) {
+        MapFromCB->addItem(QStringLiteral("%1mm").arg(c * 20), c);
+        MapToCB->addItem(QStringLiteral("%1mm").arg(c * 20), c);
+    }
+    MapToCB->setCurrentIndex(ClassCount - 1);
+    mapRow->addWidget(HarvestMapCB);
+    mapRow->addWidget(MapSpeciesCB);
+    mapRow->addWidget(new QLabel(QStringLiteral("末口径"), this));
+    mapRow->addWidget(MapFromCB);
+    mapRow->addWidget(new QLabel(QStringLiteral("～"), this));
+    mapRow->addWidget(MapToCB);
+    mapRow->addStretch(1);
+    layout->addLayout(mapRow);
+    connect(HarvestMapCB, &QCheckBox::toggled, this, [this] { HarvestMapEdited(); });
+    for (QComboBox* box : {MapSpeciesCB, MapFromCB, MapToCB})
+        connect(box, &QComboBox::currentIndexChanged, this, [this] { HarvestMapEdited(); });
+
     Pages = new QTabWidget(this);
     layout->addWidget(Pages, 1);
     ClassSG = AddGrid(QStringLiteral("径級別"), [this] { return ClassTable(); });
@@ -72,6 +101,26 @@ TSupplyForm::TSupplyForm(const TRegion& region, TSupplyLoader loader, QWidget* p
     connect(Pages, &QTabWidget::currentChanged, this, [this] {
         if (Pages->currentWidget() == WoodshedSG->parentWidget()) RefreshWoodsheds();
     });
+}
+
+std::optional<THarvestMapOptions> TSupplyForm::HarvestMapShown() const
+{
+    if (!HarvestMapCB->isChecked()) return std::nullopt;
+    THarvestMapOptions options;
+    options.Species = MapSpeciesCB->currentData().toInt();
+    options.FirstClass = MapFromCB->currentData().toInt();
+    options.LastClass = MapToCB->currentData().toInt();
+    return options;
+}
+
+void TSupplyForm::HarvestMapEdited()
+{
+    // A range the wrong way round is read from its lower end up.
+    if (MapFromCB->currentIndex() > MapToCB->currentIndex()) {
+        const QSignalBlocker block(MapToCB);
+        MapToCB->setCurrentIndex(MapFromCB->currentIndex());
+    }
+    emit HarvestMapChanged(HarvestMapShown());
 }
 
 QTableWidget* TSupplyForm::AddGrid(const QString& page, std::function<TTable()> table, QWidget* holder)

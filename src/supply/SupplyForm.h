@@ -1,12 +1,15 @@
 #pragma once
 #include "export/Table.h"
+#include "map/HarvestMap.h"
 #include "model/Region.h"
 
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QButtonGroup;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QTabWidget;
@@ -35,6 +38,8 @@ public:
     TTable ClassTable() const;
     TTable SourceTable() const;
     TTable WoodshedTableShown() const;
+    // What the main map is to colour by predicted logs, or nothing (distances).
+    std::optional<THarvestMapOptions> HarvestMapShown() const;
 
     QLabel* TitleLbl;
     QButtonGroup* KmRG;
@@ -43,9 +48,19 @@ public:
     QTableWidget* SourceSG;
     QComboBox* KindCB;
     QTableWidget* WoodshedSG;
+    // The harvest map on the main window's map: on/off, species, diameter range.
+    QCheckBox* HarvestMapCB;
+    QComboBox* MapSpeciesCB;
+    QComboBox* MapFromCB;
+    QComboBox* MapToCB;
+
+signals:
+    // The harvest map was switched on, changed or switched off (nullopt).
+    void HarvestMapChanged(const std::optional<tembrook::THarvestMapOptions>& options);
 
 private:
     void Refresh();
+    void HarvestMapEdited();
     void RefreshWoodsheds();
     QTableWidget* AddGrid(const QString& page, std::function<TTable()> table, QWidget* holder = nullptr);
 

@@ -49,6 +49,8 @@
 #include <QTableView>
 #include <QTest>
 #include <algorithm>
+#include <QWheelEvent>
+#include <QMouseEvent>
 #include <gtest/gtest.h>
 
 namespace tembrook {
@@ -194,6 +196,63 @@ TEST_F(MainFormTest, RightClicksNeverSelect)
     EXPECT_EQ(form->Session().ShichosonNo(), 90);
     QTest::mouseClick(form->MapImg, Qt::LeftButton, {}, other);
     EXPECT_EQ(form->Session().ShichosonNo(), 42);
+}
+
+// Wheel zoom about the pointer, middle-drag pan and the two ways back to the
+// whole region, as the window wires them; the legend stays above the status bar.
+TEST_F(MainFormTest, MapZoomsPansAndResetsAsTheMouseAsks)
+{
+    form->show();
+    QApplication::processEvents();
+    Click(90);
+    QPushButton* reset = nullptr;
+    for (QPushButton* b : form->MapImg->findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("全体")) reset = b;
+    ASSERT_NE(reset, nullptr);
+    EXPECT_TRUE(form->Session().IsWholeView());
+    EXPECT_FALSE(reset->isVisible());
+
+    // Off the centre, so a zoom about the middle of the map would move it.
+    const QPoint centre(form->MapImg->width() / 3, form->MapImg->height() * 2 / 5);
+    const int under = form->Session().HitTest(centre.x(), centre.y());
+    QWheelEvent wheel(centre, form->MapImg->mapToGlobal(centre), QPoint(), QPoint(0, 2 * 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(form->MapImg, &wheel);
+    EXPECT_GT(form->Session().Zoom(), 1.5);
+    EXPECT_TRUE(reset->isVisible());
+    EXPECT_EQ(form->Session().HitTest(centre.x(), centre.y()), under) << "the place under the pointer stays there";
+
+    // A middle drag moves the map with the pointer and selects nothing.
+    const QPoint from = centre, to = centre + QPoint(40, 30);
+    const auto send = [this](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, at, form->MapImg->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(form->MapImg, &e);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::MiddleButton, Qt::MiddleButton);
+    send(QEvent::MouseMove, to, Qt::NoButton, Qt::MiddleButton);
+    send(QEvent::MouseButtonRelease, to, Qt::MiddleButton, Qt::NoButton);
+    EXPECT_EQ(form->Session().HitTest(to.x(), to.y()), under) << "the place dragged along with the pointer";
+    EXPECT_EQ(form->Session().ShichosonNo(), 90);
+
+    // A double right-click, or the button, shows the whole region again.
+    QTest::mouseDClick(form->MapImg, Qt::RightButton, {}, to);
+    EXPECT_TRUE(form->Session().IsWholeView());
+    EXPECT_FALSE(reset->isVisible());
+    QApplication::sendEvent(form->MapImg, &wheel);
+    ASSERT_FALSE(form->Session().IsWholeView());
+    reset->click();
+    EXPECT_TRUE(form->Session().IsWholeView());
+    EXPECT_EQ(form->Session().ShichosonNo(), 90);
+
+    // The on-screen legend is drawn inside the map's visible part, which the
+    // status bar never covers, at the designed size and the smallest.
+    for (const QSize size : {form->size(), form->minimumSize()}) {
+        form->resize(size);
+        QApplication::processEvents();
+        const QRect visible = form->MapImg->visibleRegion().boundingRect().translated(form->MapImg->pos());
+        EXPECT_FALSE(visible.isEmpty());
+        EXPECT_FALSE(visible.intersects(form->InfoSB->geometry())) << size.width() << "x" << size.height();
+    }
 }
 
 // The check boxes and the radius act at once, without another click.

@@ -12,10 +12,16 @@
 #include "report/Report.h"
 #include "report/ReportPages.h"
 
+#include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <map>
 
 using namespace tembrook;
 using namespace tembrook::test;
@@ -101,6 +107,78 @@ TEST_F(ReportTest, PdfIsTwoA4PagesOfSearchableTextInAnEmbeddedFont)
     for (const TKoteiBarSpec& bar : report.Bars) expected << DateText(bar.From) << DateText(bar.To());
     EXPECT_GE(listed, KindCount);
     for (const QString& e : expected) EXPECT_TRUE(words.contains(e)) << e.toStdString() << "\n" << words.toStdString();
+}
+
+// The numbers on the page against sources the report does not compute: the
+// log file the prediction wrote, the distance table and an order found here.
+TEST_F(ReportTest, NumbersOnThePageAgreeWithTheLogFileAndTheDistanceTable)
+{
+    if (!HasProgram(QStringLiteral("pdftotext"))) GTEST_SKIP() << "poppler-utils is not installed";
+    const TReport report = Build(Options());
+    const TReaderRun text = RunReader(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), PdfFile(report), QStringLiteral("-")});
+    ASSERT_EQ(text.ExitCode, 0);
+    const QString words = QString::fromUtf8(text.Out);
+    const QStringList lines = words.split(u'\n');
+    const auto lineWith = [&lines](const QRegularExpression& pattern) {
+        for (const QString& line : lines)
+            if (pattern.match(line).hasMatch()) return true;
+        return false;
+    };
+
+    // The log file: "species diameter count" per line.
+    QFile log(QString::fromStdString(NumberedFile(region->Dir, "Logs", "KNum", No, ".txt").string()));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    std::array<long long, SpeciesCount> totals{};
+    std::map<int, std::array<long long, SpeciesCount>> byDiameter;
+    for (const QByteArray& line : log.readAll().split('\n')) {
+        const QList<QByteArray> f = line.simplified().split(' ');
+        if (f.size() != 3) continue;
+        const int species = f[0].toInt(), diameter = f[1].toInt();
+        const long long count = f[2].toLongLong();
+        totals[static_cast<std::size_t>(species)] += count;
+        byDiameter[diameter][static_cast<std::size_t>(species)] = count;
+    }
+    long long all = 0;
+    for (int s = 0; s < SpeciesCount; ++s) {
+        all += totals[static_cast<std::size_t>(s)];
+        const QString total = QStringLiteral("%1 %2 本").arg(SpeciesName(s)).arg(totals[static_cast<std::size_t>(s)]);
+        EXPECT_TRUE(words.contains(total)) << total.toStdString();
+    }
+    ASSERT_GT(all, 0) << "the demo municipality predicts no logs";
+    // Each diameter class's row of the table: the class, then the three species' counts.
+    for (const auto& [diameter, counts] : byDiameter) {
+        if (counts[0] + counts[1] + counts[2] == 0) continue;
+        const QRegularExpression row(QStringLiteral("(^|\\s)%1\\s+%2\\s+%3\\s+%4(\\s|$)")
+                                         .arg(diameter).arg(counts[0]).arg(counts[1]).arg(counts[2]));
+        EXPECT_TRUE(lineWith(row)) << row.pattern().toStdString();
+    }
+
+    // The three nearest of each kind, ordered here by the distance table, then
+    // the business's line in Kojo.csv; each with its distance and catalogue mark.
+    for (int kind = 0; kind < KindCount; ++kind) {
+        const TKojoList& list = region->Kojo[static_cast<std::size_t>(kind)];
+        std::vector<const TSpec*> specs;
+        for (int i = 1; i <= list.Num; ++i) specs.push_back(&list.Spec[i]);
+        std::stable_sort(specs.begin(), specs.end(), [this](const TSpec* a, const TSpec* b) {
+            const double da = region->Distance(No, a->ShichosonNo), db = region->Distance(No, b->ShichosonNo);
+            return da != db ? da < db : a->Line < b->Line;
+        });
+        QStringList expected, shown;
+        for (std::size_t i = 0; i < std::min<std::size_t>(ReportNearbyCount, specs.size()); ++i) {
+            const TSpec& spec = *specs[i];
+            expected << spec.Name;
+            const QString distance = QString::asprintf("%.1fkm", region->Distance(No, spec.ShichosonNo));
+            QString entry = QRegularExpression::escape(distance) + QStringLiteral("\\s+") + QRegularExpression::escape(spec.Name);
+            if (spec.Catalog) entry += QStringLiteral("（カタログ有");  // the mark, though a narrow column may cut it short
+            EXPECT_TRUE(lineWith(QRegularExpression(entry))) << entry.toStdString();
+        }
+        for (const TBusinessRow& row : report.Businesses.Nearest(kind, ReportNearbyCount)) shown << SpecOf(*region, row).Name;
+        EXPECT_EQ(shown, expected) << "kind " << kind;
+    }
+
+    // Every larch size is short: the status column says NG or a use above 100 %.
+    EXPECT_TRUE(lineWith(QRegularExpression(QStringLiteral("(\\sNG(\\s|$))|(\\s[1-9][0-9]{3,}\\.[0-9]+)"))))
+        << words.toStdString();
 }
 
 // The shortages are filled in the alert colour; without a requirement nothing is.

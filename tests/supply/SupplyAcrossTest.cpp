@@ -10,8 +10,14 @@
 #include "export/RegionTables.h"
 #include "supply/HarvestLogs.h"
 #include "supply/SupplyForm.h"
+#include "business/BusinessLists.h"
+#include "canvas/XYImage.h"
+#include "map/MapSetup.h"
+#include "map/SelectionController.h"
 #include "harvest/BatchHarvest.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -207,6 +213,43 @@ TEST_F(SupplyAcrossTest, SupplyWindowShowsTheRecomputedSupply)
         for (int r = 0; r < form.SourceSG->rowCount(); ++r) total += form.SourceSG->item(r, 6)->text().toLongLong();
         EXPECT_EQ(total, e.Reach[0] + e.Reach[1] + e.Reach[2]) << c.Name;
     }
+}
+
+// The supply window's harvest-map controls drive the one map state: the map
+// repaints at once in log classes with their legend, follows the species and
+// diameter range, and returns to the distance classes when switched off.
+TEST_F(SupplyAcrossTest, HarvestMapControlsRepaintTheMapFromTheMapState)
+{
+    TSupplyForm form(*region, [](const std::vector<int>&) { return true; });
+    TXYImage mapImg(768, 768), tempImg(768, 768);  // the window's designed map size
+    TStatusPanels status;
+    TBusinessLists lists;
+    TSelectionController session(*region, mapImg, tempImg, status, lists);
+    QObject::connect(&form, &TSupplyForm::HarvestMapChanged, &session, &TSelectionController::SetHarvestMap);
+    session.ArrangeMap();
+    session.SelectNumber(7);
+    const QImage distances = mapImg.Picture().copy();
+    const auto reachLegend = ReachLegendEntries();
+    EXPECT_EQ(session.Scene().LegendEntries().size(), reachLegend.size());
+
+    form.HarvestMapCB->setChecked(true);
+    EXPECT_EQ(session.State().Mode, TMapMode::Harvest);
+    EXPECT_EQ(session.State().Harvest, THarvestMapOptions{});
+    EXPECT_FALSE(mapImg.Picture() == distances);
+    const THarvestClasses classes = HarvestClasses(*region, {});
+    ASSERT_GT(classes.Count, 1) << "the demo region's logs fall into several classes";
+    EXPECT_EQ(session.Scene().LegendEntries().size(), std::size_t(classes.Count + 1));  // and "no logs"
+
+    form.MapSpeciesCB->setCurrentIndex(3);  // sugi
+    form.MapFromCB->setCurrentIndex(10);    // 200 mm
+    EXPECT_EQ(session.State().Harvest, (THarvestMapOptions{2, 10, ClassCount - 1}));
+    form.MapToCB->setCurrentIndex(5);  // below the lower end: the range closes on it
+    EXPECT_EQ(session.State().Harvest, (THarvestMapOptions{2, 10, 10}));
+    EXPECT_EQ(form.MapToCB->currentIndex(), 10);
+
+    form.HarvestMapCB->setChecked(false);
+    EXPECT_EQ(session.State().Mode, TMapMode::Reach);
+    EXPECT_TRUE(mapImg.Picture() == distances);
 }
 
 TEST_F(SupplyAcrossTest, ReportShowsTheOwnAndTheReachSupplyAndTheLargestSource)
