@@ -36,9 +36,9 @@ int RunResource(const TBatchArgs& args)
         PrintTable(format, table);
         return BatchExitOk;
     }
-    const TGridText table = ShigenTable(resource, data->Members, data->Kidori, species);
-    for (std::size_t row = 1; row < table.size(); ++row)
-        std::printf("%s\n", table[row].join(QLatin1Char('\t')).toUtf8().constData());
+    TGridText table = ShigenTable(resource, data->Members, data->Kidori, species);
+    table.erase(table.begin());  // the rows without the grid's header
+    for (const QString& line : AlignedLines(table)) std::printf("%s\n", line.toUtf8().constData());
     return BatchExitOk;
 }
 

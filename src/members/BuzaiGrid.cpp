@@ -2,6 +2,8 @@
 
 #include "platform/TextFile.h"
 
+#include <algorithm>
+
 namespace tembrook {
 
 QStringList MemberGridHeader()
@@ -39,6 +41,23 @@ QString MemberCountText(const TBuzaiData& data, int species, int j, int k, int l
 QString MemberCapacityText(const TBuzaiData& data, int species, int j, int k, int l)
 {
     return QString::number(MemberAt(data.capMembers[static_cast<std::size_t>(species)], j, k, l));
+}
+
+QStringList AlignedLines(const TGridText& rows)
+{
+    std::vector<qsizetype> widths;
+    for (const QStringList& row : rows)
+        for (qsizetype c = 0; c < row.size(); ++c) {
+            if (std::size_t(c) >= widths.size()) widths.resize(std::size_t(c) + 1, 0);
+            widths[std::size_t(c)] = std::max(widths[std::size_t(c)], row[c].trimmed().size());
+        }
+    QStringList lines;
+    for (const QStringList& row : rows) {
+        QStringList cells;
+        for (qsizetype c = 0; c < row.size(); ++c) cells << row[c].trimmed().rightJustified(widths[std::size_t(c)]);
+        lines << cells.join(QLatin1Char('\t'));
+    }
+    return lines;
 }
 
 TGridText MemberGridText(const TBuzaiData& data, int species)

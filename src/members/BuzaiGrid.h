@@ -23,6 +23,11 @@ constexpr int MemberRow(int j, int k, int l) { return 10 * j + 5 * k + l + 1; }
 
 QStringList MemberGridHeader();
 
+// Rows of a grid as text lines: each cell right-aligned to its column's widest
+// (leading and trailing blanks of a cell dropped first), cells joined by tabs,
+// so the columns line up whatever the tab stops and however wide a number gets.
+QStringList AlignedLines(const TGridText& rows);
+
 // Every cell for one species: the header, kind labels, widths, depths and columns 3 and 4.
 TGridText MemberGridText(const TBuzaiData& data, int species);
 // Columns 3 and 4 of row MemberRow(j, k, l) for one species.

@@ -1,4 +1,5 @@
 #include "MembersFixture.h"
+#include "members/BuzaiGrid.h"
 #include "members/Shigen.h"
 
 #include <clocale>
@@ -100,6 +101,24 @@ TEST(ShigenTable, RowsAsTheCellsRead)
     EXPECT_EQ(grid[2], QStringList({"140", "       0", "    50", " NG"}));
     EXPECT_EQ(grid[3], QStringList({"160", "       0", "     0", " 0.00000"}));
     EXPECT_EQ(grid[16], QStringList({"420", " 1234567", "     0", " 0.00000"}));
+}
+
+// The resource table's text lines keep their columns once a count reaches a million.
+TEST(AlignedLines, ColumnsLineUpWhateverTheWidthOfACell)
+{
+    const TGridText rows{{QStringLiteral("100"), QStringLiteral("12"), QStringLiteral("   50.00000")},
+                         {QStringLiteral("120"), QStringLiteral("1000000"), QStringLiteral(" NG")},
+                         {QStringLiteral("140"), QStringLiteral("0"), QStringLiteral("12345678.12345")}};
+    const QStringList lines = AlignedLines(rows);
+    ASSERT_EQ(lines.size(), 3);
+    for (const QString& line : lines) {
+        EXPECT_EQ(line.indexOf(u'\t'), lines[0].indexOf(u'\t')) << line.toStdString();
+        EXPECT_EQ(line.lastIndexOf(u'\t'), lines[0].lastIndexOf(u'\t')) << line.toStdString();
+        EXPECT_EQ(line.size(), lines[0].size()) << line.toStdString();
+    }
+    const QStringList cells = lines[1].split(u'\t');
+    EXPECT_EQ(cells[1].trimmed(), QStringLiteral("1000000"));
+    EXPECT_EQ(cells[2].trimmed(), QStringLiteral("NG"));
 }
 
 } // namespace
