@@ -160,7 +160,7 @@ TTable SeihinListTable(const TRegion& region, const TBusinessRows& rows, int shu
     return table;
 }
 
-TTable MemberGridTable(const TRegion& region, const TBuzaiData& data, int species)
+TTable MemberGridTable(const TRegion& region, const TBuzaiData& data, int species, bool everyRequired)
 {
     TTable table = Titled(region, data.No, QStringLiteral("必要部材の設定"));
     table.Title += u' ' + SpeciesName(species);
@@ -171,8 +171,9 @@ TTable MemberGridTable(const TRegion& region, const TBuzaiData& data, int specie
     if (species < 0 || species >= SpeciesCount) return table;
     ForEachMemberSize([&](int j, int k, int l) {
         const int row = MemberRow(j, k, l);
-        if (MemberRowHeight(row, species) <= 0) return; // a size the grid does not offer this species
         const int required = MemberAt(data.Members[static_cast<std::size_t>(species)], j, k, l);
+        // A size the grid does not offer this species, unless a requirement file asks for it anyway.
+        if (MemberRowHeight(row, species) <= 0 && !(everyRequired && required > 0)) return;
         const int capacity = MemberAt(data.capMembers[static_cast<std::size_t>(species)], j, k, l);
         TTableCell requiredCell = TTableCell::Of(required);
         requiredCell.Alert = required > capacity;

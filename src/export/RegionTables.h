@@ -38,8 +38,10 @@ TTable SeihinListTable(const TRegion& region, const TBusinessRows& rows, int shu
 
 // The member grid of municipality data.No for one species: every member size the
 // grid offers that species (core-dried sizes for larch only), with the required and
-// largest producible pieces. Source lines are grid rows.
-TTable MemberGridTable(const TRegion& region, const TBuzaiData& data, int species);
+// largest producible pieces. Source lines are grid rows. With everyRequired, a
+// size the grid does not offer is listed too when a requirement file asks for
+// it (the resource counts it all the same).
+TTable MemberGridTable(const TRegion& region, const TBuzaiData& data, int species, bool everyRequired = false);
 
 // The resource grid: per diameter class 6..21 (in mm) the predicted logs, the logs
 // the requirements use and the use in % of the resource; a shortage (use without

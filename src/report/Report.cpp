@@ -31,7 +31,8 @@ TTable RequiredMembers(const TRegion& region, const TBuzaiData& data)
 {
     TTable all;
     for (int s = 0; s < SpeciesCount; ++s) {
-        TTable grid = MemberGridTable(region, data, s);
+        // Every size counted against the resource, offered by the grid or not.
+        TTable grid = MemberGridTable(region, data, s, true);
         if (all.Columns.empty()) {
             all = grid;
             all.Rows.clear();

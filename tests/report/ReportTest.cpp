@@ -205,6 +205,27 @@ TEST_F(ReportTest, ShortagesAreHighlightedOnTheSecondPage)
     EXPECT_EQ(alertPixels(sugiReport), 0);
 }
 
+// A requirement for a size the grid does not offer the species (a core-dried
+// fir member) is counted by the resource table, so the report lists it too.
+TEST_F(ReportTest, EveryRequirementCountedIsListed)
+{
+    TBuzaiData data;
+    ASSERT_TRUE(LoadBuzai(*region, No, data));
+    data.Members = {};
+    MemberAt(data.Members[1], 0, 0, 0) = 500;  // "1 0 0 0 500" in the requirement file
+    TReportOptions fir = Options();
+    fir.Species = 1;
+    const auto report = BuildReport(*region, No, data, fir);
+    ASSERT_TRUE(report) << report.Error().toStdString();
+    long long used = 0;
+    for (const TTableRow& row : report.Value().Resource.Rows) used += static_cast<long long>(row[2].Number.value_or(0));
+    ASSERT_GT(used, 0) << "the resource table counts the requirement";
+    ASSERT_EQ(report.Value().Members.Rows.size(), 1u);
+    const TTableRow& listed = report.Value().Members.Rows.front();
+    EXPECT_EQ(listed[0].Text, SpeciesName(1));
+    EXPECT_EQ(listed[4].Number, 500);
+}
+
 TEST_F(ReportTest, BadChoicesAreRefused)
 {
     TBuzaiData data;
