@@ -1,15 +1,57 @@
 // tembrook-batch report N --pdf FILE: the two-page municipality report of N
-// with its harvest predicted and the saved member requirements.
+// with its harvest predicted and the saved member requirements; with --plan,
+// the region, municipality, options and requirements of a saved plan.
 #include "BatchCommand.h"
 
+#include "map/ReachMap.h"
+#include "plan/Plan.h"
+#include "platform/Message.h"
 #include "report/ReportPages.h"
 
 namespace tembrook {
 
+namespace {
+// The plan's report: its numbers stand unless an option is given.
+int RunPlanReport(const TBatchArgs& args, const std::string& pdf)
+{
+    if (!args.Positional.empty() || args.Has("--dir"))
+        throw TBatchUsageError("--plan names the region and the municipality: give neither N nor --dir");
+    const auto plan = ReadPlan(args.Required("--plan"));
+    if (!plan) {
+        ShowMessage(plan.Error());
+        return BatchExitBadDataFile;
+    }
+    const TPlan& p = plan.Value();
+    if (!IsMunicipality(p.Shichoson)) {
+        ShowMessage(QStringLiteral("計画に市町村が選ばれていません."));
+        return BatchExitBadDataFile;
+    }
+    TReportOptions options;
+    options.Km = args.Has("--km") ? args.Km() : ReachThresholds[static_cast<std::size_t>(p.KenikiIndex)];
+    options.Species = args.Species(p.Jushu);
+    options.Date = QDate::currentDate();
+    options.Start = args.Has("--start") ? args.Date("--start")
+                                        : (p.Chakko.isValid() ? p.Chakko : DefaultReportStart(options.Date));
+    TStatusPanels status;
+    const auto region = LoadBatchRegion(p.RegionDir, status);
+    // The municipality and its reach (the supply section) in one load, as for N.
+    PredictBatchMunicipalities(*region, ReachNumbers(*region, p.Shichoson, options.Km));
+    auto data = LoadBatchRequirements(*region, p.Shichoson);
+    if (!data) return BatchExitBadDataFile;
+    if (p.Members) data->Members = *p.Members;
+    const auto report = BuildReport(*region, p.Shichoson, *data, options);
+    if (!report) throw TBatchFailure(report.Error());
+    const auto written = WriteReportPdf(pdf, report.Value());
+    if (!written) throw TBatchFailure(written.Error());
+    return BatchExitOk;
+}
+} // namespace
+
 int RunReport(const TBatchArgs& args)
 {
-    const int no = args.Municipality();
     const std::string pdf = args.Required("--pdf");
+    if (args.Has("--plan")) return RunPlanReport(args, pdf);
+    const int no = args.Municipality();
     TReportOptions options;
     options.Km = args.Km();
     options.Species = args.Species(0);

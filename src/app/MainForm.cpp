@@ -1,8 +1,10 @@
 #include "app/MainForm.h"
 
 #include "app/FileListText.h"
+#include "business/BusinessTableForm.h"
 #include "app/MainLayout.h"
 #include "map/MapOverlay.h"
+#include "app/PrecomputeRun.h"
 #include "app/ShichosonSearch.h"
 #include "app/WindowKeeper.h"
 #include "app/WindowPlacement.h"
@@ -34,12 +36,15 @@
 #include <cmath>
 #include <QCloseEvent>
 #include <QCompleter>
+#include <QDir>
 #include <QFileDialog>
+#include <QStandardPaths>
 #include <QPainter>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -57,9 +62,13 @@ const QString BuildDate = QStringLiteral("2023/01/27");
 const QString SelectFirst = SelectMunicipalityFirstMessage();
 const QString Restricted = RestrictedDataMessage();
 constexpr int StatusBarHeight = 21;
+// The main window's bounds and state in the user's settings, beside the secondary windows'.
+const QString MainWindowKey = QStringLiteral("TMainForm");
+const QString MaximizedKey = QStringLiteral("Windows/TMainFormMaximized");
 // Smallest client area that still reaches every control of the left panel
-// (the map's export and print buttons end at 706) above the status bar; it
-// fits the client area of a 1366 x 768 screen under a window manager.
+// (the map's export and print buttons end at 682 below the menu bar) above
+// the status bar; it fits the client area of a 1366 x 768 screen under a
+// window manager.
 constexpr QSize MinimumClientSize(640, 729);
 
 // Shows the map picture however the handler that drew on it ends.
@@ -123,7 +132,7 @@ TMainForm::TMainForm(std::unique_ptr<TRegion> loadedRegion, const TStatusPanels&
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::white);
     setPalette(p);
-    resize(DesignClientWidth, DesignClientHeight);
+    resize(DesignClientWidth, DesignClientHeight + MenuBarHeight);
     move(620, 104);
     setMinimumSize(MinimumClientSize);
 
@@ -131,16 +140,42 @@ TMainForm::TMainForm(std::unique_ptr<TRegion> loadedRegion, const TStatusPanels&
     CreatePanels();
     CreateSettingPanel();
     CreateStatusBar();
+    CreateMenuBar();
     CreateSearchBox();
+    PlaceBelowMenuBar();
     for (int i = 0; i < TStatusPanels::Count; ++i) status.Set(i, loadStatus.Text(i));
     MouseLbl->raise();
-    InfoSB->setGeometry(0, height() - StatusBarHeight, width(), StatusBarHeight);
+    ArrangeBars();
     try {
         ArrangeWindow(true); // FormCreate
     } catch (...) {
         DeleteChildren(); // the destructor does not run for a failed construction
         throw;
     }
+}
+
+void TMainForm::PlaceBelowMenuBar()
+{
+    // The designed controls keep their coordinates inside a strip below the menu bar.
+    Content = new QWidget(this);
+    const auto children = findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget* child : children) {
+        if (child == Content || child == MenuBar || child == InfoSB) continue;
+        const bool hidden = child->isHidden();
+        child->setParent(Content);
+        child->setVisible(!hidden);
+    }
+    MouseLbl->raise();
+    InfoSB->raise();
+}
+
+void TMainForm::ArrangeBars()
+{
+    if (MenuBar) MenuBar->setGeometry(0, 0, width(), MenuBarHeight);
+    // At the menu bar's right end, whatever the window's width.
+    if (SearchEdit) SearchEdit->move(std::max(0, width() - SearchEdit->width() - 4), 1);
+    if (Content) Content->setGeometry(0, MenuBarHeight, width(), std::max(0, height() - MenuBarHeight));
+    if (InfoSB) InfoSB->setGeometry(0, height() - StatusBarHeight, width(), StatusBarHeight);
 }
 
 void TMainForm::DeleteChildren()
@@ -324,16 +359,13 @@ void TMainForm::CreateSettingPanel()
     connect(QuitBtn, &QPushButton::clicked, this, &TMainForm::QuitBtnClick);
 
     // Side by side below the search box, so the panel still fits a laptop screen.
-    ExportBtn = Button(SettingPnl, QStringLiteral("出力"), QRect(8, 683, 31, 23));
-    PrintBtn = Button(SettingPnl, QStringLiteral("印刷"), QRect(40, 683, 31, 23));
-    ReportBtn = Button(SettingPnl, QStringLiteral("報告書"), QRect(72, 683, 37, 23));
+    ExportBtn = Button(SettingPnl, QStringLiteral("出力"), QRect(8, 659, 31, 23));
+    PrintBtn = Button(SettingPnl, QStringLiteral("印刷"), QRect(40, 659, 31, 23));
+    ReportBtn = Button(SettingPnl, QStringLiteral("報告書"), QRect(72, 659, 37, 23));
     ReportBtn->setToolTip(QStringLiteral("市町村の報告書 (プレビュー, PDF, 印刷)  Ctrl+R"));
-    ReportBtn->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     connect(ReportBtn, &QPushButton::clicked, this, &TMainForm::ReportBtnClick);
     ExportBtn->setToolTip(QStringLiteral("マップの出力 (PDF, SVG, PNG, DXF, JWC)  Ctrl+E"));
     PrintBtn->setToolTip(QStringLiteral("マップの印刷  Ctrl+P"));
-    ExportBtn->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
-    PrintBtn->setShortcut(QKeySequence::Print);
     connect(ExportBtn, &QPushButton::clicked, this, &TMainForm::ExportBtnClick);
     connect(PrintBtn, &QPushButton::clicked, this, &TMainForm::PrintBtnClick);
 }
@@ -361,9 +393,10 @@ void TMainForm::CreateStatusBar()
 
 void TMainForm::CreateSearchBox()
 {
-    // Below the control panel's buttons: type a name, pick it from the list.
-    SearchEdit = new QLineEdit(SettingPnl);
-    SearchEdit->setGeometry(8, 659, 101, 21);
+    // At the menu bar's right end (Ctrl+F): type a name, pick it from the list.
+    SearchEdit = new QLineEdit(MenuBar);
+    SearchEdit->setFixedSize(180, MenuBarHeight - 2);
+    SearchEdit->setToolTip(QStringLiteral("市町村名で検索  Ctrl+F"));
     SearchEdit->setPlaceholderText(QStringLiteral("市町村名で検索"));
     SearchEdit->setClearButtonEnabled(true);
     auto* completer = new QCompleter(new QStringListModel(SearchEdit), SearchEdit);
@@ -395,7 +428,8 @@ void TMainForm::CreateSecondaryWindows()
     // each chose; they open cascaded over the map rather than at the screen's corner.
     int cascade = 0;
     const auto makeWindow = [this, &cascade](QWidget* w) {
-        w->setParent(this, w->windowFlags() | Qt::Window);
+        // Tool windows of the main window: they stay above it when it is clicked.
+        w->setParent(this, (w->windowFlags() & ~Qt::WindowType_Mask) | Qt::Tool);
         w->move(x() + 150 + 28 * cascade, y() + 40 + 28 * cascade);
         ++cascade;
         w->hide();
@@ -420,6 +454,16 @@ void TMainForm::CreateSecondaryWindows()
     makeWindow(KojoForm);
     SeihinForm = new TSeihinForm(lists, [this] { CatalogBtnClick(); }, listClick);
     makeWindow(SeihinForm);
+    BusinessTable = new TBusinessTableForm(*region);
+    makeWindow(BusinessTable);
+    BusinessTable->Model().SetRows(session->Selection().Rows);
+    BusinessTable->Model().SetKinds(session->State().Kinds);
+    // The table's receiver is the table: it follows every selection and kind change.
+    connect(session.get(), &TSelectionController::SelectionChanged, BusinessTable,
+            [this] { BusinessTable->Model().SetRows(session->Selection().Rows); });
+    connect(session.get(), &TSelectionController::StateChanged, BusinessTable,
+            [this](const TMapState& state) { BusinessTable->Model().SetKinds(state.Kinds); });
+    connect(BusinessTable, &TBusinessTableForm::BusinessChosen, this, &TMainForm::BusinessTableChoose);
 
     const auto showAndRaise = [](QWidget* w) {
         w->show();
@@ -430,6 +474,7 @@ void TMainForm::CreateSecondaryWindows()
     connect(&lists, &TBusinessLists::ShowCatalogForm, CatalogForm,
             [form = CatalogForm, showAndRaise] { showAndRaise(form); });
     InstallExports();
+    InstallPlanTracking();
     InstallSupply();
 }
 
@@ -446,14 +491,25 @@ QSize TMainForm::OuterSize() const
 
 TWindowBounds TMainForm::Bounds() const
 {
+    // A maximized window keeps the bounds it returns to.
+    if (isMaximized() || isFullScreen()) return ToBounds(OuterRect(normalGeometry(), keeper->Frame()));
     const QSize outer = OuterSize();
     return TWindowBounds{frameGeometry().top(), frameGeometry().left(), outer.width(), outer.height()};
+}
+
+bool TMainForm::StartsMaximized() const
+{
+    return userSettings->value(MaximizedKey).toBool();
 }
 
 void TMainForm::ApplySettings()
 {
     const QList<QRect> screens = AvailableScreens();
-    const auto saved = ReadSettings(region->Dir / SettingsFile);
+    // The region's settings file first; without one, where the window was last (in any region).
+    auto saved = ReadSettings(region->Dir / SettingsFile);
+    if (!saved) {
+        if (const auto remembered = RememberedRect(*userSettings, MainWindowKey)) saved = ToBounds(*remembered);
+    }
     // Bounds no screen present can show are ignored, as a damaged file is.
     const auto usable = saved ? UsableOuterRect(*saved, screens) : std::nullopt;
     const QRect outer = usable.value_or(ToRect(TWindowBounds{}));
@@ -496,6 +552,7 @@ void TMainForm::ArrangeWindow(bool first)
 {
     if (first) {
         setWindowTitle(windowTitle() + QStringLiteral("  ") + BuildDate);
+        baseTitle = windowTitle();
         resizeAttached = false;
         ApplySettings();
         for (const QString& warning : CountCenters(*region)) ShowMessage(warning);
@@ -503,7 +560,8 @@ void TMainForm::ArrangeWindow(bool first)
     }
     const QSize outer = OuterSize();
     arrangedSize = outer;
-    const TMainLayout layout = MainLayout(outer.width(), outer.height());
+    // The designed layout below the menu bar.
+    const TMainLayout layout = MainLayout(outer.width(), outer.height() - MenuBarHeight);
     MapImg->SetControlSize(layout.MapSize, layout.MapSize);
     Info2Pnl->move(layout.Info2PnlLeft, Info2Pnl->y());
     // The selection, the options and the view stay as they were.
@@ -526,18 +584,33 @@ void TMainForm::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     ApplyRealFrame();
-    if (InfoSB) InfoSB->setGeometry(0, height() - StatusBarHeight, width(), StatusBarHeight);
+    ArrangeBars();
     // A pending resize event of the size already arranged (the first showing) changes nothing.
     if (resizeAttached && OuterSize() != arrangedSize) ArrangeWindow(false);
 }
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {
-    const auto saved = WriteSettings(region->Dir / SettingsFile, Bounds());
+    if (!LeaveMunicipality() || !LeavePlan()) {
+        event->ignore();
+        return;
+    }
+    const TWindowBounds bounds = Bounds();
+    const auto saved = WriteSettings(region->Dir / SettingsFile, bounds);
     if (!saved) ShowMessage(saved.Error());
+    RememberRect(*userSettings, MainWindowKey, ToRect(bounds));
+    userSettings->setValue(MaximizedKey, isMaximized());
     keeper->Save();
+    // The program ends with its main window: its tool windows go with it.
+    for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (w->isWindow()) w->hide();
     event->accept();
     QWidget::closeEvent(event);
+}
+
+bool TMainForm::LeaveMunicipality()
+{
+    return !BuzaiForm || BuzaiForm->ResolveUnsavedEdits();
 }
 
 void TMainForm::RefreshMap()
@@ -547,15 +620,22 @@ void TMainForm::RefreshMap()
 
 void TMainForm::MapImgMouseDown(int x, int y)
 {
+    if (!LeaveMunicipality()) return; // the user keeps editing this one
 
     TRefreshOnExit refresh(MapImg);
     for (QWidget* w : std::initializer_list<QWidget*>{CatalogForm, BuzaiForm, ShigenForm, KoteiForm})
         if (w) w->close();
+    // A business marker under the click: its row in the table follows the new selection.
+    const TXYImage& image = MapImg->Image();
+    const TMapGeometry geometry(image.Width(), image.Height(), image.View());
+    const TMarkerHit hit = MarkerAt(*region, session->State().Kinds, geometry.WorldX(x), geometry.WorldY(y));
     session->SelectShichoson(x, y);
+    if (!hit.Empty() && BusinessTable) BusinessTable->SelectBusiness(hit.Kind, hit.Entries.front());
 }
 
 void TMainForm::SelectNumber(int no)
 {
+    if (!LeaveMunicipality()) return; // the user keeps editing this one
     TRefreshOnExit refresh(MapImg);
     for (QWidget* w : std::initializer_list<QWidget*>{CatalogForm, BuzaiForm, ShigenForm, KoteiForm})
         if (w) w->close();
@@ -584,6 +664,23 @@ void TMainForm::ListClick(TBusinessBox sender, int line)
 {
     TRefreshOnExit refresh(MapImg);
     KojoSelect(*region, session->Selection().Rows, lists, sender, line, session->State().ReachIndex, session->Marker());
+}
+
+void TMainForm::ShowBusinessTable()
+{
+    if (!BusinessTable) return;
+    BusinessTable->show();
+    BusinessTable->raise();
+}
+
+void TMainForm::BusinessTableChoose(int kind, int index)
+{
+    const TBusinessRows& rows = session->Selection().Rows;
+    const TBusinessRow* row = rows.Find(kind, index);
+    if (!row) return;
+    TRefreshOnExit refresh(MapImg);
+    KojoShosai(*region, rows, lists, *row);
+    session->Marker()(SpecOf(*region, *row).ShichosonNo, kind);
 }
 
 void TMainForm::Info2MemClick(int line)
@@ -628,7 +725,34 @@ void TMainForm::CatalogBtnClick()
 
 void TMainForm::AllZelmoraBtnClick()
 {
-    ShowMessage(AllZelmoraMessage(*region));
+    if (region->RestrictedMode) {
+        ShowMessage(Restricted);
+        return;
+    }
+    if (precompute) {
+        ShowMessage(QStringLiteral("収穫予測の事前計算を実行中です."));
+        return;
+    }
+    // Only what is missing or older than ShichosonData.csv: the books run for those alone.
+    std::vector<int> stale = StaleHarvestLogs(*region);
+    if (stale.empty()) {
+        ShowMessage(QStringLiteral("収穫予測は、すべての市町村で計算済みです."));
+        return;
+    }
+    precompute = new TPrecomputeRun(*region, harvestSettings, std::move(stale), this);
+    connect(precompute, &TPrecomputeRun::Progress, this, [this](int done, int total) {
+        status.Set(1, QStringLiteral(" 全市町村の収穫予測計算中: %1 / %2").arg(done).arg(total));
+    });
+    connect(precompute, &TPrecomputeRun::Finished, this, [this](int computed, const QStringList& errors) {
+        precompute->deleteLater();
+        precompute = nullptr;
+        status.Set(1, QStringLiteral(" 全市町村の収穫予測計算終了(%1 市町村)").arg(computed));
+        QString text = QStringLiteral("収穫予測を %1 市町村で計算しました.").arg(computed);
+        if (!errors.isEmpty()) text += QStringLiteral("\n失敗: %1 市町村\n").arg(errors.size()) + errors.join(u'\n');
+        ShowMessage(text);
+        emit PrecomputeFinished();
+    });
+    precompute->Start(2);
 }
 
 void TMainForm::CaptureBtnClick()
@@ -679,8 +803,14 @@ void TMainForm::SaveMapImage()
     QFileDialog dialog(this);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("bmp"));
-    dialog.setNameFilters({QStringLiteral("マップ画像 (*.bmp)"), QStringLiteral("すべて (*)")});
-    dialog.setDirectory(QString::fromStdString(region->Dir.string()));
+    const QString bmp = QStringLiteral("マップ画像 (*.bmp)");
+    const QString png = QStringLiteral("PNG 画像 (*.png)");
+    dialog.setNameFilters({bmp, png, QStringLiteral("すべて (*)")});
+    // A name without an extension gets the one of the chosen kind.
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, png](const QString& filter) {
+        dialog.setDefaultSuffix(filter == png ? QStringLiteral("png") : QStringLiteral("bmp"));
+    });
+    dialog.setDirectory(CaptureFolder());
     dialog.selectFile(QStringLiteral("map.bmp"));
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
     dialog.setOption(QFileDialog::ReadOnly, false);
@@ -688,15 +818,25 @@ void TMainForm::SaveMapImage()
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setProxyModel(new TFileListText(&dialog));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    const QString file = dialog.selectedFiles().front();
-    // A bitmap file whatever extension was typed.
-    // The file keeps one pixel per screen pixel, whatever the screen's density.
+    SaveMapImageAs(dialog.selectedFiles().front());
+}
+
+QString TMainForm::CaptureFolder() const
+{
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    return QDir(pictures).exists() ? pictures : QDir::homePath();
+}
+
+bool TMainForm::SaveMapImageAs(const QString& file)
+{
+    // PNG or BMP by the name; one pixel per screen pixel, whatever the screen's density.
     const TXYImage& image = MapImg->Image();
     const QImage picture = image.View().Ratio == 1 ? image.Picture()
                                                    : image.Picture().scaled(image.PlainWidth(), image.PlainHeight(),
                                                                             Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    const auto saved = SaveBmpPicture(picture, file.toStdString());
+    const auto saved = SaveCapture(picture, file.toStdString());
     if (!saved) ShowMessage(saved.Error());
+    return saved.Ok();
 }
 
 } // namespace tembrook

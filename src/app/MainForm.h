@@ -7,6 +7,7 @@
 #include "map/SelectionController.h"
 #include "map/MapView.h"
 #include "model/Region.h"
+#include "plan/Plan.h"
 #include "platform/StatusPanels.h"
 #include "supply/HarvestLogs.h"
 
@@ -15,7 +16,9 @@
 #include <memory>
 #include <optional>
 
+class QAction;
 class QCheckBox;
+class QMenuBar;
 class QFileDialog;
 class QFrame;
 class QGroupBox;
@@ -28,16 +31,19 @@ class QStatusBar;
 
 namespace tembrook {
 
+class TBusinessTableForm;
 class TBuzaiForm;
 class TCatalogForm;
 class THarvestRunner;
 class TKojoForm;
 class TKoteiForm;
 class TLineTextView;
+class TPrecomputeRun;
 class TSeihinForm;
 class TShigenForm;
 class TSupplyForm;
 class TTableChartForm;
+class TTableExport;
 class TWindowKeeper;
 class TXYImageView;
 
@@ -65,6 +71,8 @@ public:
     // Outer size as the layout rule sees it (client area plus the window frame).
     QSize OuterSize() const;
     TWindowBounds Bounds() const;
+    // The window was maximized when it last closed: the program shows it so again.
+    bool StartsMaximized() const;
 
     // Handlers.
     void MapImgMouseDown(int x, int y);
@@ -84,7 +92,27 @@ public:
     void SelectNumber(int no); // the selection of a number, as a click on it (start-up hook)
     // The harvest chart of the selected municipality (the nearby list's context menu).
     void ShowHarvestChart();
+    void ShowBusinessTable(); // the business table window, raised
     void SearchEditChoose(const QString& name); // a name chosen in the search box
+    // Plans (MainFormPlan.cpp). Opening refuses, with a message and no change,
+    // a damaged or foreign file, a plan of a missing region and one of another region.
+    bool OpenPlanFile(const QString& file);
+    bool ApplyPlan(const TPlan& plan, const QString& file);
+    bool SavePlanTo(const QString& file);
+    void OpenPlanClick();
+    bool SavePlanClick();   // to the open plan's file, else asks for a name
+    bool SavePlanAsClick();
+    // What the window holds as a plan: region, selection, options, start, species, requirements.
+    TPlan CurrentPlan();
+    // The open plan differs from its file (the title's mark).
+    bool PlanModified();
+    QString PlanFile() const { return planFile; }
+    QStringList RecentPlans() const;
+
+    // The map capture into file, PNG or BMP by its name; false (after the message) when it fails.
+    bool SaveMapImageAs(const QString& file);
+    // Where the capture dialog starts: the user's pictures folder (home when there is none).
+    QString CaptureFolder() const;
 
     TXYImageView* MapImg = nullptr;
     TXYImage TempImg{DesignMapSize, DesignMapSize};
@@ -115,6 +143,12 @@ public:
     QPushButton* KoteiBtn = nullptr;
     QPushButton* CatalogBtn = nullptr;
     QLineEdit* SearchEdit = nullptr; // find a municipality by name
+    QMenuBar* MenuBar = nullptr;      // every command with its shortcut
+    QWidget* Content = nullptr;      // the designed controls, below the menu bar
+    TTableExport* NearbyExport = nullptr; // the nearby list's CSV and Excel exports
+
+    // The commands of the menu bar, submenus included.
+    QList<QAction*> MenuActions() const;
 
     TCatalogForm* CatalogForm = nullptr;
     TBuzaiForm* BuzaiForm = nullptr;
@@ -124,7 +158,13 @@ public:
     TSeihinForm* SeihinForm = nullptr;
     TTableChartForm* HarvestChart = nullptr;
     TSupplyForm* SupplyForm = nullptr;
+    TBusinessTableForm* BusinessTable = nullptr; // every business of the shown kinds, sortable and filtered
     QPushButton* SupplyBtn = nullptr;
+
+signals:
+    // The all-municipality precompute ended (its message shown).
+    void PrecomputeFinished();
+    void RecentPlansChanged();
 
 protected:
     void resizeEvent(QResizeEvent* event) override; // FormResize
@@ -138,9 +178,23 @@ private:
     void CreateSettingPanel();
     void CreateStatusBar();
     void CreateSearchBox();
+    void PlaceBelowMenuBar();
+    void ArrangeBars(); // menu bar, controls and status bar over the client area
     void ShowMarkerTip(int x, int y);
     void ArrangeWindow(bool first);
     void ApplySettings();
+    // Before the member edits of the selected municipality would be lost: false when the user keeps them open.
+    bool LeaveMunicipality();
+    // Before the open plan's changes would be lost: false when the user cancels or the save fails.
+    bool LeavePlan();
+    void InstallPlanTracking();
+    void RememberRecentPlan(const QString& file);
+    void RefreshTitle();
+    QString PlanFolder() const;
+    void CreateMenuBar(); // MainFormMenu.cpp
+    void ShowKojoFormOfKind(int kind);
+    // The business of a table row: its details and its marker, as a list click shows them.
+    void BusinessTableChoose(int kind, int index);
     void ListClick(TBusinessBox sender, int line);
     void SaveMapImage();
     void RefreshMap();
@@ -175,6 +229,11 @@ private:
     QSize arrangedSize; // outer size of the last layout
     std::optional<QPoint> panFrom; // picture pixel where a middle-button drag last was
     QPushButton* ViewResetBtn = nullptr; // back to the whole region, shown while zoomed
+    TPrecomputeRun* precompute = nullptr;  // the all-municipality precompute under way
+    QString baseTitle;                     // "Tembrook  2023/01/27"
+    QString planFile;                      // the open plan (absolute), empty for none
+    TPlan savedPlan;                       // what the plan file holds
+    std::optional<QDate> chosenStart;      // construction start of the plan or moved by the user
 };
 
 } // namespace tembrook

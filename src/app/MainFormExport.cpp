@@ -25,7 +25,7 @@ TTableExport* InstallListExport(TLineTextView* list, std::function<TTable()> tab
 
 void TMainForm::InstallExports()
 {
-    auto* nearby = InstallListExport(
+    auto* nearby = NearbyExport = InstallListExport(
         Info2Mem, [this] { return NearbyListTable(*region, session->Selection().Rows, ListedKinds(lists)); });
     nearby->AddMenuAction(QStringLiteral("収穫予測のグラフ..."), [this] { ShowHarvestChart(); });
 
@@ -63,7 +63,8 @@ void TMainForm::ShowHarvestChart()
 {
     if (!HarvestChart) {
         HarvestChart = new TTableChartForm(QStringLiteral("収穫予測グラフ"),
-                                           {0, {1, 2, 3}, QStringLiteral("末口径級 (mm)"), QStringLiteral("予測本数 (本)")},
+                                           {0, {1, 2, 3}, QStringLiteral("末口径級 (mm)"), QStringLiteral("予測本数 (本)"),
+                                            {SpeciesBarRgb.begin(), SpeciesBarRgb.end()}},
                                            this);
         HarvestChart->move(x() + 40, y() + 380);
     }

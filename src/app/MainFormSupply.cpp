@@ -54,7 +54,7 @@ void TMainForm::InstallSupply()
     SupplyForm = new TSupplyForm(*region, [this](const std::vector<int>& numbers) { return LoadHarvestLogs(numbers); }, this);
     SupplyForm->hide();
     SupplyBtn = new QPushButton(QStringLiteral("圏域の供給"), SettingPnl);
-    SupplyBtn->setGeometry(8, 709, 101, 23);
+    SupplyBtn->setGeometry(8, 685, 101, 23);
     SupplyBtn->setToolTip(QStringLiteral("選んだ距離の圏内の森林から得られる丸太と、その供給元"));
     SupplyBtn->show();
     connect(SupplyBtn, &QPushButton::clicked, this, &TMainForm::SupplyBtnClick);

@@ -9,6 +9,9 @@ constexpr int DesignMapSize = 768;
 // Designed client area inside the window frame, pixels.
 constexpr int DesignClientWidth = 1016;
 constexpr int DesignClientHeight = 778;
+// The menu bar above the designed controls, pixels. The window's first size
+// adds it to the designed height, so the designed layout stays as it was.
+constexpr int MenuBarHeight = 22;
 // Info2Pnl keeps this distance from the window's right edge.
 constexpr int Info2PnlRightOffset = 286;
 

@@ -15,7 +15,7 @@ struct TWindowBounds {
     int Top = 104;
     int Left = 620;
     int Width = DesignWidth;
-    int Height = DesignHeight;
+    int Height = DesignHeight + MenuBarHeight;
     friend bool operator==(const TWindowBounds&, const TWindowBounds&) = default;
 };
 

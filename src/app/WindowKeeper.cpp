@@ -2,7 +2,9 @@
 
 #include "app/WindowPlacement.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
@@ -30,6 +32,8 @@ TWindowKeeper::TWindowKeeper(QWidget& mainWindow, QSettings& settings)
     : QObject(&mainWindow), mainWindow(mainWindow), settings(settings),
       rememberedFrame(RememberedFrame(settings).value_or(DesignedFrame))
 {
+    // Charts and dialogs are made on demand: they are seen as they show.
+    qApp->installEventFilter(this);
 }
 
 QMargins TWindowKeeper::Frame() const
@@ -47,7 +51,6 @@ void TWindowKeeper::Track(QWidget& window, const QString& name)
         if (usable) t.Outer = window.minimumSize() == window.maximumSize() ? QRect(usable->topLeft(), t.Outer.size()) : *usable;
     }
     tracked[&window] = t;
-    window.installEventFilter(this);
 }
 
 void TWindowKeeper::Place(QWidget& window, TTracked& t)
@@ -61,10 +64,33 @@ void TWindowKeeper::Place(QWidget& window, TTracked& t)
     t.Shown = true;
 }
 
+void TWindowKeeper::PlaceOther(QWidget& window)
+{
+    const QMargins frame = KnownFrame(window).value_or(Frame());
+    const QRect outer = OuterRect(window.geometry(), frame);
+    const QRect inside = PlaceInside(outer, ScreenFor(mainWindow.frameGeometry(), AvailableScreens()));
+    if (inside == outer) return;
+    window.move(inside.topLeft());
+    window.resize(ClientRect(inside, frame).size());
+}
+
 bool TWindowKeeper::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        auto* window = static_cast<QWidget*>(watched);
+        const Qt::WindowType type = window->windowType();
+        if (window != &mainWindow && window->isWindow() && !tracked.contains(window) &&
+            (type == Qt::Window || type == Qt::Dialog || type == Qt::Tool))
+            PlaceOther(*window);
+    }
     const auto it = tracked.find(static_cast<QWidget*>(watched));
     if (it != tracked.end()) {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+            static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+            // Reaches the window only when no control in it used the key (a cell editor cancels first).
+            it->first->close();
+            return true;
+        }
         QWidget& window = *it->first;
         if (event->type() == QEvent::Show && window.isWindow()) {
             Place(window, it->second);

@@ -18,6 +18,8 @@ std::optional<QMargins> KnownFrame(const QWidget& window);
 // Keeps the secondary windows on the screen the main window is on: each opens
 // where it was last (or where it was designed), moved in and, when larger than
 // the screen, shrunk. Their outer rectangles are remembered in the settings.
+// Any other window of the program (charts, dialogs) is moved in too when it
+// shows, and Escape closes every secondary window.
 class TWindowKeeper : public QObject {
 public:
     TWindowKeeper(QWidget& mainWindow, QSettings& settings);
@@ -39,6 +41,8 @@ private:
         bool Shown = false; // shown at least once in this run
     };
     void Place(QWidget& window, TTracked& tracked);
+    // Moves an untracked window of the program wholly onto the main window's screen.
+    void PlaceOther(QWidget& window);
 
     QWidget& mainWindow;
     QSettings& settings;

@@ -119,7 +119,16 @@ void RunStartHooks(TMainForm& form)
 
 struct TCommandLine {
     std::optional<std::filesystem::path> Region;
+    std::optional<QString> Plan;
 };
+
+const QCommandLineOption& PlanOption()
+{
+    static const QCommandLineOption option(QStringLiteral("plan"),
+                                           QStringLiteral("Open the saved plan FILE (.tembrook) in its region."),
+                                           QStringLiteral("FILE"));
+    return option;
+}
 
 const QCommandLineOption& RegionOption()
 {
@@ -136,6 +145,7 @@ void SetUpParser(QCommandLineParser& parser)
         "Without --region the program uses the current folder when it holds a region, otherwise the\n"
         "region of the last start, otherwise it asks for a region folder or creates the demo region."));
     parser.addOption(RegionOption());
+    parser.addOption(PlanOption());
     parser.addHelpOption();
     parser.addVersionOption();
 }
@@ -173,6 +183,7 @@ TCommandLine ParseCommandLine(const QStringList& arguments)
     }
     TCommandLine line;
     if (parser.isSet(RegionOption())) line.Region = parser.value(RegionOption()).toStdString();
+    if (parser.isSet(PlanOption())) line.Plan = parser.value(PlanOption());
     return line;
 }
 
@@ -245,7 +256,7 @@ int main(int argc, char** argv)
     AnswerHelpAndVersion(argc, argv);
     EnsureRuntimeDir();
     TApplication app(argc, argv);
-    const TCommandLine line = ParseCommandLine(QCoreApplication::arguments());
+    TCommandLine line = ParseCommandLine(QCoreApplication::arguments());
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tembrook.Tembrook"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.tembrook.Tembrook")));
     // Dialogs (file names, dates, sizes) speak the interface's language.
@@ -261,6 +272,22 @@ int main(int argc, char** argv)
     SetChoiceSink(&AskChoiceBox);
     InstallUiHooks();
 
+    // A plan names its region; it is read, and refused whole, before anything loads.
+    std::optional<TPlan> plan;
+    if (line.Plan) {
+        auto read = ReadPlan(line.Plan->toStdString());
+        if (!read) {
+            ShowMessage(read.Error());
+            return 2;
+        }
+        plan = read.Value();
+        if (!CheckRegionFolder(plan->RegionDir).Complete()) {
+            ShowMessage(QStringLiteral("計画 \"%1\" の地域フォルダ \"%2\" がないか、地域のファイルがそろっていません.")
+                            .arg(*line.Plan, QString::fromStdString(plan->RegionDir.string())));
+            return 2;
+        }
+        if (!line.Region) line.Region = plan->RegionDir;
+    }
     TStatusPanels loadStatus;
     int exitCode = 0;
     std::unique_ptr<TRegion> region = LoadStartRegion(line, loadStatus, exitCode);
@@ -273,7 +300,11 @@ int main(int argc, char** argv)
         ShowMessage(e.Message());
         return 2;
     }
-    form->show();
+    if (form->StartsMaximized())
+        form->showMaximized();
+    else
+        form->show();
+    if (plan) form->ApplyPlan(*plan, *line.Plan);
     RunStartHooks(*form);
     return QApplication::exec();
 }

@@ -16,6 +16,7 @@ void TBusinessTableModel::SetRows(const TBusinessRows& newRows)
 
 void TBusinessTableModel::SetKinds(const TKindChecks& newKinds)
 {
+    if (newKinds == kinds) return; // a zoom or another option keeps the rows and the table's place
     kinds = newKinds;
     Rebuild();
 }
@@ -69,6 +70,7 @@ QVariant TBusinessTableModel::data(const QModelIndex& index, int role) const
     case MunicipalityColumn:
         return IsMunicipality(spec.ShichosonNo) ? region.ShichosonData[static_cast<std::size_t>(spec.ShichosonNo)].Name : QString();
     case CatalogueColumn: return row.Catalog ? QStringLiteral("有") : QString();
+    case ProductsColumn: return spec.Seihin;
     default: return {};
     }
 }
@@ -82,6 +84,7 @@ QVariant TBusinessTableModel::headerData(int section, Qt::Orientation orientatio
     case DistanceColumn: return QStringLiteral("距離(km)");
     case MunicipalityColumn: return QStringLiteral("所在市町村");
     case CatalogueColumn: return QStringLiteral("カタログ");
+    case ProductsColumn: return QStringLiteral("製品");
     default: return {};
     }
 }

@@ -15,7 +15,7 @@ namespace tembrook {
 class TBusinessTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { KindColumn, NameColumn, DistanceColumn, MunicipalityColumn, CatalogueColumn, ColumnCount };
+    enum Column { KindColumn, NameColumn, DistanceColumn, MunicipalityColumn, CatalogueColumn, ProductsColumn, ColumnCount };
     enum Role {
         KindRole = Qt::UserRole + 1, // int, 0..4
         IndexRole,                   // int, entry of region.Kojo[kind].Spec

@@ -29,26 +29,31 @@ TCatalogForm::TCatalogForm(const TRegion& region, TBusinessLists& lists, QWidget
 {
     setWindowTitle(QStringLiteral("木製品カタログ"));
     setFont(QFont(QStringLiteral("Noto Sans CJK JP"), 9));
-    setFixedSize(758, 568);
+    setMinimumSize(400, 300);
 
     CatalogImg = new TPictureView(this);
-    CatalogImg->setGeometry(4, 4, 750, 525);
     CatalogImg->SetPicture(CatalogPlaceholder(750, 525));
-
+    // The file name has a line of its own, so the picture's last line (TEL) stays visible.
     NoLbl = new QLabel(this);
-    NoLbl->setGeometry(4, 4 + 525 - 18, 90, 18);
-    NoLbl->setAutoFillBackground(true);  // readable over any picture
-    NoLbl->raise();
-
     PrevBtn = new QPushButton(QStringLiteral("前のカタログへ"), this);
-    PrevBtn->setGeometry(4, 534, 160, 30);
     QuitBtn = new QPushButton(QStringLiteral("カタログ表示終了"), this);
-    QuitBtn->setGeometry(299, 534, 160, 30);
     NextBtn = new QPushButton(QStringLiteral("次のカタログへ"), this);
-    NextBtn->setGeometry(594, 534, 160, 30);
+    resize(758, 586); // the picture 750 x 525 as designed
     connect(PrevBtn, &QPushButton::clicked, this, &TCatalogForm::PrevBtnClick);
     connect(QuitBtn, &QPushButton::clicked, this, &TCatalogForm::QuitBtnClick);
     connect(NextBtn, &QPushButton::clicked, this, &TCatalogForm::NextBtnClick);
+}
+
+void TCatalogForm::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The picture takes what the name line and the buttons leave.
+    const int w = width(), h = height();
+    CatalogImg->setGeometry(4, 4, w - 8, h - 61);
+    NoLbl->setGeometry(4, h - 55, w - 8, 18);
+    PrevBtn->setGeometry(4, h - 34, 160, 30);
+    QuitBtn->setGeometry((w - 160) / 2, h - 34, 160, 30);
+    NextBtn->setGeometry(w - 164, h - 34, 160, 30);
 }
 
 void TCatalogForm::CatalogLoad(int step)

@@ -43,7 +43,8 @@ public:
     QPushButton* NextBtn = nullptr;
 
 protected:
-    void showEvent(QShowEvent* event) override;  // FormShow
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     const TRegion& region;

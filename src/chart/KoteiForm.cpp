@@ -1,11 +1,12 @@
 #include "chart/KoteiForm.h"
 
+#include "chart/DateField.h"
+
 #include "canvas/DrawingDialogs.h"
 #include "chart/KoteiExport.h"
 #include "platform/Round.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QSignalBlocker>
 #include <QLabel>
 #include <QPushButton>
@@ -99,13 +100,10 @@ void TKoteiForm::CreateFooter()
     connect(QuitBtn, &QPushButton::clicked, this, &QWidget::close);
 
     // Between the close button and the note, below the chart's start line.
-    ChakkoEdit = new QDateEdit(this);
-    ChakkoEdit->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
-    ChakkoEdit->setCalendarPopup(true);
-    ChakkoEdit->setDateRange(FirstChakkoDate(), LastChakkoDate());
+    ChakkoEdit = new TDateField(Chakko, this);
     ChakkoEdit->setToolTip(QStringLiteral("着工年月日"));
     ChakkoEdit->setGeometry(90, 254, 106, 25);
-    connect(ChakkoEdit, &QDateEdit::dateChanged, this, &TKoteiForm::ChakkoEditChange);
+    connect(ChakkoEdit, &TDateField::dateChanged, this, &TKoteiForm::ChakkoEditChange);
 
     ExportBtn = new QPushButton(QStringLiteral("出力"), this);
     ExportBtn->setGeometry(200, 254, 46, 25);
@@ -158,7 +156,7 @@ void TKoteiForm::KoteiInit()
     setWindowTitle(KoteiCaption(region.ShichosonData[shichosonNo].Name));
     KoteiSBPanel0->setText(KoteiDragHint);
     MouseLbl->clear();
-    Chakko = IncMonth(todayFunction(), 6);
+    Chakko = plannedStart.value_or(IncMonth(todayFunction(), 6));
     KoteiDraw(Chakko);
 }
 
@@ -219,9 +217,13 @@ void TKoteiForm::KoteiImgEndDrag()
 {
     dragging = false;
     KoteiImg->setCursor(Qt::ArrowCursor);
+    const bool moved = pChakko && *pChakko != Chakko;
     if (pChakko) Chakko = *pChakko;
     KoteiDraw(Chakko);
     MouseLbl->clear();
+    if (!moved) return;
+    if (plannedStart) plannedStart = Chakko;
+    emit ChakkoChosen(Chakko);
 }
 
 void TKoteiForm::ShowChakkoDate(const QDate& date)
@@ -235,6 +237,8 @@ void TKoteiForm::ChakkoEditChange(const QDate& date)
     if (dragging || !date.isValid()) return;
     Chakko = date;
     KoteiDraw(Chakko);
+    if (plannedStart) plannedStart = Chakko;
+    emit ChakkoChosen(Chakko);
 }
 
 } // namespace tembrook

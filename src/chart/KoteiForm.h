@@ -9,12 +9,13 @@
 #include <vector>
 
 class QCheckBox;
-class QDateEdit;
 class QLabel;
 class QPushButton;
 class QStatusBar;
 
 namespace tembrook {
+
+class TDateField;
 
 // The process chart of one municipality (the one selected on the map). Every showing
 // starts six months after today; the user drags the red start line to move
@@ -33,6 +34,11 @@ public:
     // Replaces today's date (tests).
     void SetToday(std::function<QDate()> today) { todayFunction = std::move(today); }
 
+    // The start a saved plan chose: every showing starts there instead of six
+    // months from today, and moving the start line moves it. nullopt: none.
+    void SetPlannedStart(std::optional<QDate> start) { plannedStart = start; }
+    std::optional<QDate> PlannedStart() const { return plannedStart; }
+
     void KoteiInit();
     // Draws the whole chart for Chakko = start; returns the bars drawn.
     std::vector<TKoteiBarSpec> KoteiDraw(const QDate& start);
@@ -42,6 +48,12 @@ public:
     // current drag (none until the pointer reaches the chart's bar area).
     QDate Chakko;
     std::optional<QDate> pChakko;
+
+signals:
+    // The user moved the construction start (dragged or typed).
+    void ChakkoChosen(const QDate& start);
+
+public:
 
     TXYImageView* KoteiImg = nullptr;
     QLabel* SeizaiLbl = nullptr;
@@ -57,7 +69,7 @@ public:
     QLabel* KoteiSBPanel1 = nullptr; // 50 px, stretched to the right edge
     QPushButton* QuitBtn = nullptr;
     // The construction start typed as a date, in step with the red start line.
-    QDateEdit* ChakkoEdit = nullptr;
+    TDateField* ChakkoEdit = nullptr;
     QPushButton* ExportBtn = nullptr;  // the chart as PDF, SVG, PNG, DXF or drawing file
     QPushButton* PrintBtn = nullptr;
 
@@ -86,6 +98,7 @@ private:
     int shichosonNo = 0; // municipality shown, fixed at each showing
     bool dragging = false;
     std::function<QDate()> todayFunction = &QDate::currentDate;
+    std::optional<QDate> plannedStart;
 };
 
 } // namespace tembrook

@@ -1,5 +1,6 @@
 #pragma once
 #include <QJsonObject>
+#include <array>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -40,6 +41,8 @@ using TTableRow = std::vector<TTableCell>;
 constexpr unsigned AlertFillRgb = 0xFFC7CE;
 constexpr unsigned AlertTextRgb = 0x9C0006;
 constexpr unsigned AlertBarRgb = 0xD0312D; // a bar in a chart, strong enough beside the others
+// Bars of the three species (larch, Todo fir, sugi), the same in the report and the windows.
+constexpr std::array<unsigned, 3> SpeciesBarRgb{0xC27C3A, 0x3C8D5A, 0x4A78B5};
 
 // What a list or grid shows, as plain rows: the one thing every writer
 // (CSV, JSON, .xlsx, clipboard) formats.

@@ -32,8 +32,10 @@ QChart* BarChart(const TTable& table, const TBarColumns& columns)
     };
     for (const TTableRow& row : table.Rows)
         categories << CellText(table.Columns[static_cast<std::size_t>(columns.Category)], cellOf(row, columns.Category));
-    for (int c : columns.Series) {
+    for (std::size_t i = 0; i < columns.Series.size(); ++i) {
+        const int c = columns.Series[i];
         auto* set = new QBarSet(table.Columns[static_cast<std::size_t>(c)].Name);
+        if (i < columns.Colours.size()) set->setColor(QColor::fromRgb(columns.Colours[i]));
         set->setSelectedColor(QColor::fromRgb(AlertBarRgb));
         for (std::size_t r = 0; r < table.Rows.size(); ++r) {
             const TTableCell cell = cellOf(table.Rows[r], c);
@@ -46,6 +48,14 @@ QChart* BarChart(const TTable& table, const TBarColumns& columns)
         series->append(set);
     }
     chart->addSeries(series);
+    if (!columns.AlertName.isEmpty()) {
+        // A series without bars: only its legend entry shows, in the alert colour.
+        auto* alert = new QBarSeries;
+        auto* set = new QBarSet(columns.AlertName);
+        set->setColor(QColor::fromRgb(AlertBarRgb));
+        alert->append(set);
+        chart->addSeries(alert);
+    }
     auto* x = new QBarCategoryAxis;
     x->append(categories);
     x->setTitleText(columns.CategoryTitle);
@@ -68,7 +78,7 @@ QChart* BarChart(const TTable& table, const TBarColumns& columns)
 } // namespace
 
 TTableChartForm::TTableChartForm(const QString& caption, TBarColumns columns, QWidget* parent)
-    : QWidget(parent, Qt::Window), columns(std::move(columns))
+    : QWidget(parent, parent ? Qt::Tool : Qt::Window), columns(std::move(columns))
 {
     setWindowTitle(caption);
     setFont(QFont(QStringLiteral("Noto Sans CJK JP"), 9));

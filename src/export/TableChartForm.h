@@ -17,6 +17,8 @@ struct TBarColumns {
     std::vector<int> Series;
     QString CategoryTitle; // x axis ("末口径級 (mm)")
     QString ValueTitle;    // y axis ("本数 (本)")
+    std::vector<unsigned> Colours; // RGB of each series' bars; Qt's theme where missing
+    QString AlertName;     // legend entry of the red alert bars ("不足"); none when empty
 };
 
 // A window showing a table as grouped bars (Qt Charts): one group per row, one bar

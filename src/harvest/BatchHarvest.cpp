@@ -1,5 +1,6 @@
 #include "harvest/BatchHarvest.h"
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <mutex>
@@ -25,16 +26,28 @@ THarvestSettings BatchHarvestSettings(const std::string& spreadsheetOption, cons
 
 TPrecomputeResult PrecomputeHarvest(TRegion& region, const THarvestSettings& settings, int jobs)
 {
+    std::vector<int> all(static_cast<std::size_t>(std::max(0, region.Municipalities)));
+    for (int no = 1; no <= region.Municipalities; ++no) all[static_cast<std::size_t>(no - 1)] = no;
+    return PrecomputeHarvest(region, settings, jobs, all);
+}
+
+TPrecomputeResult PrecomputeHarvest(TRegion& region, const THarvestSettings& settings, int jobs,
+                                    const std::vector<int>& numbers, const std::function<void(int, int)>& progress,
+                                    const std::atomic<bool>* cancel)
+{
     TPrecomputeResult result;
-    std::atomic<int> next{1};
-    std::atomic<int> computed{0}, cached{0};
+    std::atomic<std::size_t> next{0};
+    std::atomic<int> computed{0}, cached{0}, done{0};
     std::mutex errorMutex;
     std::map<int, QString> errors;
+    const int total = static_cast<int>(numbers.size());
     std::map<int, QString> notKept;
     auto work = [&] {
         TStatusPanels status;
-        for (int no = next++; no <= region.Municipalities; no = next++) {
-            const bool fresh = HarvestLogIsFresh(region, no);
+        for (std::size_t i = next++; i < numbers.size(); i = next++) {
+            if (cancel && *cancel) return;
+            const int no = numbers[i];
+            const bool fresh = HarvestLogIsUsable(region, no);
             try {
                 const QString warning = PredictHarvest(region, no, status, settings);
                 ++(fresh ? cached : computed);
@@ -46,6 +59,8 @@ TPrecomputeResult PrecomputeHarvest(TRegion& region, const THarvestSettings& set
                 const std::lock_guard lock(errorMutex);
                 errors[no] = QString::fromUtf8(e.what());
             }
+            const int finished = ++done;
+            if (progress) progress(finished, total);
         }
     };
     std::vector<std::jthread> workers;
@@ -58,6 +73,20 @@ TPrecomputeResult PrecomputeHarvest(TRegion& region, const THarvestSettings& set
     result.NotKept = static_cast<int>(notKept.size());
     if (!notKept.empty()) result.CacheNotKept = notKept.begin()->second;
     return result;
+}
+
+bool HarvestLogIsUsable(const TRegion& region, int no)
+{
+    // A source record left behind by a deleted log does not stand for the log.
+    return std::filesystem::exists(NumberedFile(region.Dir, "Logs", "KNum", no, ".txt")) && HarvestLogIsFresh(region, no);
+}
+
+std::vector<int> StaleHarvestLogs(const TRegion& region)
+{
+    std::vector<int> stale;
+    for (int no = 1; no <= region.Municipalities; ++no)
+        if (!HarvestLogIsUsable(region, no)) stale.push_back(no);
+    return stale;
 }
 
 } // namespace tembrook

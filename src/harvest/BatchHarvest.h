@@ -2,6 +2,9 @@
 #include "harvest/PredictHarvest.h"
 
 #include <QStringList>
+#include <atomic>
+#include <functional>
+#include <vector>
 
 namespace tembrook {
 
@@ -22,5 +25,19 @@ struct TPrecomputeResult {
 // its own municipality records and status panels, and each run starts its own
 // application, so the results equal a sequential run's.
 TPrecomputeResult PrecomputeHarvest(TRegion& region, const THarvestSettings& settings, int jobs);
+
+// The same for the given municipalities only. progress(done, total) is called
+// after each municipality, from whichever job finished it; once *cancel is
+// true no further municipality is started.
+TPrecomputeResult PrecomputeHarvest(TRegion& region, const THarvestSettings& settings, int jobs,
+                                    const std::vector<int>& numbers,
+                                    const std::function<void(int done, int total)>& progress = {},
+                                    const std::atomic<bool>* cancel = nullptr);
+
+// Municipalities, in number order, whose log file is missing or older than
+// ShichosonData.csv: the ones a precompute has to run the books for.
+std::vector<int> StaleHarvestLogs(const TRegion& region);
+// The log file of municipality no is there and fresh.
+bool HarvestLogIsUsable(const TRegion& region, int no);
 
 } // namespace tembrook

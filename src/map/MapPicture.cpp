@@ -12,6 +12,18 @@ TResult<> SaveBmpPicture(const QImage& picture, const std::filesystem::path& pat
     return SavePictureFile(picture, path, "BMP");
 }
 
+const char* CaptureFormat(const std::filesystem::path& path)
+{
+    return QString::fromStdString(path.extension().string()).compare(QStringLiteral(".png"), Qt::CaseInsensitive) == 0
+               ? "PNG"
+               : "BMP";
+}
+
+TResult<> SaveCapture(const QImage& picture, const std::filesystem::path& path)
+{
+    return SavePictureFile(picture, path, CaptureFormat(path));
+}
+
 bool LoadBmpPicture(TXYImage& image, const std::filesystem::path& path)
 {
     // Map pictures are square; anything else was not written by the map.

@@ -1,10 +1,13 @@
 #include "members/BuzaiForm.h"
 
 #include "members/BuzaiGrid.h"
+#include "members/MemberCountEditor.h"
 #include "members/MembersWidgets.h"
 #include "platform/Message.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
 #include <QEvent>
 #include <QFont>
 #include <QPushButton>
@@ -41,6 +44,30 @@ TBuzaiForm::TBuzaiForm(const TRegion& region, int no, QWidget* parent)
     AbortBtn->setGeometry(334, 532, 84, 33);
     SaveBtn = new QPushButton(QStringLiteral("保存して終了"), this);
     SaveBtn->setGeometry(334, 584, 84, 33);
+    HintLbl = new QLabel(this);
+    HintLbl->setGeometry(334, 110, 84, 200);
+    HintLbl->setWordWrap(true);
+    HintLbl->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QPalette hint = HintLbl->palette();
+    hint.setColor(QPalette::WindowText, OverMaximumText());
+    HintLbl->setPalette(hint);
+
+    MemberSG->setItemDelegateForColumn(
+        MemberCountColumn,
+        new TMemberCountDelegate(
+            [this](int row) {
+                const auto size = MemberSizeOfRow(row);
+                return size ? MemberAt(data.capMembers[static_cast<std::size_t>(shownSpecies)], size->Kind, size->Width,
+                                       size->Depth)
+                            : 0;
+            },
+            [this](const QString& reason) {
+                if (!reason.isEmpty()) HintLbl->setText(reason);
+            },
+            MemberSG));
+    connect(MemberSG, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+        if (item->column() == MemberCountColumn) MarkOverMaximum(item->row());
+    });
 
     connect(JushuRG, &TMembersRadioGroup::Click, this, &TBuzaiForm::JushuRGClick);
     connect(ShigenBtn, &QPushButton::clicked, this, &TBuzaiForm::ShigenBtnClick);
@@ -85,10 +112,105 @@ bool TBuzaiForm::FormShow()
         return false;
     }
     data = loaded;
+    savedMembers = data.Members;
+    if (planMembers && planNo == data.No) data.Members = *planMembers;
+    planMembers.reset(); // taken over by the window
     shownSpecies = JushuIndex();
     for (int row = 7; row <= 10; ++row) MemberSG->SetRowHeight(row, 0);
     MemberSG->SetText(MemberGridText(data, shownSpecies));
+    HintLbl->clear();
+    ShowTitle();
     return true;
+}
+
+void TBuzaiForm::ShowTitle()
+{
+    // Names the municipality whose requirement file the window edits.
+    const QString name = IsMunicipality(data.No) ? region.ShichosonData[static_cast<std::size_t>(data.No)].Name : QString();
+    setWindowTitle(name.isEmpty() ? QStringLiteral("必要部材の設定") : QStringLiteral("必要部材の設定 - ") + name);
+}
+
+void TBuzaiForm::MarkOverMaximum(int row)
+{
+    QTableWidgetItem* cell = MemberSG->item(row, MemberCountColumn);
+    const auto size = MemberSizeOfRow(row);
+    if (!cell || !size) return;
+    const int capacity =
+        MemberAt(data.capMembers[static_cast<std::size_t>(shownSpecies)], size->Kind, size->Width, size->Depth);
+    const auto count = ParseMemberCount(cell->text());
+    const bool over = count && *count > capacity;
+    const QSignalBlocker blocker(MemberSG); // colours are no edit
+    cell->setForeground(over ? QBrush(OverMaximumText()) : QBrush());
+    cell->setBackground(over ? QBrush(OverMaximumBackground()) : QBrush());
+    cell->setToolTip(over ? QStringLiteral("最大量(本) %1 を超えています").arg(capacity) : QString());
+}
+
+bool TBuzaiForm::HasUnsavedEdits()
+{
+    if (!isVisible()) return false;
+    MemberSG->CommitEdit();
+    const auto column = ParseMemberColumn([this](int row) { return MemberSG->Cell(MemberCountColumn, row); });
+    // A cell that is no count is an edit too.
+    if (!column || column.Value() != data.Members[static_cast<std::size_t>(shownSpecies)]) return true;
+    return data.Members != savedMembers;
+}
+
+bool TBuzaiForm::ResolveUnsavedEdits()
+{
+    if (!HasUnsavedEdits()) return true;
+    const QString name = IsMunicipality(data.No) ? region.ShichosonData[static_cast<std::size_t>(data.No)].Name : QString();
+    const int choice = AskChoice(QStringLiteral("%1 の必要部材の変更は保存されていません. 保存しますか?").arg(name),
+                                 {QStringLiteral("保存"), QStringLiteral("破棄"), QStringLiteral("キャンセル")});
+    if (choice == 0) {
+        if (!MemberSGExit()) return false;
+        const auto saved = SaveMembers(region.Dir, data);
+        if (!saved) {
+            ShowMessage(saved.Error());
+            return false;
+        }
+        savedMembers = data.Members;
+        return true;
+    }
+    if (choice == 1) {
+        DiscardEdits();
+        return true;
+    }
+    return false;
+}
+
+void TBuzaiForm::SetPlanMembers(int no, std::optional<TMembers> members)
+{
+    planNo = no;
+    planMembers = std::move(members);
+}
+
+std::optional<TMembers> TBuzaiForm::EditedMembers(int no)
+{
+    if (isVisible() && data.No == no) {
+        MemberSG->CommitEdit();
+        TMembers shown = data.Members;
+        const auto column = ParseMemberColumn([this](int row) { return MemberSG->Cell(MemberCountColumn, row); });
+        if (column) shown[static_cast<std::size_t>(shownSpecies)] = column.Value();
+        if (shown != savedMembers) return shown;
+        return std::nullopt;
+    }
+    if (planMembers && planNo == no) return planMembers;
+    return std::nullopt;
+}
+
+void TBuzaiForm::DiscardEdits()
+{
+    data.Members = savedMembers;
+    ShowSpecies(shownSpecies);
+}
+
+void TBuzaiForm::closeEvent(QCloseEvent* event)
+{
+    if (!discarding && !ResolveUnsavedEdits()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void TBuzaiForm::ShowSpecies(int species)
@@ -98,6 +220,7 @@ void TBuzaiForm::ShowSpecies(int species)
         const int row = MemberRow(j, k, l);
         MemberSG->SetCell(MemberCountColumn, row, MemberCountText(data, species, j, k, l));
         MemberSG->SetCell(MemberCapacityColumn, row, MemberCapacityText(data, species, j, k, l));
+        MarkOverMaximum(row);
     });
 }
 
@@ -142,10 +265,17 @@ void TBuzaiForm::SaveBtnClick()
         ShowMessage(saved.Error());
         return;
     }
+    savedMembers = data.Members;
     close();
 }
 
-void TBuzaiForm::AbortBtnClick() { close(); }
+void TBuzaiForm::AbortBtnClick()
+{
+    // The button says what it does: no question.
+    discarding = true;
+    close();
+    discarding = false;
+}
 
 void TBuzaiForm::ShigenBtnClick()
 {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+class QLabel;
 class QPushButton;
 
 namespace tembrook {
@@ -31,6 +32,20 @@ public:
     // What ShigenBtn does (the main window shows its resource-status window).
     void SetShowShigen(std::function<void()> showShigen) { this->showShigen = std::move(showShigen); }
 
+    // Whether the shown window holds counts that differ from the requirement file.
+    bool HasUnsavedEdits();
+    // Before the edits would be lost (quit, another selection, closing the window):
+    // asks 保存 / 破棄 / キャンセル when there are unsaved edits. Returns false when
+    // the user cancels or the save fails, so the caller goes no further.
+    bool ResolveUnsavedEdits();
+
+    // Counts of a saved plan for municipality no: its next showing starts from
+    // them (as unsaved edits over the requirement file).
+    void SetPlanMembers(int no, std::optional<TMembers> members);
+    // The counts for municipality no that are not in its requirement file: the
+    // window's while it shows them, or a plan's not yet shown; nullopt for none.
+    std::optional<TMembers> EditedMembers(int no);
+
     // Read by the resource-status window.
     const TBuzaiData& Data() const { return data; }
     const TMembers& Members() const { return data.Members; }
@@ -51,18 +66,28 @@ public:
     QPushButton* ShigenBtn;
     QPushButton* AbortBtn;
     QPushButton* SaveBtn;
+    QLabel* HintLbl; // why the last key typed into a count was refused
 
 protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void ShowSpecies(int species);
     void FocusChanged(QWidget* old, QWidget* now);
+    void MarkOverMaximum(int row);
+    void ShowTitle();
+    // Drops the unsaved edits: the counts of the last load or save.
+    void DiscardEdits();
 
     const TRegion& region;
     int shichosonNo = 0;
     TBuzaiData data;
+    TMembers savedMembers{}; // the counts as last loaded or saved
+    int planNo = 0;          // municipality of planMembers
+    std::optional<TMembers> planMembers;
+    bool discarding = false; // closing after the edits were saved or dropped: nothing to ask
     std::function<void()> showShigen;
     std::optional<int> chosenSpecies; // set by the first species click; row heights follow it
     int shownSpecies = 0;             // the species column 3 holds

@@ -92,4 +92,24 @@ std::optional<int> ParseMemberCount(const QString& text)
     return value;
 }
 
+std::optional<QString> MemberCountRefusal(const QString& typed)
+{
+    const QString text = typed.trimmed();
+    if (text.contains(u'-')) return QStringLiteral("必要量に負の数は入力できません.");
+    if (text.contains(u'.') || text.contains(u',')) return QStringLiteral("必要量は整数(本)で入力してください. 小数は入力できません.");
+    for (const QChar c : text)
+        if (c < u'0' || c > u'9') return QStringLiteral("必要量は数字(0～9)だけで入力してください: \"%1\"").arg(typed);
+    if (text.size() > MemberCountDigits) return QStringLiteral("必要量は%1桁までです.").arg(MemberCountDigits);
+    return std::nullopt;
+}
+
+std::optional<TMemberSize> MemberSizeOfRow(int row)
+{
+    std::optional<TMemberSize> found;
+    ForEachMemberSize([&](int j, int k, int l) {
+        if (MemberRow(j, k, l) == row) found = TMemberSize{j, k, l};
+    });
+    return found;
+}
+
 } // namespace tembrook

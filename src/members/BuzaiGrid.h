@@ -45,6 +45,17 @@ TResult<TMemberSizes> ParseMemberColumn(CellText&& cellText);
 // The check of one cell; nullopt unless a non-negative integer (or empty).
 std::optional<int> ParseMemberCount(const QString& text);
 
+// Largest count a cell takes: nine digits, so that any typed count fits an Integer.
+constexpr int MemberCountDigits = 9;
+// Why text being typed into a count cell can never become a count (a sign, a
+// decimal point, a letter, too many digits); nullopt while it still can.
+std::optional<QString> MemberCountRefusal(const QString& typed);
+// The row (1..30) of the grid of each member size, and back; 0 / nullopt for other rows.
+struct TMemberSize {
+    int Kind = 0, Width = 0, Depth = 0; // j, k, l
+};
+std::optional<TMemberSize> MemberSizeOfRow(int row);
+
 template <typename CellText>
 TResult<TMemberSizes> ParseMemberColumn(CellText&& cellText)
 {

@@ -11,7 +11,8 @@ namespace tembrook {
 
 void ApplyMemberWindowFlags(QWidget& window)
 {
-    const Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    // A tool window of the main window stays above it; alone (tests) it is a plain window.
+    const Qt::WindowFlags flags = (window.parentWidget() ? Qt::Tool : Qt::Window) | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                                   Qt::WindowCloseButtonHint;
     if (window.windowFlags() != flags && !window.isVisible()) window.setWindowFlags(flags);

@@ -125,7 +125,8 @@ void TShigenForm::ShowSupplyChart()
 {
     if (!SupplyChart) {
         SupplyChart = new TTableChartForm(QStringLiteral("資源の状況（グラフ）  赤: 不足"),
-                                          {0, {1, 2}, QStringLiteral("末口径級 (mm)"), QStringLiteral("本数 (本)")}, this);
+                                          {0, {1, 2}, QStringLiteral("末口径級 (mm)"), QStringLiteral("本数 (本)"), {}, QStringLiteral("不足")},
+                                          this);
         SupplyChart->resize(640, 420);
         SupplyChart->move(frameGeometry().right() + 8, y());
     }

@@ -68,9 +68,11 @@ QStringList ReadLinesOrFail(const TRegion& region, const char* fileName)
 // A table ends at its first short line. When anything but blank lines follows,
 // the file holds more than was read (garbage, a binary file, a damaged line):
 // say so once, naming the first line not read. An empty table stays legal.
-void WarnUnreadLines(TRegion& region, const char* fileName, const QStringList& lines, qsizetype stop)
+// Lines: a QStringList, or the views of one text.
+template <typename Lines>
+void WarnUnreadLines(TRegion& region, const char* fileName, const Lines& lines, qsizetype stop)
 {
-    for (qsizetype i = stop; i < lines.size(); ++i) {
+    for (qsizetype i = stop; i < static_cast<qsizetype>(std::size(lines)); ++i) {
         if (lines[i].trimmed().isEmpty()) continue;
         region.LoadWarnings << (QStringLiteral("ファイル \"%1\" は %2 行目で項目が足りないため, そこから先を読みませんでした.")
                         .arg(QString::fromLatin1(fileName))
@@ -194,9 +196,9 @@ void LoadShichosonData(TRegion& region, TStatusPanels& status)
 
     TFilePlace at(file);
     // The largest table (about 100 000 lines): read as views of one decoded text.
-    const std::optional<TTextLines> text = ReadTextLineViews(region.File(file));
-    if (!text) at.Fail(QStringLiteral("ファイルを読めません"));
-    const std::vector<QStringView>& lines = text->Lines;
+    const TResult<TTextLines> text = ReadTextLineViews(region.File(file));
+    if (!text) at.Fail(text.Error());
+    const std::vector<QStringView>& lines = text.Value().Lines;
     TNameIndex names(region);
     int loaded = 0;
     TCsvFields f;
@@ -204,7 +206,7 @@ void LoadShichosonData(TRegion& region, TStatusPanels& status)
         at.AtIndex(static_cast<qsizetype>(line));
         f.Split(lines[line]);
         if (f.size() < 7) { // an empty or short line ends the table
-            WarnUnreadLines(region, file, lines, line);
+            WarnUnreadLines(region, file, lines, static_cast<qsizetype>(line));
             break;
         }
         const int a = at.Integer(f[0]);

@@ -172,12 +172,12 @@ std::vector<QStringView> SplitLineViews(QStringView text)
     return lines;
 }
 
-std::optional<TTextLines> ReadTextLineViews(const std::filesystem::path& path)
+TResult<TTextLines> ReadTextLineViews(const std::filesystem::path& path)
 {
-    auto bytes = ReadFileBytes(path);
-    if (!bytes) return std::nullopt;
-    std::optional<TTextLines> text(TTextLines{DecodeText(*bytes), {}});
-    text->Lines = SplitLineViews(text->Text);
+    const auto bytes = ReadDataFile(path);
+    if (!bytes) return Failure(bytes.Error());
+    TTextLines text{DecodeText(bytes.Value()), {}};
+    text.Lines = SplitLineViews(text.Text);
     return text;
 }
 

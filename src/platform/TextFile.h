@@ -50,8 +50,9 @@ struct TTextLines {
     std::vector<QStringView> Lines; // into Text
 };
 
-// ReadTextLines as one decoded text and views of its lines.
-std::optional<TTextLines> ReadTextLineViews(const std::filesystem::path& path);
+// ReadTextLines as one decoded text and views of its lines; the failure is
+// ReadDataFile's reason.
+TResult<TTextLines> ReadTextLineViews(const std::filesystem::path& path);
 
 // One CSV line split at commas. A field that begins with a double quote runs
 // to the closing quote (a doubled quote inside stands for one) and loses the

@@ -1,5 +1,7 @@
 #include "UiHooks.h"
 
+#include <thread>
+
 namespace tembrook {
 
 namespace {
@@ -8,23 +10,37 @@ TUiHooks& Hooks()
     static TUiHooks hooks;
     return hooks;
 }
+
+// The thread that installed the hooks (the window's): work running on another
+// thread neither spins that thread's event loop nor changes its cursor.
+std::thread::id& HookThread()
+{
+    static std::thread::id id;
+    return id;
+}
+
+bool OnHookThread() { return std::this_thread::get_id() == HookThread(); }
 } // namespace
 
-void SetUiHooks(TUiHooks hooks) { Hooks() = std::move(hooks); }
+void SetUiHooks(TUiHooks hooks)
+{
+    Hooks() = std::move(hooks);
+    HookThread() = std::this_thread::get_id();
+}
 
 void ProcessPendingEvents()
 {
-    if (Hooks().ProcessEvents) Hooks().ProcessEvents();
+    if (Hooks().ProcessEvents && OnHookThread()) Hooks().ProcessEvents();
 }
 
 TWaitCursor::TWaitCursor()
 {
-    if (Hooks().SetBusyCursor) Hooks().SetBusyCursor(true);
+    if (Hooks().SetBusyCursor && OnHookThread()) Hooks().SetBusyCursor(true);
 }
 
 TWaitCursor::~TWaitCursor()
 {
-    if (Hooks().SetBusyCursor) Hooks().SetBusyCursor(false);
+    if (Hooks().SetBusyCursor && OnHookThread()) Hooks().SetBusyCursor(false);
 }
 
 } // namespace tembrook

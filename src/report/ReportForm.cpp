@@ -1,12 +1,11 @@
 #include "report/ReportForm.h"
 
-#include "chart/Kotei.h"
+#include "chart/DateField.h"
 #include "export/RegionTables.h"
 #include "platform/Message.h"
 #include "report/ReportPages.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,10 +27,7 @@ TReportForm::TReportForm(TReport built, TBuzaiData requirements, QWidget* parent
     printer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     printer->setDocName(ReportTitle(report));
 
-    ChakkoEdit = new QDateEdit(report.Options.Start, this);
-    ChakkoEdit->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
-    ChakkoEdit->setDateRange(FirstChakkoDate(), LastChakkoDate());
-    ChakkoEdit->setCalendarPopup(true);
+    ChakkoEdit = new TDateField(report.Options.Start, this);
     JushuCombo = new QComboBox(this);
     for (int s = 0; s < SpeciesCount; ++s) JushuCombo->addItem(SpeciesName(s));
     JushuCombo->setCurrentIndex(report.Options.Species);
@@ -46,6 +42,20 @@ TReportForm::TReportForm(TReport built, TBuzaiData requirements, QWidget* parent
     bar->addWidget(new QLabel(QStringLiteral("資源の樹種"), this));
     bar->addWidget(JushuCombo);
     bar->addStretch();
+    // Zoom: the page's width, the whole pages, or steps (Ctrl++ / Ctrl+-).
+    const auto zoomButton = [this, bar](const QString& text, const QString& tip, const QKeySequence& keys) {
+        auto* b = new QPushButton(text, this);
+        b->setToolTip(tip + QStringLiteral("  ") + keys.toString(QKeySequence::NativeText));
+        b->setShortcut(keys);
+        b->setAutoDefault(false);
+        bar->addWidget(b);
+        return b;
+    };
+    FitWidthBtn = zoomButton(QStringLiteral("幅に合わせる"), QStringLiteral("ページの幅に合わせる"), QKeySequence(Qt::CTRL | Qt::Key_2));
+    FitPageBtn = zoomButton(QStringLiteral("全体"), QStringLiteral("ページ全体を表示"), QKeySequence(Qt::CTRL | Qt::Key_1));
+    ZoomInBtn = zoomButton(QStringLiteral("拡大"), QStringLiteral("拡大"), QKeySequence::ZoomIn);
+    ZoomOutBtn = zoomButton(QStringLiteral("縮小"), QStringLiteral("縮小"), QKeySequence::ZoomOut);
+    bar->addSpacing(12);
     bar->addWidget(SaveBtn);
     bar->addWidget(PrintBtn);
     bar->addWidget(closeBtn);
@@ -61,8 +71,18 @@ TReportForm::TReportForm(TReport built, TBuzaiData requirements, QWidget* parent
     layout->addWidget(Preview, 1);
     resize(1000, 700);
 
-    connect(ChakkoEdit, &QDateEdit::dateChanged, this, &TReportForm::OptionsChange);
+    connect(ChakkoEdit, &TDateField::dateChanged, this, &TReportForm::OptionsChange);
     connect(JushuCombo, &QComboBox::currentIndexChanged, this, &TReportForm::OptionsChange);
+    connect(FitWidthBtn, &QPushButton::clicked, this, [this] {
+        Preview->setViewMode(QPrintPreviewWidget::SinglePageView);
+        Preview->fitToWidth();
+    });
+    connect(FitPageBtn, &QPushButton::clicked, this, [this] {
+        Preview->setViewMode(QPrintPreviewWidget::AllPagesView);
+        Preview->fitInView();
+    });
+    connect(ZoomInBtn, &QPushButton::clicked, this, [this] { Preview->zoomIn(1.25); });
+    connect(ZoomOutBtn, &QPushButton::clicked, this, [this] { Preview->zoomOut(1.25); });
     connect(SaveBtn, &QPushButton::clicked, this, &TReportForm::SaveBtnClick);
     connect(PrintBtn, &QPushButton::clicked, this, &TReportForm::PrintBtnClick);
     connect(closeBtn, &QPushButton::clicked, this, &QDialog::accept);

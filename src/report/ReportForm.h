@@ -4,12 +4,13 @@
 #include <QDialog>
 
 class QComboBox;
-class QDateEdit;
 class QPrintPreviewWidget;
 class QPrinter;
 class QPushButton;
 
 namespace tembrook {
+
+class TDateField;
 
 // The municipality report in a preview: the construction start and the species
 // of the resource status can be changed; the PDF is saved through the checked
@@ -27,7 +28,11 @@ public:
     TResult<> SavePdf(const std::filesystem::path& path);
 
     QPrintPreviewWidget* Preview = nullptr;
-    QDateEdit* ChakkoEdit = nullptr;
+    TDateField* ChakkoEdit = nullptr;
+    QPushButton* FitWidthBtn = nullptr;
+    QPushButton* FitPageBtn = nullptr;
+    QPushButton* ZoomInBtn = nullptr;
+    QPushButton* ZoomOutBtn = nullptr;
     QComboBox* JushuCombo = nullptr;
     QPushButton* SaveBtn = nullptr;
     QPushButton* PrintBtn = nullptr;

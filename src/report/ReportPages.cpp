@@ -27,8 +27,8 @@ constexpr double BodyPoints = 8, SmallPoints = 6.5, HeadingPoints = 10.5;
 constexpr int DocumentDpi = 600;
 
 const QColor RuleColour(0x40, 0x60, 0x80);
-const std::array<QColor, SpeciesCount> SpeciesColours{QColor(0xC2, 0x7C, 0x3A), QColor(0x3C, 0x8D, 0x5A),
-                                                      QColor(0x4A, 0x78, 0xB5)};
+const std::array<QColor, SpeciesCount> SpeciesColours{QColor::fromRgb(SpeciesBarRgb[0]), QColor::fromRgb(SpeciesBarRgb[1]),
+                                                      QColor::fromRgb(SpeciesBarRgb[2])};
 
 // A section heading with a rule under it; returns the y below.
 double Heading(TReportCanvas& c, double y, const QString& text)

@@ -19,6 +19,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include "plan/Plan.h"
+
 #include <gtest/gtest.h>
 #include <chrono>
 #include <filesystem>
@@ -503,6 +505,39 @@ TEST_F(BatchTest, ReportRefusesBadChoices)
             << bad.Err.toStdString();
         EXPECT_FALSE(std::filesystem::exists(pdf.toStdString())) << c.Message;
     }
+}
+
+// A saved plan names the region, the municipality and the options; a damaged
+// plan or one of a missing region writes nothing.
+TEST_F(BatchTest, ReportOfAPlan)
+{
+    const QString pdf = Path("plan.pdf");
+    TPlan plan;
+    plan.RegionDir = dir;
+    plan.Shichoson = 1;
+    plan.KenikiIndex = 0;
+    plan.Chakko = QDate(2027, 4, 1);
+    plan.Jushu = 2;
+    const QString file = Path("site.tembrook");
+    ASSERT_TRUE(WritePlan(file.toStdString(), plan).Ok());
+    const TRun run = Run({"report", "--plan", file, "--pdf", pdf}, false);
+    EXPECT_EQ(run.Exit, 0) << run.Err.toStdString();
+    EXPECT_TRUE(std::filesystem::exists(pdf.toStdString()));
+    std::filesystem::remove(pdf.toStdString());
+
+    plan.RegionDir = dir / "gone";
+    const QString gone = Path("gone.tembrook");
+    ASSERT_TRUE(WritePlan(gone.toStdString(), plan).Ok());
+    const QString damaged = Path("damaged.tembrook");
+    Write("damaged.tembrook", PlanJson(plan).left(30));
+    for (const QString& bad : {gone, damaged}) {
+        const TRun refused = Run({"report", "--plan", bad, "--pdf", pdf}, false);
+        EXPECT_EQ(refused.Exit, 2) << bad.toStdString();
+        EXPECT_FALSE(refused.Err.isEmpty());
+        EXPECT_FALSE(std::filesystem::exists(pdf.toStdString()));
+    }
+    const TRun both = Run({"report", "1", "--plan", file, "--pdf", pdf});
+    EXPECT_EQ(both.Exit, 1);
 }
 
 TEST_F(BatchTest, ChartPrintsOneLinePerBar)

@@ -5,15 +5,24 @@
 #include "app/MainForm.h"
 #include "app/RegionChooserForm.h"
 #include "app/RegionFolder.h"
+#include "app/WindowPlacement.h"
 #include "business/CatalogForm.h"
 #include "business/KojoForm.h"
+#include "business/BusinessTableForm.h"
+#include "business/KojoTip.h"
 #include "business/LineTextView.h"
 #include "chart/KoteiForm.h"
 #include "members/BuzaiForm.h"
+#include "members/ShigenForm.h"
+#include "business/SeihinForm.h"
+#include "members/BuzaiGrid.h"
+#include "members/MembersWidgets.h"
+#include "platform/TextFile.h"
 #include "canvas/XYImageView.h"
 #include "export/TableChartForm.h"
 #include "harvest/HarvestRunner.h"
 #include "harvest/PredictHarvest.h"
+#include "map/MapSetup.h"
 #include "map/RegionLoad.h"
 #include "platform/FileWrite.h"
 #include "model/FileError.h"
@@ -31,7 +40,15 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QSettings>
+#include <QAction>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTableView>
 #include <QTest>
+#include <algorithm>
 #include <QWheelEvent>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
@@ -57,6 +74,10 @@ protected:
     void SetUp() override
     {
         std::filesystem::remove(DemoRegion() / SettingsFile);
+        // Nor where an earlier test's window was last.
+        const auto user = UserSettings();
+        user->remove(QStringLiteral("Windows/TMainForm"));
+        user->remove(QStringLiteral("Windows/TMainFormMaximized"));
         form = MakeForm(DemoRegion());
         form->CreateSecondaryWindows();
     }
@@ -136,13 +157,13 @@ TEST_F(MainFormTest, ResizeScalesTheMapAndKeepsTheSelectionPanels)
         form->resize(w - frame.width(), h - frame.height());
         QApplication::processEvents();
     };
-    resizeOuter(1290, 817);
+    resizeOuter(1290, 817 + MenuBarHeight);
     QApplication::processEvents();
     EXPECT_EQ(form->MapImg->width(), 768);
     EXPECT_EQ(form->Info2Pnl->x(), 1004);
     EXPECT_TRUE(form->Info2Pnl->isVisibleTo(form.get()));
     EXPECT_EQ(form->Session().ShichosonNo(), 90);
-    resizeOuter(1100, 740); // 740 / 817 of the designed map
+    resizeOuter(1100, 740 + MenuBarHeight); // 740 / 817 of the designed map below the menu bar
     EXPECT_EQ(form->MapImg->width(), 696);
     EXPECT_EQ(form->MapImg->Image().Picture().width(), 696);
     EXPECT_EQ(form->Info2Pnl->x(), 814);
@@ -258,7 +279,10 @@ TEST_F(MainFormTest, SmallestWindowReachesEveryButtonAndStatusPanel)
     for (QWidget* control : std::initializer_list<QWidget*>{form->CaptureBtn, form->QuitBtn, form->AllZelmoraBtn,
                                                              form->SearchEdit, form->ExportBtn, form->PrintBtn,
                                                              form->ReportBtn}) {
-        EXPECT_TRUE(form->rect().contains(QRect(control->mapTo(form.get(), QPoint(0, 0)), control->size())));
+        const QRect place(control->mapTo(form.get(), QPoint(0, 0)), control->size());
+        EXPECT_TRUE(form->rect().contains(place))
+            << control->metaObject()->className() << " at " << place.x() << "," << place.y() << " " << place.width()
+            << "x" << place.height() << " in " << form->width() << "x" << form->height();
         EXPECT_LE(control->mapTo(form.get(), QPoint(0, control->height())).y(), form->InfoSB->y());
     }
     // The controls below the buttons do not cover each other.
@@ -321,14 +345,14 @@ TEST_F(MainFormTest, SearchBoxSelectsAsAClickWould)
 TEST_F(MainFormTest, ClosingWritesTheBoundsLine)
 {
     form->close();
-    EXPECT_EQ(SettingsText(), QByteArray("104 620 1032 817\r\n"));
+    EXPECT_EQ(SettingsText(), QByteArray("104 620 1032 839\r\n")); // the designed window and its menu bar
 }
 
 TEST_F(MainFormTest, SettingsFilePlacesTheWindow)
 {
     Restart("50 60 1300 1000\r\n");
     EXPECT_EQ(form->pos(), QPoint(60, 50));
-    EXPECT_EQ(form->MapImg->width(), 940); // 1000 / 817 * 768
+    EXPECT_EQ(form->MapImg->width(), 919); // (1000 - 22) / 817 * 768
 }
 
 // The test screen is 1920 x 1200 and its windows have a frame other than the
@@ -346,6 +370,30 @@ TEST_F(MainFormTest, BoundsRoundTripWithTheRealFrame)
             Restart(SettingsText());
         }
     }
+}
+
+// Without the region's settings file (another region, or a first start there) the
+// window opens where it last was, and maximized when it was.
+TEST_F(MainFormTest, BoundsAreRememberedBesideTheSettingsFile)
+{
+    Restart("40 300 1200 900\r\n");
+    form->show();
+    QApplication::processEvents();
+    form->close();
+    form.reset();
+    std::filesystem::remove(DemoRegion() / SettingsFile);
+    form = MakeForm(DemoRegion());
+    form->CreateSecondaryWindows();
+    EXPECT_EQ(form->pos(), QPoint(300, 40));
+    EXPECT_FALSE(form->StartsMaximized());
+    form->showMaximized();
+    QApplication::processEvents();
+    form->close();
+    EXPECT_TRUE(form->StartsMaximized());
+    EXPECT_EQ(SettingsText(), QByteArray("40 300 1200 900\r\n")); // the bounds it returns to
+    form->showNormal();
+    form->close();
+    EXPECT_FALSE(form->StartsMaximized());
 }
 
 TEST_F(MainFormTest, BoundsNoScreenCanShowGetTheDesignedPlace)
@@ -433,6 +481,266 @@ TEST_F(MainFormTest, ProcessChartShowsTheSelectedMunicipality)
     EXPECT_FALSE(form->KoteiForm->isVisible());
     form->KoteiBtnClick();
     EXPECT_EQ(form->KoteiForm->windowTitle(), QStringLiteral("工程表 - ") + form->Region().ShichosonData[7].Name);
+    EXPECT_TRUE(messages.Messages().isEmpty()) << messages.Messages().join(u'\n').toStdString();
+}
+
+// Typed member counts that another selection, the quit button or closing the
+// window would lose: the question comes first, and each answer does what it says.
+struct TUnsavedCase {
+    const char* Name;
+    const char* Action; // "select", "quit", "close"
+    int Answer;         // 0 保存, 1 破棄, 2 キャンセル
+};
+
+void PrintTo(const TUnsavedCase& c, std::ostream* os) { *os << c.Name; }
+
+class MainFormUnsaved : public MainFormTest, public ::testing::WithParamInterface<TUnsavedCase> {};
+
+TEST_P(MainFormUnsaved, AsksBeforeMemberEditsAreLost)
+{
+    const TUnsavedCase& c = GetParam();
+    const std::filesystem::path file = MembersFile(DemoRegion(), 42);
+    std::filesystem::remove(file);
+    form->show();
+    Click(42);
+    form->BuzaiBtnClick();
+    ASSERT_TRUE(form->BuzaiForm->isVisible());
+    EXPECT_EQ(form->BuzaiForm->windowTitle(), QStringLiteral("必要部材の設定 - ") + form->Region().ShichosonData[42].Name);
+    form->BuzaiForm->MemberSG->SetCell(MemberCountColumn, MemberRow(1, 0, 0), QStringLiteral("777"));
+
+    TChoiceRecorder choice(c.Answer);
+    const std::string action = c.Action;
+    if (action == "select") Click(7);
+    else if (action == "quit") form->QuitBtnClick();
+    else form->close();
+
+    ASSERT_EQ(choice.Questions().size(), 1);
+    EXPECT_TRUE(choice.Questions()[0].contains(form->Region().ShichosonData[42].Name));
+    const bool cancelled = c.Answer == 2;
+    EXPECT_EQ(std::filesystem::exists(file), c.Answer == 0);
+    if (c.Answer == 0) EXPECT_TRUE(ReadFileBytes(file).value_or(QByteArray()).contains("0 1 0 0   777\r\n"));
+    if (action == "select") EXPECT_EQ(form->Session().ShichosonNo(), cancelled ? 42 : 7);
+    else EXPECT_EQ(form->isVisible(), cancelled);
+    EXPECT_EQ(form->BuzaiForm->isVisible(), cancelled);
+    if (cancelled) EXPECT_EQ(form->BuzaiForm->MemberSG->Cell(MemberCountColumn, MemberRow(1, 0, 0)), QStringLiteral("777"));
+    std::filesystem::remove(file);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, MainFormUnsaved,
+    ::testing::Values(TUnsavedCase{"SelectSave", "select", 0}, TUnsavedCase{"SelectDiscard", "select", 1},
+                      TUnsavedCase{"SelectCancel", "select", 2}, TUnsavedCase{"QuitSave", "quit", 0},
+                      TUnsavedCase{"QuitDiscard", "quit", 1}, TUnsavedCase{"QuitCancel", "quit", 2},
+                      TUnsavedCase{"CloseSave", "close", 0}, TUnsavedCase{"CloseDiscard", "close", 1},
+                      TUnsavedCase{"CloseCancel", "close", 2}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(MainFormTest, NoQuestionWithoutMemberEdits)
+{
+    TChoiceRecorder choice(2);
+    Click(42);
+    form->BuzaiBtnClick();
+    Click(7);
+    EXPECT_EQ(form->Session().ShichosonNo(), 7);
+    form->close();
+    EXPECT_TRUE(choice.Questions().isEmpty());
+}
+
+// The capture writes the format its name asks for; BMP stays the default.
+TEST_F(MainFormTest, CaptureFormatFollowsTheName)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char* name;
+        QByteArray magic;
+    } cases[] = {{"capture.png", "\x89PNG"}, {"CAPTURE.PNG", "\x89PNG"}, {"capture.bmp", "BM"}, {"capture", "BM"},
+                 {"capture.jpg", "BM"}};
+    for (const auto& c : cases) {
+        const QString file = dir.filePath(QString::fromLatin1(c.name));
+        ASSERT_TRUE(form->SaveMapImageAs(file)) << c.name;
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.read(4).startsWith(c.magic)) << c.name;
+        EXPECT_EQ(QImage(file).size(), form->MapImg->Image().Picture().size()) << c.name; // Qt's own readers take it
+        f.close();
+        QFile::remove(file);
+    }
+    EXPECT_NE(form->CaptureFolder(), QString::fromStdString(DemoRegion().string()));
+}
+
+// Secondary windows: Escape closes each, and they are tool windows of the main window (kept above it).
+TEST_F(MainFormTest, EscapeClosesEverySecondaryWindow)
+{
+    form->show();
+    Click(42);
+    WriteFreshLog(42);
+    form->BuzaiBtnClick();
+    form->ShowHarvestChart();
+    for (QWidget* w : std::initializer_list<QWidget*>{form->CatalogForm, form->BuzaiForm, form->ShigenForm, form->KoteiForm,
+                                                       form->KojoForm, form->SeihinForm}) {
+        EXPECT_EQ(w->windowType(), Qt::Tool) << w->windowTitle().toStdString();
+        EXPECT_EQ(w->parentWidget(), form.get());
+        w->show();
+        QApplication::processEvents();
+        QTest::keyClick(w, Qt::Key_Escape);
+        EXPECT_FALSE(w->isVisible()) << w->windowTitle().toStdString();
+    }
+    EXPECT_EQ(form->HarvestChart->windowType(), Qt::Tool);
+}
+
+// A chart made on demand opens wholly on the screen, wherever the main window is.
+TEST_F(MainFormTest, HarvestChartOpensOnTheScreen)
+{
+    Restart("700 900 1000 500");
+    form->show();
+    QApplication::processEvents();
+    WriteFreshLog(7);
+    form->SelectNumber(7);
+    form->ShowHarvestChart();
+    QApplication::processEvents();
+    EXPECT_TRUE(QRect(0, 0, 1920, 1200).contains(form->HarvestChart->frameGeometry()))
+        << form->HarvestChart->frameGeometry().y() << " + " << form->HarvestChart->frameGeometry().height();
+}
+
+// A plan saved from the window opens again into the same state, with its name
+// and a modified mark in the title.
+TEST_F(MainFormTest, PlanSavesAndReopensTheWindowState)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("site.tembrook"));
+    std::filesystem::remove(MembersFile(DemoRegion(), 42));
+    form->show();
+    Click(42);
+    form->KojoCB[1]->setChecked(false);
+    form->KenikiItems[2]->setChecked(true);
+    form->BuzaiBtnClick();
+    form->BuzaiForm->MemberSG->SetCell(MemberCountColumn, MemberRow(1, 0, 0), QStringLiteral("555"));
+    ASSERT_TRUE(form->SavePlanTo(file));
+    EXPECT_TRUE(form->windowTitle().startsWith(QStringLiteral("site.tembrook[*] - Tembrook")));
+    EXPECT_FALSE(form->isWindowModified());
+    const TPlan saved = ReadPlan(file.toStdString()).Value();
+    EXPECT_EQ(saved.Shichoson, 42);
+    EXPECT_EQ(saved.KenikiIndex, 2);
+    EXPECT_FALSE(saved.Kinds[1]);
+    ASSERT_TRUE(saved.Members.has_value());
+    EXPECT_EQ(MemberAt((*saved.Members)[0], 1, 0, 0), 555);
+
+    {
+        TChoiceRecorder discard(1); // the member edits are not kept in the requirement file
+        Click(7);
+    }
+    EXPECT_TRUE(form->PlanModified());
+    {
+        TChoiceRecorder discardPlan(1);
+        ASSERT_TRUE(form->OpenPlanFile(file));
+    }
+    EXPECT_EQ(form->Session().ShichosonNo(), 42);
+    EXPECT_TRUE(form->KenikiItems[2]->isChecked());
+    EXPECT_FALSE(form->KojoCB[1]->isChecked());
+    EXPECT_FALSE(form->isWindowModified());
+    EXPECT_TRUE(form->CurrentPlan() == saved);
+    form->BuzaiBtnClick(); // the plan's counts, not yet in the requirement file
+    EXPECT_EQ(form->BuzaiForm->MemberSG->Cell(MemberCountColumn, MemberRow(1, 0, 0)), QStringLiteral("555"));
+    EXPECT_TRUE(form->RecentPlans().contains(QFileInfo(file).absoluteFilePath()));
+    EXPECT_TRUE(messages.Messages().isEmpty()) << messages.Messages().join(u'\n').toStdString();
+    form->BuzaiForm->hide();
+}
+
+// A damaged plan, or one whose region is gone, is refused with a message and changes nothing.
+TEST_F(MainFormTest, PlanOfAMissingRegionChangesNothing)
+{
+    QTemporaryDir dir;
+    Click(42);
+    TPlan plan = form->CurrentPlan();
+    plan.Shichoson = 7;
+    plan.RegionDir = std::filesystem::path(dir.path().toStdString()) / "gone";
+    const QString missing = dir.filePath(QStringLiteral("gone.tembrook"));
+    ASSERT_TRUE(WritePlan(missing.toStdString(), plan).Ok());
+    const QString damaged = dir.filePath(QStringLiteral("damaged.tembrook"));
+    QFile f(damaged);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(PlanJson(plan).left(40));
+    f.close();
+    for (const QString& file : {missing, damaged}) {
+        messages.Clear();
+        EXPECT_FALSE(form->OpenPlanFile(file));
+        ASSERT_EQ(messages.Messages().size(), 1);
+        EXPECT_TRUE(messages.Messages()[0].contains(QFileInfo(file).fileName())) << messages.Messages()[0].toStdString();
+        EXPECT_EQ(form->Session().ShichosonNo(), 42);
+        EXPECT_TRUE(form->PlanFile().isEmpty());
+    }
+}
+
+// Every menu command has its own shortcut, and Ctrl+F goes to the search box.
+TEST_F(MainFormTest, MenuCommandsHaveDistinctShortcuts)
+{
+    QStringList seen;
+    int without = 0;
+    for (QAction* a : form->MenuActions()) {
+        if (a->shortcut().isEmpty()) {
+            ++without;
+            continue;
+        }
+        const QString keys = a->shortcut().toString();
+        EXPECT_FALSE(seen.contains(keys)) << keys.toStdString() << " twice";
+        seen << keys;
+    }
+    EXPECT_LE(without, 1 + 8); // "about", and the recent plans
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    for (QAction* a : form->MenuActions())
+        if (a->shortcut() == QKeySequence::Find) a->trigger();
+    EXPECT_TRUE(form->SearchEdit->hasFocus() || QApplication::focusWidget() == form->SearchEdit);
+}
+
+TEST_F(MainFormTest, BusinessTableFollowsTheSelectionAndMarksTheChosenRow)
+{
+    WithoutPrediction();
+    for (QAction* a : form->MenuActions())
+        if (a->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_L)) a->trigger();
+    ASSERT_NE(form->BusinessTable, nullptr);
+    EXPECT_TRUE(form->BusinessTable->isVisible());
+    TBusinessTableFilter& table = form->BusinessTable->Filter();
+    form->SelectNumber(7);
+    ASSERT_GT(table.rowCount(), 0);
+    // Nearest first, as the lists order them.
+    const QVariant first = table.index(0, 0).data(TBusinessTableModel::DistanceRole);
+    ASSERT_TRUE(first.isValid());
+    EXPECT_LE(first.toDouble(), table.index(1, 0).data(TBusinessTableModel::DistanceRole).toDouble());
+    // Unchecking a kind leaves it out of the table.
+    form->KojoCB[0]->setChecked(false);
+    for (int r = 0; r < table.rowCount(); ++r) EXPECT_NE(table.index(r, 0).data(TBusinessTableModel::KindRole).toInt(), 0);
+    form->BusinessTable->WithinSpin->setValue(50);
+    EXPECT_TRUE(form->BusinessTable->CountLbl->text().endsWith(QStringLiteral("件")));
+    ASSERT_GT(table.rowCount(), 0);
+    const int kind = table.index(0, 0).data(TBusinessTableModel::KindRole).toInt();
+    const int index = table.index(0, 0).data(TBusinessTableModel::IndexRole).toInt();
+    form->BusinessTable->Table->setCurrentIndex(table.index(0, 1));
+    const TSpec& spec = form->Region().Kojo[static_cast<std::size_t>(kind)].Spec[index];
+    EXPECT_TRUE(form->Lists().Info3PnlVisible());
+    EXPECT_TRUE(form->Lists().Info3Mem.Line(0).contains(spec.Name)) << form->Lists().Info3Mem.Line(0).toStdString();
+    const auto& marked = form->Session().State().Marked;
+    EXPECT_NE(std::find(marked.begin(), marked.end(), TMarkedBusiness{spec.ShichosonNo, kind}), marked.end());
+    // A click on a business's marker selects its row.
+    form->BusinessTable->Table->setCurrentIndex({});
+    form->BusinessTable->WithinSpin->setValue(0);
+    const TXYImage& image = form->MapImg->Image();
+    const TMapGeometry geometry(image.Width(), image.Height(), image.View());
+    bool clicked = false;
+    for (int y = 0; y < form->MapImg->height() && !clicked; ++y)
+        for (int x = 0; x < form->MapImg->width() && !clicked; ++x) {
+            const TMarkerHit hit = MarkerAt(form->Region(), form->Session().State().Kinds, geometry.WorldX(x), geometry.WorldY(y));
+            if (hit.Kind == kind && hit.ShichosonNo == spec.ShichosonNo) {
+                form->MapImgMouseDown(x, y);
+                clicked = true;
+            }
+        }
+    ASSERT_TRUE(clicked);
+    const QModelIndex current = form->BusinessTable->Table->currentIndex();
+    ASSERT_TRUE(current.isValid());
+    EXPECT_EQ(current.data(TBusinessTableModel::KindRole).toInt(), kind);
+    EXPECT_EQ(form->Region().Kojo[static_cast<std::size_t>(kind)].Spec[current.data(TBusinessTableModel::IndexRole).toInt()].ShichosonNo,
+              spec.ShichosonNo);
     EXPECT_TRUE(messages.Messages().isEmpty()) << messages.Messages().join(u'\n').toStdString();
 }
 

@@ -30,7 +30,7 @@ TEST_F(SettingsTest, DesignedBoundsRoundTripAsOneCrLfLine)
     ASSERT_TRUE(WriteSettings(File(), TWindowBounds{}));
     QFile f(QString::fromStdString(File().string()));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("104 620 1032 817\r\n"));
+    EXPECT_EQ(f.readAll(), QByteArray("104 620 1032 839\r\n")); // the designed window and its menu bar
     EXPECT_EQ(ReadSettings(File()), TWindowBounds{});
 
     const TWindowBounds moved{-20, 35, 1290, 900};

@@ -213,8 +213,9 @@ TEST_F(CatalogFormFixture, OpensAtTheFirstCatalogueAndStepsToTheEnds)
 
     CatalogOpen(lists, lists.Info3Mem.Line(0));
     ASSERT_TRUE(form.isVisible());
-    EXPECT_EQ(form.size(), QSize(758, 568));
+    EXPECT_EQ(form.size(), QSize(758, 586));
     EXPECT_EQ(form.CatalogImg->geometry().size(), QSize(750, 525));
+    EXPECT_LE(form.CatalogImg->geometry().bottom(), form.NoLbl->geometry().top()); // the name never covers the picture
     EXPECT_EQ(form.NoLbl->text(), QStringLiteral("0003.JPG"));
     EXPECT_TRUE(Near(Centre(form), Qt::red));
     EXPECT_FALSE(form.PrevBtn->isEnabled());

@@ -1,11 +1,14 @@
 #include "ChartFixture.h"
 
 #include "chart/KoteiForm.h"
+#include "chart/DateField.h"
+#include "chart/TypedDate.h"
+#include "platform/Message.h"
 #include "platform/Round.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDateEdit>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -154,6 +157,40 @@ TEST_F(KoteiFormTest, DateFieldKeepsInStepWithTheStartLine)
     // Reopening resets both.
     form->KoteiInit();
     EXPECT_EQ(form->ChakkoEdit->date(), QDate(2027, 7, 5));
+}
+
+// A typed date that does not exist is refused whole: the last valid date stays, never a nearby one.
+TEST_F(KoteiFormTest, TypedImpossibleDateKeepsTheLastValidDate)
+{
+    const struct {
+        const char* typed;
+        QDate shows;        // the field's and the chart's date afterwards
+        const char* reason; // part of the message; "" for none
+    } cases[] = {
+        {"2027/02/30", QDate(2027, 7, 5), "2027年2月30日という日はありません"},
+        {"2027/13/01", QDate(2027, 7, 5), "2027年13月1日"},
+        {"abc", QDate(2027, 7, 5), "日付ではありません"},
+        {"1899/12/31", QDate(2027, 7, 5), "1900/01/01"},
+        {"2201/01/01", QDate(2027, 7, 5), "2200/12/31"},
+        {"2028/02/29", QDate(2028, 2, 29), ""},
+    };
+    for (const auto& c : cases) {
+        form->KoteiInit();
+        TMessageRecorder messages;
+        QLineEdit* edit = form->ChakkoEdit->LineEdit();
+        edit->setText(QString::fromLatin1(c.typed));
+        emit edit->editingFinished();
+        EXPECT_EQ(form->ChakkoEdit->date(), c.shows) << c.typed;
+        EXPECT_EQ(form->Chakko, c.shows) << c.typed;
+        EXPECT_EQ(edit->text(), c.shows.toString(TypedDateFormat)) << c.typed;
+        if (*c.reason == '\0') {
+            EXPECT_TRUE(messages.Messages().isEmpty()) << c.typed;
+        } else {
+            ASSERT_EQ(messages.Messages().size(), 1) << c.typed;
+            EXPECT_TRUE(messages.Messages()[0].contains(QString::fromUtf8(c.reason)))
+                << messages.Messages()[0].toStdString();
+        }
+    }
 }
 
 TEST_F(KoteiFormTest, PressOutsideTheGrabZoneChangesNothing)

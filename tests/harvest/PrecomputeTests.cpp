@@ -110,3 +110,42 @@ TEST(PrecomputeHarvest, ReportsEachFailedMunicipalityAndGoesOn)
     EXPECT_TRUE(result.Errors[0].contains(QStringLiteral("YieldBookLarch.xlsx"))) << result.Errors[0].toStdString();
     EXPECT_FALSE(std::filesystem::exists(r.LogFile(1)));
 }
+
+// Deleted and outdated log files are found and computed again; the others are left as they are.
+TEST(PrecomputeHarvest, FillsMissingAndStaleLogsOnly)
+{
+    THarvestRegion r;
+    FillRegion(*r.Region);
+    r.SetAge(r.DataFile(), std::chrono::hours(2));
+    ASSERT_TRUE(PrecomputeHarvest(*r.Region, BuiltinSettings(), 2).Errors.isEmpty());
+    EXPECT_TRUE(StaleHarvestLogs(*r.Region).empty());
+    const QByteArray log2 = ReadFileBytes(r.LogFile(2)).value_or(QByteArray());
+    std::filesystem::remove(r.LogFile(2));
+    std::filesystem::remove(r.LogFile(3));
+    // An old log of no recorded source, older than ShichosonData.csv.
+    std::filesystem::remove(r.LogFile(5).string() + ".source");
+    r.SetAge(r.LogFile(5), std::chrono::hours(3));
+    const auto untouched = std::filesystem::last_write_time(r.LogFile(4));
+
+    const std::vector<int> stale = StaleHarvestLogs(*r.Region);
+    EXPECT_EQ(stale, (std::vector<int>{2, 3, 5}));
+    std::vector<int> reported;
+    const TPrecomputeResult result =
+        PrecomputeHarvest(*r.Region, BuiltinSettings(), 2, stale, [&](int done, int total) {
+            EXPECT_EQ(total, 3);
+            reported.push_back(done);
+        });
+    EXPECT_EQ(result.Computed, 3);
+    EXPECT_TRUE(result.Errors.isEmpty());
+    std::sort(reported.begin(), reported.end());
+    EXPECT_EQ(reported, (std::vector<int>{1, 2, 3}));
+    EXPECT_TRUE(StaleHarvestLogs(*r.Region).empty());
+    EXPECT_EQ(ReadFileBytes(r.LogFile(2)).value_or(QByteArray()), log2);
+    EXPECT_EQ(std::filesystem::last_write_time(r.LogFile(4)), untouched);
+
+    // A cancelled run starts nothing more.
+    std::filesystem::remove(r.LogFile(2));
+    const std::atomic<bool> cancel{true};
+    EXPECT_EQ(PrecomputeHarvest(*r.Region, BuiltinSettings(), 1, {2}, {}, &cancel).Computed, 0);
+    EXPECT_FALSE(std::filesystem::exists(r.LogFile(2)));
+}

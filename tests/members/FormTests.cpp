@@ -4,6 +4,7 @@
 #include "members/Shigen.h"
 #include "members/ShigenForm.h"
 #include "members/MembersWidgets.h"
+#include "members/MemberCountEditor.h"
 #include "platform/Message.h"
 
 #include <QApplication>
@@ -374,6 +375,127 @@ TEST_F(MemberWindows, ResourceFromTheReachIsComparedAndHighlightedTheSameWay)
     shigen.FormShow();
     EXPECT_EQ(shigen.ShigenSG->Cell(1, 1).trimmed().toInt(), ownClass6);
     EXPECT_FALSE(shigen.SupplyLbl->text().isEmpty());
+}
+
+} // namespace
+} // namespace tembrook
+
+namespace tembrook {
+namespace {
+
+// Typed counts that would be lost when the window closes: the three answers.
+struct TCloseCase {
+    const char* Name;
+    int Answer;        // 0 保存, 1 破棄, 2 キャンセル
+    bool StaysOpen;
+    bool FileWritten;
+};
+
+void PrintTo(const TCloseCase& c, std::ostream* os) { *os << c.Name; }
+
+class MemberUnsavedClose : public MemberWindows, public ::testing::WithParamInterface<TCloseCase> {};
+
+TEST_P(MemberUnsavedClose, AsksBeforeClosingWithUnsavedCounts)
+{
+    const TCloseCase& c = GetParam();
+    fixture.region->ShichosonData[TMembersFixture::No].Name = QStringLiteral("北見沢町");
+    ASSERT_TRUE(buzai.Open());
+    buzai.MemberSG->SetCell(MemberCountColumn, 11, "777");
+    TChoiceRecorder choice(c.Answer);
+    buzai.close();
+    ASSERT_EQ(choice.Questions().size(), 1);
+    EXPECT_TRUE(choice.Questions()[0].contains(fixture.region->ShichosonData[TMembersFixture::No].Name));
+    EXPECT_EQ(buzai.isVisible(), c.StaysOpen);
+    EXPECT_EQ(std::filesystem::exists(MembersFile(fixture.region->Dir, TMembersFixture::No)), c.FileWritten);
+    if (c.FileWritten) EXPECT_TRUE(fixture.ReadFile("Members/MNum007.txt").contains("0 1 0 0   777\r\n"));
+    if (c.StaysOpen) EXPECT_EQ(buzai.MemberSG->Cell(MemberCountColumn, 11), "777");
+    ASSERT_TRUE(buzai.Open());
+    EXPECT_EQ(buzai.MemberSG->Cell(MemberCountColumn, 11), c.Answer == 1 ? "0" : "777");
+    EXPECT_TRUE(messages.Messages().isEmpty()) << messages.Messages().join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, MemberUnsavedClose,
+                         ::testing::Values(TCloseCase{"Save", 0, false, true}, TCloseCase{"Discard", 1, false, false},
+                                           TCloseCase{"Cancel", 2, true, false}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(MemberWindows, NothingIsAskedWithoutEditsOrAfterTheButtons)
+{
+    TChoiceRecorder choice(2);
+    ASSERT_TRUE(buzai.Open());
+    EXPECT_FALSE(buzai.HasUnsavedEdits());
+    buzai.close();
+    EXPECT_FALSE(buzai.isVisible());
+    ASSERT_TRUE(buzai.Open());
+    buzai.MemberSG->SetCell(MemberCountColumn, 11, "5");
+    buzai.AbortBtnClick(); // 破棄して終了 says what it does
+    EXPECT_FALSE(buzai.isVisible());
+    ASSERT_TRUE(buzai.Open());
+    buzai.MemberSG->SetCell(MemberCountColumn, 11, "6");
+    buzai.SaveBtnClick();
+    EXPECT_FALSE(buzai.isVisible());
+    EXPECT_TRUE(choice.Questions().isEmpty()) << choice.Questions().join('\n').toStdString();
+}
+
+TEST_F(MemberWindows, TitleNamesTheMunicipalityOfTheFile)
+{
+    fixture.region->ShichosonData[TMembersFixture::No].Name = QStringLiteral("北見沢町");
+    ASSERT_TRUE(buzai.Open());
+    EXPECT_EQ(buzai.windowTitle(),
+              QStringLiteral("必要部材の設定 - 北見沢町"));
+}
+
+// Keys typed into a count cell: what can never be a count is refused at once, with the reason.
+TEST_F(MemberWindows, CountCellRefusesWhatCanNeverBeACount)
+{
+    const struct {
+        const char* typed;
+        const char* kept;   // the editor's text afterwards
+        const char* reason; // part of the reason shown; "" for none
+    } cases[] = {
+        {"abc", "", "数字"},
+        {"-5", "5", "負の数"},
+        {"12.5", "125", "小数"},
+        {"1234567890", "123456789", "9桁"},
+        {"40", "40", ""},
+    };
+    ASSERT_TRUE(buzai.Open());
+    buzai.show();
+    for (const auto& c : cases) {
+        buzai.HintLbl->clear();
+        QTableWidgetItem* cell = buzai.MemberSG->item(MemberRow(1, 0, 0), MemberCountColumn);
+        buzai.MemberSG->setCurrentItem(cell);
+        buzai.MemberSG->editItem(cell);
+        // The open editor of this cell (an earlier one may still await its deletion).
+        auto* editor = qobject_cast<QLineEdit*>(buzai.MemberSG->indexWidget(buzai.MemberSG->currentIndex()));
+        ASSERT_NE(editor, nullptr);
+        editor->clear();
+        QTest::keyClicks(editor, QString::fromLatin1(c.typed));
+        EXPECT_EQ(editor->text(), QString::fromLatin1(c.kept)) << c.typed;
+        if (*c.reason == '\0')
+            EXPECT_TRUE(buzai.HintLbl->text().isEmpty()) << c.typed;
+        else
+            EXPECT_TRUE(buzai.HintLbl->text().contains(QString::fromUtf8(c.reason)))
+                << c.typed << ": " << buzai.HintLbl->text().toStdString();
+        buzai.MemberSG->CommitEdit();
+        EXPECT_EQ(buzai.MemberSG->Cell(MemberCountColumn, MemberRow(1, 0, 0)), QString::fromLatin1(c.kept)) << c.typed;
+    }
+    buzai.hide();
+}
+
+TEST_F(MemberWindows, CountAboveTheMaximumIsMarkedAtOnce)
+{
+    ASSERT_TRUE(buzai.Open());
+    const int row = MemberRow(1, 0, 0);
+    const int maximum = buzai.MemberSG->Cell(MemberCapacityColumn, row).toInt();
+    QTableWidgetItem* cell = buzai.MemberSG->item(row, MemberCountColumn);
+    buzai.MemberSG->SetCell(MemberCountColumn, row, QString::number(maximum));
+    EXPECT_NE(cell->foreground().color(), OverMaximumText());
+    buzai.MemberSG->SetCell(MemberCountColumn, row, QString::number(maximum + 1));
+    EXPECT_EQ(cell->foreground().color(), OverMaximumText());
+    EXPECT_TRUE(cell->toolTip().contains(QString::number(maximum)));
+    buzai.MemberSG->SetCell(MemberCountColumn, row, QStringLiteral("1"));
+    EXPECT_NE(cell->foreground().color(), OverMaximumText());
 }
 
 } // namespace

@@ -8,8 +8,9 @@
 #include "report/ReportForm.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QComboBox>
-#include <QDateEdit>
+#include "chart/DateField.h"
 #include <QPrintPreviewWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -36,6 +37,15 @@ TEST(ReportForm, PreviewsBothPagesFollowsItsOptionsAndSavesThroughTheCheckedPath
     EXPECT_EQ(form.Report().Options.Species, 2);
     EXPECT_EQ(form.Report().Options.Start, QDate(2027, 9, 1));
     EXPECT_EQ(form.Report().Options.Km, 150);
+
+    // Zoom: fit to the page's width, steps, and back to the whole pages.
+    form.FitWidthBtn->click();
+    EXPECT_EQ(form.Preview->zoomMode(), QPrintPreviewWidget::FitToWidth);
+    const qreal fitted = form.Preview->zoomFactor();
+    form.ZoomInBtn->click();
+    EXPECT_GT(form.Preview->zoomFactor(), fitted);
+    form.FitPageBtn->click();
+    EXPECT_EQ(form.Preview->zoomMode(), QPrintPreviewWidget::FitInView);
 
     QTemporaryDir dir;
     TMessageRecorder messages;

@@ -1,0 +1,98 @@
+#include "business/BusinessTableForm.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace tembrook {
+
+TBusinessTableForm::TBusinessTableForm(const TRegion& region, QWidget* parent)
+    : QWidget(parent), model(region), filter(this)
+{
+    setWindowTitle(QStringLiteral("事業体の表"));
+    filter.setSourceModel(&model);
+
+    KindCombo = new QComboBox(this);
+    KindCombo->addItem(QStringLiteral("すべての種別"), -1);
+    for (int k = 0; k < KindCount; ++k) KindCombo->addItem(KindName(k), k);
+    TextEdit = new QLineEdit(this);
+    TextEdit->setPlaceholderText(QStringLiteral("名称・市町村・製品で絞り込み"));
+    TextEdit->setClearButtonEnabled(true);
+    WithinSpin = new QSpinBox(this);
+    WithinSpin->setRange(0, 999);
+    WithinSpin->setSingleStep(10);
+    WithinSpin->setSuffix(QStringLiteral(" km 以内"));
+    WithinSpin->setSpecialValueText(QStringLiteral("距離の制限なし"));
+    WithinSpin->setToolTip(QStringLiteral("道路距離がこの値以内の事業体だけを表示 (0: 制限なし)"));
+    CountLbl = new QLabel(this);
+
+    Table = new QTableView(this);
+    Table->setModel(&filter);
+    Table->setSortingEnabled(true);
+    Table->sortByColumn(TBusinessTableModel::DistanceColumn, Qt::AscendingOrder);
+    Table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Table->setSelectionMode(QAbstractItemView::SingleSelection);
+    Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Table->setAlternatingRowColors(true);
+    Table->verticalHeader()->hide();
+    Table->horizontalHeader()->setStretchLastSection(true);
+    Table->setColumnWidth(TBusinessTableModel::KindColumn, 90);
+    Table->setColumnWidth(TBusinessTableModel::NameColumn, 200);
+    Table->setColumnWidth(TBusinessTableModel::DistanceColumn, 70);
+    Table->setColumnWidth(TBusinessTableModel::MunicipalityColumn, 90);
+    Table->setColumnWidth(TBusinessTableModel::CatalogueColumn, 60);
+
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(KindCombo);
+    bar->addWidget(TextEdit, 1);
+    bar->addWidget(WithinSpin);
+    bar->addWidget(CountLbl);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(bar);
+    layout->addWidget(Table, 1);
+    resize(720, 420);
+
+    connect(KindCombo, &QComboBox::currentIndexChanged, this, [this] {
+        filter.SetKind(KindCombo->currentData().toInt());
+        ShowCount();
+    });
+    connect(TextEdit, &QLineEdit::textChanged, this, [this](const QString& text) {
+        filter.SetText(text);
+        ShowCount();
+    });
+    connect(WithinSpin, &QSpinBox::valueChanged, this, [this](int km) {
+        filter.SetWithinKm(km > 0 ? std::optional<double>(km) : std::nullopt);
+        ShowCount();
+    });
+    connect(&model, &QAbstractItemModel::modelReset, this, &TBusinessTableForm::ShowCount);
+    connect(Table->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
+        if (selecting || !current.isValid()) return;
+        emit BusinessChosen(current.data(TBusinessTableModel::KindRole).toInt(),
+                            current.data(TBusinessTableModel::IndexRole).toInt());
+    });
+    ShowCount();
+}
+
+void TBusinessTableForm::ShowCount()
+{
+    CountLbl->setText(filter.CountText());
+}
+
+void TBusinessTableForm::SelectBusiness(int kind, int index)
+{
+    const int row = filter.RowOf(kind, index);
+    if (row < 0) return;
+    selecting = true;
+    Table->selectionModel()->setCurrentIndex(filter.index(row, 0),
+                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    Table->scrollTo(filter.index(row, 0));
+    selecting = false;
+}
+
+} // namespace tembrook
