@@ -146,6 +146,7 @@ public:
     QMenuBar* MenuBar = nullptr;      // every command with its shortcut
     QWidget* Content = nullptr;      // the designed controls, below the menu bar
     TTableExport* NearbyExport = nullptr; // the nearby list's CSV and Excel exports
+    TTableExport* BusinessTableExport = nullptr; // the business table's, of the rows it shows
 
     // The commands of the menu bar, submenus included.
     QList<QAction*> MenuActions() const;

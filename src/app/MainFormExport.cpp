@@ -2,6 +2,7 @@
 // (CSV, .xlsx) and Ctrl+C; the nearby list's menu opens the harvest chart.
 #include "app/MainForm.h"
 
+#include "business/BusinessTableForm.h"
 #include "business/KojoForm.h"
 #include "business/LineTextView.h"
 #include "business/SeihinForm.h"
@@ -11,6 +12,8 @@
 #include "members/BuzaiForm.h"
 #include "members/MembersWidgets.h"
 #include "platform/Message.h"
+
+#include <QTableView>
 
 namespace tembrook {
 
@@ -28,6 +31,16 @@ void TMainForm::InstallExports()
     auto* nearby = NearbyExport = InstallListExport(
         Info2Mem, [this] { return NearbyListTable(*region, session->Selection().Rows, ListedKinds(lists)); });
     nearby->AddMenuAction(QStringLiteral("収穫予測のグラフ..."), [this] { ShowHarvestChart(); });
+
+    // The business table exports what it shows, in its order; Ctrl+C copies the current row.
+    const auto businessTable = [this] {
+        return BusinessTableRows(*region, BusinessTable->Model().Rows(), BusinessTable->ShownRows());
+    };
+    BusinessTableExport = new TTableExport(BusinessTable->Table, [businessTable]() -> std::optional<TTable> { return businessTable(); },
+                                           [this, businessTable] {
+                                               const int row = BusinessTable->Table->currentIndex().row();
+                                               return row < 0 ? QString() : TableLinesTabSeparated(businessTable(), row, row);
+                                           });
 
     InstallListExport(KojoForm->KojoMem, [this] {
         return KojoListTable(*region, session->Selection().Rows, ListedKind(lists),

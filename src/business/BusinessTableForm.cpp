@@ -84,6 +84,13 @@ void TBusinessTableForm::ShowCount()
     CountLbl->setText(filter.CountText());
 }
 
+std::vector<TBusinessRow> TBusinessTableForm::ShownRows() const
+{
+    std::vector<TBusinessRow> shown;
+    for (int r = 0; r < filter.rowCount(); ++r) shown.push_back(model.RowAt(filter.mapToSource(filter.index(r, 0)).row()));
+    return shown;
+}
+
 void TBusinessTableForm::SelectBusiness(int kind, int index)
 {
     const int row = filter.RowOf(kind, index);

@@ -25,6 +25,8 @@ public:
     TBusinessTableFilter& Filter() { return filter; }
     // Makes the row of region.Kojo[kind].Spec[index] current, if it is shown (no signal).
     void SelectBusiness(int kind, int index);
+    // The rows as the table shows them now, filtered and in its order.
+    std::vector<TBusinessRow> ShownRows() const;
 
     QComboBox* KindCombo = nullptr;
     QLineEdit* TextEdit = nullptr;

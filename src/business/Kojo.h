@@ -28,6 +28,11 @@ using TKojoMarker = std::function<void(int no, int kind)>;
 
 // Offset of the marker of `kind` from the municipality's centre, world units.
 QPoint KojoMarkOffset(int kind);
+// Where the marker (and the GIS point) of a business of `kind` in municipality
+// no stands, world units: the centre moved by KojoMarkOffset, or, where that
+// falls outside the municipality (a small or narrow one), its pixel nearest to
+// that spot, so a business never stands in its neighbour.
+QPoint KojoMarkSpot(const TRegion& region, int no, int kind);
 
 // "製材", "合板", "集成材", "プレカット", "森林組合" for kind 0..4 (KojoName
 // without its colour); empty for any other number.

@@ -27,6 +27,29 @@ QPoint KojoMarkOffset(int kind)
     return {offset.Dx, offset.Dy};
 }
 
+QPoint KojoMarkSpot(const TRegion& region, int no, int kind)
+{
+    const TShichoson& place = region.ShichosonData[static_cast<std::size_t>(no)];
+    const QPoint wanted = QPoint(place.CenterX, place.CenterY) + KojoMarkOffset(kind);
+    const auto inside = [&region, no](int x, int y) {
+        return x >= 0 && y >= 0 && x < RasterSize && y < RasterSize && region.Pixel(x, y).tbReserved == no;
+    };
+    if (inside(wanted.x(), wanted.y())) return wanted;
+    // The offset is at most 11 px each way: the municipality's own pixels lie within reach.
+    constexpr int Reach = 16;
+    QPoint best = wanted;
+    int bestDistance = Reach * Reach + 1;
+    for (int dy = -Reach; dy <= Reach; ++dy)
+        for (int dx = -Reach; dx <= Reach; ++dx) {
+            const int d = dx * dx + dy * dy;
+            if (d < bestDistance && inside(wanted.x() + dx, wanted.y() + dy)) {
+                bestDistance = d;
+                best = wanted + QPoint(dx, dy);
+            }
+        }
+    return best;  // no pixel of it near (a region without its raster): where the offset puts it
+}
+
 TMarkerHit MarkerAt(const TRegion& region, const TKindChecks& shown, float x, float y)
 {
     TMarkerHit hit;
@@ -38,9 +61,9 @@ TMarkerHit MarkerAt(const TRegion& region, const TKindChecks& shown, float x, fl
         for (int i = 1; i <= list.Num; ++i) {
             const int no = list.Spec[i].ShichosonNo;
             if (!IsMunicipality(no)) continue;
-            const TShichoson& place = region.ShichosonData[static_cast<std::size_t>(no)];
-            const float dx = static_cast<float>(place.CenterX + OffsetOf(k).Dx) - x;
-            const float dy = static_cast<float>(place.CenterY + OffsetOf(k).Dy) - y;
+            const QPoint spot = KojoMarkSpot(region, no, k);
+            const float dx = static_cast<float>(spot.x()) - x;
+            const float dy = static_cast<float>(spot.y()) - y;
             const float d = dx * dx + dy * dy;
             if (hit.Kind == k && hit.ShichosonNo == no) {
                 hit.Entries.push_back(i);

@@ -110,6 +110,24 @@ TTable NearbyListTable(const TRegion& region, const TBusinessRows& rows, const T
     return table;
 }
 
+TTable BusinessTableRows(const TRegion& region, const TBusinessRows& rows, const std::vector<TBusinessRow>& shown)
+{
+    TTable table = Titled(region, rows.ShichosonNo(), QStringLiteral("事業体の表"));
+    table.Columns = BusinessColumns();
+    table.Columns.insert(table.Columns.begin(), Text("kind", QStringLiteral("種別"), 12));
+    table.Columns.push_back(Text("products", QStringLiteral("製品"), 40));
+    int line = 0;
+    for (const TBusinessRow& business : shown) {
+        TTableRow row = BusinessRow(region, line + 1, business);
+        // Nothing selected: no distance was measured, so none is written.
+        if (!rows.Measured()) row[2] = TTableCell::NullAs(QString());
+        row.insert(row.begin(), TTableCell::Of(KindName(business.Kind)));
+        row.push_back(TTableCell::Of(SpecOf(region, business).Seihin));
+        table.AddRow(std::move(row), line++);
+    }
+    return table;
+}
+
 TKindChecks ListedKinds(const TBusinessLists& lists)
 {
     TKindChecks listed{};

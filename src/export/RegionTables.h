@@ -22,6 +22,9 @@ QString SpeciesName(int species);
 // A business no road reaches has the words NoRoadText() as its distance
 // (null in JSON).
 TTable NearbyListTable(const TRegion& region, const TBusinessRows& rows, const TKindChecks& kinds);
+// The business table's rows as shown (filtered and sorted): kind, the business
+// columns and the products; each row's source line is its place in the table.
+TTable BusinessTableRows(const TRegion& region, const TBusinessRows& rows, const std::vector<TBusinessRow>& shown);
 // The kinds whose blocks the nearby list shows now (an export matches the list
 // even after the check boxes changed).
 TKindChecks ListedKinds(const TBusinessLists& lists);

@@ -89,14 +89,13 @@ TGisLayer Businesses(const TRegion& region)
                     {}};
     for (int kind = 0; kind < KindCount; ++kind) {
         const TKojoList& list = region.Kojo[static_cast<std::size_t>(kind)];
-        const QPoint offset = KojoMarkOffset(kind);
         for (int i = 1; i <= list.Num; ++i) {
             const TSpec& spec = list.Spec[i];
             if (!IsMunicipality(spec.ShichosonNo)) continue; // the map has no place for its marker
             const TShichoson& place = region.ShichosonData[static_cast<std::size_t>(spec.ShichosonNo)];
             const QString catalogues = CatalogueNumbers(region, spec);
             TGisFeature feature;
-            feature.Point = QPointF(place.CenterX + offset.x(), place.CenterY + offset.y());
+            feature.Point = QPointF(KojoMarkSpot(region, spec.ShichosonNo, kind));
             feature.Values = {TGisValue(static_cast<long long>(kind)), KindName(kind), spec.Name, spec.Shozaichi,
                               spec.Denwa, TGisValue(static_cast<long long>(spec.ShichosonNo)), place.Name,
                               catalogues.isEmpty() ? TGisValue() : TGisValue(catalogues)};

@@ -40,9 +40,8 @@ void Text(TXYImage& img, float x, float y, float height, const QString& text)
 // The dot of kind at municipality no, in the style's size.
 void Marker(TXYImage& img, const TRegion& region, int no, int kind, float height)
 {
-    const QPoint offset = KojoMarkOffset(kind);
-    const TShichoson& place = region.ShichosonData[static_cast<std::size_t>(no)];
-    img.Move(static_cast<float>(place.CenterX + offset.x()), static_cast<float>(place.CenterY + offset.y()));
+    const QPoint spot = KojoMarkSpot(region, no, kind);
+    img.Move(static_cast<float>(spot.x()), static_cast<float>(spot.y()));
     img.SetSymbol(height, height / 2, height / 2, 0.0f);
     img.SetSymbolColor(KindColour(kind));
     img.SymbolXY(QStringLiteral("●"), MIDDLE_, 0.0f, -0.5f);
@@ -164,9 +163,8 @@ void TMapScene::PaintMarkers(TDrawPass& pass, const TMapStyle& style) const
         pass.SetLayer(QStringLiteral("markers"));
         Marker(img, *region, m.ShichosonNo, m.Kind, style.MarkerHeight);
         if (!labels) continue;
-        const QPoint offset = KojoMarkOffset(m.Kind);
-        const TShichoson& place = region->ShichosonData[static_cast<std::size_t>(m.ShichosonNo)];
-        const float x = float(place.CenterX + offset.x()), y = float(place.CenterY + offset.y());
+        const QPoint spot = KojoMarkSpot(*region, m.ShichosonNo, m.Kind);
+        const float x = float(spot.x()), y = float(spot.y());
         const int stacked = labelsAt[{int(x), int(y)}]++;
         pass.SetLayer(QStringLiteral("labels"));
         img.SetSymbolColor(BLACK_);

@@ -20,6 +20,7 @@
 #include "platform/TextFile.h"
 #include "canvas/XYImageView.h"
 #include "export/TableChartForm.h"
+#include "export/TableExportMenu.h"
 #include "harvest/HarvestRunner.h"
 #include "harvest/PredictHarvest.h"
 #include "map/MapSetup.h"
@@ -713,6 +714,22 @@ TEST_F(MainFormTest, BusinessTableFollowsTheSelectionAndMarksTheChosenRow)
     form->BusinessTable->WithinSpin->setValue(50);
     EXPECT_TRUE(form->BusinessTable->CountLbl->text().endsWith(QStringLiteral("件")));
     ASSERT_GT(table.rowCount(), 0);
+    // The export writes what the table shows, in its order (CSV read back as text).
+    {
+        QTemporaryDir dir;
+        const TSavePathChooser saved = TTableExport::ChooseSavePath;
+        TTableExport::ChooseSavePath = [&](QWidget*, const QString&, const QString&) { return dir.filePath(QStringLiteral("table.csv")); };
+        form->BusinessTableExport->ExportCsv();
+        TTableExport::ChooseSavePath = saved;
+        QFile csv(dir.filePath(QStringLiteral("table.csv")));
+        ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(csv.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_GE(lines.size(), 2);
+        EXPECT_EQ(lines.size() - 1 - (lines[0].contains(QStringLiteral("種別")) ? 0 : 1), table.rowCount()) << lines[0].toStdString();
+        const QString firstName = table.index(0, TBusinessTableModel::NameColumn).data().toString();
+        EXPECT_TRUE(lines.join(u'\n').contains(firstName));
+        EXPECT_TRUE(lines.last().contains(table.index(table.rowCount() - 1, TBusinessTableModel::NameColumn).data().toString()));
+    }
     const int kind = table.index(0, 0).data(TBusinessTableModel::KindRole).toInt();
     const int index = table.index(0, 0).data(TBusinessTableModel::IndexRole).toInt();
     form->BusinessTable->Table->setCurrentIndex(table.index(0, 1));

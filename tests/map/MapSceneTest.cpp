@@ -85,6 +85,32 @@ TEST_F(MapSceneTest, MarkersAreTheNearestReachableOfTheShownKinds)
 }
 
 // The page shows what the screen shows: the same markers, named, and the same circle.
+// A business stands inside its own municipality, also where its kind's
+// offset from the centre would put it in the neighbour (a narrow strip).
+TEST_F(MapSceneTest, MarkerSpotStaysInsideItsOwnMunicipality)
+{
+    constexpr int Strip = 150;
+    for (int j = 900; j < 906; ++j)  // six rows high: the ±11 offsets leave it
+        for (int i = 900; i < 1000; ++i) Pixel(i, j).tbReserved = Strip;
+    for (int j = 880; j < 930; ++j)
+        for (int i = 880; i < 1020; ++i)
+            if (Pixel(i, j).tbReserved == 0) Pixel(i, j).tbReserved = Strip + 1;  // its neighbour all round
+    TShichoson& strip = region->ShichosonData[Strip];
+    strip.CenterX = 950;
+    strip.CenterY = 902;
+    for (int kind = 0; kind < KindCount; ++kind) {
+        const QPoint spot = KojoMarkSpot(*region, Strip, kind);
+        EXPECT_EQ(Pixel(spot.x(), spot.y()).tbReserved, Strip) << kind;
+        // The nearest such pixel to where the offset points: the strip's edge row.
+        const QPoint wanted = QPoint(950, 902) + KojoMarkOffset(kind);
+        EXPECT_EQ(spot.x(), wanted.x()) << kind;
+        EXPECT_EQ(spot.y(), std::clamp(wanted.y(), 900, 905)) << kind;
+    }
+    // Where the offset lands inside, it is kept.
+    EXPECT_EQ(KojoMarkSpot(*region, 6, 1), QPoint(region->ShichosonData[6].CenterX, region->ShichosonData[6].CenterY) +
+                                                KojoMarkOffset(1));
+}
+
 TEST_F(MapSceneTest, PageAndScreenShowTheSameMarkersAndCircle)
 {
     session->SelectNumber(1);
