@@ -1,5 +1,7 @@
 #include "plan/Plan.h"
 
+#include "chart/Kotei.h"
+
 #include "platform/FileWrite.h"
 #include "platform/TextFile.h"
 
@@ -103,6 +105,10 @@ TResult<TPlan> ParsePlan(const QByteArray& bytes, const std::filesystem::path& b
         plan.Chakko = start.isString() ? QDate::fromString(start.toString(), Qt::ISODate) : QDate();
         if (!plan.Chakko.isValid() || start.toString().size() != 10)
             return Bad(QStringLiteral("\"construction_start\" は YYYY-MM-DD の日付です"));
+        // The range every typed or given start keeps, so a plan cannot carry one the chart refuses.
+        if (!IsChakkoDateInRange(plan.Chakko))
+            return Bad(QStringLiteral("\"construction_start\" は %1 から %2 までの日付です")
+                           .arg(FirstChakkoDate().toString(Qt::ISODate), LastChakkoDate().toString(Qt::ISODate)));
     }
 
     const auto species = IntegerIn(o.value(QStringLiteral("species")), 0, SpeciesCount - 1);

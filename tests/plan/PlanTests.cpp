@@ -78,6 +78,8 @@ TEST(PlanFile, RefusesDamagedOrForeignFiles)
         {"reach 75 km", edited("\"reach_km\": 150", "\"reach_km\": 75"), "reach_km"},
         {"kind 5", edited("\"kinds\": [\n        0,", "\"kinds\": [\n        5,"), "kinds"},
         {"date 2027-02-30", edited("2027-04-01", "2027-02-30"), "construction_start"},
+        {"date 2201-01-01", edited("2027-04-01", "2201-01-01"), "2200-12-31"},
+        {"date 1899-12-31", edited("2027-04-01", "1899-12-31"), "1900-01-01"},
         {"species 3", edited("\"species\": 1", "\"species\": 3"), "species"},
         {"negative count", edited("777", "-777"), "コアドライ"},
         {"huge count", edited("777", "1e12"), "コアドライ"},
