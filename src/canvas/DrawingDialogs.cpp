@@ -1,7 +1,8 @@
 #include "canvas/DrawingDialogs.h"
 
+#include "platform/Message.h"
+
 #include <QFileDialog>
-#include <QMessageBox>
 #include <QPageLayout>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -41,7 +42,7 @@ void ExportDrawingDialog(QWidget* parent, const QString& dir, const QString& bas
     QString file = dialog.selectedFiles().front();
     if (!DrawingFormatOf(file.toStdString())) file += QStringLiteral(".") + dialog.defaultSuffix();
     const auto written = write(file.toStdString());
-    if (!written) QMessageBox::warning(parent, QStringLiteral("エクスポート"), written.Error());
+    if (!written) ShowMessage(written.Error());
 }
 
 void PrintDrawingDialog(QWidget* parent, const TDrawingPage& page, const TDrawing& draw)

@@ -22,4 +22,27 @@ struct TModuleSpec {
 // in words a user can act on.
 TResult<void*> LoadModuleEntry(const TModuleSpec& spec);
 
+// The interface T a module hands out through its entry function
+// `const T* Entry(int interfaceVersion)`, loaded on the first call for that T
+// and kept; null from the entry (another interface version) is a failure.
+template <typename T>
+TResult<const T*> LoadModuleInterface(const TModuleSpec& spec, int interfaceVersion)
+{
+    struct TLoaded {
+        const T* Module = nullptr;
+        QString Error;
+    };
+    static const TLoaded loaded = [&]() -> TLoaded {
+        const auto entry = LoadModuleEntry(spec);
+        if (!entry) return {nullptr, entry.Error()};
+        using TEntry = const T* (*)(int);
+        const T* module = reinterpret_cast<TEntry>(entry.Value())(interfaceVersion);
+        if (!module)
+            return {nullptr, QStringLiteral("the %1 module belongs to another version of the program").arg(QString::fromUtf8(spec.What))};
+        return {module, {}};
+    }();
+    if (!loaded.Module) return Failure(loaded.Error);
+    return loaded.Module;
+}
+
 } // namespace tembrook
