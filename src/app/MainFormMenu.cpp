@@ -11,6 +11,7 @@
 #include <QAction>
 #include <functional>
 #include <QApplication>
+#include <QDockWidget>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
@@ -88,6 +89,10 @@ void TMainForm::CreateMenuBar()
                   if (Info3Pnl->isVisible()) Info3MemClick();
                   else ShowMessage(QStringLiteral("近隣事業体の一覧で事業体を選んでから実行してください."));
               });
+
+    // The panes: a closed one comes back here.
+    view->addSeparator();
+    for (QDockWidget* dock : {OptionsDock, ListsDock, LegendDock, BusinessDock}) view->addAction(dock->toggleViewAction());
 
     QMenu* analysis = MenuBar->addMenu(QStringLiteral("解析(&A)"));
     AddAction(analysis, QStringLiteral("部材の指定..."), QKeySequence(Qt::CTRL | Qt::Key_B), [this] { BuzaiBtnClick(); });
