@@ -17,7 +17,7 @@ const std::vector<TBatchCommand>& BatchCommands()
          "gis --gpkg FILE [--geojson FILE] [--select N] [--km 50|100|150] [--world-file FILE --epsg CODE] "
          "[--dir DIR]",
          {"--gpkg", "--geojson", "--select", "--km", "--world-file", "--epsg"}, {}, &RunGis,
-         "the region as GIS layers: municipalities, businesses, reach circle"},
+         "the region as GIS layers: municipalities, businesses, reach circle and classes"},
         {"import",
          "import --out DIR --municipalities FILE --roads FILE --forests FILE.csv --businesses FILE.csv "
          "[--name-field F] [--code-field F] [--group-field F] [--town-halls FILE] [--road-filter EXPR] [--rivers FILE] "

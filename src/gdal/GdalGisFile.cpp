@@ -13,6 +13,17 @@ namespace {
 
 constexpr const char* Who = "GIS file";
 constexpr const char* LayerField = "layer";
+// The system of coordinates that are not georeferenced: a plane in pixels, so
+// that no reader takes them for metres or degrees.
+constexpr const char* RasterSystem =
+    R"wkt(ENGCRS["Raster columns and rows",EDATUM["Raster"],CS[Cartesian,2],)wkt"
+    R"wkt(AXIS["column (x)",east,ORDER[1],LENGTHUNIT["pixel",1]],AXIS["row (y)",north,ORDER[2],LENGTHUNIT["pixel",1]]])wkt";
+// Said in every file whose coordinates are not georeferenced (the GeoPackage's
+// table description, the GeoJSON collection's "description").
+constexpr const char* RasterUnitsNote =
+    "DESCRIPTION=Coordinates are raster columns and rows in pixels (rows counted upward from the bottom row, "
+    "pixel centres at whole numbers), not degrees or metres: the file is not georeferenced "
+    "(tembrook-batch gis without --world-file and --epsg).";
 
 struct TSrsReleaser {
     void operator()(OGRSpatialReferenceH h) const { OSRRelease(h); }
@@ -88,11 +99,13 @@ TResult<> CreateFields(OGRLayerH layer, const std::vector<TGisField>& fields)
 }
 
 // A GeoPackage table per layer.
-TResult<> FillGeoPackage(GDALDatasetH dataset, const std::vector<TGisLayer>& layers, OGRSpatialReferenceH srs)
+TResult<> FillGeoPackage(GDALDatasetH dataset, const std::vector<TGisLayer>& layers, OGRSpatialReferenceH srs,
+                         bool georeferenced)
 {
+    const char* options[] = {georeferenced ? nullptr : RasterUnitsNote, nullptr};
     for (const TGisLayer& l : layers) {
-        OGRLayerH layer =
-            GDALDatasetCreateLayer(dataset, l.Name.toUtf8().constData(), srs, OgrType(l.Geometry), nullptr);
+        OGRLayerH layer = GDALDatasetCreateLayer(dataset, l.Name.toUtf8().constData(), srs, OgrType(l.Geometry),
+                                                 const_cast<char**>(options));
         if (!layer) return GdalFailure(Who, "creating a layer");
         if (auto fields = CreateFields(layer, l.Fields); !fields) return fields;
         if (OGR_L_StartTransaction(layer) != OGRERR_NONE) return GdalFailure(Who, "starting a transaction");
@@ -109,9 +122,11 @@ TResult<> FillGeoPackage(GDALDatasetH dataset, const std::vector<TGisLayer>& lay
 }
 
 // One collection: the "layer" property, then every field of every layer.
-TResult<> FillGeoJson(GDALDatasetH dataset, const std::vector<TGisLayer>& layers, OGRSpatialReferenceH srs)
+// Georeferenced, GDAL reprojects it to WGS 84 longitude and latitude (RFC 7946).
+TResult<> FillGeoJson(GDALDatasetH dataset, const std::vector<TGisLayer>& layers, OGRSpatialReferenceH srs,
+                      bool georeferenced)
 {
-    const char* options[] = {"WRITE_NAME=NO", nullptr};
+    const char* options[] = {"WRITE_NAME=NO", georeferenced ? "RFC7946=YES" : RasterUnitsNote, nullptr};
     OGRLayerH layer = GDALDatasetCreateLayer(dataset, "region", srs, wkbUnknown, const_cast<char**>(options));
     if (!layer) return GdalFailure(Who, "creating the collection");
     std::vector<TGisField> fields{{LayerField, TGisFieldType::Text}};
@@ -154,9 +169,11 @@ TResult<QByteArray> GisFileBytes(const std::vector<TGisLayer>& layers, TGisForma
             return Failure(QStringLiteral("EPSG code %1 is unknown").arg(epsg));
         OSRSetAxisMappingStrategy(srs.get(), OAMS_TRADITIONAL_GIS_ORDER);
     } else if (gpkg) {
-        // Raster columns and rows are plane coordinates; without a system GDAL would record them as degrees.
-        srs.reset(OSRNewSpatialReference("LOCAL_CS[\"Undefined Cartesian SRS\"]"));
+        // Without a system GDAL would record degrees, and its undefined Cartesian one metres.
+        srs.reset(OSRNewSpatialReference(nullptr));
+        if (OSRSetFromUserInput(srs.get(), RasterSystem) != OGRERR_NONE) return GdalFailure(Who, "defining raster units");
     }
+    const bool georeferenced = !wkt.isEmpty() || epsg > 0;
 
     // GDAL writes files itself: into a private folder in memory, whose bytes we take.
     static std::atomic<int> serial{0};
@@ -169,7 +186,8 @@ TResult<QByteArray> GisFileBytes(const std::vector<TGisLayer>& layers, TGisForma
             VSIRmdirRecursive(dir.c_str());
             return GdalFailure(Who, "creating the file");
         }
-        filled = gpkg ? FillGeoPackage(dataset.get(), layers, srs.get()) : FillGeoJson(dataset.get(), layers, srs.get());
+        filled = gpkg ? FillGeoPackage(dataset.get(), layers, srs.get(), georeferenced)
+                      : FillGeoJson(dataset.get(), layers, srs.get(), georeferenced);
     }
     QByteArray bytes;
     if (filled) {
@@ -183,15 +201,21 @@ TResult<QByteArray> GisFileBytes(const std::vector<TGisLayer>& layers, TGisForma
     return bytes;
 }
 
-bool KnownEpsg(int code)
+std::optional<TCrsUnits> EpsgUnits(int code)
 {
     RegisterGdalDrivers();
     // PROJ reports an unknown code on stderr; the caller words the failure itself.
     const TQuietGdal quiet;
-    OGRSpatialReferenceH srs = OSRNewSpatialReference(nullptr);
-    const bool known = OSRImportFromEPSG(srs, code) == OGRERR_NONE;
-    OSRDestroySpatialReference(srs);
-    return known;
+    TSrs srs{OSRNewSpatialReference(nullptr)};
+    if (OSRImportFromEPSG(srs.get(), code) != OGRERR_NONE) return std::nullopt;
+    TCrsUnits units;
+    if (OSRIsGeographic(srs.get())) {
+        units.Kind = TCrsUnits::Geographic;
+    } else if (OSRIsProjected(srs.get())) {
+        units.Kind = TCrsUnits::Projected;
+        units.MetresPerUnit = OSRGetLinearUnits(srs.get(), nullptr);
+    }
+    return units;
 }
 
 } // namespace tembrook::gdal

@@ -13,12 +13,13 @@
 #include <QByteArray>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace tembrook {
 
 // The version of this interface; a module built for another one is refused.
-inline constexpr int GdalModuleInterface = 2;
+inline constexpr int GdalModuleInterface = 3;
 
 // The module's file name, and the name of the one function it exports:
 // const TGdalModule* TembrookGdalModule(int interfaceVersion), null when the
@@ -26,17 +27,27 @@ inline constexpr int GdalModuleInterface = 2;
 inline constexpr const char* GdalModuleFileName = "libtembrook_gdal.so";
 inline constexpr const char* GdalModuleEntryName = "TembrookGdalModule";
 
+// What a coordinate system counts in, as the GIS files need to know it.
+struct TCrsUnits {
+    enum TKind { Geographic, Projected, Other };
+    TKind Kind = Other;        // Other: neither longitude/latitude nor a map projection (geocentric, vertical, ...)
+    double MetresPerUnit = 1;  // of a projected system's coordinates
+};
+
 class TGdalModule {
 public:
     virtual ~TGdalModule() = default;
 
     // The layers as the bytes of a GeoPackage or GeoJSON file. epsg is the layers' coordinate system,
     // 0 for none (plane raster columns and rows); a non-empty wkt (a declared region's) is used instead.
+    // Georeferenced GeoJSON is RFC 7946: reprojected to WGS 84 longitude and latitude. Without a system
+    // the files say that their coordinates are raster columns and rows in pixels.
     virtual TResult<QByteArray> GisFileBytes(const std::vector<TGisLayer>& layers, TGisFormat format, int epsg,
                                              const QString& wkt) const = 0;
 
-    // Whether GDAL's coordinate-system database knows the EPSG code.
-    virtual bool KnownEpsg(int code) const = 0;
+    // What the EPSG code's coordinates count in; nothing when GDAL's
+    // coordinate-system database does not know the code.
+    virtual std::optional<TCrsUnits> EpsgUnits(int code) const = 0;
 };
 
 // The module, loaded on the first call (thread-safe) and kept for the life of

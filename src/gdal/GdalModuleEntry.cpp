@@ -11,7 +11,7 @@ public:
     {
         return gdal::GisFileBytes(layers, format, epsg, wkt);
     }
-    bool KnownEpsg(int code) const override { return gdal::KnownEpsg(code); }
+    std::optional<TCrsUnits> EpsgUnits(int code) const override { return gdal::EpsgUnits(code); }
 };
 
 } // namespace

@@ -6,6 +6,6 @@
 namespace tembrook::gdal {
 
 TResult<QByteArray> GisFileBytes(const std::vector<TGisLayer>& layers, TGisFormat format, int epsg, const QString& wkt);
-bool KnownEpsg(int code);
+std::optional<TCrsUnits> EpsgUnits(int code);
 
 } // namespace tembrook::gdal

@@ -3,7 +3,9 @@
 #include "gdal/GdalModule.h"
 #include "platform/TextFile.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace tembrook {
 
@@ -17,6 +19,69 @@ QString PathText(const std::filesystem::path& path)
 void MoveRing(TRing& ring, const TGeoReference& reference)
 {
     for (QPointF& p : ring) p = Georeferenced(reference, p);
+}
+
+// The raster's outer corners (pixel edges, not centres) in the world file's coordinates.
+std::array<QPointF, 4> RasterCorners(const TGeoReference& reference)
+{
+    const double low = -0.5, high = RasterSize - 0.5;
+    return {Georeferenced(reference, {low, low}), Georeferenced(reference, {high, low}),
+            Georeferenced(reference, {low, high}), Georeferenced(reference, {high, high})};
+}
+
+// Whether the world file counts in the units of the code: a failure saying why not.
+TResult<> CheckUnits(const TGeoReference& reference, const std::filesystem::path& worldFile)
+{
+    if (reference.Geographic) {
+        for (const QPointF& corner : RasterCorners(reference))
+            if (std::abs(corner.x()) > 180 || std::abs(corner.y()) > 90)
+                return Failure(QStringLiteral("world file \"%1\" puts a corner of the raster at (%2, %3), off the globe: EPSG "
+                                              "code %4 counts degrees of longitude and latitude, the world file seems to "
+                                              "count metres")
+                                   .arg(PathText(worldFile))
+                                   .arg(corner.x(), 0, 'g', 10)
+                                   .arg(corner.y(), 0, 'g', 10)
+                                   .arg(reference.Epsg));
+        return {};
+    }
+    // A raster of a region with centimetre pixels would be 18 m across: no region is.
+    constexpr double smallestPixelMetres = 0.01;
+    const auto& w = reference.WorldFile;
+    const double pixel = std::min(std::hypot(w[0], w[1]), std::hypot(w[2], w[3])) * reference.MetresPerUnit;
+    if (pixel < smallestPixelMetres)
+        return Failure(QStringLiteral("world file \"%1\" gives pixels of %2 m: EPSG code %3 counts metres (or feet), "
+                                      "the world file seems to count degrees")
+                           .arg(PathText(worldFile))
+                           .arg(pixel, 0, 'g', 3)
+                           .arg(reference.Epsg));
+    return {};
+}
+
+constexpr double EarthRadiusMetres = 6371008.8; // the mean radius: a circle on the globe within 0.5 %
+
+// The reach circle of km around centre (in the referenced coordinates), counter-clockwise from east, with
+// corners + 1 points (the last repeats the first).
+TRing CircleAround(QPointF centre, double km, const TGeoReference& reference, int corners)
+{
+    TRing ring;
+    ring.reserve(static_cast<std::size_t>(corners) + 1);
+    for (int k = 0; k <= corners; ++k) {
+        const double angle = 2 * std::numbers::pi * (k % corners) / corners;
+        if (!reference.Geographic) {
+            const double r = km * 1000 / reference.MetresPerUnit;
+            ring.emplace_back(centre.x() + r * std::cos(angle), centre.y() + r * std::sin(angle));
+            continue;
+        }
+        // The point km away on the sphere, the bearing counted from north.
+        constexpr double degree = std::numbers::pi / 180;
+        const double bearing = std::numbers::pi / 2 - angle, d = km * 1000 / EarthRadiusMetres;
+        const double lat1 = centre.y() * degree, lon1 = centre.x() * degree;
+        const double lat2 = std::asin(std::sin(lat1) * std::cos(d) + std::cos(lat1) * std::sin(d) * std::cos(bearing));
+        const double lon2 =
+            lon1 + std::atan2(std::sin(bearing) * std::sin(d) * std::cos(lat1), std::cos(d) - std::sin(lat1) * std::sin(lat2));
+        ring.emplace_back(lon2 / degree, lat2 / degree);
+    }
+    return ring;
 }
 
 } // namespace
@@ -62,8 +127,14 @@ TResult<TGeoReference> LoadGeoReference(const std::filesystem::path& worldFile, 
                            .arg(PathText(worldFile)));
     const auto gdal = LoadGdalModule();
     if (!gdal) return Failure(QStringLiteral("EPSG code %1 cannot be checked: %2").arg(epsg).arg(gdal.Error()));
-    if (epsg <= 0 || !gdal.Value()->KnownEpsg(epsg)) return Failure(QStringLiteral("EPSG code %1 is unknown").arg(epsg));
+    const std::optional<TCrsUnits> units = epsg > 0 ? gdal.Value()->EpsgUnits(epsg) : std::nullopt;
+    if (!units) return Failure(QStringLiteral("EPSG code %1 is unknown").arg(epsg));
+    if (units->Kind == TCrsUnits::Other)
+        return Failure(QStringLiteral("EPSG code %1 is neither longitude and latitude nor a map projection").arg(epsg));
     reference.Epsg = epsg;
+    reference.Geographic = units->Kind == TCrsUnits::Geographic;
+    reference.MetresPerUnit = units->MetresPerUnit;
+    if (auto fits = CheckUnits(reference, worldFile); !fits) return Failure(fits.Error());
     return reference;
 }
 
@@ -74,7 +145,7 @@ std::optional<TDeclaredReference> DeclaredGeoReference(const TRegion& region)
     TDeclaredReference declared;
     // The geotransform gives the top-left corner of the picture; the world file the centre of its first pixel.
     declared.Reference.WorldFile = {gt[1], gt[4], gt[2], gt[5], gt[0] + 0.5 * gt[1] + 0.5 * gt[2], gt[3] + 0.5 * gt[4] + 0.5 * gt[5]};
-    declared.Wkt = region.Grid->Wkt;
+    declared.Wkt = region.Grid->Wkt; // projected in metres: the importer makes it so
     return declared;
 }
 
@@ -91,6 +162,11 @@ void Georeference(std::vector<TGisLayer>& layers, const TGeoReference& reference
     for (TGisLayer& layer : layers)
         for (TGisFeature& feature : layer.Features) {
             feature.Point = Georeferenced(reference, feature.Point);
+            if (feature.RadiusKm > 0 && feature.Polygons.size() == 1 && feature.Polygons[0].Outer.size() > 3) {
+                const int corners = static_cast<int>(feature.Polygons[0].Outer.size()) - 1;
+                feature.Polygons[0].Outer = CircleAround(feature.Point, feature.RadiusKm, reference, corners);
+                continue;
+            }
             for (TPolygon& polygon : feature.Polygons) {
                 MoveRing(polygon.Outer, reference);
                 for (TRing& hole : polygon.Holes) MoveRing(hole, reference);

@@ -18,6 +18,8 @@ struct TGeoReference {
     // A, D, B, E, C, F in the world file's order: X = A*col + B*row + C, Y = D*col + E*row + F.
     std::array<double, 6> WorldFile{};
     int Epsg = 0;
+    bool Geographic = false;   // the system counts degrees of longitude and latitude
+    double MetresPerUnit = 1;  // of a projected system's coordinates
 };
 
 // The georeference a declared region carries: its geotransform as a world file
@@ -29,14 +31,18 @@ struct TDeclaredReference {
 std::optional<TDeclaredReference> DeclaredGeoReference(const TRegion& region);
 
 // Reads the world file (six numbers, one per line; blank lines after them are
-// allowed) and checks that GDAL knows the EPSG code. The failure names the file
-// and what is wrong with it, or the code.
+// allowed) and checks that GDAL knows the EPSG code as a system of longitude
+// and latitude or of a map projection, and that the world file counts in its
+// units: a raster on the globe for degrees, pixels of a centimetre or more for
+// metres. The failure names the file and what is wrong with it, or the code.
 TResult<TGeoReference> LoadGeoReference(const std::filesystem::path& worldFile, int epsg);
 
 // A world (raster) position, y upward as the stored rows, in the referenced coordinates.
 QPointF Georeferenced(const TGeoReference& reference, QPointF world);
 
-// Every coordinate of the layers moved by Georeferenced.
+// Every coordinate of the layers moved by Georeferenced; a circle (a feature
+// with a RadiusKm) is drawn again around its moved centre with its radius in
+// the system's units, on the globe for degrees.
 void Georeference(std::vector<TGisLayer>& layers, const TGeoReference& reference);
 
 } // namespace tembrook

@@ -118,9 +118,43 @@ TGisLayer ReachCircle(const TRegion& region, const TGisOptions& o)
         circle.Outer.emplace_back(centre.CenterX + r * std::cos(angle), centre.CenterY + r * std::sin(angle));
     }
     TGisFeature feature;
+    feature.Point = QPointF(centre.CenterX, centre.CenterY);
+    feature.RadiusKm = o.Km;
     feature.Polygons = {std::move(circle)};
     feature.Values = {TGisValue(static_cast<long long>(o.Select)), centre.Name, TGisValue(static_cast<long long>(o.Km))};
     layer.Features.push_back(std::move(feature));
+    return layer;
+}
+
+// The borders are shared, so dissolving a class is leaving out the borders inside it.
+TGisLayer ReachClasses(const TRegion& region, const TRegionBoundaries& boundaries, const TGisOptions& o)
+{
+    TGisLayer layer{ReachClassesLayer, TGisGeometry::MultiPolygon,
+                    {{"municipality", TGisFieldType::Integer},
+                     {"reach_class", TGisFieldType::Text},
+                     {"km_from", TGisFieldType::Integer},
+                     {"km_to", TGisFieldType::Integer},
+                     {"municipalities", TGisFieldType::Integer}},
+                    {}};
+    constexpr int classes = static_cast<int>(ReachThresholds.size());
+    // 1..3 for under 50, 100, 150 km (the selected municipality, at 0 km, under 50); 0 for the rest.
+    const auto classOf = [&](int m) {
+        if (!region.HasMunicipality(m)) return 0;
+        const int c = ReachClass(region, o.Select, m);
+        return c == 0 ? 1 : (c <= classes ? c : 0);
+    };
+    std::array<long long, classes + 1> members{};
+    for (const TAreaShape& area : boundaries.Municipalities) ++members[static_cast<std::size_t>(classOf(area.Number))];
+    for (auto& [c, polygons] : CoveragePolygons(boundaries.Borders, classOf)) {
+        if (c < 1 || c > classes) continue;
+        const auto k = static_cast<std::size_t>(c - 1);
+        TGisFeature feature;
+        feature.Polygons = std::move(polygons);
+        feature.Values = {TGisValue(static_cast<long long>(o.Select)), QString::number(ReachThresholds[k]),
+                          TGisValue(static_cast<long long>(k == 0 ? 0 : ReachThresholds[k - 1])),
+                          TGisValue(static_cast<long long>(ReachThresholds[k])), TGisValue(members[k + 1])};
+        layer.Features.push_back(std::move(feature));
+    }
     return layer;
 }
 
@@ -138,7 +172,10 @@ std::vector<TGisLayer> RegionGisLayers(const TRegion& region, const TRegionBound
                                        const TGisOptions& options)
 {
     std::vector<TGisLayer> layers{Municipalities(region, boundaries, options), Businesses(region)};
-    if (IsMunicipality(options.Select)) layers.push_back(ReachCircle(region, options));
+    if (IsMunicipality(options.Select)) {
+        layers.push_back(ReachCircle(region, options));
+        layers.push_back(ReachClasses(region, boundaries, options));
+    }
     return layers;
 }
 

@@ -27,9 +27,10 @@ using TGisValue = std::variant<std::monostate, long long, double, QString>;
 enum class TGisGeometry { Point, Polygon, MultiPolygon };
 
 struct TGisFeature {
-    QPointF Point;                 // a Point layer's feature
+    QPointF Point;                 // a Point layer's feature, or a circle's centre
     std::vector<TPolygon> Polygons; // a Polygon layer's (one) or MultiPolygon layer's feature
     std::vector<TGisValue> Values;  // one per field of the layer
+    double RadiusKm = 0;            // a circle's radius on the ground (its polygon drawn around Point), 0 for no circle
 };
 
 struct TGisLayer {
@@ -55,6 +56,7 @@ enum class TGisFormat { GeoPackage, GeoJson };
 inline constexpr const char* MunicipalitiesLayer = "municipalities";
 inline constexpr const char* BusinessesLayer = "businesses";
 inline constexpr const char* ReachCircleLayer = "reach_circle";
+inline constexpr const char* ReachClassesLayer = "reach_classes";
 
 // municipalities: one multipolygon per traced municipality (number, name,
 // subprefecture, sub_compartments, logs_larch, logs_todo_fir, logs_sugi,
@@ -64,7 +66,11 @@ inline constexpr const char* ReachCircleLayer = "reach_circle";
 // its marker (kind, kind_name, name, address, telephone, municipality,
 // municipality_name, catalogues);
 // reach_circle (with a selection only): the map's reach circle as a polygon
-// (municipality, name, km).
+// (municipality, name, km), its centre as the feature's Point;
+// reach_classes (with a selection only): the municipalities of each road-distance
+// class dissolved into one multipolygon (municipality, reach_class "50", "100"
+// or "150" with the selected municipality in "50", km_from, km_to, and the
+// count of municipalities in it).
 std::vector<TGisLayer> RegionGisLayers(const TRegion& region, const TRegionBoundaries& boundaries,
                                        const TGisOptions& options);
 

@@ -22,6 +22,7 @@
 #include <sys/stat.h>
 #include <chrono>
 #include <cmath>
+#include <numbers>
 #include <utility>
 #include <map>
 #include <ostream>
@@ -104,7 +105,13 @@ TEST_F(GisBatchTest, GeoPackageHoldsEveryMunicipalityAndBusinessWithTheirData)
     const TRun info = RunProcess("ogrinfo", {"-so", "-al", gpkg});
     ASSERT_EQ(info.Exit, 0) << info.Err.toStdString();
     EXPECT_EQ(LayerCounts(info.Out), (std::map<QString, int>{{"municipalities", 179}, {"businesses", MarkedBusinesses()}}));
-    EXPECT_TRUE(info.Out.contains("Undefined Cartesian SRS")) << info.Out.toStdString();
+    // Not georeferenced: the system declares pixels (not GeoPackage's undefined one, which declares metres),
+    // and every table says what the numbers are.
+    EXPECT_TRUE(info.Out.contains(R"(ENGCRS["Raster columns and rows")")) << info.Out.toStdString();
+    EXPECT_TRUE(info.Out.contains(R"(LENGTHUNIT["pixel",1])")) << info.Out.toStdString();
+    EXPECT_FALSE(info.Out.contains(QRegularExpression(R"re(UNIT\["met(re|er)")re", QRegularExpression::CaseInsensitiveOption)))
+        << info.Out.toStdString();
+    EXPECT_EQ(info.Out.count("DESCRIPTION=Coordinates are raster columns and rows in pixels"), 2) << info.Out.toStdString();
 
     // Municipality 7: the region's data and the prediction the log cache holds.
     const QJsonObject seven = Feature(Features(gpkg, "municipalities"), "number", 7);
@@ -210,10 +217,42 @@ TEST_F(GisBatchTest, SelectionAddsDistancesClassesAndTheReachCircle)
     // The GeoJSON file: one collection of the same features, each naming its layer.
     const TRun info = RunProcess("ogrinfo", {"-so", "-al", geojson});
     ASSERT_EQ(info.Exit, 0) << info.Err.toStdString();
-    EXPECT_TRUE(info.Out.contains(QStringLiteral("Feature Count: %1").arg(179 + MarkedBusinesses() + 1))) << info.Out.toStdString();
+    EXPECT_TRUE(info.Out.contains(QStringLiteral("Feature Count: %1").arg(179 + MarkedBusinesses() + 1 + 3))) << info.Out.toStdString();
     std::map<QString, int> perLayer;
     for (const QJsonValue& f : Features(geojson, "reach")) ++perLayer[f["properties"]["layer"].toString()];
-    EXPECT_EQ(perLayer, (std::map<QString, int>{{"municipalities", 179}, {"businesses", MarkedBusinesses()}, {"reach_circle", 1}}));
+    EXPECT_EQ(perLayer, (std::map<QString, int>{
+                            {"municipalities", 179}, {"businesses", MarkedBusinesses()}, {"reach_circle", 1}, {"reach_classes", 3}}));
+    // Raster units said in the file itself, for readers that would take them for degrees.
+    const QJsonObject collection = QJsonDocument::fromJson(ReadFileBytes(geojson.toStdString()).value_or(QByteArray())).object();
+    EXPECT_TRUE(collection["description"].toString().startsWith("Coordinates are raster columns and rows in pixels"));
+    EXPECT_FALSE(collection.contains("crs"));
+}
+
+// The distance classes dissolved: one multipolygon per class, valid, no two
+// overlapping, each the union of its municipalities (GEOS through GDAL's Python).
+TEST_F(GisBatchTest, ReachClassesAreTheDissolvedMunicipalitiesOfEachClass)
+{
+    const QString gpkg = Path("classes.gpkg");
+    ASSERT_EQ(Gis({"--gpkg", gpkg, "--select", "101"}).Exit, 0);
+    std::map<QString, std::array<int, 3>> classes;
+    for (const QJsonValue& f : Features(gpkg, "reach_classes")) {
+        EXPECT_EQ(f["properties"]["municipality"].toInt(), 101);
+        EXPECT_EQ(f["geometry"]["type"].toString(), "MultiPolygon");
+        classes[f["properties"]["reach_class"].toString()] = {f["properties"]["km_from"].toInt(), f["properties"]["km_to"].toInt(),
+                                                             f["properties"]["municipalities"].toInt()};
+    }
+    std::array<int, 3> members{};
+    for (int m = 1; m <= region->Municipalities; ++m) {
+        const int c = ReachClass(*region, 101, m);
+        if (c <= 3) ++members[static_cast<std::size_t>(std::max(c, 1) - 1)];
+    }
+    EXPECT_EQ(classes, (std::map<QString, std::array<int, 3>>{
+                           {"50", {0, 50, members[0]}}, {"100", {50, 100, members[1]}}, {"150", {100, 150, members[2]}}}));
+    const TRun coverage = RunProcess("/usr/bin/python3", {COVERAGE_CHECK, gpkg, "reach_classes", "reach_class"});
+    EXPECT_EQ(coverage.Exit, 0) << coverage.Out.toStdString() << coverage.Err.toStdString();
+    const TRun dissolve = RunProcess("/usr/bin/python3", {DISSOLVE_CHECK, gpkg});
+    EXPECT_EQ(dissolve.Exit, 0) << dissolve.Out.toStdString() << dissolve.Err.toStdString();
+    EXPECT_EQ(dissolve.Out, "");
 }
 
 TEST_F(GisBatchTest, WorldFileAndEpsgGeoreferenceEveryCoordinate)
@@ -223,10 +262,10 @@ TEST_F(GisBatchTest, WorldFileAndEpsgGeoreferenceEveryCoordinate)
     ASSERT_TRUE(WriteFileAtomically(world.toStdString(), "25\n0\n0\n-25\n400000\n4900000\n").Ok());
     const TRun run = Gis({"--gpkg", gpkg, "--geojson", geojson, "--world-file", world, "--epsg", "32654", "--select", "7"});
     ASSERT_EQ(run.Exit, 0) << run.Err.toStdString();
-    for (const QString& file : {gpkg, geojson}) {
-        const TRun info = RunProcess("ogrinfo", {"-so", "-al", file});
-        EXPECT_TRUE(info.Out.contains(R"(ID["EPSG",32654])")) << info.Out.toStdString();
-    }
+    const TRun info = RunProcess("ogrinfo", {"-so", "-al", gpkg});
+    EXPECT_TRUE(info.Out.contains(R"(ID["EPSG",32654])")) << info.Out.toStdString();
+    EXPECT_TRUE(info.Out.contains(R"(LENGTHUNIT["metre",1])")) << info.Out.toStdString();
+    EXPECT_FALSE(info.Out.contains("raster columns and rows", Qt::CaseInsensitive)) << info.Out.toStdString();
     const TSpec& spec = region->Kojo[1].Spec[1];
     const TShichoson& place = region->ShichosonData[static_cast<std::size_t>(spec.ShichosonNo)];
     const QPoint at = QPoint(place.CenterX, place.CenterY) + KojoMarkOffset(1);
@@ -236,13 +275,48 @@ TEST_F(GisBatchTest, WorldFileAndEpsgGeoreferenceEveryCoordinate)
     ASSERT_FALSE(found.isEmpty());
     EXPECT_DOUBLE_EQ(std::as_const(found)["geometry"]["coordinates"][0].toDouble(), 400000 + 25.0 * at.x());
     EXPECT_DOUBLE_EQ(std::as_const(found)["geometry"]["coordinates"][1].toDouble(), 4900000 - 25.0 * (RasterSize - 1 - at.y()));
-    // The circle keeps its size in metres: 100 km is ReachRadius(100) pixels of 25 m.
+    // The circle's radius is 100 km in the system's metres, whatever the map's scale.
     const QJsonArray circle = Features(gpkg, "reach_circle");
     ASSERT_EQ(circle.size(), 1);
-    const QJsonArray ring = circle[0]["geometry"]["coordinates"][0].toArray();
     const double cx = 400000 + 25.0 * region->ShichosonData[7].CenterX;
     const double cy = 4900000 - 25.0 * (RasterSize - 1 - region->ShichosonData[7].CenterY);
-    EXPECT_NEAR(std::hypot(ring[0][0].toDouble() - cx, ring[0][1].toDouble() - cy), 25.0 * ReachRadius(100), 1e-3);
+    for (const QJsonValue& p : circle[0]["geometry"]["coordinates"][0].toArray())
+        EXPECT_NEAR(std::hypot(p[0].toDouble() - cx, p[1].toDouble() - cy), 100000, 1e-3);
+
+    // GeoJSON is RFC 7946: WGS 84 longitude and latitude, which ogr2ogr's strict mode accepts as it is.
+    const TRun json = RunProcess("ogrinfo", {"-so", "-al", geojson});
+    EXPECT_TRUE(json.Out.contains(R"(ID["EPSG",4326])")) << json.Out.toStdString();
+    const TRun strict = RunProcess("ogr2ogr", {"-f", "GeoJSON", "-lco", "RFC7946=YES", Path("strict.geojson"), geojson});
+    EXPECT_EQ(strict.Exit, 0) << strict.Err.toStdString();
+    EXPECT_EQ(strict.Err, "");
+    for (const QJsonValue& f : Features(geojson, "utm"))
+        if (f["properties"]["layer"].toString() == "businesses") {
+            const double lon = f["geometry"]["coordinates"][0].toDouble(), lat = f["geometry"]["coordinates"][1].toDouble();
+            // UTM zone 54 spans 138..144 degrees east; northing 4.9e6 m is about 44 degrees north.
+            EXPECT_TRUE(lon > 138 && lon < 146 && lat > 38 && lat < 45) << lon << " " << lat;
+        }
+}
+
+// Georeferenced in degrees: the circle is 150 km on the ground around the centre (a great circle, so its
+// radius in degrees of longitude is wider than in latitude).
+TEST_F(GisBatchTest, CircleInDegreesIsItsKilometresOnTheGlobe)
+{
+    const QString world = Path("degrees.wld"), gpkg = Path("degrees.gpkg");
+    ASSERT_TRUE(WriteFileAtomically(world.toStdString(), "0.004\n0\n0\n-0.003\n139.5\n45.5\n").Ok());
+    const TRun run = Gis({"--gpkg", gpkg, "--world-file", world, "--epsg", "4326", "--select", "7", "--km", "150"});
+    ASSERT_EQ(run.Exit, 0) << run.Err.toStdString();
+    const QJsonArray circle = Features(gpkg, "reach_circle");
+    ASSERT_EQ(circle.size(), 1);
+    const double lon0 = 139.5 + 0.004 * region->ShichosonData[7].CenterX;
+    const double lat0 = 45.5 - 0.003 * (RasterSize - 1 - region->ShichosonData[7].CenterY);
+    constexpr double degree = std::numbers::pi / 180;
+    for (const QJsonValue& p : circle[0]["geometry"]["coordinates"][0].toArray()) {
+        const double lon = p[0].toDouble() * degree, lat = p[1].toDouble() * degree;
+        // Haversine on the mean earth radius.
+        const double h = std::pow(std::sin((lat - lat0 * degree) / 2), 2) +
+                         std::cos(lat) * std::cos(lat0 * degree) * std::pow(std::sin((lon - lon0 * degree) / 2), 2);
+        EXPECT_NEAR(2 * 6371.0088 * std::asin(std::sqrt(h)), 150, 1e-6);
+    }
 }
 
 struct TBadGis {
@@ -269,11 +343,14 @@ TEST_P(GisBadArguments, ExitOneWithTheReasonAndNoFile)
     ASSERT_TRUE(WriteFileAtomically(Path("good.wld").toStdString(), "1\n0\n0\n-1\n0\n0\n").Ok());
     ASSERT_TRUE(WriteFileAtomically(Path("bad.wld").toStdString(), "1\n0\nzero\n-1\n0\n0\n").Ok());
     ASSERT_TRUE(WriteFileAtomically(Path("huge.wld").toStdString(), "1e308\n0\n0\n-1e308\n1e308\n1e308\n").Ok());
+    ASSERT_TRUE(WriteFileAtomically(Path("metres.wld").toStdString(), "25\n0\n0\n-25\n400000\n4900000\n").Ok());
+    ASSERT_TRUE(WriteFileAtomically(Path("degrees.wld").toStdString(), "0.0003\n0\n0\n-0.0003\n141.5\n43.9\n").Ok());
     ASSERT_EQ(::mkfifo(Path("pipe.wld").toLocal8Bit().constData(), 0600), 0);
     const std::map<QString, QString> files{{"OUT", Path("out.gpkg")},    {"WORLD", Path("good.wld")},
                                            {"BAD", Path("bad.wld")},     {"MISSING", Path("none.wld")},
                                            {"HUGE", Path("huge.wld")},   {"PIPE", Path("pipe.wld")},
-                                           {"SAME", Path("./out.gpkg")}};
+                                           {"SAME", Path("./out.gpkg")}, {"METRES", Path("metres.wld")},
+                                           {"DEGREES", Path("degrees.wld")}};
     QStringList args;
     for (const QString& a : c.Args) args << (files.count(a) ? files.at(a) : a);
     const TRun run = RunProcess(TEMBROOK_BATCH, QStringList{"gis"} + args + QStringList{"--dir", dir.path()});
@@ -294,6 +371,10 @@ INSTANTIATE_TEST_SUITE_P(
         TBadGis{"UnknownEpsg", {"--gpkg", "OUT", "--world-file", "WORLD", "--epsg", "999999"}, "EPSG code 999999 is unknown"},
         TBadGis{"EpsgText", {"--gpkg", "OUT", "--world-file", "WORLD", "--epsg", "utm"}, "--epsg must be 1..999999, not 'utm'"},
         TBadGis{"BrokenWorldFile", {"--gpkg", "OUT", "--world-file", "BAD", "--epsg", "32654"}, "line 3: 'zero' is not a number"},
+        // A world file in the units of another system: every coordinate would be misplaced.
+        TBadGis{"MetresForDegrees", {"--gpkg", "OUT", "--world-file", "METRES", "--epsg", "4326"}, "off the globe: EPSG code 4326 counts degrees"},
+        TBadGis{"DegreesForMetres", {"--gpkg", "OUT", "--world-file", "DEGREES", "--epsg", "32654"}, "EPSG code 32654 counts metres"},
+        TBadGis{"GeocentricEpsg", {"--gpkg", "OUT", "--world-file", "METRES", "--epsg", "4978"}, "neither longitude and latitude nor a map projection"},
         TBadGis{"MissingWorldFile", {"--gpkg", "OUT", "--world-file", "MISSING", "--epsg", "32654"}, "cannot be read"},
         // Finite numbers whose products overflow: every geometry would be null.
         TBadGis{"HugeWorldFile", {"--gpkg", "OUT", "--world-file", "HUGE", "--epsg", "32654"}, "beyond ±1e10"},
