@@ -269,10 +269,19 @@ void TMainForm::CreateMap()
         if (session->ResetView()) ShowViewState();
     });
 
+    ZoomSelectionBtn = new QPushButton(QStringLiteral("圏域"), MapImg);
+    ZoomSelectionBtn->setToolTip(QStringLiteral("選択した市町村と圏域を表示  Ctrl+9"));
+    ZoomSelectionBtn->setGeometry(52, 4, 44, 22);
+    ZoomSelectionBtn->setFocusPolicy(Qt::NoFocus);
+    ZoomSelectionBtn->hide();
+    connect(ZoomSelectionBtn, &QPushButton::clicked, this, &TMainForm::ZoomToSelectionClick);
+
     session = std::make_unique<TSelectionController>(*region, MapImg->Image(), TempImg, status, lists);
     session->WriteCachesOnWorker();
     connect(session.get(), &TSelectionController::Warning, this, [](const QString& message) { ShowMessage(message); });
     connect(session.get(), &TSelectionController::MapChanged, MapImg, qOverload<>(&QWidget::update));
+    connect(session.get(), &TSelectionController::SelectionChanged, ZoomSelectionBtn,
+            [this](int no) { ZoomSelectionBtn->setVisible(IsMunicipality(no)); });
     // The last step of a selection: the harvest prediction, on a worker. Its
     // logs are zeros until it reports; a failure is shown here, never thrown.
     harvest = std::make_unique<THarvestRunner>(*region, harvestSettings);
@@ -609,7 +618,7 @@ void TMainForm::PlaceMap()
 {
     const QRect place = MapPlace(MapArea->size());
     MapImg->move(place.topLeft());
-    Info3Pnl->move(place.topLeft() + QPoint(52, 0));
+    Info3Pnl->move(place.topLeft() + QPoint(100, 0)); // beside the map's two buttons
     if (place.size() == placedMap) return;
     placedMap = place.size();
     MapImg->SetControlSize(place.width(), place.height());
@@ -842,6 +851,15 @@ void TMainForm::ReportBtnClick()
     // The report's supply section sums the reach's predictions.
     if (!LoadReachLogs(state.Shichoson, state.Km())) return;
     ShowReportForm(this, *region, state.Shichoson, state.Km());
+}
+
+void TMainForm::ZoomToSelectionClick()
+{
+    if (!IsMunicipality(session->ShichosonNo())) {
+        ShowMessage(SelectFirst);
+        return;
+    }
+    if (session->ZoomToSelection()) ShowViewState();
 }
 
 void TMainForm::QuitBtnClick()

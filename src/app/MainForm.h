@@ -92,6 +92,8 @@ public:
     void ReportBtnClick(); // the report of the selected municipality, previewed
     void SupplyBtnClick(); // the supply window of the selected municipality and reach
     void QuitBtnClick();
+    // The selected municipality and its reach as large as the map allows (a message without a selection).
+    void ZoomToSelectionClick();
     void SelectNumber(int no); // the selection of a number, as a click on it (start-up hook)
     // The harvest chart of the selected municipality (the nearby list's context menu).
     void ShowHarvestChart();
@@ -170,6 +172,7 @@ public:
     TSupplyForm* SupplyForm = nullptr;
     TBusinessTableForm* BusinessTable = nullptr; // every business of the shown kinds, sortable and filtered
     QPushButton* SupplyBtn = nullptr;
+    QPushButton* ZoomSelectionBtn = nullptr; // over the map: to the selection and its reach, shown with a selection
 
 signals:
     // The all-municipality precompute ended (its message shown).

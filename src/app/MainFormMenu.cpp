@@ -75,6 +75,7 @@ void TMainForm::CreateMenuBar()
     AddAction(view, QStringLiteral("地域全体を表示"), QKeySequence(Qt::CTRL | Qt::Key_0), [this] {
         if (session->ResetView()) ShowViewState();
     });
+    AddAction(view, QStringLiteral("選択した市町村と圏域を表示"), QKeySequence(Qt::CTRL | Qt::Key_9), [this] { ZoomToSelectionClick(); });
     QMenu* nearby = view->addMenu(QStringLiteral("近隣事業体の一覧 (150km)"));
     const QStringList kinds{QStringLiteral("製材工場"), QStringLiteral("合板工場"), QStringLiteral("集成材工場"),
                             QStringLiteral("プレカット工場"), QStringLiteral("森林組合")};

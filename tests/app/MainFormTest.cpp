@@ -282,6 +282,17 @@ TEST_F(MainFormTest, MapZoomsPansAndResetsAsTheMouseAsks)
     reset->click();
     EXPECT_TRUE(form->Session().IsWholeView());
     EXPECT_EQ(form->Session().ShichosonNo(), 90);
+    // The selection's button (and Ctrl+9) frames the selection and its reach; the whole-region button comes back.
+    EXPECT_TRUE(form->ZoomSelectionBtn->isVisible());
+    form->ZoomSelectionBtn->click();
+    EXPECT_FALSE(form->Session().IsWholeView());
+    EXPECT_TRUE(reset->isVisible());
+    EXPECT_EQ(form->Session().ShichosonNo(), 90);
+    reset->click();
+    for (QAction* a : form->MenuActions())
+        if (a->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_9)) a->trigger();
+    EXPECT_FALSE(form->Session().IsWholeView());
+    reset->click();
 
     // The on-screen legend is drawn inside the map's visible part, which the
     // status bar never covers, at the designed size and the smallest.
