@@ -3,6 +3,7 @@
 #include "app/FileListText.h"
 #include "business/BusinessTableForm.h"
 #include "app/MainLayout.h"
+#include "app/MapLegendView.h"
 #include "map/MapOverlay.h"
 #include "app/PrecomputeRun.h"
 #include "app/ShichosonSearch.h"
@@ -35,6 +36,11 @@
 #include <QCheckBox>
 #include <cmath>
 #include <QCloseEvent>
+#include <QDockWidget>
+#include <QLayout>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
 #include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
@@ -61,15 +67,19 @@ const QString Title = QStringLiteral("Tembrook");
 const QString BuildDate = QStringLiteral("2023/01/27");
 const QString SelectFirst = SelectMunicipalityFirstMessage();
 const QString Restricted = RestrictedDataMessage();
-constexpr int StatusBarHeight = 21;
 // The main window's bounds and state in the user's settings, beside the secondary windows'.
 const QString MainWindowKey = QStringLiteral("TMainForm");
 const QString MaximizedKey = QStringLiteral("Windows/TMainFormMaximized");
-// Smallest client area that still reaches every control of the left panel
-// (the map's export and print buttons end at 682 below the menu bar) above
-// the status bar; it fits the client area of a 1366 x 768 screen under a
-// window manager.
-constexpr QSize MinimumClientSize(640, 729);
+// Where the docks are, which are shown and their sizes (QMainWindow::saveState).
+const QString DocksKey = QStringLiteral("Windows/TMainFormDocks");
+// Smallest client area: the options pane scrolls, so the window fits a
+// 1366 x 768 screen under a window manager with room to spare.
+constexpr QSize MinimumClientSize(640, 480);
+// The map's designed place in the Part's window; the name label keeps its
+// designed offset from the pointer measured from there.
+constexpr QPoint DesignMapOrigin(127, 10);
+// The options panel down to its last buttons (the export row ends at 682).
+constexpr QSize SettingPnlSize(123, 690);
 
 // Shows the map picture however the handler that drew on it ends.
 class TRefreshOnExit {
@@ -140,12 +150,12 @@ TMainForm::TMainForm(std::unique_ptr<TRegion> loadedRegion, const TStatusPanels&
     CreatePanels();
     CreateSettingPanel();
     CreateStatusBar();
+    CreateDocks();
     CreateMenuBar();
+    setMenuBar(MenuBar);
     CreateSearchBox();
-    PlaceBelowMenuBar();
     for (int i = 0; i < TStatusPanels::Count; ++i) status.Set(i, loadStatus.Text(i));
     MouseLbl->raise();
-    ArrangeBars();
     try {
         ArrangeWindow(true); // FormCreate
     } catch (...) {
@@ -154,28 +164,49 @@ TMainForm::TMainForm(std::unique_ptr<TRegion> loadedRegion, const TStatusPanels&
     }
 }
 
-void TMainForm::PlaceBelowMenuBar()
+void TMainForm::CreateDocks()
 {
-    // The designed controls keep their coordinates inside a strip below the menu bar.
-    Content = new QWidget(this);
-    const auto children = findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
-    for (QWidget* child : children) {
-        if (child == Content || child == MenuBar || child == InfoSB) continue;
-        const bool hidden = child->isHidden();
-        child->setParent(Content);
-        child->setVisible(!hidden);
-    }
-    MouseLbl->raise();
-    InfoSB->raise();
+    setStatusBar(InfoSB);
+    setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks);
+    // The side panes run the window's full height; a pane below takes width from the map alone.
+    setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
+    setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
+    const auto makeDock = [this](const QString& title, const QString& name, QWidget* content, Qt::DockWidgetArea area) {
+        auto* dock = new QDockWidget(title, this);
+        dock->setObjectName(name);
+        dock->setWidget(content);
+        dock->toggleViewAction()->setText(title);
+        addDockWidget(area, dock);
+        return dock;
+    };
+    // The options keep their designed places and scroll when the window is lower than they are.
+    auto* options = new QScrollArea;
+    options->setWidget(SettingPnl);
+    options->setFrameShape(QFrame::NoFrame);
+    options->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    options->setMinimumWidth(SettingPnl->width() + options->verticalScrollBar()->sizeHint().width());
+    options->setBackgroundRole(QPalette::Window);
+    options->setPalette(SettingPnl->palette());
+    OptionsDock = makeDock(QStringLiteral("設定"), QStringLiteral("OptionsDock"), options, Qt::LeftDockWidgetArea);
+    ListsDock = makeDock(QStringLiteral("近隣事業体の一覧"), QStringLiteral("ListsDock"), Info2Pnl, Qt::RightDockWidgetArea);
+    Info2Pnl->setVisible(session->Info2PnlVisible()); // shown with a selection, as before
+    LegendView = new TMapLegendView([this] { return session->Scene().LegendEntries(); });
+    connect(session.get(), &TSelectionController::MapChanged, LegendView, [this] {
+        LegendView->updateGeometry();
+        LegendView->update();
+    });
+    LegendDock = makeDock(QStringLiteral("凡例"), QStringLiteral("LegendDock"), LegendView, Qt::RightDockWidgetArea);
+    // Filled with the table once the secondary windows exist; hidden until asked for (Ctrl+L).
+    BusinessDock = makeDock(QStringLiteral("事業体の表"), QStringLiteral("BusinessTableDock"), nullptr, Qt::BottomDockWidgetArea);
+    BusinessDock->hide();
 }
 
-void TMainForm::ArrangeBars()
+bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (MenuBar) MenuBar->setGeometry(0, 0, width(), MenuBarHeight);
-    // At the menu bar's right end, whatever the window's width.
-    if (SearchEdit) SearchEdit->move(std::max(0, width() - SearchEdit->width() - 4), 1);
-    if (Content) Content->setGeometry(0, MenuBarHeight, width(), std::max(0, height() - MenuBarHeight));
-    if (InfoSB) InfoSB->setGeometry(0, height() - StatusBarHeight, width(), StatusBarHeight);
+    if (watched == MapArea && event->type() == QEvent::Resize && resizeAttached) PlaceMap();
+    if (watched == MenuBar && event->type() == QEvent::Resize && SearchEdit)
+        SearchEdit->move(std::max(0, MenuBar->width() - SearchEdit->width() - 4), 1);
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TMainForm::DeleteChildren()
@@ -194,8 +225,12 @@ TMainForm::~TMainForm()
 
 void TMainForm::CreateMap()
 {
-    MapImg = new TXYImageView(this, TXYImageView::TPixels::Picture);
-    MapImg->move(127, 10);
+    // The middle of the window, in the colour of the map's own margin so the map never sits on a blank strip.
+    MapArea = new QWidget(this);
+    MapArea->setAutoFillBackground(true);
+    setCentralWidget(MapArea);
+    MapArea->installEventFilter(this);
+    MapImg = new TXYImageView(MapArea, TXYImageView::TPixels::Picture);
     MapImg->SetControlSize(DesignMapSize, DesignMapSize);
     MapImg->setMouseTracking(true);
     // The left button selects; the middle one drags the map; the right one
@@ -234,10 +269,19 @@ void TMainForm::CreateMap()
         if (session->ResetView()) ShowViewState();
     });
 
+    ZoomSelectionBtn = new QPushButton(QStringLiteral("圏域"), MapImg);
+    ZoomSelectionBtn->setToolTip(QStringLiteral("選択した市町村と圏域を表示  Ctrl+9"));
+    ZoomSelectionBtn->setGeometry(52, 4, 44, 22);
+    ZoomSelectionBtn->setFocusPolicy(Qt::NoFocus);
+    ZoomSelectionBtn->hide();
+    connect(ZoomSelectionBtn, &QPushButton::clicked, this, &TMainForm::ZoomToSelectionClick);
+
     session = std::make_unique<TSelectionController>(*region, MapImg->Image(), TempImg, status, lists);
     session->WriteCachesOnWorker();
     connect(session.get(), &TSelectionController::Warning, this, [](const QString& message) { ShowMessage(message); });
     connect(session.get(), &TSelectionController::MapChanged, MapImg, qOverload<>(&QWidget::update));
+    connect(session.get(), &TSelectionController::SelectionChanged, ZoomSelectionBtn,
+            [this](int no) { ZoomSelectionBtn->setVisible(IsMunicipality(no)); });
     // The last step of a selection: the harvest prediction, on a worker. Its
     // logs are zeros until it reports; a failure is shown here, never thrown.
     harvest = std::make_unique<THarvestRunner>(*region, harvestSettings);
@@ -258,14 +302,14 @@ void TMainForm::CreateMap()
         harvestCacheWarned = true;
         ShowMessage(message);
     });
-    // Legend and scale bar over the map on the screen only: captures, caches and exports stay as they are.
+    // The scale bar over the map on the screen only (captures, caches and exports stay as they
+    // are); the legend has its own pane, so nothing drawn on the map hides under it.
     MapImg->SetOverlay([this](QPainter& p) {
-        PaintMapOverlay(p, MapImg->visibleRegion().boundingRect(), session->Scene().LegendEntries(),
+        PaintMapOverlay(p, MapImg->visibleRegion().boundingRect(), {},
                         ChooseScaleBar(MapImg->Image().Picture().width(), session->Zoom(), RegionKmPerPixel(*region)), MapImg->Ratio());
     });
 
-    MouseLbl = new QLabel(this);
-    MouseLbl->move(132, 24);
+    MouseLbl = new QLabel(MapArea);
     QFont f = font();
     f.setPointSize(10);
     f.setBold(true);
@@ -281,13 +325,13 @@ void TMainForm::CreateMap()
         const QPoint at = MapImg->ControlPoint(x, y);
         MouseLbl->setText(label.Caption);
         MouseLbl->adjustSize();
-        MouseLbl->move(at.x() + 100, at.y() - 25);
+        MouseLbl->move(MapImg->pos() + at + QPoint(100, -25) - DesignMapOrigin);
     });
 }
 
 void TMainForm::CreatePanels()
 {
-    InfoPnl = Panel(this, QRect(143, 164, 212, 145), SkyBlue);
+    InfoPnl = Panel(MapArea, QRect(16, 154, 212, 145), SkyBlue);
     InfoPnl->setEnabled(false);
     InfoPnl->hide();
     InfoMem = new TLineTextView(session->InfoMem, InfoPnl);
@@ -295,13 +339,17 @@ void TMainForm::CreatePanels()
     InfoMem->hide();
 
     Info2Pnl = Panel(this, QRect(746, 1, 269, 256), Silver);
+    Info2Pnl->setMinimumSize(Info2Pnl->size());
     Info2Pnl->hide();
     Info2Mem = new TLineTextView(lists.Info2Mem, Info2Pnl);
-    Info2Mem->setGeometry(Info2Pnl->rect());
+    auto* info2Layout = new QVBoxLayout(Info2Pnl);
+    info2Layout->setContentsMargins(0, 0, 0, 0);
+    info2Layout->addWidget(Info2Mem);
     connect(Info2Mem, &TLineTextView::LineClicked, this, &TMainForm::Info2MemClick);
     connect(session.get(), &TSelectionController::Info2PnlVisibleChanged, Info2Pnl, &QWidget::setVisible);
 
-    Info3Pnl = Panel(this, QRect(123, 1, 422, 70), Silver);
+    // Over the map's upper left corner, beside the whole-region button.
+    Info3Pnl = Panel(MapArea, QRect(0, 0, 422, 70), Silver);
     Info3Pnl->hide();
     Info3Mem = new TLineTextView(lists.Info3Mem, Info3Pnl);
     Info3Mem->setGeometry(6, 8, 499, 55);
@@ -311,7 +359,7 @@ void TMainForm::CreatePanels()
 
 void TMainForm::CreateSettingPanel()
 {
-    SettingPnl = Panel(this, QRect(0, -1, 123, 760), MoneyGreen);
+    SettingPnl = Panel(this, QRect(QPoint(0, 0), SettingPnlSize), MoneyGreen);
 
     KojoPnl = new QFrame(SettingPnl);
     KojoPnl->setGeometry(8, 10, 108, 177);
@@ -396,6 +444,7 @@ void TMainForm::CreateSearchBox()
     // At the menu bar's right end (Ctrl+F): type a name, pick it from the list.
     SearchEdit = new QLineEdit(MenuBar);
     SearchEdit->setFixedSize(180, MenuBarHeight - 2);
+    MenuBar->installEventFilter(this); // the box stays at the bar's right end
     SearchEdit->setToolTip(QStringLiteral("市町村名で検索  Ctrl+F"));
     SearchEdit->setPlaceholderText(QStringLiteral("市町村名で検索"));
     SearchEdit->setClearButtonEnabled(true);
@@ -455,7 +504,7 @@ void TMainForm::CreateSecondaryWindows()
     SeihinForm = new TSeihinForm(lists, [this] { CatalogBtnClick(); }, listClick);
     makeWindow(SeihinForm);
     BusinessTable = new TBusinessTableForm(*region);
-    makeWindow(BusinessTable);
+    BusinessDock->setWidget(BusinessTable);
     BusinessTable->Model().SetRows(session->Selection().Rows);
     BusinessTable->Model().SetKinds(session->State().Kinds);
     // The table's receiver is the table: it follows every selection and kind change.
@@ -516,6 +565,8 @@ void TMainForm::ApplySettings()
     wantedOuter = PlaceInside(outer, ScreenFor(outer, screens));
     move(wantedOuter->topLeft());
     resize(ClientRect(*wantedOuter, keeper->Frame()).size().expandedTo(QSize(1, 1)));
+    // The panes as the user left them; the designed arrangement at the first start.
+    restoreState(QByteArray::fromBase64(userSettings->value(DocksKey).toString().toLatin1()));
 }
 
 void TMainForm::ApplyRealFrame()
@@ -534,7 +585,7 @@ void TMainForm::ApplyRealFrame()
 
 void TMainForm::showEvent(QShowEvent* event)
 {
-    QWidget::showEvent(event);
+    QMainWindow::showEvent(event);
     if (!wantedOuter) return;
     // The window manager reports its frame soon after the first showing; a
     // later move or resize is the user's and is left alone.
@@ -544,7 +595,7 @@ void TMainForm::showEvent(QShowEvent* event)
 
 void TMainForm::moveEvent(QMoveEvent* event)
 {
-    QWidget::moveEvent(event);
+    QMainWindow::moveEvent(event);
     ApplyRealFrame();
 }
 
@@ -558,14 +609,24 @@ void TMainForm::ArrangeWindow(bool first)
         for (const QString& warning : CountCenters(*region)) ShowMessage(warning);
         resizeAttached = true;
     }
-    const QSize outer = OuterSize();
-    arrangedSize = outer;
-    // The designed layout below the menu bar.
-    const TMainLayout layout = MainLayout(outer.width(), outer.height() - MenuBarHeight);
-    MapImg->SetControlSize(layout.MapSize, layout.MapSize);
-    Info2Pnl->move(layout.Info2PnlLeft, Info2Pnl->y());
+    // The map takes what the docks leave it, laid out now so that it has its size before the first showing.
+    if (layout()) layout()->activate();
+    PlaceMap();
+}
+
+void TMainForm::PlaceMap()
+{
+    const QRect place = MapPlace(MapArea->size());
+    MapImg->move(place.topLeft());
+    Info3Pnl->move(place.topLeft() + QPoint(100, 0)); // beside the map's two buttons
+    if (place.size() == placedMap) return;
+    placedMap = place.size();
+    MapImg->SetControlSize(place.width(), place.height());
     // The selection, the options and the view stay as they were.
     session->ArrangeMap(MapImg->Ratio());
+    QPalette p = MapArea->palette();
+    p.setColor(QPalette::Window, MapImg->Image().Picture().pixelColor(0, 0));
+    MapArea->setPalette(p);
     ShowViewState();
 }
 
@@ -582,11 +643,8 @@ void TMainForm::MapImgWheel(double steps, int x, int y)
 
 void TMainForm::resizeEvent(QResizeEvent* event)
 {
-    QWidget::resizeEvent(event);
+    QMainWindow::resizeEvent(event);
     ApplyRealFrame();
-    ArrangeBars();
-    // A pending resize event of the size already arranged (the first showing) changes nothing.
-    if (resizeAttached && OuterSize() != arrangedSize) ArrangeWindow(false);
 }
 
 void TMainForm::closeEvent(QCloseEvent* event)
@@ -600,12 +658,14 @@ void TMainForm::closeEvent(QCloseEvent* event)
     if (!saved) ShowMessage(saved.Error());
     RememberRect(*userSettings, MainWindowKey, ToRect(bounds));
     userSettings->setValue(MaximizedKey, isMaximized());
+    // As text: the settings file is checked by reading every value back as text.
+    userSettings->setValue(DocksKey, QString::fromLatin1(saveState().toBase64()));
     keeper->Save();
     // The program ends with its main window: its tool windows go with it.
     for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         if (w->isWindow()) w->hide();
     event->accept();
-    QWidget::closeEvent(event);
+    QMainWindow::closeEvent(event);
 }
 
 bool TMainForm::LeaveMunicipality()
@@ -669,8 +729,8 @@ void TMainForm::ListClick(TBusinessBox sender, int line)
 void TMainForm::ShowBusinessTable()
 {
     if (!BusinessTable) return;
-    BusinessTable->show();
-    BusinessTable->raise();
+    BusinessDock->show();
+    BusinessDock->raise();
 }
 
 void TMainForm::BusinessTableChoose(int kind, int index)
@@ -791,6 +851,15 @@ void TMainForm::ReportBtnClick()
     // The report's supply section sums the reach's predictions.
     if (!LoadReachLogs(state.Shichoson, state.Km())) return;
     ShowReportForm(this, *region, state.Shichoson, state.Km());
+}
+
+void TMainForm::ZoomToSelectionClick()
+{
+    if (!IsMunicipality(session->ShichosonNo())) {
+        ShowMessage(SelectFirst);
+        return;
+    }
+    if (session->ZoomToSelection()) ShowViewState();
 }
 
 void TMainForm::QuitBtnClick()

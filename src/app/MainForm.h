@@ -11,13 +11,14 @@
 #include "platform/StatusPanels.h"
 #include "supply/HarvestLogs.h"
 
-#include <QWidget>
+#include <QMainWindow>
 #include <array>
 #include <memory>
 #include <optional>
 
 class QAction;
 class QCheckBox;
+class QDockWidget;
 class QMenuBar;
 class QFileDialog;
 class QFrame;
@@ -38,6 +39,7 @@ class THarvestRunner;
 class TKojoForm;
 class TKoteiForm;
 class TLineTextView;
+class TMapLegendView;
 class TPrecomputeRun;
 class TSeihinForm;
 class TShigenForm;
@@ -47,11 +49,12 @@ class TTableExport;
 class TWindowKeeper;
 class TXYImageView;
 
-// The main window: the map, the control panel and the status bar. It owns the
+// The main window: the map filling the middle, the panes around it as docks
+// (options, lists, legend, business table) and the status bar. It owns the
 // region model; the map work is TSelectionController's, the handlers read the controls
 // and forward. Constructing it runs the rest of start-up: the settings file,
 // the base map and the business marks (FileError escapes).
-class TMainForm : public QWidget {
+class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
     // loadedRegion comes from LoadRegion, with the status texts its loading
@@ -89,6 +92,8 @@ public:
     void ReportBtnClick(); // the report of the selected municipality, previewed
     void SupplyBtnClick(); // the supply window of the selected municipality and reach
     void QuitBtnClick();
+    // The selected municipality and its reach as large as the map allows (a message without a selection).
+    void ZoomToSelectionClick();
     void SelectNumber(int no); // the selection of a number, as a click on it (start-up hook)
     // The harvest chart of the selected municipality (the nearby list's context menu).
     void ShowHarvestChart();
@@ -144,7 +149,13 @@ public:
     QPushButton* CatalogBtn = nullptr;
     QLineEdit* SearchEdit = nullptr; // find a municipality by name
     QMenuBar* MenuBar = nullptr;      // every command with its shortcut
-    QWidget* Content = nullptr;      // the designed controls, below the menu bar
+    QWidget* MapArea = nullptr;      // the middle of the window: the map, centred and as large as fits
+    TMapLegendView* LegendView = nullptr;
+    // The panes beside the map; each can be moved, floated, closed and shown again (表示).
+    QDockWidget* OptionsDock = nullptr;  // SettingPnl
+    QDockWidget* ListsDock = nullptr;    // Info2Pnl
+    QDockWidget* LegendDock = nullptr;
+    QDockWidget* BusinessDock = nullptr; // BusinessTable
     TTableExport* NearbyExport = nullptr; // the nearby list's CSV and Excel exports
     TTableExport* BusinessTableExport = nullptr; // the business table's, of the rows it shows
 
@@ -161,6 +172,7 @@ public:
     TSupplyForm* SupplyForm = nullptr;
     TBusinessTableForm* BusinessTable = nullptr; // every business of the shown kinds, sortable and filtered
     QPushButton* SupplyBtn = nullptr;
+    QPushButton* ZoomSelectionBtn = nullptr; // over the map: to the selection and its reach, shown with a selection
 
 signals:
     // The all-municipality precompute ended (its message shown).
@@ -169,6 +181,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override; // FormResize
+    bool eventFilter(QObject* watched, QEvent* event) override; // MapArea's resizes
     void moveEvent(QMoveEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;   // FormClose
@@ -179,8 +192,9 @@ private:
     void CreateSettingPanel();
     void CreateStatusBar();
     void CreateSearchBox();
-    void PlaceBelowMenuBar();
-    void ArrangeBars(); // menu bar, controls and status bar over the client area
+    void CreateDocks();
+    // The map placed in MapArea and painted anew at its size, keeping the selection and view.
+    void PlaceMap();
     void ShowMarkerTip(int x, int y);
     void ArrangeWindow(bool first);
     void ApplySettings();
@@ -227,7 +241,7 @@ private:
     // Outer bounds asked for at start, applied again once the real frame is known.
     std::optional<QRect> wantedOuter;
     bool resizeAttached = false;
-    QSize arrangedSize; // outer size of the last layout
+    QSize placedMap; // MapImg's size of the last PlaceMap, screen pixels
     std::optional<QPoint> panFrom; // picture pixel where a middle-button drag last was
     QPushButton* ViewResetBtn = nullptr; // back to the whole region, shown while zoomed
     TPrecomputeRun* precompute = nullptr;  // the all-municipality precompute under way

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <functional>
 #include <QApplication>
+#include <QDockWidget>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
@@ -74,6 +75,7 @@ void TMainForm::CreateMenuBar()
     AddAction(view, QStringLiteral("地域全体を表示"), QKeySequence(Qt::CTRL | Qt::Key_0), [this] {
         if (session->ResetView()) ShowViewState();
     });
+    AddAction(view, QStringLiteral("選択した市町村と圏域を表示"), QKeySequence(Qt::CTRL | Qt::Key_9), [this] { ZoomToSelectionClick(); });
     QMenu* nearby = view->addMenu(QStringLiteral("近隣事業体の一覧 (150km)"));
     const QStringList kinds{QStringLiteral("製材工場"), QStringLiteral("合板工場"), QStringLiteral("集成材工場"),
                             QStringLiteral("プレカット工場"), QStringLiteral("森林組合")};
@@ -88,6 +90,10 @@ void TMainForm::CreateMenuBar()
                   if (Info3Pnl->isVisible()) Info3MemClick();
                   else ShowMessage(QStringLiteral("近隣事業体の一覧で事業体を選んでから実行してください."));
               });
+
+    // The panes: a closed one comes back here.
+    view->addSeparator();
+    for (QDockWidget* dock : {OptionsDock, ListsDock, LegendDock, BusinessDock}) view->addAction(dock->toggleViewAction());
 
     QMenu* analysis = MenuBar->addMenu(QStringLiteral("解析(&A)"));
     AddAction(analysis, QStringLiteral("部材の指定..."), QKeySequence(Qt::CTRL | Qt::Key_B), [this] { BuzaiBtnClick(); });

@@ -1,19 +1,13 @@
 #include "app/MainLayout.h"
 
-#include "platform/Round.h"
+#include <algorithm>
 
 namespace tembrook {
 
-TMainLayout MainLayout(int width, int height)
+QRect MapPlace(QSize area)
 {
-    TMainLayout layout;
-    if (width <= 0 || height <= 0) return layout;
-    const double h = height;
-    const double w = width;
-    layout.Scale = (h / w <= 0.7916666666666666667) ? h / DesignHeight : w / DesignWidth;
-    layout.MapSize = RoundHalfEven(DesignMapSize * layout.Scale);
-    layout.Info2PnlLeft = width - Info2PnlRightOffset;
-    return layout;
+    const int side = std::max(1, std::min(area.width(), area.height()));
+    return QRect((area.width() - side) / 2, (area.height() - side) / 2, side, side);
 }
 
 } // namespace tembrook

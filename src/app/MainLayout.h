@@ -1,4 +1,6 @@
 #pragma once
+#include <QRect>
+#include <QSize>
 
 namespace tembrook {
 
@@ -12,17 +14,9 @@ constexpr int DesignClientHeight = 778;
 // The menu bar above the designed controls, pixels. The window's first size
 // adds it to the designed height, so the designed layout stays as it was.
 constexpr int MenuBarHeight = 22;
-// Info2Pnl keeps this distance from the window's right edge.
-constexpr int Info2PnlRightOffset = 286;
 
-struct TMainLayout {
-    double Scale = 1;     // of the designed map
-    int MapSize = DesignMapSize; // MapImg width and height, pixels
-    int Info2PnlLeft = DesignWidth - Info2PnlRightOffset;
-};
-
-// The layout for a window of outer size width x height: the map scales with
-// the tighter of the two sides (in the designed proportions) and stays square.
-TMainLayout MainLayout(int width, int height);
+// Where the square map goes in the area the docks leave it (area pixels):
+// as large as the tighter side allows, centred; never smaller than a pixel.
+QRect MapPlace(QSize area);
 
 } // namespace tembrook

@@ -11,29 +11,50 @@ constexpr int BottomMargin = 12; // the status bar covers the map's lowest pixel
 constexpr int Padding = 4;  // inside the semi-opaque box
 const QColor BoxColour(255, 255, 255, 200);
 
-void PaintLegend(QPainter& p, QRect area, const std::vector<TLegendEntry>& entries)
+struct TLegendMetrics {
+    int TextWidth = 0;
+    int Line = 0;
+};
+
+TLegendMetrics MeasureLegend(QPainter& p, const std::vector<TLegendEntry>& entries)
 {
     // Measured as drawn: the Japanese glyphs may come from a larger fallback font.
-    int textWidth = 0, line = 0;
+    TLegendMetrics m;
     for (const TLegendEntry& entry : entries) {
         const QRect drawn = p.boundingRect(QRect(), Qt::AlignLeft | Qt::AlignTop, entry.Label);
-        textWidth = std::max(textWidth, drawn.width());
-        line = std::max(line, drawn.height());
+        m.TextWidth = std::max(m.TextWidth, drawn.width());
+        m.Line = std::max(m.Line, drawn.height());
     }
-    const int swatch = line - 4;
-    const int w = Padding * 2 + swatch + 4 + textWidth;
-    const int h = Padding * 2 + line * int(entries.size());
-    const QRect box(area.right() + 1 - Margin - w, area.bottom() + 1 - BottomMargin - h, w, h);
-    p.fillRect(box, BoxColour);
+    return m;
+}
+
+QSize LegendBoxSize(const TLegendMetrics& m, std::size_t count)
+{
+    const int swatch = m.Line - 4;
+    return {Padding * 2 + swatch + 4 + m.TextWidth, Padding * 2 + m.Line * int(count)};
+}
+
+void PaintLegendEntries(QPainter& p, QRect box, const TLegendMetrics& m, const std::vector<TLegendEntry>& entries)
+{
+    const int swatch = m.Line - 4;
     int y = box.top() + Padding;
     for (const TLegendEntry& entry : entries) {
         const QRect sw(box.left() + Padding, y + 2, swatch, swatch);
         p.fillRect(sw, QColor(entry.Colour));
         p.setPen(Qt::black);
         p.drawRect(sw);
-        p.drawText(QRect(sw.right() + 5, y, textWidth, line), Qt::AlignLeft | Qt::AlignVCenter, entry.Label);
-        y += line;
+        p.drawText(QRect(sw.right() + 5, y, m.TextWidth, m.Line), Qt::AlignLeft | Qt::AlignVCenter, entry.Label);
+        y += m.Line;
     }
+}
+
+void PaintLegend(QPainter& p, QRect area, const std::vector<TLegendEntry>& entries)
+{
+    const TLegendMetrics m = MeasureLegend(p, entries);
+    const QSize size = LegendBoxSize(m, entries.size());
+    const QRect box(QPoint(area.right() + 1 - Margin - size.width(), area.bottom() + 1 - BottomMargin - size.height()), size);
+    p.fillRect(box, BoxColour);
+    PaintLegendEntries(p, box, m, entries);
 }
 
 void PaintScaleBar(QPainter& p, QRect area, const TScaleBar& bar, double ratio)
@@ -58,6 +79,29 @@ void PaintScaleBar(QPainter& p, QRect area, const TScaleBar& bar, double ratio)
 }
 
 } // namespace
+
+QSize LegendPanelSize(QPainter& p, const std::vector<TLegendEntry>& legend)
+{
+    p.save();
+    QFont f = p.font();
+    f.setPointSize(9);
+    p.setFont(f);
+    const QSize size = LegendBoxSize(MeasureLegend(p, legend), legend.size());
+    p.restore();
+    return size;
+}
+
+void PaintLegendPanel(QPainter& p, QPoint topLeft, const std::vector<TLegendEntry>& legend)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    QFont f = p.font();
+    f.setPointSize(9);
+    p.setFont(f);
+    const TLegendMetrics m = MeasureLegend(p, legend);
+    PaintLegendEntries(p, QRect(topLeft, LegendBoxSize(m, legend.size())), m, legend);
+    p.restore();
+}
 
 void PaintMapOverlay(QPainter& p, QRect area, const std::vector<TLegendEntry>& legend, const TScaleBar& bar,
                      double ratio)

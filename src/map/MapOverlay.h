@@ -2,6 +2,7 @@
 #include "map/MapLegend.h"
 
 #include <QRect>
+#include <QSize>
 #include <vector>
 
 class QPainter;
@@ -15,5 +16,10 @@ namespace tembrook {
 // picture pixels per widget pixel.
 void PaintMapOverlay(QPainter& p, QRect area, const std::vector<TLegendEntry>& legend, const TScaleBar& bar,
                      double ratio);
+
+// The legend as a panel of its own (a dock beside the map): its size and its
+// entries painted from topLeft, in widget pixels, in the overlay's font.
+QSize LegendPanelSize(QPainter& p, const std::vector<TLegendEntry>& legend);
+void PaintLegendPanel(QPainter& p, QPoint topLeft, const std::vector<TLegendEntry>& legend);
 
 } // namespace tembrook

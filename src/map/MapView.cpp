@@ -45,4 +45,15 @@ bool TMapView::Reset()
     return changed;
 }
 
+bool TMapView::Frame(const QRectF& whole)
+{
+    if (whole.isEmpty() || width <= 0 || height <= 0) return false;
+    const double beforeZoom = zoom;
+    const QPointF before = offset;
+    zoom = std::clamp(std::min(width / whole.width(), height / whole.height()), 1.0, MaxZoom);
+    offset = QPointF(width / 2.0, height / 2.0) - whole.center() * zoom;
+    Clamp();
+    return zoom != beforeZoom || offset != before;
+}
+
 } // namespace tembrook

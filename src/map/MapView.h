@@ -2,6 +2,7 @@
 #include "canvas/XYImage.h"
 
 #include <QPointF>
+#include <QRectF>
 
 namespace tembrook {
 
@@ -29,6 +30,9 @@ public:
     bool PanBy(QPointF delta);
     // Back to the whole region.
     bool Reset();
+    // Shows whole-region picture rectangle `whole` as large as the picture
+    // allows (zoom 1 .. MaxZoom), centred where the edges let it be.
+    bool Frame(const QRectF& whole);
 
     // The whole-region picture point under picture point p, and back.
     QPointF WholePoint(QPointF p) const { return (p - offset) / zoom; }

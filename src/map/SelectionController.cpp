@@ -167,6 +167,26 @@ bool TSelectionController::ResetView()
     return true;
 }
 
+bool TSelectionController::ZoomToSelection()
+{
+    if (!IsMunicipality(state.Shichoson)) return false;
+    const TShichoson& s = region.ShichosonData[static_cast<std::size_t>(state.Shichoson)];
+    // The circle's square in whole-region picture pixels, a twentieth wider on each side.
+    const float r = ReachRadius(state.Km(), RegionKmPerPixel(region)) * 1.1f;
+    TScreenView whole = state.View;
+    whole.Scale = 1;
+    whole.OffsetX = whole.OffsetY = 0;
+    const TMapGeometry g(mapImg.Width(), mapImg.Height(), whole);
+    const float x = static_cast<float>(s.CenterX), y = static_cast<float>(s.CenterY);
+    const QRectF box = QRectF(QPointF(g.PixelX(x - r), g.PixelY(y - r)), QPointF(g.PixelX(x + r), g.PixelY(y + r))).normalized();
+    if (!view.Frame(box)) return false;
+    state.View = view.Screen(state.View.Ratio);
+    RedrawMap();
+    UpdateLabel();
+    emit StateChanged(state);
+    return true;
+}
+
 // ---- selection -------------------------------------------------------------
 
 const TMapGeometry& TSelectionController::Geometry()

@@ -81,6 +81,10 @@ public:
     bool ZoomAbout(QPointF at, double factor);
     bool PanBy(QPointF delta);
     bool ResetView();
+    // The selected municipality and its reach circle (the chosen km) as large
+    // as the map allows, with a small margin; false without a selection or when
+    // the view already shows them so.
+    bool ZoomToSelection();
     bool IsWholeView() const { return view.IsWhole(); }
     double Zoom() const { return view.Zoom(); }
 

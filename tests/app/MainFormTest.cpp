@@ -3,6 +3,7 @@
 #include "DemoRegion.h"
 
 #include "app/MainForm.h"
+#include "app/MainLayout.h"
 #include "app/RegionChooserForm.h"
 #include "app/RegionFolder.h"
 #include "app/WindowPlacement.h"
@@ -35,6 +36,8 @@
 #include <QFile>
 #include <QFrame>
 #include <QCompleter>
+#include <QDockWidget>
+#include <QScrollArea>
 #include <QLabel>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -75,10 +78,13 @@ protected:
     void SetUp() override
     {
         std::filesystem::remove(DemoRegion() / SettingsFile);
-        // Nor where an earlier test's window was last.
-        const auto user = UserSettings();
-        user->remove(QStringLiteral("Windows/TMainForm"));
-        user->remove(QStringLiteral("Windows/TMainFormMaximized"));
+        // Nor where an earlier test's window was last (saved before the window reads it).
+        {
+            const auto user = UserSettings();
+            user->remove(QStringLiteral("Windows/TMainForm"));
+            user->remove(QStringLiteral("Windows/TMainFormMaximized"));
+            user->remove(QStringLiteral("Windows/TMainFormDocks"));
+        }
         form = MakeForm(DemoRegion());
         form->CreateSecondaryWindows();
     }
@@ -119,8 +125,15 @@ protected:
 TEST_F(MainFormTest, StartsWithTheBaseMapAndNothingSelected)
 {
     EXPECT_TRUE(form->windowTitle().endsWith(QStringLiteral("Tembrook  2023/01/27")));
-    EXPECT_EQ(form->MapImg->width(), 768);
+    // The map fills the middle the docks leave, square and centred.
+    EXPECT_EQ(form->MapImg->geometry(), MapPlace(form->MapArea->size()));
+    EXPECT_GT(form->MapImg->width(), 500);
     EXPECT_FALSE(form->Info2Pnl->isVisibleTo(form.get()));
+    // The Part's arrangement: options left of the map, the lists and the legend right of it.
+    EXPECT_EQ(form->dockWidgetArea(form->OptionsDock), Qt::LeftDockWidgetArea);
+    EXPECT_EQ(form->dockWidgetArea(form->ListsDock), Qt::RightDockWidgetArea);
+    EXPECT_EQ(form->dockWidgetArea(form->LegendDock), Qt::RightDockWidgetArea);
+    EXPECT_FALSE(form->BusinessDock->isVisibleTo(form.get()));
     EXPECT_FALSE(form->Info3Pnl->isVisibleTo(form.get()));
     EXPECT_EQ(form->Session().ShichosonNo(), 0);
     EXPECT_TRUE(form->InfoSBPanels[2]->text().startsWith(QStringLiteral(" 全事業体数: ")));
@@ -145,40 +158,65 @@ TEST_F(MainFormTest, ButtonsThatNeedASelectionSaySo)
               QStringLiteral("非公表データを使用しているため、一般の方のご利用は制限させていただいております．"));
 }
 
-TEST_F(MainFormTest, ResizeScalesTheMapAndKeepsTheSelectionPanels)
+TEST_F(MainFormTest, MapFollowsTheWindowAndKeepsTheSelection)
 {
     form->show();
     QApplication::processEvents();
     Click(90);
     ASSERT_EQ(form->Session().ShichosonNo(), 90);
     EXPECT_TRUE(form->Info2Pnl->isVisibleTo(form.get()));
-    // Outer sizes: the client area plus whatever frame the platform adds.
-    const auto resizeOuter = [this](int w, int h) {
-        const QSize frame = form->OuterSize() - form->size();
-        form->resize(w - frame.width(), h - frame.height());
+    const QString label = form->MouseLbl->text();
+    ASSERT_FALSE(label.isEmpty());
+    int last = form->MapImg->width();
+    for (const QSize client : {QSize(1500, 1000), QSize(1900, 1150), QSize(900, 600), QSize(1100, 700)}) {
+        form->resize(client);
         QApplication::processEvents();
-    };
-    resizeOuter(1290, 817 + MenuBarHeight);
-    QApplication::processEvents();
-    EXPECT_EQ(form->MapImg->width(), 768);
-    EXPECT_EQ(form->Info2Pnl->x(), 1004);
-    EXPECT_TRUE(form->Info2Pnl->isVisibleTo(form.get()));
-    EXPECT_EQ(form->Session().ShichosonNo(), 90);
-    resizeOuter(1100, 740 + MenuBarHeight); // 740 / 817 of the designed map below the menu bar
-    EXPECT_EQ(form->MapImg->width(), 696);
-    EXPECT_EQ(form->MapImg->Image().Picture().width(), 696);
-    EXPECT_EQ(form->Info2Pnl->x(), 814);
-    // The map keeps showing the selection (its own colour), not the base map.
-    EXPECT_EQ(form->Session().ShichosonNo(), 90);
-    const QImage shown = form->MapImg->Image().Picture();
-    int selected = 0;
-    for (int y = 0; y < shown.height(); y += 2)
-        for (int x = 0; x < shown.width(); x += 2) selected += (shown.pixel(x, y) & 0xFFFFFF) == 0x77FF77u;
-    EXPECT_GT(selected, 20);
-    EXPECT_EQ(form->MouseLbl->text(), form->Region().ShichosonData[90].Name);
+        const QString at = QStringLiteral("%1x%2").arg(client.width()).arg(client.height());
+        // Square, centred in what the docks leave, as large as that allows; the picture at its size.
+        EXPECT_EQ(form->MapImg->geometry(), MapPlace(form->MapArea->size())) << at.toStdString();
+        EXPECT_EQ(form->MapImg->Image().Picture().width(), form->MapImg->width()) << at.toStdString();
+        EXPECT_TRUE(form->MapImg->width() == form->MapArea->width() || form->MapImg->height() == form->MapArea->height());
+        EXPECT_NE(form->MapImg->width(), last) << at.toStdString();
+        last = form->MapImg->width();
+        // The map keeps showing the selection (its own colour), not the base map, and the panes stay.
+        EXPECT_EQ(form->Session().ShichosonNo(), 90);
+        EXPECT_TRUE(form->Info2Pnl->isVisibleTo(form.get()));
+        const QImage shown = form->MapImg->Image().Picture();
+        int selected = 0;
+        for (int y = 0; y < shown.height(); y += 2)
+            for (int x = 0; x < shown.width(); x += 2) selected += (shown.pixel(x, y) & 0xFFFFFF) == 0x77FF77u;
+        EXPECT_GT(selected, 20) << at.toStdString();
+        EXPECT_EQ(form->MouseLbl->text(), label);
+    }
 }
 
-// A right click, single or double, never selects: the double one shows the whole region.
+// Closed, floated and moved panes come back as they were, with the window's bounds.
+TEST_F(MainFormTest, DockStateRoundTripsWithTheBounds)
+{
+    Restart("40 300 1200 900\r\n");
+    form->show();
+    QApplication::processEvents();
+    form->LegendDock->close();
+    form->addDockWidget(Qt::LeftDockWidgetArea, form->ListsDock);
+    form->ShowBusinessTable();
+    QApplication::processEvents();
+    form->close();
+    Restart(SettingsText());
+    form->show();
+    QApplication::processEvents();
+    EXPECT_EQ(SettingsText(), QByteArray("40 300 1200 900\r\n"));
+    EXPECT_FALSE(form->LegendDock->isVisible());
+    EXPECT_TRUE(form->ListsDock->isVisible());
+    EXPECT_EQ(form->dockWidgetArea(form->ListsDock), Qt::LeftDockWidgetArea);
+    EXPECT_TRUE(form->BusinessDock->isVisible());
+    EXPECT_EQ(form->BusinessDock->widget(), form->BusinessTable);
+    // The 表示 menu brings a closed pane back.
+    form->LegendDock->toggleViewAction()->trigger();
+    EXPECT_TRUE(form->LegendDock->isVisible());
+    // Still the map takes the rest.
+    EXPECT_EQ(form->MapImg->geometry(), MapPlace(form->MapArea->size()));
+}
+
 TEST_F(MainFormTest, RightClicksNeverSelect)
 {
     form->show();
@@ -244,6 +282,17 @@ TEST_F(MainFormTest, MapZoomsPansAndResetsAsTheMouseAsks)
     reset->click();
     EXPECT_TRUE(form->Session().IsWholeView());
     EXPECT_EQ(form->Session().ShichosonNo(), 90);
+    // The selection's button (and Ctrl+9) frames the selection and its reach; the whole-region button comes back.
+    EXPECT_TRUE(form->ZoomSelectionBtn->isVisible());
+    form->ZoomSelectionBtn->click();
+    EXPECT_FALSE(form->Session().IsWholeView());
+    EXPECT_TRUE(reset->isVisible());
+    EXPECT_EQ(form->Session().ShichosonNo(), 90);
+    reset->click();
+    for (QAction* a : form->MenuActions())
+        if (a->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_9)) a->trigger();
+    EXPECT_FALSE(form->Session().IsWholeView());
+    reset->click();
 
     // The on-screen legend is drawn inside the map's visible part, which the
     // status bar never covers, at the designed size and the smallest.
@@ -277,22 +326,29 @@ TEST_F(MainFormTest, SmallestWindowReachesEveryButtonAndStatusPanel)
     form->show();
     form->resize(100, 100);
     QApplication::processEvents();
+    // With its frame, the smallest window leaves room on a 1366 x 768 screen.
+    const QSize frame = form->OuterSize() - form->size();
+    EXPECT_LE(form->width() + frame.width(), 1000);
+    EXPECT_LE(form->height() + frame.height(), 640);
+    // The options scroll: each button can be brought into view, wholly above the status bar.
+    auto* options = qobject_cast<QScrollArea*>(form->OptionsDock->widget());
+    ASSERT_NE(options, nullptr);
     for (QWidget* control : std::initializer_list<QWidget*>{form->CaptureBtn, form->QuitBtn, form->AllZelmoraBtn,
-                                                             form->SearchEdit, form->ExportBtn, form->PrintBtn,
-                                                             form->ReportBtn}) {
+                                                             form->ExportBtn, form->PrintBtn, form->ReportBtn}) {
+        options->ensureWidgetVisible(control, 0, 0);
+        QApplication::processEvents();
         const QRect place(control->mapTo(form.get(), QPoint(0, 0)), control->size());
         EXPECT_TRUE(form->rect().contains(place))
             << control->metaObject()->className() << " at " << place.x() << "," << place.y() << " " << place.width()
             << "x" << place.height() << " in " << form->width() << "x" << form->height();
-        EXPECT_LE(control->mapTo(form.get(), QPoint(0, control->height())).y(), form->InfoSB->y());
+        EXPECT_LE(place.bottom(), form->InfoSB->y());
     }
+    const QRect search(form->SearchEdit->mapTo(form.get(), QPoint(0, 0)), form->SearchEdit->size());
+    EXPECT_TRUE(form->rect().contains(search));
     // The controls below the buttons do not cover each other.
     const auto place = [&](QWidget* w) { return QRect(w->mapTo(form.get(), QPoint(0, 0)), w->size()); };
-    EXPECT_FALSE(place(form->SearchEdit).intersects(place(form->ExportBtn)));
     EXPECT_FALSE(place(form->ExportBtn).intersects(place(form->PrintBtn)));
     EXPECT_FALSE(place(form->PrintBtn).intersects(place(form->ReportBtn)));
-    EXPECT_FALSE(place(form->SearchEdit).intersects(place(form->ReportBtn)));
-    EXPECT_FALSE(place(form->QuitBtn).intersects(place(form->SearchEdit)));
     // The status panels share the bar side by side, never over each other.
     for (int i = 0; i + 1 < TStatusPanels::Count; ++i)
         EXPECT_LE(form->InfoSBPanels[static_cast<std::size_t>(i)]->geometry().right(),
@@ -300,8 +356,6 @@ TEST_F(MainFormTest, SmallestWindowReachesEveryButtonAndStatusPanel)
     EXPECT_LE(form->InfoSBPanels.back()->geometry().right(), form->InfoSB->width());
 }
 
-// Choosing a name in the search box leaves the same state as a click on the
-// municipality: number, lists, panels and the map picture.
 TEST_F(MainFormTest, SearchBoxSelectsAsAClickWould)
 {
     Click(42);
@@ -353,7 +407,8 @@ TEST_F(MainFormTest, SettingsFilePlacesTheWindow)
 {
     Restart("50 60 1300 1000\r\n");
     EXPECT_EQ(form->pos(), QPoint(60, 50));
-    EXPECT_EQ(form->MapImg->width(), 919); // (1000 - 22) / 817 * 768
+    EXPECT_EQ(form->size().height() + (form->OuterSize() - form->size()).height(), 1000);
+    EXPECT_EQ(form->MapImg->geometry(), MapPlace(form->MapArea->size()));
 }
 
 // The test screen is 1920 x 1200 and its windows have a frame other than the
@@ -403,7 +458,7 @@ TEST_F(MainFormTest, BoundsNoScreenCanShowGetTheDesignedPlace)
                              "3000 4000 1032 817", "10 10 0 817"}) {
         Restart(line);
         EXPECT_EQ(form->pos(), QPoint(620, 104)) << line;
-        EXPECT_EQ(form->MapImg->width(), 768) << line;
+        EXPECT_EQ(form->OuterSize(), QSize(1032, 817 + MenuBarHeight)) << line;
     }
 }
 
@@ -700,7 +755,7 @@ TEST_F(MainFormTest, BusinessTableFollowsTheSelectionAndMarksTheChosenRow)
     for (QAction* a : form->MenuActions())
         if (a->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_L)) a->trigger();
     ASSERT_NE(form->BusinessTable, nullptr);
-    EXPECT_TRUE(form->BusinessTable->isVisible());
+    EXPECT_TRUE(form->BusinessDock->isVisibleTo(form.get()));
     TBusinessTableFilter& table = form->BusinessTable->Filter();
     form->SelectNumber(7);
     ASSERT_GT(table.rowCount(), 0);

@@ -59,22 +59,18 @@ TEST_F(SettingsTest, UnwritableFileIsReportedNotThrown)
     EXPECT_FALSE(WriteSettings(blocked, TWindowBounds{}));
 }
 
-TEST(MainLayoutTest, MapFollowsTheTighterSide)
+TEST(MainLayoutTest, MapFillsTheTighterSideCentred)
 {
     const struct {
-        int w, h, map, info2Left;
+        QSize area;
+        QRect map;
     } cases[] = {
-        {1032, 817, 768, 746},  // designed size
-        {1290, 817, 768, 1004}, // wider: height decides
-        {1032, 1000, 768, 746}, // taller: width decides
-        {1548, 1300, 1152, 1262},
-        {516, 400, 376, 230},   // 400/817 * 768 = 375.99
+        {{768, 768}, {0, 0, 768, 768}},
+        {{1200, 700}, {250, 0, 700, 700}},   // wide: height decides, blank shared left and right
+        {{601, 900}, {0, 149, 601, 601}},    // tall: width decides
+        {{0, 500}, {0, 249, 1, 1}},          // a collapsed area still has a map to paint
     };
-    for (const auto& c : cases) {
-        const TMainLayout layout = MainLayout(c.w, c.h);
-        EXPECT_EQ(layout.MapSize, c.map) << c.w << "x" << c.h;
-        EXPECT_EQ(layout.Info2PnlLeft, c.info2Left) << c.w << "x" << c.h;
-    }
+    for (const auto& c : cases) EXPECT_EQ(MapPlace(c.area), c.map) << c.area.width() << "x" << c.area.height();
 }
 
 } // namespace

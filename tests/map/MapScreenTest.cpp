@@ -105,6 +105,40 @@ TEST_F(MapScreenTest, HitTestFollowsZoomAndPan)
     }
 }
 
+// Zoom to the selection: the municipality's centre in the middle of the
+// picture, the reach circle as large as fits (a smaller reach, a larger zoom).
+TEST_F(MapScreenTest, ZoomToSelectionFramesTheMunicipalityAndItsReach)
+{
+    TSelectionController session(*region, mapImg, tempImg, status, lists);
+    session.ArrangeMap();
+    EXPECT_FALSE(session.ZoomToSelection()) << "nothing selected";
+    session.SelectNumber(3);
+    const TShichoson& s = region->ShichosonData[3];
+    const TMapGeometry whole(768, 768);
+    double lastZoom = 0;
+    for (const int reach : {2, 1, 0}) { // 150, 100, 50 km
+        session.SetReachIndex(reach);
+        ASSERT_TRUE(session.ZoomToSelection()) << reach;
+        EXPECT_FALSE(session.ZoomToSelection()) << "already framed";
+        const TScreenView& v = session.State().View;
+        EXPECT_GT(v.Scale, lastZoom) << reach;
+        lastZoom = v.Scale;
+        const float r = ReachRadius(session.State().Km(), RegionKmPerPixel(*region));
+        const double shownR = (whole.PixelX(float(s.CenterX) + r) - whole.PixelX(float(s.CenterX))) * v.Scale;
+        // The circle and its margin take the picture's side, unless the largest zoom stops it.
+        if (v.Scale < TMapView::MaxZoom) EXPECT_NEAR(2.2 * shownR, 768, 4) << reach;
+        // The centre shows inside the picture (in its middle where the region's edges allow).
+        const double cx = whole.PixelX(float(s.CenterX)) * v.Scale + v.OffsetX;
+        const double cy = whole.PixelY(float(s.CenterY)) * v.Scale + v.OffsetY;
+        EXPECT_GE(cx, 0);
+        EXPECT_LT(cx, 768);
+        EXPECT_GE(cy, 0);
+        EXPECT_LT(cy, 768);
+    }
+    EXPECT_EQ(session.ShichosonNo(), 3) << "the selection stays";
+    EXPECT_TRUE(session.ResetView());
+}
+
 TEST(MapViewTest, ZoomKeepsThePointUnderThePointerAndPanStopsAtTheEdges)
 {
     TMapView view;
