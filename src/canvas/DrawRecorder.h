@@ -4,6 +4,7 @@
 #include <QPointF>
 #include <QRgb>
 #include <QString>
+#include <vector>
 
 namespace tembrook {
 
@@ -29,6 +30,20 @@ public:
     // The text line runs from `from` to `to`; heightMm is the text height.
     virtual void RecordText(const QString& text, QRgb rgb, QPointF from, QPointF to, double heightMm) = 0;
     virtual void RecordPoint(const TRecordPen& pen, QPointF at) = 0;
+    // A polyline through points, closed when the last point repeats the
+    // first; by default its segments as lines.
+    virtual void RecordPolyline(const TRecordPen& pen, const std::vector<QPointF>& points)
+    {
+        for (std::size_t i = 1; i < points.size(); ++i) RecordLine(pen, points[i - 1], points[i]);
+    }
+    // An area filled with rgb: closed rings, the ground inside an odd number
+    // of them filled (outer rings and their holes). Nothing by default: the
+    // drawing file has no fills.
+    virtual void RecordFill(QRgb rgb, const std::vector<std::vector<QPointF>>& rings)
+    {
+        (void)rgb;
+        (void)rings;
+    }
 };
 
 } // namespace tembrook

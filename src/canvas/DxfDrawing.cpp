@@ -71,12 +71,15 @@ QRgb IndexRgb(int index)
 }
 
 // Nearest index colour: R2000 carries no true colour, and readers draw the index alone.
+// A pale colour that is not white never becomes white, which would vanish on the sheet.
 int IndexColour(QRgb rgb)
 {
     int best = 7;
     long bestDistance = -1;
+    const bool white = (rgb & 0xFFFFFFu) == 0xFFFFFFu;
     for (int index = 1; index <= 255; ++index) {
         if (index == 7) continue;  // white or black by the background: not a colour to choose
+        if (index == 255 && !white) continue;
         const QRgb c = IndexRgb(index);
         const long dr = qRed(rgb) - qRed(c), dg = qGreen(rgb) - qGreen(c), db = qBlue(rgb) - qBlue(c);
         const long d = dr * dr + dg * dg + db * db;
@@ -141,6 +144,87 @@ std::string WithObjectOwners(const std::string& text)
     return out;
 }
 
+// Twice the signed area: positive for a counter-clockwise ring.
+double TwiceArea(const std::vector<QPointF>& ring)
+{
+    double twice = 0;
+    for (std::size_t i = 1; i < ring.size(); ++i)
+        twice += ring[i - 1].x() * ring[i].y() - ring[i].x() * ring[i - 1].y();
+    return twice;
+}
+
+// The ring's corners once each: without the closing point that repeats the first.
+std::vector<QPointF> OpenRing(const std::vector<QPointF>& ring)
+{
+    std::vector<QPointF> corners = ring;
+    if (corners.size() > 1 && corners.front() == corners.back()) corners.pop_back();
+    return corners;
+}
+
+void WritePolyline(DL_Dxf& dxf, TMemoryWriter& w, const TDxfDrawing::TElement& e, const DL_Attributes& attributes)
+{
+    if (e.Rings.empty() || e.Rings.front().size() < 2) return;
+    const std::vector<QPointF>& points = e.Rings.front();
+    const bool closed = points.size() > 3 && points.front() == points.back();
+    const std::vector<QPointF> corners = closed ? OpenRing(points) : points;
+    dxf.writePolyline(w, DL_PolylineData(int(corners.size()), 0, 0, closed ? 1 : 0), attributes);
+    for (const QPointF& p : corners) dxf.writeVertex(w, DL_VertexData(p.x(), p.y(), 0, 0));
+    dxf.writePolylineEnd(w);
+}
+
+// A solid-filled HATCH: every ring a closed polyline path, outer rings
+// (counter-clockwise) marked external; the odd-parity style leaves holes empty.
+void WriteHatch(TMemoryWriter& w, const std::vector<std::vector<QPointF>>& rings, const DL_Attributes& attributes)
+{
+    w.entity("HATCH");
+    w.dxfString(100, "AcDbEntity");
+    w.entityAttributes(attributes);
+    w.dxfString(100, "AcDbHatch");
+    w.dxfReal(10, 0);
+    w.dxfReal(20, 0);
+    w.dxfReal(30, 0);
+    w.dxfReal(210, 0);
+    w.dxfReal(220, 0);
+    w.dxfReal(230, 1);
+    w.dxfString(2, "SOLID");
+    w.dxfInt(70, 1);  // solid fill
+    w.dxfInt(71, 0);  // not associative
+    w.dxfInt(91, int(rings.size()));
+    for (const std::vector<QPointF>& ring : rings) {
+        const std::vector<QPointF> corners = OpenRing(ring);
+        w.dxfInt(92, TwiceArea(ring) > 0 ? 3 : 2);  // polyline, external or not
+        w.dxfInt(72, 0);                            // no bulges
+        w.dxfInt(73, 1);                            // closed
+        w.dxfInt(93, int(corners.size()));
+        for (const QPointF& p : corners) {
+            w.dxfReal(10, p.x());
+            w.dxfReal(20, p.y());
+        }
+        w.dxfInt(97, 0);  // no source objects
+    }
+    w.dxfInt(75, 0);  // odd parity
+    w.dxfInt(76, 1);  // predefined pattern
+    w.dxfInt(98, 0);  // no seed points
+}
+
+void WriteFill(DL_Dxf& dxf, TMemoryWriter& w, const TDxfDrawing::TElement& e, const DL_Attributes& attributes)
+{
+    std::vector<std::vector<QPointF>> rings;
+    for (const auto& ring : e.Rings)
+        if (OpenRing(ring).size() >= 3) rings.push_back(ring);
+    if (rings.empty()) return;
+    if (rings.size() == 1 && OpenRing(rings.front()).size() == 4) {
+        // SOLID takes its third and fourth corners crosswise.
+        const std::vector<QPointF> c = OpenRing(rings.front());
+        dxf.writeSolid(w,
+                       DL_SolidData(c[0].x(), c[0].y(), 0, c[1].x(), c[1].y(), 0, c[3].x(), c[3].y(), 0, c[2].x(),
+                                    c[2].y(), 0),
+                       attributes);
+        return;
+    }
+    WriteHatch(w, rings, attributes);
+}
+
 } // namespace
 
 std::string DxfEscape(const QString& text)
@@ -176,6 +260,16 @@ void TDxfDrawing::RecordText(const QString& text, QRgb rgb, QPointF from, QPoint
 void TDxfDrawing::RecordPoint(const TRecordPen& pen, QPointF at)
 {
     elements.push_back({TKind::Point, layer, pen.Rgb, at, at, 0, 0, {}});
+}
+
+void TDxfDrawing::RecordPolyline(const TRecordPen& pen, const std::vector<QPointF>& points)
+{
+    elements.push_back({TKind::Polyline, layer, pen.Rgb, {}, {}, 0, 0, {}, {points}});
+}
+
+void TDxfDrawing::RecordFill(QRgb rgb, const std::vector<std::vector<QPointF>>& rings)
+{
+    elements.push_back({TKind::Fill, layer, rgb, {}, {}, 0, 0, {}, rings});
 }
 
 QByteArray TDxfDrawing::FileBytes() const
@@ -258,6 +352,12 @@ QByteArray TDxfDrawing::FileBytes() const
         }
         case TKind::Point:
             dxf.writePoint(w, DL_PointData(e.A.x(), e.A.y(), 0), attributes);
+            break;
+        case TKind::Polyline:
+            WritePolyline(dxf, w, e, attributes);
+            break;
+        case TKind::Fill:
+            WriteFill(dxf, w, e, attributes);
             break;
         }
     }

@@ -3,6 +3,7 @@
 #include "platform/TextFile.h"
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPolygon>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -244,6 +245,9 @@ void TXYImage::Rectangle(float x0, float y0, float x1, float y1)
 {
     TGraphState& s = State();
     Canvas().drawRect(RectBetween(s.PixelX(x0), s.PixelY(y0), s.PixelX(x1), s.PixelY(y1)));
+    if (s.Records() && s.Recorder && brush.style() == Qt::SolidPattern)
+        s.Recorder->RecordFill(brush.color().rgb() & 0xFFFFFFu,
+                               {{Sheet({x0, y0}), Sheet({x1, y0}), Sheet({x1, y1}), Sheet({x0, y1}), Sheet({x0, y0})}});
     if (s.Records()) {
         RecordLine(x0, y0, x1, y0);
         RecordLine(x1, y0, x1, y1);
@@ -252,6 +256,27 @@ void TXYImage::Rectangle(float x0, float y0, float x1, float y1)
     }
     s.CurX = x1;
     s.CurY = y1;
+}
+
+void TXYImage::Polyline(const std::vector<QPointF>& points)
+{
+    if (points.size() < 2) return;
+    TGraphState& s = State();
+    QPolygon pixels;
+    pixels.reserve(static_cast<int>(points.size()));
+    for (const QPointF& p : points) pixels << QPoint(s.PixelX(float(p.x())), s.PixelY(float(p.y())));
+    QPainter& canvas = Canvas();
+    canvas.setBrush(Qt::NoBrush);
+    canvas.drawPolyline(pixels);
+    canvas.setBrush(brush);
+    if (s.Records()) {
+        for (std::size_t i = 1; i < points.size(); ++i)
+            s.Drawing.AddJwcLine(s.LineStyle, s.LineColor, s.JwcLayer, s.JwcX(float(points[i - 1].x())),
+                                 s.JwcY(float(points[i - 1].y())), s.JwcX(float(points[i].x())), s.JwcY(float(points[i].y())));
+        RecordPolyline(points);
+    }
+    s.CurX = float(points.back().x());
+    s.CurY = float(points.back().y());
 }
 
 void TXYImage::Circle(float x, float y, float rx, float ry)
@@ -292,6 +317,42 @@ void TXYImage::Point(float x, float y)
                                     QPointF(s.SheetX(x), s.SheetY(y)));
     }
 }
+
+TRecordPen TXYImage::RecordedPen() const
+{
+    return TRecordPen{State().LineStyle, State().LineColor, pen.color().rgb() & 0xFFFFFFu};
+}
+
+QPointF TXYImage::Sheet(QPointF world) const
+{
+    return {State().SheetX(float(world.x())), State().SheetY(float(world.y()))};
+}
+
+void TXYImage::RecordFill(QRgb rgb, const std::vector<std::vector<QPointF>>& rings)
+{
+    TGraphState& s = State();
+    if (!s.Records() || !s.Recorder) return;
+    std::vector<std::vector<QPointF>> sheet;
+    sheet.reserve(rings.size());
+    for (const auto& ring : rings) {
+        std::vector<QPointF>& out = sheet.emplace_back();
+        out.reserve(ring.size());
+        for (const QPointF& p : ring) out.push_back(Sheet(p));
+    }
+    s.Recorder->RecordFill(rgb & 0xFFFFFFu, sheet);
+}
+
+void TXYImage::RecordPolyline(const std::vector<QPointF>& points)
+{
+    TGraphState& s = State();
+    if (!s.Records() || !s.Recorder) return;
+    std::vector<QPointF> sheet;
+    sheet.reserve(points.size());
+    for (const QPointF& p : points) sheet.push_back(Sheet(p));
+    s.Recorder->RecordPolyline(RecordedPen(), sheet);
+}
+
+bool TXYImage::HasRecorder() const { return State().Records() && State().Recorder; }
 
 void TXYImage::RecordLine(float x0, float y0, float x1, float y1)
 {

@@ -105,7 +105,11 @@ public:
     void Move(float x, float y);
     void Line(float x0, float y0, float x1, float y1);
     void Draw(float x, float y);
+    // Filled with the brush unless it is CLEAR_; a solid brush is recorded as a fill too.
     void Rectangle(float x0, float y0, float x1, float y1);
+    // Lines through points (world), one stroke with joined corners; recorded
+    // as lines in the drawing file and as one polyline by the recorder.
+    void Polyline(const std::vector<QPointF>& points);
     void Circle(float x, float y, float rx, float ry);
     void Point(float x, float y);
     void SymbolBox(bool drawing);
@@ -114,6 +118,15 @@ public:
     // A picture stretched over the world rectangle (x0, y0)-(x1, y1), without
     // smoothing; never recorded.
     void DrawPicture(float x0, float y0, float x1, float y1, const QImage& image);
+    // Areas a picture shows, for the recorder alone (the DXF, which leaves
+    // pictures out): rings in world coordinates, filled with rgb as
+    // TDrawRecorder::RecordFill fills them. Nothing is drawn.
+    void RecordFill(QRgb rgb, const std::vector<std::vector<QPointF>>& rings);
+    // A line a picture shows, for the recorder alone: points in world
+    // coordinates, with the pen in use. Nothing is drawn.
+    void RecordPolyline(const std::vector<QPointF>& points);
+    // Whether a recorder other than the drawing file takes what is drawn.
+    bool HasRecorder() const;
 
     // Drawing file.
     void SetJwc(const QString& path, const QString& memo);
@@ -148,6 +161,8 @@ private:
     void DrawText(const QString& s);
     void AdvanceSymbol(int n);
     void RecordLine(float x0, float y0, float x1, float y1);
+    TRecordPen RecordedPen() const;
+    QPointF Sheet(QPointF world) const;
     QImage BlankPicture() const;  // white, of the control size at the paint ratio
 
     int width = 0;

@@ -15,7 +15,7 @@ constexpr std::uint8_t NoLogsIndex = 6, OutlineIndex = 7;
 // ColorBrewer's YlGn, five classes: light for little wood, dark for much.
 constexpr std::array<QRgb, HarvestClassCount> ClassColours{0xFFFFFFCC, 0xFFC2E699, 0xFF78C679, 0xFF31A354, 0xFF006837};
 constexpr QRgb NoLogsColour = 0xFFE4E4E4;
-constexpr QRgb OutlineColour = 0xFFC51B7D; // magenta: apart from the red circle, the features and every green
+constexpr QRgb OutlineColour = 0xFF000000u | HarvestOutlineColour;
 
 // Whether m is within km of no (no itself included; no road never is).
 std::array<bool, 256> ReachMembers(const TRegion& region, int no, int km)

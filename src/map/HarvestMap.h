@@ -45,6 +45,9 @@ struct THarvestClasses {
 // The logs of every municipality as the region holds them (KeibetsuNum) and their classes.
 THarvestClasses HarvestClasses(const TRegion& region, const THarvestMapOptions& options);
 
+// The reach's outline over the classes: magenta, apart from the red circle, the features and every green.
+inline constexpr QRgb HarvestOutlineColour = 0xC51B7D;
+
 // Colour of class k (light to dark green) and of "no logs" (k = -1).
 QRgb HarvestClassColor(int k);
 // One entry per class in use ("1 – 2,300 本") and the no-logs entry last.

@@ -7,7 +7,9 @@
 #include "map/MapSetup.h"
 #include "map/ReachMap.h"
 
+#include <functional>
 #include <map>
+#include <memory>
 
 namespace tembrook {
 
@@ -31,7 +33,6 @@ constexpr float NameHeight = 2.6f;    // mm on the screen's paper: the municipal
 // The outlines' pens (PaintOutlines), named in the legend.
 constexpr QRgb MunicipalityBorderRgb = 0x808080;
 constexpr QRgb SubprefectureBorderRgb = 0x303030;
-constexpr QRgb HarvestReachRgb = 0xC51B7D;
 
 TJwColor KindColour(int kind) { return static_cast<TJwColor>(kind + 1); }
 
@@ -52,17 +53,13 @@ void Marker(TXYImage& img, const TRegion& region, int no, int kind, float height
     img.SymbolXY(QStringLiteral("●"), MIDDLE_, 0.0f, -0.5f);
 }
 
+// Each ring one closed polyline (a DXF LWPOLYLINE), so a CAD user picks a municipality's outline whole.
 void DrawRings(TXYImage& img, const std::vector<TAreaShape>& areas)
 {
     for (const TAreaShape& area : areas)
         for (const TPolygon& polygon : area.Polygons) {
-            const auto ring = [&img](const TRing& points) {
-                for (std::size_t i = 1; i < points.size(); ++i)
-                    img.Line(float(points[i - 1].x()), float(points[i - 1].y()), float(points[i].x()),
-                             float(points[i].y()));
-            };
-            ring(polygon.Outer);
-            for (const TRing& hole : polygon.Holes) ring(hole);
+            img.Polyline(polygon.Outer);
+            for (const TRing& hole : polygon.Holes) img.Polyline(hole);
         }
 }
 
@@ -129,6 +126,53 @@ void TMapScene::PaintClassesPicture(TDrawPass& pass) const
                              state.Mode == TMapMode::Harvest
                                  ? HarvestLayerPicture(*region, HarvestClasses(*region, state.Harvest), no, state.Km())
                                  : ReachLayerPicture(*region, no));
+}
+
+void TMapScene::RecordClassAreas(TDrawPass& pass, const TRegionBoundaries& boundaries) const
+{
+    TXYImage& img = pass.Image();
+    if (!img.HasRecorder()) return;
+    // Groups are the picture's classes + 1 (0: not painted); dissolving them along the shared borders.
+    std::function<int(int)> group;
+    std::function<QRgb(int)> colour;
+    if (state.Mode == TMapMode::Harvest) {
+        auto classes = std::make_shared<const THarvestClasses>(HarvestClasses(*region, state.Harvest));
+        group = [this, classes](int m) {
+            return region->HasMunicipality(m) ? classes->ClassOf[static_cast<std::size_t>(m)] + 2 : 0;
+        };
+        colour = [](int g) { return HarvestClassColor(g - 2); };
+    } else if (HasSelection()) {
+        group = [this](int m) {
+            const int c = region->HasMunicipality(m) ? ReachClass(*region, state.Shichoson, m) : 4;
+            return c < 4 ? c + 1 : 0;
+        };
+        colour = [](int g) { return ReachClassColor(g - 1); };
+    } else {
+        return;
+    }
+    pass.SetLayer(QStringLiteral("classes"));
+    for (const auto& area : CoveragePolygons(boundaries.Borders, group)) {
+        std::vector<std::vector<QPointF>> rings;
+        for (const TPolygon& polygon : area.second) {
+            rings.push_back(polygon.Outer);
+            rings.insert(rings.end(), polygon.Holes.begin(), polygon.Holes.end());
+        }
+        img.RecordFill(colour(area.first), rings);
+    }
+    if (state.Mode != TMapMode::Harvest || !HasSelection()) return;
+    // The harvest map's outline of the reach, as the picture draws it and the legend names it.
+    const int no = state.Shichoson, km = state.Km();
+    const auto inReach = [this, no, km](int m) {
+        return region->HasMunicipality(m) && (m == no || region->Distance(no, m) < km) ? 1 : 0;
+    };
+    pass.SetLayer(QStringLiteral("reach"));
+    img.SetLineWidth(0.6f);
+    img.SetPenColor(HarvestOutlineColour);
+    for (const auto& area : CoveragePolygons(boundaries.Borders, inReach))
+        for (const TPolygon& polygon : area.second) {
+            img.RecordPolyline(polygon.Outer);
+            for (const TRing& hole : polygon.Holes) img.RecordPolyline(hole);
+        }
 }
 
 void TMapScene::PaintOutlines(TDrawPass& pass, const TRegionBoundaries& boundaries) const
@@ -241,7 +285,7 @@ std::vector<TLegendEntry> TMapScene::LegendEntries() const
         line(QStringLiteral("支庁の境界"), SubprefectureBorderRgb);
     }
     if (HasSelection() && state.Mode == TMapMode::Harvest)
-        line(QStringLiteral("%1km 圏の輪郭（道路距離）").arg(state.Km()), HarvestReachRgb);
+        line(QStringLiteral("%1km 圏の輪郭（道路距離）").arg(state.Km()), HarvestOutlineColour);
     if (HasSelection() && state.Circle) line(QStringLiteral("半径 %1km の円").arg(state.Km()), JwColorRgb(RED_));
     for (int kind = 0; kind < KindCount; ++kind)
         if (state.KindShown(kind)) entries.push_back({KindName(kind), JwColorRgb(KindColour(kind)), TLegendShape::Symbol});
@@ -279,7 +323,7 @@ void TMapScene::PaintLegend(TDrawPass& pass) const
             y -= line;
             pass.SetLayer(QStringLiteral("legend"));
             img.SetLineWidth(0.6f);
-            img.SetPenColor(HarvestReachRgb);
+            img.SetPenColor(HarvestOutlineColour);
             img.Line(LegendLeft, y + 1.5f, LegendLeft + 6, y + 1.5f);
             pass.SetLayer(QStringLiteral("texts"));
             Text(img, LegendLeft + 8, y, LegendHeight, QStringLiteral("%1km 圏の輪郭（道路距離）").arg(state.Km()));
@@ -353,7 +397,10 @@ void TMapScene::PaintPage(TDrawPass& pass, const QDate& date, const TRegionBound
 
     pass.SetWindow(MapAreaWindow);
     PaintClassesPicture(pass);
-    if (boundaries) PaintOutlines(pass, *boundaries);
+    if (boundaries) {
+        RecordClassAreas(pass, *boundaries);
+        PaintOutlines(pass, *boundaries);
+    }
     PaintCircle(pass, PageMapStyle);
     PaintMarkers(pass, PageMapStyle);
     // The map's frame.

@@ -64,6 +64,10 @@ public:
     void PaintClasses(TXYImage& mapImg) const;
     // The same classes and features as one picture over the raster's scanned window.
     void PaintClassesPicture(TDrawPass& pass) const;
+    // The classes the picture shows, for the DXF (which leaves pictures out):
+    // each class's municipalities dissolved along the traced borders into one
+    // filled area in the picture's colour, on the layer "classes".
+    void RecordClassAreas(TDrawPass& pass, const TRegionBoundaries& boundaries) const;
     // Municipality and subprefecture outlines.
     void PaintOutlines(TDrawPass& pass, const TRegionBoundaries& boundaries) const;
     // The red reach circle of the state's radius around the selection (when shown).

@@ -154,16 +154,23 @@ TEST_F(BatchValues, EveryExportOptionWritesAFileItsReaderAccepts)
         EXPECT_EQ(render.Exit, 0) << svg << render.Err.toStdString();
         EXPECT_GT(QImage(Path("rendered.png")).width(), 100) << svg;
     }
+    // Audit and recover mend nothing; prints the entity types found.
     const QString audit = QStringLiteral(
         "import sys, ezdxf\n"
+        "from ezdxf import recover\n"
         "doc = ezdxf.readfile(sys.argv[1])\n"
         "auditor = doc.audit()\n"
-        "entities = len(doc.modelspace())\n"
-        "print(len(auditor.errors), entities)\n"
-        "sys.exit(1 if auditor.has_errors or entities == 0 else 0)\n");
-    for (const char* dxf : {"r.dxf", "c.dxf"}) {
-        const TRun read = RunReader("/usr/bin/python3", {"-c", audit, Path(dxf)});
-        EXPECT_EQ(read.Exit, 0) << dxf << " " << read.Out.toStdString() << read.Err.toStdString();
+        "_, recovered = recover.readfile(sys.argv[1])\n"
+        "types = sorted({e.dxftype() for e in doc.modelspace()})\n"
+        "print(len(auditor.errors) + len(auditor.fixes), len(recovered.errors) + len(recovered.fixes), ' '.join(types))\n");
+    const struct {
+        const char* file;
+        const char* found;
+    } dxfs[] = {{"r.dxf", "0 0 CIRCLE HATCH LINE LWPOLYLINE SOLID TEXT\n"}, {"c.dxf", "0 0 LINE SOLID TEXT\n"}};
+    for (const auto& dxf : dxfs) {
+        const TRun read = RunReader("/usr/bin/python3", {"-c", audit, Path(dxf.file)});
+        EXPECT_EQ(read.Exit, 0) << dxf.file << " " << read.Err.toStdString();
+        EXPECT_EQ(read.Out, dxf.found) << dxf.file;
     }
     QFile jwc(Path("r.jwc"));
     ASSERT_TRUE(jwc.open(QIODevice::ReadOnly));

@@ -140,6 +140,14 @@ TEST(DxfDrawing, EzdxfReadsLayersColoursAndJapaneseText)
     dxf.SetLayer(QStringLiteral("texts"));
     dxf.RecordText(QStringLiteral("森林組合 2027/04/01"), 0x000000, {10, 10}, {50, 10}, 3.5);
     dxf.RecordPoint({SOLID_, BLUE_, 0x0000FF}, {5, 5});
+    // An outline closed and one open; a rectangle fill and an area with a hole, in pale colours.
+    dxf.SetLayer(QStringLiteral("outlines"));
+    dxf.RecordPolyline({SOLID_, BLACK_, 0x808080}, {{0, 0}, {10, 0}, {10, 10}, {0, 0}});
+    dxf.RecordPolyline({SOLID_, BLACK_, 0x808080}, {{0, 0}, {10, 0}, {10, 10}});
+    dxf.SetLayer(QStringLiteral("fills"));
+    dxf.RecordFill(0xFFFFCC, {{{0, 0}, {6, 0}, {6, 3}, {0, 3}, {0, 0}}});
+    dxf.RecordFill(0xE4E4E4, {{{0, 0}, {40, 0}, {40, 40}, {0, 40}, {0, 0}}, {{10, 10}, {10, 20}, {20, 20}, {20, 10}, {10, 10}},
+                              {{50, 0}, {60, 0}, {55, 5}, {50, 0}}});
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("t.dxf"));
@@ -152,6 +160,7 @@ TEST(DxfDrawing, EzdxfReadsLayersColoursAndJapaneseText)
     ASSERT_FALSE(report.isEmpty()) << error.toStdString();
     EXPECT_EQ(report[QStringLiteral("errors")].toInt(), 0);
     EXPECT_EQ(report[QStringLiteral("fixes")].toInt(), 0);
+    EXPECT_EQ(report[QStringLiteral("recovered")].toInt(), 0);
     EXPECT_EQ(report[QStringLiteral("insunits")].toInt(), 4);
     EXPECT_EQ(report[QStringLiteral("codepage")].toString(), "ANSI_932");
     EXPECT_EQ(report[QStringLiteral("font")].toString(), "TakaoGothic.ttf");
@@ -167,6 +176,10 @@ TEST(DxfDrawing, EzdxfReadsLayersColoursAndJapaneseText)
     EXPECT_EQ(layers[QStringLiteral("circle")].toInt(), 3);
     EXPECT_EQ(layers[QStringLiteral("texts")].toInt(), 2);
     EXPECT_EQ(report[QStringLiteral("texts")].toArray().at(0).toString(), QStringLiteral("森林組合 2027/04/01"));
+    // Pale fills keep apart from each other and from the white sheet.
+    EXPECT_EQ(report[QStringLiteral("shapes")].toArray(),
+              QJsonArray({QJsonArray({"LWPOLYLINE", "outlines", 8, 1}), QJsonArray({"LWPOLYLINE", "outlines", 8, 0}),
+                          QJsonArray({"SOLID", "fills", 51, 0}), QJsonArray({"HATCH", "fills", 9, 3})}));
 }
 
 TEST(DrawingExport, FormatComesFromTheSuffix)

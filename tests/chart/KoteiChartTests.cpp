@@ -186,7 +186,8 @@ TEST_F(KoteiChartTest, DxfAndDrawingFileHoldTheSameLinesAndTexts)
     EXPECT_EQ(texts, jwc.Texts);
     const QJsonObject layers = dxf[QStringLiteral("layers")].toObject();
     EXPECT_EQ(layers[QStringLiteral("chart_grid")].toInt(), GridLines);
-    EXPECT_EQ(layers[QStringLiteral("bars")].toInt(), 1 + 8 * 4 + 4 * 4);
+    EXPECT_EQ(layers[QStringLiteral("bars")].toInt(), 1 + 8 * 4 + 4 * 4 + 8);  // and every bar filled: a SOLID
+    EXPECT_EQ(dxf[QStringLiteral("types")].toObject()[QStringLiteral("SOLID")].toInt(), 8);
     EXPECT_EQ(layers[QStringLiteral("texts")].toInt(), jwc.Texts.size());
 }
 

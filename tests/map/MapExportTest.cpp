@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QJsonArray>
+#include <set>
 #include <gtest/gtest.h>
 
 using namespace tembrook;
@@ -134,10 +135,27 @@ TEST_F(MapExport, DxfHasNamedLayersThatEzdxfAudits)
     const QJsonObject report = ReadDxfWithEzdxf(File("map.dxf"), &error);
     ASSERT_FALSE(report.isEmpty()) << error.toStdString();
     EXPECT_EQ(report[QStringLiteral("errors")].toInt(), 0);
+    EXPECT_EQ(report[QStringLiteral("fixes")].toInt(), 0);
+    EXPECT_EQ(report[QStringLiteral("recovered")].toInt(), 0);
     EXPECT_EQ(report[QStringLiteral("insunits")].toInt(), 4);
     const QJsonObject layers = report[QStringLiteral("layers")].toObject();
-    EXPECT_EQ(layers[QStringLiteral("boundaries")].toInt(), 6 * 4);     // six squares
-    EXPECT_EQ(layers[QStringLiteral("subprefectures")].toInt(), 6 * 4); // their two groups of three
+    EXPECT_EQ(layers[QStringLiteral("boundaries")].toInt(), 6);     // six squares, each one closed outline
+    EXPECT_EQ(layers[QStringLiteral("subprefectures")].toInt(), 6); // their two groups of three
+    // The classes the picture shows are filled areas (the picture itself is left out), and the
+    // legend's swatches are exactly their colours.
+    std::set<int> outlines, classes, swatches;
+    for (const QJsonValue& shape : report[QStringLiteral("shapes")].toArray()) {
+        const QJsonArray a = shape.toArray();
+        const QString type = a[0].toString(), layer = a[1].toString();
+        if (type == "LWPOLYLINE" && (layer == "boundaries" || layer == "subprefectures")) outlines.insert(a[3].toInt());
+        if ((type == "HATCH" || type == "SOLID") && layer == "classes") classes.insert(a[2].toInt());
+        if (type == "SOLID" && layer == "legend") swatches.insert(a[2].toInt());
+    }
+    EXPECT_EQ(outlines, std::set<int>{1}) << "every outline closed";
+    EXPECT_EQ(report[QStringLiteral("types")].toObject()[QStringLiteral("LINE")].toInt(), 4 + 4 + 1 + 4 * 4)
+        << "lines only for the frame, the scale bar, the circle's legend and the swatches' borders";
+    EXPECT_EQ(classes.size(), 4u);
+    EXPECT_EQ(classes, swatches);
     EXPECT_EQ(layers[QStringLiteral("circle")].toInt(), 1);
     EXPECT_EQ(layers[QStringLiteral("markers")].toInt(), 3);            // two sawmills, one plywood mill
     EXPECT_EQ(layers[QStringLiteral("labels")].toInt(), 3);

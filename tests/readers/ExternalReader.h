@@ -43,19 +43,32 @@ inline QString SystemPython()
     return QStandardPaths::findExecutable(system).isEmpty() ? QStringLiteral("python3") : system;
 }
 
-// ezdxf opens the file and audits it; prints what it found as JSON:
-// {"errors": n, "fixes": n (what the audit had to mend), "layers": {name: entity count},
+// ezdxf opens the file and audits it, and reads it again through its
+// recover module; prints what it found as JSON:
+// {"errors": n, "fixes": n (what the audit had to mend), "recovered": n (what recover
+//  mended or found wrong), "layers": {name: entity count},
 //  "types": {entity type: count}, "colours": {layer: [colour index, ...]}, "texts": [...],
-//  "lines": [[x0, y0, x1, y1], ...], "insunits": n, "codepage": "...", "font": "..."}.
+//  "lines": [[x0, y0, x1, y1], ...], "insunits": n, "codepage": "...", "font": "...",
+//  "shapes": [[type, layer, colour, closed (LWPOLYLINE) or boundary paths (HATCH)], ...
+//  for every LWPOLYLINE, SOLID and HATCH], "extents": [xmin, ymin, xmax, ymax] of everything drawn}.
 // Texts come back with \U+XXXX escapes, decoded here.
 inline const char* EzdxfScript = R"PY(
 import json, re, sys
 import ezdxf
+from ezdxf import bbox, recover
 doc = ezdxf.readfile(sys.argv[1])
 auditor = doc.audit()
+_, recovered = recover.readfile(sys.argv[1])
 msp = doc.modelspace()
-layers, texts, lines, types, colours = {}, [], [], {}, {}
+layers, texts, lines, types, colours, shapes = {}, [], [], {}, {}, []
+extents = bbox.extents(msp)
 for e in msp:
+    if e.dxftype() == 'LWPOLYLINE':
+        shapes.append(['LWPOLYLINE', e.dxf.layer, e.dxf.color, int(e.closed)])
+    elif e.dxftype() == 'HATCH':
+        shapes.append(['HATCH', e.dxf.layer, e.dxf.color, len(e.paths)])
+    elif e.dxftype() == 'SOLID':
+        shapes.append(['SOLID', e.dxf.layer, e.dxf.color, 0])
     layers[e.dxf.layer] = layers.get(e.dxf.layer, 0) + 1
     types[e.dxftype()] = types.get(e.dxftype(), 0) + 1
     colours.setdefault(e.dxf.layer, [])
@@ -65,9 +78,11 @@ for e in msp:
         texts.append(re.sub(r'\\U\+([0-9A-Fa-f]{4})', lambda m: chr(int(m.group(1), 16)), e.dxf.text))
     elif e.dxftype() == 'LINE':
         lines.append([e.dxf.start.x, e.dxf.start.y, e.dxf.end.x, e.dxf.end.y])
-print(json.dumps({'errors': len(auditor.errors), 'fixes': len(auditor.fixes), 'layers': layers, 'types': types,
+print(json.dumps({'errors': len(auditor.errors), 'fixes': len(auditor.fixes),
+                  'recovered': len(recovered.errors) + len(recovered.fixes), 'layers': layers, 'types': types,
                   'colours': colours, 'texts': texts, 'lines': lines, 'insunits': doc.header.get('$INSUNITS', 0),
-                  'codepage': doc.header.get('$DWGCODEPAGE', ''), 'font': doc.styles.get('Standard').dxf.font}))
+                  'codepage': doc.header.get('$DWGCODEPAGE', ''), 'font': doc.styles.get('Standard').dxf.font,
+                  'shapes': shapes, 'extents': [extents.extmin.x, extents.extmin.y, extents.extmax.x, extents.extmax.y]}))
 )PY";
 
 // The ezdxf report of a DXF file; an empty object when ezdxf failed.
