@@ -122,6 +122,14 @@ QByteArray DxfBytes(const TDrawingPage& page, const TDrawing& draw)
 {
     TDxfDrawing dxf;
     Record(page, draw, &dxf);
+    // The recorder has the sheet's millimetres; the page shows the whole control the sheet is
+    // centred in (margins too, for a page wider than the sheet), shrunk or grown to the page's size.
+    const QImage scratch = BlankPicture(page, ScratchDotsPerMm);
+    TGraphState fit;
+    fit.FitPaper(page.Paper, scratch.width(), scratch.height());
+    if (fit.DotsPerMm > 0)
+        dxf.SetPage(page.PageMm, QPointF(fit.MarginX, fit.MarginY),
+                    page.PageMm.width() / (scratch.width() / double(fit.DotsPerMm)));
     return dxf.FileBytes();
 }
 
