@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QSvgGenerator>
 #include <cmath>
 
@@ -44,6 +45,24 @@ QByteArray Record(const TDrawingPage& page, const TDrawing& draw, TDrawRecorder*
     }
     image.Finish();
     return bytes;
+}
+
+// Qt's SVG writer sets each run of one script (kanji, kana, Latin) as a <text>
+// of its own, so a label reads "稲谷丘町 " "から" "道路距離"... and a search for a
+// whole label finds nothing. Each drawn text sits in a group of its own (its
+// position is the group's transform): runs that follow each other there, on
+// one baseline with the same style, become one <text>.
+QByteArray JoinTextRuns(const QByteArray& svg)
+{
+    static const QRegularExpression pair(QStringLiteral(
+        R"re((<text ([^>]*?) x="[^"]*" y="([^"]*)"([^>]*)>)([^<]*)</text>\n<text \2 x="[^"]*" y="\3"\4>([^<]*)</text>)re"));
+    QString text = QString::fromUtf8(svg);
+    for (;;) {
+        const QString joined = QString(text).replace(pair, QStringLiteral("\\1\\5\\6</text>"));
+        if (joined == text) break;
+        text = joined;
+    }
+    return text.toUtf8();
 }
 
 } // namespace
@@ -108,7 +127,7 @@ QByteArray SvgBytes(const TDrawingPage& page, const TDrawing& draw)
     svg.setResolution(SvgDpi);
     svg.setTitle(page.Title);
     RenderDrawing(svg, page, draw);
-    return bytes;
+    return JoinTextRuns(bytes);
 }
 
 QImage DrawingPicture(const TDrawingPage& page, const TDrawing& draw, double dotsPerMm)
@@ -122,6 +141,14 @@ QByteArray DxfBytes(const TDrawingPage& page, const TDrawing& draw)
 {
     TDxfDrawing dxf;
     Record(page, draw, &dxf);
+    // The recorder has the sheet's millimetres; the page shows the whole control the sheet is
+    // centred in (margins too, for a page wider than the sheet), shrunk or grown to the page's size.
+    const QImage scratch = BlankPicture(page, ScratchDotsPerMm);
+    TGraphState fit;
+    fit.FitPaper(page.Paper, scratch.width(), scratch.height());
+    if (fit.DotsPerMm > 0)
+        dxf.SetPage(page.PageMm, QPointF(fit.MarginX, fit.MarginY),
+                    page.PageMm.width() / (scratch.width() / double(fit.DotsPerMm)));
     return dxf.FileBytes();
 }
 

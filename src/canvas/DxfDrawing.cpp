@@ -4,6 +4,9 @@
 #include <dl_writer_ascii.h>
 
 #include <QColor>
+#include <algorithm>
+#include <QRectF>
+#include <optional>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -225,6 +228,57 @@ void WriteFill(DL_Dxf& dxf, TMemoryWriter& w, const TDxfDrawing::TElement& e, co
     WriteHatch(w, rings, attributes);
 }
 
+// The part of the segment a-b inside rect (Liang-Barsky), or nothing.
+std::optional<std::pair<QPointF, QPointF>> ClipSegment(QPointF a, QPointF b, const QRectF& rect)
+{
+    double t0 = 0, t1 = 1;
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    const auto edge = [&t0, &t1](double p, double q) {
+        if (p == 0) return q >= 0;
+        const double t = q / p;
+        if (p < 0) {
+            if (t > t1) return false;
+            t0 = std::max(t0, t);
+        } else {
+            if (t < t0) return false;
+            t1 = std::min(t1, t);
+        }
+        return true;
+    };
+    if (!edge(-dx, a.x() - rect.left()) || !edge(dx, rect.right() - a.x()) || !edge(-dy, a.y() - rect.top()) ||
+        !edge(dy, rect.bottom() - a.y()))
+        return std::nullopt;
+    // Rounding must not leave a cut end a hair outside.
+    const auto inside = [&rect](double x, double y) {
+        return QPointF(std::clamp(x, rect.left(), rect.right()), std::clamp(y, rect.top(), rect.bottom()));
+    };
+    return std::pair{inside(a.x() + t0 * dx, a.y() + t0 * dy), inside(a.x() + t1 * dx, a.y() + t1 * dy)};
+}
+
+// The smallest rectangle holding the points (QRectF's union skips empty rectangles, so points are no use to it).
+QRectF BoundsOf(const std::vector<QPointF>& points)
+{
+    double left = points.front().x(), right = left, bottom = points.front().y(), top = bottom;
+    for (const QPointF& p : points) {
+        left = std::min(left, p.x());
+        right = std::max(right, p.x());
+        bottom = std::min(bottom, p.y());
+        top = std::max(top, p.y());
+    }
+    return QRectF(QPointF(left, bottom), QPointF(right, top));
+}
+
+// Four corners, each on an edge of the ring's bounds in x and in y.
+bool IsRectangle(const std::vector<QPointF>& ring)
+{
+    const std::vector<QPointF> corners = OpenRing(ring);
+    if (corners.size() != 4) return false;
+    const QRectF b = BoundsOf(corners);
+    for (const QPointF& p : corners)
+        if ((p.x() != b.left() && p.x() != b.right()) || (p.y() != b.top() && p.y() != b.bottom())) return false;
+    return true;
+}
+
 } // namespace
 
 std::string DxfEscape(const QString& text)
@@ -272,10 +326,58 @@ void TDxfDrawing::RecordFill(QRgb rgb, const std::vector<std::vector<QPointF>>& 
     elements.push_back({TKind::Fill, layer, rgb, {}, {}, 0, 0, {}, rings});
 }
 
+void TDxfDrawing::SetPage(QSizeF pageMm, QPointF offset, double scale)
+{
+    page = pageMm;
+    this->offset = offset;
+    this->scale = scale;
+}
+
+std::vector<TDxfDrawing::TElement> TDxfDrawing::OnPage() const
+{
+    if (!page) return elements;
+    const QRectF sheet(QPointF(0, 0), *page);
+    const auto move = [this](QPointF p) { return (p + offset) * scale; };
+    std::vector<TElement> out;
+    out.reserve(elements.size());
+    for (TElement e : elements) {
+        e.A = move(e.A);
+        e.B = move(e.B);
+        e.Rx *= scale;
+        e.Ry *= scale;
+        std::vector<QPointF> extent{e.A, e.B};
+        if (e.Kind == TKind::Circle) extent = {e.A - QPointF(e.Rx, e.Ry), e.A + QPointF(e.Rx, e.Ry)};
+        for (auto& ring : e.Rings)
+            for (QPointF& p : ring) {
+                p = move(p);
+                extent.push_back(p);
+            }
+        if (!e.Rings.empty()) extent.erase(extent.begin(), extent.begin() + 2); // A and B unused
+        const QRectF bounds = BoundsOf(extent);
+        if (e.Kind == TKind::Line) {
+            const auto inside = ClipSegment(e.A, e.B, sheet);
+            if (!inside) continue;
+            e.A = inside->first;
+            e.B = inside->second;
+        } else if (e.Kind == TKind::Fill && e.Rings.size() == 1 && IsRectangle(e.Rings.front())) {
+            // A filled rectangle (a bar that starts before the page) is cut at the page's edge.
+            const QRectF cut = BoundsOf(e.Rings.front()) & sheet;
+            if (cut.isEmpty()) continue;
+            e.Rings = {{cut.bottomLeft(), cut.bottomRight(), cut.topRight(), cut.topLeft(), cut.bottomLeft()}};
+        } else if (bounds.left() > sheet.right() || bounds.right() < sheet.left() || bounds.bottom() < sheet.top() ||
+                   bounds.top() > sheet.bottom()) {  // QRectF's top is the least y
+            continue; // wholly off the page
+        }
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
 QByteArray TDxfDrawing::FileBytes() const
 {
+    const std::vector<TElement> shown = OnPage();
     std::set<std::string> layers{"0"};
-    for (const TElement& e : elements) layers.insert(e.Layer);
+    for (const TElement& e : shown) layers.insert(e.Layer);
 
     DL_Dxf dxf;
     TMemoryWriter w;
@@ -285,6 +387,21 @@ QByteArray TDxfDrawing::FileBytes() const
     w.dxfString(3, "ANSI_932");
     w.dxfString(9, "$INSUNITS");
     w.dxfInt(70, 4);  // millimetres
+    if (page) {
+        // The sheet, for readers that lay the drawing out on a page.
+        for (const char* name : {"$LIMMIN", "$EXTMIN"}) {
+            w.dxfString(9, name);
+            w.dxfReal(10, 0);
+            w.dxfReal(20, 0);
+            if (name[1] == 'E') w.dxfReal(30, 0);
+        }
+        for (const char* name : {"$LIMMAX", "$EXTMAX"}) {
+            w.dxfString(9, name);
+            w.dxfReal(10, page->width());
+            w.dxfReal(20, page->height());
+            if (name[1] == 'E') w.dxfReal(30, 0);
+        }
+    }
     w.sectionEnd();
 
     w.sectionTables();
@@ -321,7 +438,7 @@ QByteArray TDxfDrawing::FileBytes() const
     w.sectionEnd();
 
     w.sectionEntities();
-    for (const TElement& e : elements) {
+    for (const TElement& e : shown) {
         const DL_Attributes attributes = Attributes(e);
         switch (e.Kind) {
         case TKind::Line:

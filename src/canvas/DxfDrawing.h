@@ -2,6 +2,8 @@
 #include "canvas/DrawRecorder.h"
 
 #include <QByteArray>
+#include <QSizeF>
+#include <optional>
 #include <QString>
 #include <string>
 #include <vector>
@@ -29,6 +31,13 @@ public:
     // polyline boundary path per ring.
     void RecordFill(QRgb rgb, const std::vector<std::vector<QPointF>>& rings) override;
 
+    // The page the file stands for: every recorded position p (sheet mm)
+    // becomes (p + offset) * scale, sizes are scaled alike, what lies wholly
+    // off the page (0, 0)-(pageMm) is left out and lines are cut at its edge;
+    // the header's limits and extents are the page. Without a page the sheet's
+    // millimetres are written as they are.
+    void SetPage(QSizeF pageMm, QPointF offset, double scale);
+
     // The whole file.
     QByteArray FileBytes() const;
 
@@ -45,7 +54,12 @@ public:
     const std::vector<TElement>& Elements() const { return elements; }
 
 private:
+    std::vector<TElement> OnPage() const;
+
     std::string layer = "0";
+    std::optional<QSizeF> page;
+    QPointF offset;
+    double scale = 1;
     std::vector<TElement> elements;
 };
 

@@ -10,10 +10,15 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QLineF>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
+#include <vector>
 
 using namespace tembrook;
 using namespace tembrook::test;
@@ -168,27 +173,106 @@ TEST_F(KoteiChartTest, DxfAndDrawingFileHoldTheSameLinesAndTexts)
     ASSERT_FALSE(dxf.isEmpty()) << error.toStdString();
     EXPECT_EQ(dxf[QStringLiteral("errors")].toInt(), 0);
 
-    // The drawing file's units are the sheet's millimetres scaled to 518 across the A4 sheet.
-    const double scale = 518.0 / 297.0;
+    // The drawing file's lines on the page, which shows the sheet's control shrunk to 297 mm: one
+    // scale and shift (the first line, the frame's bottom, gives them) take each onto its DXF line;
+    // what lies off the page (the two thin lines right of the frame, the start of a bar that begins
+    // before the first month) is cut at its edge or left out.
     const QJsonArray lines = dxf[QStringLiteral("lines")].toArray();
-    ASSERT_EQ(static_cast<std::size_t>(lines.size()), jwc.Lines.size());
     ASSERT_EQ(jwc.Lines.size(), static_cast<std::size_t>(GridLines + 1 + 8 * 4 + 4 * 4));
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QJsonArray l = lines[i].toArray();
-        const TJwcLine& j = jwc.Lines[static_cast<std::size_t>(i)];
-        EXPECT_NEAR(l[0].toDouble() * scale, j.X0, 1e-3) << i;
-        EXPECT_NEAR(l[1].toDouble() * scale, j.Y0, 1e-3) << i;
-        EXPECT_NEAR(l[2].toDouble() * scale, j.X1, 1e-3) << i;
-        EXPECT_NEAR(l[3].toDouble() * scale, j.Y1, 1e-3) << i;
+    const QJsonArray bottom = lines[0].toArray();
+    const TJwcLine& first = jwc.Lines.front();
+    const double k = (bottom[2].toDouble() - bottom[0].toDouble()) / (first.X1 - first.X0);
+    const double dx = bottom[0].toDouble() - k * first.X0, dy = bottom[1].toDouble() - k * first.Y0;
+    EXPECT_NEAR(k * 518 / 297, 297 / 590.6, 1e-3) << "the control is 590.6 sheet mm across";
+    const double width = 297, height = 297.0 * ChartHeightPx / ChartWidthPx;
+    const auto onPage = [&](QPointF p) { return p.x() >= 0 && p.x() <= width && p.y() >= 0 && p.y() <= height; };
+    qsizetype next = 0;
+    int cut = 0, left = 0;
+    for (const TJwcLine& j : jwc.Lines) {
+        const QPointF a(k * j.X0 + dx, k * j.Y0 + dy), b(k * j.X1 + dx, k * j.Y1 + dy);
+        if (!onPage(a) && !onPage(b)) {
+            ++left;
+            continue;
+        }
+        ASSERT_LT(next, lines.size());
+        const QJsonArray l = lines[next++].toArray();
+        const QPointF da(l[0].toDouble(), l[1].toDouble()), db(l[2].toDouble(), l[3].toDouble());
+        if (onPage(a)) EXPECT_NEAR(QLineF(da, a).length(), 0, 1e-3) << next;
+        if (onPage(b)) EXPECT_NEAR(QLineF(db, b).length(), 0, 1e-3) << next;
+        if (!onPage(a) || !onPage(b)) {
+            ++cut;
+            EXPECT_TRUE(onPage(da) && onPage(db)) << next;
+        }
     }
+    EXPECT_EQ(next, lines.size());
+    EXPECT_EQ(left, 3) << "the two thin lines right of the frame and the left end of the log bar";
+    EXPECT_EQ(cut, 2) << "the log bar's top and bottom";
     QStringList texts;
     for (const QJsonValue& t : dxf[QStringLiteral("texts")].toArray()) texts << t.toString();
     EXPECT_EQ(texts, jwc.Texts);
     const QJsonObject layers = dxf[QStringLiteral("layers")].toObject();
-    EXPECT_EQ(layers[QStringLiteral("chart_grid")].toInt(), GridLines);
-    EXPECT_EQ(layers[QStringLiteral("bars")].toInt(), 1 + 8 * 4 + 4 * 4 + 8);  // and every bar filled: a SOLID
+    EXPECT_EQ(layers[QStringLiteral("chart_grid")].toInt(), GridLines - 2);
+    EXPECT_EQ(layers[QStringLiteral("bars")].toInt(), 1 + 8 * 4 - 1 + 4 * 4 + 8);  // and every bar filled: a SOLID
     EXPECT_EQ(dxf[QStringLiteral("types")].toObject()[QStringLiteral("SOLID")].toInt(), 8);
     EXPECT_EQ(layers[QStringLiteral("texts")].toInt(), jwc.Texts.size());
+}
+
+// The DXF's page is the PDF's: the same sheet, everything drawn on it, and
+// each label where poppler finds it in the PDF.
+TEST_F(KoteiChartTest, DxfPageIsThePdfPage)
+{
+    if (!HasEzdxf() || !HasProgram(QStringLiteral("pdftotext"))) GTEST_SKIP() << "ezdxf or poppler-utils missing";
+    const QString pdfPath = dir.filePath(QStringLiteral("chart.pdf")), dxfPath = dir.filePath(QStringLiteral("chart.dxf"));
+    for (const QString& path : {pdfPath, dxfPath})
+        ASSERT_TRUE(ExportKotei(path.toStdString(), chart, start, TKoteiChecks{}, QStringLiteral("工程表")).Ok());
+    // ezdxf: the sheet's limits, the extents of all but the texts (whose widths it guesses), each text's start.
+    const QString script = QStringLiteral(
+        "import json, re, sys, ezdxf\n"
+        "from ezdxf import bbox\n"
+        "doc = ezdxf.readfile(sys.argv[1])\n"
+        "box = bbox.extents(e for e in doc.modelspace() if e.dxftype() != 'TEXT')\n"
+        "texts = [[re.sub(r'\\\\U\\+([0-9A-F]{4})', lambda m: chr(int(m.group(1), 16)), e.dxf.text),\n"
+        "          e.dxf.insert.x, e.dxf.insert.y] for e in doc.modelspace().query('TEXT')]\n"
+        "print(json.dumps({'limits': list(doc.header['$LIMMAX']), 'extents': [box.extmin.x, box.extmin.y, box.extmax.x,\n"
+        "                  box.extmax.y], 'texts': texts}))\n");
+    const TReaderRun read = RunReader(SystemPython(), {QStringLiteral("-c"), script, dxfPath});
+    ASSERT_EQ(read.ExitCode, 0) << read.Err.toStdString();
+    const QJsonObject dxf = QJsonDocument::fromJson(read.Out).object();
+    const QJsonArray limits = dxf[QStringLiteral("limits")].toArray(), extents = dxf[QStringLiteral("extents")].toArray();
+    constexpr double width = 297, height = 297.0 * ChartHeightPx / ChartWidthPx, mmPerPoint = 25.4 / 72;
+    EXPECT_NEAR(limits[0].toDouble(), width, 1e-6);
+    EXPECT_NEAR(limits[1].toDouble(), height, 1e-6);
+    EXPECT_GE(extents[0].toDouble(), 0);
+    EXPECT_GE(extents[1].toDouble(), 0);
+    EXPECT_LE(extents[2].toDouble(), width);
+    EXPECT_LE(extents[3].toDouble(), height);
+
+    const TReaderRun info = RunReader(QStringLiteral("pdfinfo"), {pdfPath});
+    EXPECT_TRUE(info.Out.contains("842 x 299 pts")) << info.Out.toStdString();  // 297 x 105.6 mm
+    const TReaderRun boxes = RunReader(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdfPath, QStringLiteral("-")});
+    ASSERT_EQ(boxes.ExitCode, 0);
+    // Texts that are one word, once in each file, compared by place.
+    std::map<QString, std::vector<QPointF>> inDxf;
+    for (const QJsonValue& t : dxf[QStringLiteral("texts")].toArray())
+        inDxf[t[0].toString()].emplace_back(t[1].toDouble(), t[2].toDouble());
+    const QRegularExpression word(QStringLiteral(R"re(xMin="([\d.]+)" yMin="[\d.]+" xMax="[\d.]+" yMax="([\d.]+)">([^<]+)<)re"));
+    std::map<QString, std::vector<QRegularExpressionMatch>> inPdf;
+    for (auto it = word.globalMatch(QString::fromUtf8(boxes.Out)); it.hasNext();) {
+        const auto m = it.next();
+        inPdf[m.captured(3)].push_back(m);
+    }
+    int compared = 0;
+    for (const auto& found : inPdf) {
+        const auto dxfText = inDxf.find(found.first);
+        if (found.second.size() != 1 || dxfText == inDxf.end() || dxfText->second.size() != 1) continue;
+        const QRegularExpressionMatch& m = found.second.front();
+        const QJsonArray at{dxfText->second.front().x(), dxfText->second.front().y()};
+        ++compared;
+        // The text's start and baseline against the word's box (its bottom a descent below the baseline).
+        EXPECT_NEAR(at[0].toDouble(), m.captured(1).toDouble() * mmPerPoint, 1.0) << m.captured(3).toStdString();
+        EXPECT_NEAR(at[1].toDouble(), height - m.captured(2).toDouble() * mmPerPoint, 1.5) << m.captured(3).toStdString();
+    }
+    EXPECT_GE(compared, 8);
 }
 
 TEST_F(KoteiChartTest, PdfExportKeepsTheChartTextsSelectable)

@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <set>
 #include <gtest/gtest.h>
 
@@ -110,9 +111,18 @@ TEST_F(MapExport, SvgRendersWithRsvgAndKeepsTextAsText)
 {
     if (!HasProgram(QStringLiteral("rsvg-convert"))) GTEST_SKIP() << "librsvg2-bin is not installed";
     Export("map.svg");
-    QFile svg(File("map.svg"));
-    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QString::fromUtf8(svg.readAll()).contains(QStringLiteral("第二製材")));
+    // Python's XML parser: every label is one <text>, so a search for a whole label finds it.
+    const TReaderRun parsed = RunReader(SystemPython(),
+                                        {QStringLiteral("-c"),
+                                         QStringLiteral("import json, sys, xml.etree.ElementTree as ET\n"
+                                                        "texts = [e.text for e in ET.parse(sys.argv[1]).iter('{http://www.w3.org/2000/svg}text')]\n"
+                                                        "print(json.dumps(texts))\n"),
+                                         File("map.svg")});
+    ASSERT_EQ(parsed.ExitCode, 0) << parsed.Err.toStdString();
+    QStringList texts;
+    for (const QJsonValue& t : QJsonDocument::fromJson(parsed.Out).array()) texts << t.toString();
+    for (const char* label : {"町1 から道路距離の近い木材関連事業体（各種別 3 件）", "半径 100km の円", "第二製材", "50km 未満"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(label))) << label << "\n" << texts.join(u'|').toStdString();
     const TReaderRun run =
         RunReader(QStringLiteral("rsvg-convert"), {QStringLiteral("-o"), File("map-svg.png"), File("map.svg")});
     ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
