@@ -206,7 +206,8 @@ void TMainForm::CreateDocks()
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == MapArea && event->type() == QEvent::Resize && resizeAttached) PlaceMap();
+    // A window manager's maximize or a dock's drag sends a run of sizes: the map is painted once they settle.
+    if (watched == MapArea && event->type() == QEvent::Resize && resizeAttached) placeTimer->start();
     if (watched == MenuBar && event->type() == QEvent::Resize && SearchEdit)
         SearchEdit->move(std::max(0, MenuBar->width() - SearchEdit->width() - 4), 1);
     return QMainWindow::eventFilter(watched, event);
@@ -235,6 +236,10 @@ void TMainForm::CreateMap()
     MapArea->setAutoFillBackground(true);
     setCentralWidget(MapArea);
     MapArea->installEventFilter(this);
+    placeTimer = new QTimer(this);
+    placeTimer->setSingleShot(true);
+    placeTimer->setInterval(0);
+    connect(placeTimer, &QTimer::timeout, this, &TMainForm::PlaceMap);
     MapImg = new TXYImageView(MapArea, TXYImageView::TPixels::Picture);
     MapImg->SetControlSize(DesignMapSize, DesignMapSize);
     MapImg->setMouseTracking(true);

@@ -29,6 +29,7 @@ class QPushButton;
 class QRadioButton;
 class QSettings;
 class QThread;
+class QTimer;
 class QStatusBar;
 
 namespace tembrook {
@@ -249,6 +250,7 @@ private:
     std::optional<QRect> wantedOuter;
     bool resizeAttached = false;
     QSize placedMap; // MapImg's size of the last PlaceMap, screen pixels
+    QTimer* placeTimer = nullptr; // PlaceMap once a run of resizes has settled
     std::optional<QPoint> panFrom; // picture pixel where a middle-button drag last was
     QPushButton* ViewResetBtn = nullptr; // back to the whole region, shown while zoomed
     TPrecomputeRun* precompute = nullptr;  // the all-municipality precompute under way

@@ -37,6 +37,15 @@ void CopyStretched(TXYImage& source, TXYImage& target)
 {
     const QImage& from = source.Picture();
     if (from.isNull() || from.width() == 0) return;
+    // A target just given a new size still holds its old picture: start from a blank one of the new size.
+    const double dpr = target.Picture().isNull() ? 1.0 : target.Picture().devicePixelRatio();
+    const QSize wanted(RoundHalfEven(target.Width() * dpr), RoundHalfEven(target.Height() * dpr));
+    if (target.Picture().size() != wanted) {
+        QImage blank(wanted, QImage::Format_RGB32);
+        blank.setDevicePixelRatio(dpr);
+        blank.fill(Qt::white);
+        target.Picture() = blank;
+    }
     const double s = static_cast<double>(target.Width()) / from.width();
     const QRect area(0, 0, RoundHalfEven(from.width() * s), RoundHalfEven(from.height() * s));
     QImage& to = target.Picture();

@@ -3,6 +3,7 @@
 #include "map/BaseMap.h"
 #include "map/MapRaster.h"
 #include "map/MapLegend.h"
+#include "map/MapPicture.h"
 #include "map/SelectionController.h"
 #include "map/MapView.h"
 #include "map/ReachMap.h"
@@ -137,6 +138,22 @@ TEST_F(MapScreenTest, ZoomToSelectionFramesTheMunicipalityAndItsReach)
     }
     EXPECT_EQ(session.ShichosonNo(), 3) << "the selection stays";
     EXPECT_TRUE(session.ResetView());
+}
+
+// A cache picture copied onto a map just made larger fills it whole (the map
+// filling a maximized window showed the old size's corner only).
+TEST(MapPictureTest, CopyStretchedFillsATargetGivenANewSize)
+{
+    TXYImage cache(10, 10);
+    cache.Picture() = QImage(10, 10, QImage::Format_RGB32);
+    cache.Picture().fill(Qt::red);
+    TXYImage map(4, 4);
+    map.Picture() = QImage(4, 4, QImage::Format_RGB32);
+    map.SetSize(20, 20);
+    CopyStretched(cache, map);
+    ASSERT_EQ(map.Picture().size(), QSize(20, 20));
+    EXPECT_EQ(map.Picture().pixel(19, 19) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(map.Picture().pixel(0, 0) & 0xFFFFFF, 0xFF0000u);
 }
 
 TEST(MapViewTest, ZoomKeepsThePointUnderThePointerAndPanStopsAtTheEdges)
