@@ -4,6 +4,7 @@
 #include "business/BusinessTableForm.h"
 #include "app/MainLayout.h"
 #include "app/MapLegendView.h"
+#include "map/Boundaries.h"
 #include "map/MapOverlay.h"
 #include "app/PrecomputeRun.h"
 #include "app/ShichosonSearch.h"
@@ -56,6 +57,7 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QStringListModel>
+#include <QThread>
 #include <QTimer>
 #include <QToolTip>
 #include <stdexcept>
@@ -72,6 +74,7 @@ const QString MainWindowKey = QStringLiteral("TMainForm");
 const QString MaximizedKey = QStringLiteral("Windows/TMainFormMaximized");
 // Where the docks are, which are shown and their sizes (QMainWindow::saveState).
 const QString DocksKey = QStringLiteral("Windows/TMainFormDocks");
+const QString BordersKey = QStringLiteral("Map/Borders");
 // Smallest client area: the options pane scrolls, so the window fits a
 // 1366 x 768 screen under a window manager with room to spare.
 constexpr QSize MinimumClientSize(640, 480);
@@ -220,6 +223,8 @@ void TMainForm::DeleteChildren()
 
 TMainForm::~TMainForm()
 {
+    // The border reading holds the region: it ends first.
+    if (boundaryLoad) boundaryLoad->wait();
     DeleteChildren();
 }
 
@@ -586,6 +591,12 @@ void TMainForm::ApplyRealFrame()
 void TMainForm::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    if (!shownOnce) {
+        shownOnce = true;
+        // Remembered borders come after the first showing: reading them is no part of the start.
+        if (userSettings->value(BordersKey).toBool())
+            QTimer::singleShot(0, this, [this] { BordersAction->setChecked(true); });
+    }
     if (!wantedOuter) return;
     // The window manager reports its frame soon after the first showing; a
     // later move or resize is the user's and is left alone.
@@ -860,6 +871,27 @@ void TMainForm::ZoomToSelectionClick()
         return;
     }
     if (session->ZoomToSelection()) ShowViewState();
+}
+
+void TMainForm::ShowBorders(bool shown)
+{
+    userSettings->setValue(BordersKey, shown);
+    session->SetBordersShown(shown);
+    if (!shown || session->HasBoundaries() || boundaryLoad) return;
+    auto result = std::make_shared<std::optional<TResult<std::shared_ptr<const TRegionBoundaries>>>>();
+    boundaryLoad = QThread::create([result, region = region.get()] { result->emplace(RegionBoundaries(*region)); });
+    connect(boundaryLoad, &QThread::finished, this, [this, result] {
+        boundaryLoad->deleteLater();
+        boundaryLoad = nullptr;
+        if (!*result) return;
+        if ((*result)->Ok()) {
+            session->SetBoundaries((*result)->Value());
+        } else {
+            ShowMessage((*result)->Error());
+            BordersAction->setChecked(false);
+        }
+    });
+    boundaryLoad->start(QThread::LowPriority);
 }
 
 void TMainForm::QuitBtnClick()

@@ -28,6 +28,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QSettings;
+class QThread;
 class QStatusBar;
 
 namespace tembrook {
@@ -94,6 +95,9 @@ public:
     void QuitBtnClick();
     // The selected municipality and its reach as large as the map allows (a message without a selection).
     void ZoomToSelectionClick();
+    // The municipality borders and names on the map; the borders are read (or
+    // traced) on a worker the first time and drawn once they are there.
+    void ShowBorders(bool shown);
     void SelectNumber(int no); // the selection of a number, as a click on it (start-up hook)
     // The harvest chart of the selected municipality (the nearby list's context menu).
     void ShowHarvestChart();
@@ -172,6 +176,7 @@ public:
     TSupplyForm* SupplyForm = nullptr;
     TBusinessTableForm* BusinessTable = nullptr; // every business of the shown kinds, sortable and filtered
     QPushButton* SupplyBtn = nullptr;
+    QAction* BordersAction = nullptr; // 表示: every municipality's border and name, remembered
     QPushButton* ZoomSelectionBtn = nullptr; // over the map: to the selection and its reach, shown with a selection
 
 signals:
@@ -237,6 +242,8 @@ private:
     std::unique_ptr<TSelectionController> session;
     std::unique_ptr<THarvestRunner> harvest; // reads the region: goes before it
     std::unique_ptr<QSettings> userSettings;
+    QThread* boundaryLoad = nullptr; // reading the traced borders, while it runs
+    bool shownOnce = false;
     TWindowKeeper* keeper = nullptr;
     // Outer bounds asked for at start, applied again once the real frame is known.
     std::optional<QRect> wantedOuter;

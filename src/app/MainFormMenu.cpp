@@ -76,6 +76,9 @@ void TMainForm::CreateMenuBar()
         if (session->ResetView()) ShowViewState();
     });
     AddAction(view, QStringLiteral("選択した市町村と圏域を表示"), QKeySequence(Qt::CTRL | Qt::Key_9), [this] { ZoomToSelectionClick(); });
+    BordersAction = AddAction(view, QStringLiteral("市町村の境界と名前"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B), [] {});
+    BordersAction->setCheckable(true);
+    connect(BordersAction, &QAction::toggled, this, &TMainForm::ShowBorders);
     QMenu* nearby = view->addMenu(QStringLiteral("近隣事業体の一覧 (150km)"));
     const QStringList kinds{QStringLiteral("製材工場"), QStringLiteral("合板工場"), QStringLiteral("集成材工場"),
                             QStringLiteral("プレカット工場"), QStringLiteral("森林組合")};

@@ -5,10 +5,16 @@
 
 namespace tembrook {
 
-// One distance class as the legends name it, in its screen colour.
+// How a legend entry shows what it names: a filled area, a line or a dot.
+enum class TLegendShape { Area, Line, Symbol };
+
+// One thing drawn on the map as the legends name it (a class of areas, a line,
+// a symbol), in its screen colour.
 struct TLegendEntry {
     QString Label;
     QRgb Colour;
+    TLegendShape Shape = TLegendShape::Area;
+    friend bool operator==(const TLegendEntry&, const TLegendEntry&) = default;
 };
 
 // The four painted distance classes (selected, under 50, 100 and 150 km).

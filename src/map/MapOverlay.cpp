@@ -40,9 +40,26 @@ void PaintLegendEntries(QPainter& p, QRect box, const TLegendMetrics& m, const s
     int y = box.top() + Padding;
     for (const TLegendEntry& entry : entries) {
         const QRect sw(box.left() + Padding, y + 2, swatch, swatch);
-        p.fillRect(sw, QColor(entry.Colour));
+        switch (entry.Shape) {
+        case TLegendShape::Area:
+            p.fillRect(sw, QColor(entry.Colour));
+            p.setPen(Qt::black);
+            p.drawRect(sw);
+            break;
+        case TLegendShape::Line:
+            p.setPen(QPen(QColor(entry.Colour), 2));
+            p.drawLine(sw.left(), sw.center().y(), sw.right(), sw.center().y());
+            break;
+        case TLegendShape::Symbol:
+            p.setRenderHint(QPainter::Antialiasing, true);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(entry.Colour));
+            p.drawEllipse(sw.adjusted(2, 2, -2, -2));
+            p.setBrush(Qt::NoBrush);
+            p.setRenderHint(QPainter::Antialiasing, false);
+            break;
+        }
         p.setPen(Qt::black);
-        p.drawRect(sw);
         p.drawText(QRect(sw.right() + 5, y, m.TextWidth, m.Line), Qt::AlignLeft | Qt::AlignVCenter, entry.Label);
         y += m.Line;
     }

@@ -29,6 +29,10 @@ constexpr float LegendLeft = 50;
 constexpr float LabelHeight = 2.2f;   // mm
 constexpr float LegendHeight = 3.0f;  // mm
 constexpr int NearbyCount = 3;        // as the nearby-business list shows them
+constexpr float NameHeight = 2.6f;    // mm on the screen's paper: the municipality names
+// The outlines' pens (PaintOutlines), named in the legend.
+constexpr QRgb MunicipalityBorderRgb = 0x808080;
+constexpr QRgb SubprefectureBorderRgb = 0x303030;
 
 TJwColor KindColour(int kind) { return static_cast<TJwColor>(kind + 1); }
 
@@ -177,11 +181,11 @@ void TMapScene::PaintOutlines(TDrawPass& pass, const TRegionBoundaries& boundari
     img.SetLineColor(BLACK_);
     pass.SetLayer(QStringLiteral("boundaries"));
     img.SetLineWidth(0.1f);
-    img.SetPenColor(0x808080);
+    img.SetPenColor(MunicipalityBorderRgb);
     DrawRings(img, boundaries.Municipalities);
     pass.SetLayer(QStringLiteral("subprefectures"));
     img.SetLineWidth(0.35f);
-    img.SetPenColor(0x303030);
+    img.SetPenColor(SubprefectureBorderRgb);
     DrawRings(img, boundaries.Subprefectures);
 }
 
@@ -226,9 +230,27 @@ void TMapScene::PaintMarked(TDrawPass& pass, const TMapStyle& style) const
             Marker(pass.Image(), *region, m.ShichosonNo, m.Kind, style.MarkerHeight);
 }
 
-void TMapScene::PaintScreenOverlay(TXYImage& mapImg) const
+void TMapScene::PaintNames(TDrawPass& pass) const
+{
+    TXYImage& img = pass.Image();
+    pass.SetLayer(QStringLiteral("names"));
+    img.SetSymbolColor(BLACK_);
+    img.SetSymbol(NameHeight, NameHeight / 2, NameHeight / 2, 0);
+    for (int no = 1; no <= MunicipalityCount; ++no) {
+        const TShichoson& s = region->ShichosonData[static_cast<std::size_t>(no)];
+        if (s.Name.isEmpty() || (s.CenterX == 0 && s.CenterY == 0)) continue;
+        img.Move(static_cast<float>(s.CenterX), static_cast<float>(s.CenterY));
+        img.SymbolXY(s.Name, MIDDLE_, 0.0f, 0.0f);
+    }
+}
+
+void TMapScene::PaintScreenOverlay(TXYImage& mapImg, const TRegionBoundaries* boundaries) const
 {
     TDrawPass pass(mapImg, A4_, MapWindow);
+    if (state.Borders) {
+        if (boundaries) PaintOutlines(pass, *boundaries);
+        PaintNames(pass);
+    }
     PaintCircle(pass, ScreenMapStyle);
     PaintMarkers(pass, ScreenMapStyle);
     PaintMarked(pass, ScreenMapStyle);
@@ -240,12 +262,34 @@ void TMapScene::PaintScreen(TXYImage& mapImg) const
     PaintScreenOverlay(mapImg);
 }
 
-std::vector<TLegendEntry> TMapScene::LegendEntries() const
+std::vector<TLegendEntry> TMapScene::ClassLegendEntries() const
 {
     if (state.Mode == TMapMode::Harvest) return HarvestLegendEntries(HarvestClasses(*region, state.Harvest));
     if (!HasSelection()) return {};
     const auto reach = ReachLegendEntries();
     return {reach.begin(), reach.end()};
+}
+
+std::vector<TLegendEntry> TMapScene::LegendEntries() const
+{
+    std::vector<TLegendEntry> entries = ClassLegendEntries();
+    const auto line = [&entries](const QString& label, QRgb colour) {
+        entries.push_back({label, colour, TLegendShape::Line});
+    };
+    // The raster's features, painted on every map in their canvas colours (FeatureColor).
+    line(QStringLiteral("道路"), JwColorRgb(RED_));
+    line(QStringLiteral("海岸線・河川"), JwColorRgb(BLUE_));
+    line(QStringLiteral("境界"), JwColorRgb(GREEN_));
+    if (state.Borders) {
+        line(QStringLiteral("市町村の境界"), MunicipalityBorderRgb);
+        line(QStringLiteral("支庁の境界"), SubprefectureBorderRgb);
+    }
+    if (HasSelection() && state.Mode == TMapMode::Harvest)
+        line(QStringLiteral("%1km 圏の輪郭（道路距離）").arg(state.Km()), HarvestOutlineColour);
+    if (HasSelection() && state.Circle) line(QStringLiteral("半径 %1km の円").arg(state.Km()), JwColorRgb(RED_));
+    for (int kind = 0; kind < KindCount; ++kind)
+        if (state.KindShown(kind)) entries.push_back({KindName(kind), JwColorRgb(KindColour(kind)), TLegendShape::Symbol});
+    return entries;
 }
 
 QString TMapScene::Title() const

@@ -76,18 +76,25 @@ public:
     void PaintMarkers(TDrawPass& pass, const TMapStyle& style) const;
     // The businesses marked from the lists.
     void PaintMarked(TDrawPass& pass, const TMapStyle& style) const;
+    // Every municipality's name at its centre.
+    void PaintNames(TDrawPass& pass) const;
 
     // ---- compositions ----
     // The screen over the classes already on mapImg (the reach map or the
-    // blank map, from the cache or PaintClasses): circle, markers and the
-    // businesses marked from the lists, in one pass.
-    void PaintScreenOverlay(TXYImage& mapImg) const;
+    // blank map, from the cache or PaintClasses): with State().Borders the
+    // outlines (when boundaries are given) and the names, then circle, markers
+    // and the businesses marked from the lists, in one pass.
+    void PaintScreenOverlay(TXYImage& mapImg, const TRegionBoundaries* boundaries = nullptr) const;
     // The whole screen picture painted from the raster.
     void PaintScreen(TXYImage& mapImg) const;
 
-    // The legend of the areas' classes: the distance classes with a selection,
-    // the log classes of the harvest map; none on the plain base map.
+    // The legend of everything the screen map draws: the areas' classes (the
+    // distance classes with a selection, the log classes of the harvest map),
+    // the map's lines (roads, coast and rivers, borders; the municipality
+    // borders when shown), the reach circle or outline, and each kind's marker.
     std::vector<TLegendEntry> LegendEntries() const;
+    // The areas' classes alone.
+    std::vector<TLegendEntry> ClassLegendEntries() const;
 
     // The title of the map page: what it shows.
     QString Title() const;

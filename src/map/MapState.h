@@ -30,6 +30,7 @@ struct TMapState {
     bool Circle = true;                         // CircleCB: draw the reach circle
     TKindChecks Kinds{true, true, true, true, true};  // Kojo0CB .. Kojo4CB: kinds listed and marked
     bool Names = true;                          // MouseCB: the name label beside the pointer
+    bool Borders = false;                       // every municipality's border and name (表示)
     TScreenView View;                           // zoom, pan and pixel ratio of the screen picture
     TMapMode Mode = TMapMode::Reach;
     THarvestMapOptions Harvest;                 // what the harvest map counts (Mode == Harvest)

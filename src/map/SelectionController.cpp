@@ -65,6 +65,19 @@ void TSelectionController::SetHarvestMap(const std::optional<THarvestMapOptions>
     OptionChanged();
 }
 
+void TSelectionController::SetBordersShown(bool shown)
+{
+    if (state.Borders == shown) return;
+    state.Borders = shown;
+    OptionChanged();
+}
+
+void TSelectionController::SetBoundaries(std::shared_ptr<const TRegionBoundaries> traced)
+{
+    boundaries = std::move(traced);
+    if (state.Borders) RedrawMap();
+}
+
 void TSelectionController::OptionChanged()
 {
     RedrawMap();
@@ -131,7 +144,7 @@ void TSelectionController::Repaint(bool blankFromFile)
 {
     mapImg.SetView(state.View);
     PaintClassesLayer(blankFromFile);
-    Scene().PaintScreenOverlay(mapImg);
+    Scene().PaintScreenOverlay(mapImg, boundaries.get());
     emit MapChanged();
 }
 

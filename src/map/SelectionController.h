@@ -63,6 +63,12 @@ public:
     void SetReachIndex(int index);            // KenikiRG item 0..2
     void SetCircleShown(bool shown);          // CircleCB
     void SetNamesShown(bool shown);           // MouseCB
+    // Every municipality's border and name on the map (表示). The borders
+    // show once SetBoundaries has given them; the names at once.
+    void SetBordersShown(bool shown);
+    // The traced borders the map draws while they are shown (null for none).
+    void SetBoundaries(std::shared_ptr<const TRegionBoundaries> traced);
+    bool HasBoundaries() const { return boundaries != nullptr; }
     // The areas coloured by the predicted logs of every municipality as the
     // region holds them now (the harvest map), or by road distance again
     // (nullopt). Called again after new predictions to repaint them.
@@ -151,6 +157,7 @@ private:
     TStatusPanels& status;
     TBusinessLists& lists;
     std::optional<TMapGeometry> geometry;
+    std::shared_ptr<const TRegionBoundaries> boundaries;
     std::unique_ptr<TMapCacheWriter> cacheWriter;
     bool info2PnlVisible = false;
     // The classes layer as last painted, and what it was painted for.

@@ -84,6 +84,7 @@ protected:
             user->remove(QStringLiteral("Windows/TMainForm"));
             user->remove(QStringLiteral("Windows/TMainFormMaximized"));
             user->remove(QStringLiteral("Windows/TMainFormDocks"));
+            user->remove(QStringLiteral("Map/Borders"));
         }
         form = MakeForm(DemoRegion());
         form->CreateSecondaryWindows();
@@ -215,6 +216,28 @@ TEST_F(MainFormTest, DockStateRoundTripsWithTheBounds)
     EXPECT_TRUE(form->LegendDock->isVisible());
     // Still the map takes the rest.
     EXPECT_EQ(form->MapImg->geometry(), MapPlace(form->MapArea->size()));
+}
+
+// 表示 → 市町村の境界と名前 reaches the map's state, brings the borders from a
+// worker and is remembered for the next start.
+TEST_F(MainFormTest, BordersToggleReachesTheMapAndIsRemembered)
+{
+    form->show();
+    QApplication::processEvents();
+    ASSERT_NE(form->BordersAction, nullptr);
+    EXPECT_FALSE(form->BordersAction->isChecked());
+    EXPECT_TRUE(form->MenuActions().contains(form->BordersAction));
+    form->BordersAction->trigger();
+    EXPECT_TRUE(form->Session().State().Borders);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->Session().HasBoundaries(); }, 120000));
+    form->close();
+    Restart(SettingsText());
+    EXPECT_FALSE(form->Session().State().Borders) << "nothing read before the first showing";
+    form->show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->Session().State().Borders; }, 5000));
+    EXPECT_TRUE(form->BordersAction->isChecked());
+    form->BordersAction->trigger();
+    EXPECT_FALSE(form->Session().State().Borders);
 }
 
 TEST_F(MainFormTest, RightClicksNeverSelect)

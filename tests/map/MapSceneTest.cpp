@@ -6,10 +6,12 @@
 #include "map/BaseMap.h"
 #include "map/MapExport.h"
 #include "map/MapRaster.h"
+#include "map/MapLegend.h"
 #include "map/MapScene.h"
 #include "map/SelectionController.h"
 
 #include <QSignalSpy>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -169,6 +171,83 @@ TEST_F(MapSceneTest, OptionChangeRepaintsAtOnce)
         EXPECT_EQ(repainted.count(), before + 1) << step.Name;
     }
     EXPECT_EQ(session->ShichosonNo(), 1);
+}
+
+// 表示 → 市町村の境界と名前 is part of the map state: the outlines given and
+// every name are painted over the classes, and taken away again.
+TEST_F(MapSceneTest, BordersAndNamesFollowTheMapState)
+{
+    session->SelectNumber(1);
+    const QImage plain = mapImg.Picture().copy();
+    TRegionBoundaries traced;
+    traced.Municipalities.push_back({1, 1, {TPolygon{{{420, 820}, {580, 820}, {580, 980}, {420, 980}, {420, 820}}, {}}}});
+    session->SetBoundaries(std::make_shared<const TRegionBoundaries>(traced));
+    EXPECT_TRUE(mapImg.Picture() == plain) << "nothing drawn while hidden";
+    QSignalSpy changed(session.get(), &TSelectionController::StateChanged);
+    session->SetBordersShown(true);
+    EXPECT_TRUE(session->State().Borders);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_TRUE(session->Scene().State().Borders) << "the scene of exports and the report sees it too";
+    const auto changedNear = [&](double x, double y) {
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                if (mapImg.Picture().pixel(MapPixelX(x) + dx, MapPixelY(y) + dy) != plain.pixel(MapPixelX(x) + dx, MapPixelY(y) + dy))
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(changedNear(420, 900)) << "the outline's left side";
+    EXPECT_FALSE(changedNear(470, 900)) << "inside the outline, away from the name";
+    const TShichoson& other = region->ShichosonData[4];
+    EXPECT_TRUE(changedNear(other.CenterX, other.CenterY)) << "another municipality's name";
+    session->SetBordersShown(false);
+    EXPECT_TRUE(mapImg.Picture() == plain);
+}
+
+// The legend names every line and symbol the screen draws, and only those.
+TEST_F(MapSceneTest, LegendNamesEveryDrawnFeature)
+{
+    const auto labels = [&] {
+        QStringList out;
+        for (const TLegendEntry& e : session->Scene().LegendEntries()) out << e.Label;
+        return out;
+    };
+    const QStringList features{QStringLiteral("道路"), QStringLiteral("海岸線・河川"), QStringLiteral("境界")};
+    struct TCase {
+        const char* Name;
+        std::function<void()> Change;
+        QStringList Has;
+        QStringList HasNot;
+    };
+    const TCase cases[] = {
+        {"base map", [] {}, features + QStringList{KindName(0), KindName(4)},
+         {QStringLiteral("選択した市町村"), QStringLiteral("半径 100km の円"), QStringLiteral("市町村の境界")}},
+        {"selection", [&] { session->SelectNumber(1); },
+         features + QStringList{QStringLiteral("選択した市町村"), QStringLiteral("150km 未満"), QStringLiteral("半径 100km の円"), KindName(2)},
+         {QStringLiteral("市町村の境界")}},
+        {"circle off, a kind off, borders on",
+         [&] {
+             session->SetCircleShown(false);
+             session->SetKindShown(2, false);
+             session->SetBordersShown(true);
+         },
+         features + QStringList{QStringLiteral("市町村の境界"), QStringLiteral("支庁の境界"), KindName(1)},
+         {QStringLiteral("半径 100km の円"), KindName(2)}},
+    };
+    for (const TCase& c : cases) {
+        c.Change();
+        const QStringList shown = labels();
+        for (const QString& label : c.Has) EXPECT_TRUE(shown.contains(label)) << c.Name << ": " << label.toStdString();
+        for (const QString& label : c.HasNot) EXPECT_FALSE(shown.contains(label)) << c.Name << ": " << label.toStdString();
+    }
+    // Each kind's entry is its marker's dot in its colour, the circle a red line.
+    session->SetCircleShown(true);
+    const auto entries = session->Scene().LegendEntries();
+    const auto find = [&](const QString& label) {
+        return *std::find_if(entries.begin(), entries.end(), [&](const TLegendEntry& e) { return e.Label == label; });
+    };
+    EXPECT_EQ(find(KindName(0)), (TLegendEntry{KindName(0), 0x00FFFFu, TLegendShape::Symbol}));
+    EXPECT_EQ(find(QStringLiteral("半径 100km の円")), (TLegendEntry{QStringLiteral("半径 100km の円"), 0xFF0000u, TLegendShape::Line}));
+    EXPECT_EQ(session->Scene().ClassLegendEntries().size(), 4u);
 }
 
 TEST_F(MapSceneTest, SelectionSurvivesAResize)

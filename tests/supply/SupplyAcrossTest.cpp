@@ -230,7 +230,7 @@ TEST_F(SupplyAcrossTest, HarvestMapControlsRepaintTheMapFromTheMapState)
     session.SelectNumber(7);
     const QImage distances = mapImg.Picture().copy();
     const auto reachLegend = ReachLegendEntries();
-    EXPECT_EQ(session.Scene().LegendEntries().size(), reachLegend.size());
+    EXPECT_EQ(session.Scene().ClassLegendEntries().size(), reachLegend.size());
 
     form.HarvestMapCB->setChecked(true);
     EXPECT_EQ(session.State().Mode, TMapMode::Harvest);
@@ -238,7 +238,7 @@ TEST_F(SupplyAcrossTest, HarvestMapControlsRepaintTheMapFromTheMapState)
     EXPECT_FALSE(mapImg.Picture() == distances);
     const THarvestClasses classes = HarvestClasses(*region, {});
     ASSERT_GT(classes.Count, 1) << "the demo region's logs fall into several classes";
-    EXPECT_EQ(session.Scene().LegendEntries().size(), std::size_t(classes.Count + 1));  // and "no logs"
+    EXPECT_EQ(session.Scene().ClassLegendEntries().size(), std::size_t(classes.Count + 1));  // and "no logs"
 
     form.MapSpeciesCB->setCurrentIndex(3);  // sugi
     form.MapFromCB->setCurrentIndex(10);    // 200 mm
