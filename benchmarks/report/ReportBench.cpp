@@ -9,6 +9,9 @@
 #include "harvest/PredictHarvest.h"
 #include "members/Buzai.h"
 #include "report/ReportPages.h"
+#include "report/ReportRender.h"
+
+#include <QEventLoop>
 
 #include <benchmark/benchmark.h>
 
@@ -68,6 +71,45 @@ void BM_ReportPdf(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ReportPdf)->Unit(benchmark::kMillisecond);
+
+// What the preview waits for after a species or date change (target: at most
+// 0.3 s): the report gathered and its two pages painted as 120 dpi pictures,
+// all on the worker. Opening the window itself only starts this.
+void BM_PreviewPages(benchmark::State& state)
+{
+    const TRegion& region = PredictedRegion();
+    const TBuzaiData data = Requirements(region);
+    int species = 0;
+    for (auto _ : state) {
+        TReportOptions options = Options();
+        options.Species = species++ % SpeciesCount;
+        const auto report = BuildReport(region, No, data, options);
+        if (!report) {
+            state.SkipWithError(report.Error().toStdString().c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(ReportPageImages(report.Value(), 120));
+    }
+}
+BENCHMARK(BM_PreviewPages)->Unit(benchmark::kMillisecond);
+
+// From Start to the pages shown, through the worker and the event loop.
+void BM_PreviewRender(benchmark::State& state)
+{
+    const TRegion& region = PredictedRegion();
+    TReportRender render(region, No, Requirements(region), 120);
+    QEventLoop loop;
+    QObject::connect(&render, &TReportRender::Rendered, &loop, &QEventLoop::quit);
+    QObject::connect(&render, &TReportRender::Failed, &loop, &QEventLoop::quit);
+    int species = 0;
+    for (auto _ : state) {
+        TReportOptions options = Options();
+        options.Species = species++ % SpeciesCount;
+        render.Start(options);
+        loop.exec();
+    }
+}
+BENCHMARK(BM_PreviewRender)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 } // namespace tembrook

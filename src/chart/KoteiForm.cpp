@@ -7,6 +7,8 @@
 #include "platform/Round.h"
 
 #include <QCheckBox>
+#include <QStyle>
+#include <algorithm>
 #include <QSignalBlocker>
 #include <QLabel>
 #include <QPushButton>
@@ -65,32 +67,35 @@ void TKoteiForm::CreateCheckBoxes()
     SeizaiLbl->move(10, 62);
     SeizaiLbl->adjustSize();
 
-    // Each box sits left of the chart beside its row; the two core-dried boxes
-    // carry their caption left of the indicator so all indicators line up.
-    // Those two rows are only 11 pixels apart, hence the small boxes, kept
-    // apart by a pixel or more.
+    // Each box sits left of the chart beside its row, at the style's own
+    // indicator size. The two core-dried rows are only 11 pixels apart, less
+    // than a box is high, so their boxes stand side by side (正角 next to the
+    // chart, 平角 left of it), each with its caption before the indicator.
     QFont small = font();
-    small.setPixelSize(10);
-    auto box = [this, small](const QString& caption, int centreY) {
+    small.setPixelSize(9);
+    const int indicator = style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this);
+    const int h = std::max(style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, this), 12);
+    auto box = [this, small, indicator, h](const QString& caption, int centreY, int right) {
         auto* cb = new QCheckBox(caption, this);
         cb->setChecked(true);
         cb->setFocusPolicy(Qt::NoFocus);
         cb->setFont(small);
-        cb->setStyleSheet(QStringLiteral("QCheckBox { spacing: 3px; } QCheckBox::indicator { width: 9px; height: 9px; }"));
+        // Both core-dried boxes with their captions share the 70 pixels left of the chart.
+        cb->setStyleSheet(QStringLiteral("QCheckBox { spacing: 1px; }"));
         if (!caption.isEmpty()) cb->setLayoutDirection(Qt::RightToLeft);
-        const int h = 10;
-        const int w = caption.isEmpty() ? 14 : 44;
-        cb->setGeometry(caption.isEmpty() ? 56 : 66 - w, centreY - h / 2, w, h);
+        const int w = caption.isEmpty() ? indicator + 2 : std::min(right, cb->sizeHint().width());
+        cb->setGeometry(right - w, centreY - h / 2, w, h);
         connect(cb, &QCheckBox::clicked, this, [this] { KozoCBClick(); });
         return cb;
     };
     // Row centres in the window: KoteiImg's top plus the pixel row of each band's middle.
     auto rowCentre = [this](float worldY) { return ChartTop + Chart().PixelRow(worldY); };
-    KozoCB = box(QString(), rowCentre(55));
-    CoreSCB = box(QStringLiteral("正角"), rowCentre(47));
-    CoreHCB = box(QStringLiteral("平角"), rowCentre(43));
-    LaminaCB = box(QString(), rowCentre(35));
-    GLamCB = box(QString(), rowCentre(25));
+    const int right = ChartLeft;
+    KozoCB = box(QString(), rowCentre(55), right);
+    CoreSCB = box(QStringLiteral("正角"), rowCentre(47), right);
+    CoreHCB = box(QStringLiteral("平角"), rowCentre(43), CoreSCB->x());
+    LaminaCB = box(QString(), rowCentre(35), right);
+    GLamCB = box(QString(), rowCentre(25), right);
 }
 
 void TKoteiForm::CreateFooter()

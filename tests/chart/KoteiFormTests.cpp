@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QStyle>
 #include <QLineEdit>
 #include <QLabel>
 #include <QMouseEvent>
@@ -72,6 +73,18 @@ TEST_F(KoteiFormTest, InitShowsTheSelectedMunicipalitySixMonthsAhead)
     EXPECT_EQ(form->CoreHCB->text(), QStringLiteral("平角"));
     EXPECT_EQ(form->size(), QSize(756, 306));
     EXPECT_EQ(form->KoteiImg->geometry(), QRect(71, 8, 675, 240));
+    // The boxes have the style's indicator size, stand left of the chart and never on each other.
+    const std::vector<QCheckBox*> boxes{form->KozoCB, form->CoreSCB, form->CoreHCB, form->LaminaCB, form->GLamCB};
+    const int indicator = form->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, form.get());
+    EXPECT_GE(indicator, 12);
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        EXPECT_GE(boxes[i]->width(), indicator) << i;
+        EXPECT_GE(boxes[i]->height(), form->style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, form.get())) << i;
+        EXPECT_GE(boxes[i]->x(), 0) << i;
+        EXPECT_GE(boxes[i]->width(), boxes[i]->sizeHint().width()) << i << ": the caption is not cut";
+        EXPECT_LT(boxes[i]->geometry().right(), form->KoteiImg->x()) << i;
+        for (std::size_t j = i + 1; j < boxes.size(); ++j) EXPECT_FALSE(boxes[i]->geometry().intersects(boxes[j]->geometry())) << i << " " << j;
+    }
 }
 
 // The window keeps the municipality it was given for as long as it shows; a new
