@@ -268,12 +268,14 @@ double ProcessBlock(TReportCanvas& c, const TReport& r, double y)
               VectorPicture(c, box, page, KoteiDrawing(chart, r.Options.Start, TKoteiChecks{})));
     y += box.height() + 2;
 
-    // The bars' dates in two columns.
+    // The bars' dates in two columns, in the chart's rows from the top (the bars are drawn from the bottom).
+    std::vector<TKoteiBarSpec> bars = r.Bars;
+    std::stable_sort(bars.begin(), bars.end(), [](const TKoteiBarSpec& a, const TKoteiBarSpec& b) { return a.Y1 > b.Y1; });
     constexpr double rowMm = 3.3;
     const double half = Width / 2;
-    const std::size_t perColumn = (r.Bars.size() + 1) / 2;
-    for (std::size_t i = 0; i < r.Bars.size(); ++i) {
-        const TKoteiBarSpec& bar = r.Bars[i];
+    const std::size_t perColumn = (bars.size() + 1) / 2;
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+        const TKoteiBarSpec& bar = bars[i];
         const double x = Left + (i < perColumn ? 0 : half + 3);
         const double at = y + double(i % std::max<std::size_t>(1, perColumn)) * rowMm;
         c.Text(x, at, SmallPoints + 0.5, RowName(bar.Row));

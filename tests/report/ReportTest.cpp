@@ -109,6 +109,37 @@ TEST_F(ReportTest, PdfIsTwoA4PagesOfSearchableTextInAnEmbeddedFont)
     for (const QString& e : expected) EXPECT_TRUE(words.contains(e)) << e.toStdString() << "\n" << words.toStdString();
 }
 
+// The bars' dates are listed as the chart's rows run, from the top (logs) down
+// to construction: left column first, then the right.
+TEST_F(ReportTest, DateListRunsInTheChartsRowOrder)
+{
+    if (!HasProgram(QStringLiteral("pdftotext"))) GTEST_SKIP() << "poppler-utils is not installed";
+    const TReport report = Build(Options());
+    const TReaderRun text = RunReader(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), PdfFile(report), QStringLiteral("-")});
+    ASSERT_EQ(text.ExitCode, 0);
+    QStringList left, right;
+    const QRegularExpression item(QStringLiteral(R"re((\S+)\s+\d{4}/\d\d/\d\d \S \d{4}/\d\d/\d\d（\d+ 日）)re"));
+    for (const QString& line : QString::fromUtf8(text.Out).split(u'\n')) {
+        QStringList names;
+        for (auto it = item.globalMatch(line); it.hasNext();) names << it.next().captured(1);
+        if (!names.isEmpty()) left << names.front();
+        if (names.size() > 1) right << names.back();
+    }
+    const std::map<TKoteiRow, QString> name{{TKoteiRow::Logs, "原木"}, {TKoteiRow::Kozo, "構造材"},
+                                            {TKoteiRow::CoreS, "コアドライ材（正角）"}, {TKoteiRow::CoreH, "コアドライ材（平角）"},
+                                            {TKoteiRow::Lamina, "ラミナ材"}, {TKoteiRow::GLam, "集成材"},
+                                            {TKoteiRow::Precut, "プレカット加工"}, {TKoteiRow::Construction, "建築工事"}};
+    // Rows from the top of the chart: the highest band first.
+    std::vector<TKoteiBarSpec> bars = report.Bars;
+    std::stable_sort(bars.begin(), bars.end(), [](const TKoteiBarSpec& a, const TKoteiBarSpec& b) { return a.Y1 > b.Y1; });
+    QStringList expected;
+    for (const TKoteiBarSpec& bar : bars) expected << name.at(bar.Row);
+    ASSERT_EQ(expected.size(), 8);
+    EXPECT_EQ(expected.front(), "原木");
+    EXPECT_EQ(expected.back(), "建築工事");
+    EXPECT_EQ(left + right, expected);
+}
+
 // The numbers on the page against sources the report does not compute: the
 // log file the prediction wrote, the distance table and an order found here.
 TEST_F(ReportTest, NumbersOnThePageAgreeWithTheLogFileAndTheDistanceTable)
