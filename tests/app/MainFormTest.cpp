@@ -214,6 +214,7 @@ TEST_F(MainFormTest, DockStateRoundTripsWithTheBounds)
     // The 表示 menu brings a closed pane back.
     form->LegendDock->toggleViewAction()->trigger();
     EXPECT_TRUE(form->LegendDock->isVisible());
+    QApplication::processEvents();
     // Still the map takes the rest.
     EXPECT_EQ(form->MapImg->geometry(), MapPlace(form->MapArea->size()));
 }
