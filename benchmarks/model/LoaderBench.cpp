@@ -3,6 +3,9 @@
 #include "RegionFiles.h"
 
 #include "model/RegionLoaders.h"
+#include "platform/TextFile.h"
+
+#include <QStringDecoder>
 
 #include <benchmark/benchmark.h>
 
@@ -48,6 +51,19 @@ void BM_LoadRegionFiles(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LoadRegionFiles)->Unit(benchmark::kMillisecond);
+
+// The forest table's 3.8 MB of code page 932, as the demo region writes it:
+// the program's decoder (arg 0) against the system's (arg 1).
+void BM_DecodeForestTable(benchmark::State& state)
+{
+    QByteArray bytes;
+    while (bytes.size() < 3800000) bytes.append("1,12,34,5,3.49,25,39,\x83\x67\x83\x68\x83\x7D\x83\x63,\x90\x6C\x8D\x48\x97\xD1\r\n");
+    for (auto _ : state) {
+        QString text = state.range(0) == 0 ? DecodeText(bytes) : QStringDecoder("Shift_JIS")(bytes);
+        benchmark::DoNotOptimize(text.data());
+    }
+}
+BENCHMARK(BM_DecodeForestTable)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

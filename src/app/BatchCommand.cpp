@@ -200,6 +200,14 @@ TBatchArgs ParseBatchArgs(const std::vector<std::string>& words, const TBatchCom
     return parsed;
 }
 
+bool BatchDraws(const std::vector<std::string>& argv, const std::vector<TBatchCommand>& commands)
+{
+    if (argv.empty()) return false;
+    const auto command = std::find_if(commands.begin(), commands.end(), [&](const TBatchCommand& c) { return c.Name == argv[0]; });
+    if (command == commands.end()) return false;
+    return command->Draws;
+}
+
 namespace {
 int RunBatchCommand(const std::vector<std::string>& argv, const std::vector<TBatchCommand>& commands)
 {

@@ -92,10 +92,16 @@ struct TBatchCommand {
     std::vector<std::string> FlagOptions;
     int (*Run)(const TBatchArgs& args) = nullptr;
     std::string Summary;
+    // Draws pictures, pages, drawings or the map: needs the GUI application object (fonts).
+    bool Draws = false;
 };
 
 // Every subcommand of tembrook-batch, in the order help lists them.
 const std::vector<TBatchCommand>& BatchCommands();
+
+// Whether the command line names a command that draws: only then does the batch
+// pay for the GUI application object; a text answer needs the core one alone.
+bool BatchDraws(const std::vector<std::string>& argv, const std::vector<TBatchCommand>& commands);
 
 // Splits a subcommand's words by its option lists; TBatchUsageError for an
 // unknown option, a missing value or an option given twice.

@@ -369,6 +369,8 @@ void TXYImage::DrawPicture(float x0, float y0, float x1, float y1, const QImage&
     QPainter& canvas = Canvas();
     canvas.save();
     canvas.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    // A page keeps the picture's pixels exactly (no JPEG blur on borders and roads).
+    canvas.setRenderHint(QPainter::LosslessImageRendering, true);
     canvas.drawImage(QRectF(QPointF(s.PixelX(x0), s.PixelY(y1)), QPointF(s.PixelX(x1), s.PixelY(y0))), image);
     canvas.restore();
 }

@@ -347,7 +347,9 @@ std::map<int, std::vector<TPolygon>> CoveragePolygons(const std::vector<TBorderC
     }
 
     std::map<int, std::vector<TPolygon>> out;
-    for (const auto& [g, directed] : byGroup) {
+    for (const auto& group : byGroup) {
+        const int g = group.first;
+        const std::vector<TDirected>& directed = group.second;  // named, so the lambdas below may capture it
         std::unordered_map<QPoint, std::vector<std::size_t>, TPointHash> leaving;
         for (std::size_t k = 0; k < directed.size(); ++k) leaving[directed[k].Start].push_back(k);
         // Next along the border: the sharpest left turn, which keeps pixels

@@ -3,6 +3,7 @@
 #include "platform/Round.h"
 #include "platform/TextFile.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -23,16 +24,16 @@ std::uint16_t U16(const QByteArray& b, int at)
 }
 } // namespace
 
-QString CheckRasterBytes(const QByteArray& bytes, int municipalities)
+QString CheckRasterHeader(const QByteArray& header, std::uintmax_t fileBytes)
 {
     constexpr qsizetype pixelBytes = static_cast<qsizetype>(RasterSize) * RasterSize * 4;
     constexpr qsizetype wanted = RasterHeaderBytes + pixelBytes;
-    if (bytes.size() < RasterHeaderBytes)
-        return QStringLiteral("ファイルが短すぎます (%1 バイト, %2 バイト必要)").arg(bytes.size()).arg(wanted);
-    if (bytes[0] != 'B' || bytes[1] != 'M') return QStringLiteral("ビットマップファイルではありません (先頭が \"BM\" ではありません)");
-    const std::uint32_t offBits = U32(bytes, 10), infoSize = U32(bytes, 14), compression = U32(bytes, 30);
-    const auto width = static_cast<std::int32_t>(U32(bytes, 18)), height = static_cast<std::int32_t>(U32(bytes, 22));
-    const std::uint16_t bitCount = U16(bytes, 28);
+    const auto tooShort = [&] { return QStringLiteral("ファイルが短すぎます (%1 バイト, %2 バイト必要)").arg(fileBytes).arg(wanted); };
+    if (header.size() < RasterHeaderBytes || fileBytes < static_cast<std::uintmax_t>(RasterHeaderBytes)) return tooShort();
+    if (header[0] != 'B' || header[1] != 'M') return QStringLiteral("ビットマップファイルではありません (先頭が \"BM\" ではありません)");
+    const std::uint32_t offBits = U32(header, 10), infoSize = U32(header, 14), compression = U32(header, 30);
+    const auto width = static_cast<std::int32_t>(U32(header, 18)), height = static_cast<std::int32_t>(U32(header, 22));
+    const std::uint16_t bitCount = U16(header, 28);
     if (infoSize != 56) return QStringLiteral("情報ヘッダが %1 バイトです (56 バイトのはずです)").arg(infoSize);
     if (width != RasterSize || height != RasterSize)
         return QStringLiteral("大きさが %1 x %2 ピクセルです (%3 x %3, 下の行から)").arg(width).arg(height).arg(RasterSize);
@@ -41,16 +42,35 @@ QString CheckRasterBytes(const QByteArray& bytes, int municipalities)
     if (compression != 0 && compression != 3) return QStringLiteral("圧縮形式 %1 は読めません").arg(compression);
     if (offBits != RasterHeaderBytes)
         return QStringLiteral("ピクセルが %1 バイト目からです (%2 バイト目からのはずです)").arg(offBits).arg(RasterHeaderBytes);
-    if (bytes.size() < wanted)
-        return QStringLiteral("ファイルが短すぎます (%1 バイト, %2 バイト必要)").arg(bytes.size()).arg(wanted);
-    const TTrueColorBitmap* pixels = reinterpret_cast<const TTrueColorBitmap*>(bytes.constData() + RasterHeaderBytes);
-    for (int j = 0; j < RasterSize; ++j)
-        for (int i = 0; i < RasterSize; ++i) {
-            const int m = pixels[static_cast<std::size_t>(j) * RasterSize + i].tbReserved;
-            if (m > municipalities)
-                return QStringLiteral("列 %1・行 %2 の市町村番号 %3 が市町村数 %4 を超えます").arg(i).arg(j).arg(m).arg(municipalities);
-        }
+    if (fileBytes < static_cast<std::uintmax_t>(wanted)) return tooShort();
     return {};
+}
+
+QString CheckRasterNumbers(const TTrueColorBitmap* pixels, int municipalities)
+{
+    constexpr std::size_t count = static_cast<std::size_t>(RasterSize) * RasterSize;
+    // The largest number first, in a loop without exits the compiler can vectorise;
+    // the place of a bad number is looked for only when there is one.
+    std::uint8_t largest = 0;
+    for (std::size_t k = 0; k < count; ++k) largest = std::max(largest, pixels[k].tbReserved);
+    if (largest <= municipalities) return {};
+    for (std::size_t k = 0; k < count; ++k) {
+        const int m = pixels[k].tbReserved;
+        if (m > municipalities)
+            return QStringLiteral("列 %1・行 %2 の市町村番号 %3 が市町村数 %4 を超えます")
+                .arg(k % RasterSize)
+                .arg(k / RasterSize)
+                .arg(m)
+                .arg(municipalities);
+    }
+    return {};
+}
+
+QString CheckRasterBytes(const QByteArray& bytes, int municipalities)
+{
+    const QString header = CheckRasterHeader(bytes.left(RasterHeaderBytes), static_cast<std::uintmax_t>(bytes.size()));
+    if (!header.isEmpty()) return header;
+    return CheckRasterNumbers(reinterpret_cast<const TTrueColorBitmap*>(bytes.constData() + RasterHeaderBytes), municipalities);
 }
 
 QString RasterMissingMessage(const QString& fileName)
@@ -58,23 +78,45 @@ QString RasterMissingMessage(const QString& fileName)
     return QStringLiteral("地図のビットマップファイル \"") + fileName + QStringLiteral("\" が存在しません.");
 }
 
+namespace {
+// The raster's headers and pixels, or why the file cannot be the region's raster.
+// The pixels go straight from the file into a fresh table: no second copy of 13 MB.
+TResult<> ReadRaster(const std::filesystem::path& path, int municipalities, QByteArray& header, TBitmap& pixels)
+{
+    auto opened = TDataFileReader::Open(path);
+    if (!opened) return Failure(opened.Error());
+    TDataFileReader& file = opened.Value();
+    header = QByteArray(RasterHeaderBytes, '\0');
+    const auto got = file.Read(header.data(), static_cast<std::size_t>(header.size()));
+    if (!got) return Failure(got.Error());
+    header.truncate(static_cast<qsizetype>(got.Value()));
+    if (const QString problem = CheckRasterHeader(header, file.Size()); !problem.isEmpty()) return Failure(problem);
+    const auto read = file.Read(pixels.data(), TBitmap::Bytes);
+    if (!read) return Failure(read.Error());
+    if (read.Value() < TBitmap::Bytes) // shrank after it was opened
+        return Failure(CheckRasterHeader(header, RasterHeaderBytes + read.Value()));
+    if (const QString problem = CheckRasterNumbers(pixels.data(), municipalities); !problem.isEmpty()) return Failure(problem);
+    return {};
+}
+} // namespace
+
 TResult<> LoadMapBitmap(TRegion& region, const QString& fileName)
 {
     const auto path = region.Dir / fileName.toStdString();
     std::error_code ec;
     const bool exists = std::filesystem::exists(path, ec);
-    const auto bytes = exists ? ReadDataFile(path) : TResult<QByteArray>(Failure({}));
-    const QString problem = !exists ? QString() : !bytes ? bytes.Error() : CheckRasterBytes(bytes.Value(), region.Municipalities);
-    if (!exists || !problem.isEmpty()) {
-        // A damaged raster is no better than none: the map stays empty, and the user learns why.
-        const QString message = RasterMissingMessage(fileName) + (problem.isEmpty() ? QString() : u'\n' + problem);
+    QByteArray header;
+    TBitmap pixels;
+    const auto read = exists ? ReadRaster(path, region.Municipalities, header, pixels) : TResult<>(Failure({}));
+    if (!read) {
+        // A damaged raster is no better than none: the map stays as it was, and the user learns why.
+        const QString message = RasterMissingMessage(fileName) + (read.Error().isEmpty() ? QString() : u'\n' + read.Error());
         region.LoadWarnings << message;
         return Failure(message);
     }
-    const char* p = bytes.Value().constData();
-    std::memcpy(&region.FHeader, p, sizeof(region.FHeader));
-    std::memcpy(&region.IHeader, p + sizeof(region.FHeader), sizeof(region.IHeader));
-    std::memcpy(region.Bitmap.data(), p + RasterHeaderBytes, TBitmap::Bytes);
+    std::memcpy(&region.FHeader, header.constData(), sizeof(region.FHeader));
+    std::memcpy(&region.IHeader, header.constData() + sizeof(region.FHeader), sizeof(region.IHeader));
+    region.Bitmap.swap(pixels);
     return {};
 }
 

@@ -25,6 +25,10 @@ constexpr int RasterHeaderBytes = 70;
 // bits, plain or with channel masks, from byte 70, the file long enough for all
 // of them, and no municipality number above the region's count (municipalities).
 QString CheckRasterBytes(const QByteArray& bytes, int municipalities = MunicipalityCount);
+// The two halves of CheckRasterBytes: the headers (the file's first bytes) against
+// the file's length, and the pixels' municipality numbers.
+QString CheckRasterHeader(const QByteArray& header, std::uintmax_t fileBytes);
+QString CheckRasterNumbers(const TTrueColorBitmap* pixels, int municipalities);
 
 // "地図のビットマップファイル "<fileName>" が存在しません."
 QString RasterMissingMessage(const QString& fileName);

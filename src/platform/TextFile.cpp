@@ -1,4 +1,6 @@
 #include "TextFile.h"
+#include "Cp932Decode.h"
+#include "ZeroFilledArray.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -10,6 +12,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace tembrook {
 
@@ -28,6 +31,7 @@ public:
     TReadDescriptor(const TReadDescriptor&) = delete;
     TReadDescriptor& operator=(const TReadDescriptor&) = delete;
     int Fd() const { return fd; }
+    int Release() { return std::exchange(fd, -1); }
 
 private:
     int fd;
@@ -42,49 +46,73 @@ bool IsRegularFile(const std::filesystem::path& path)
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-TResult<QByteArray> ReadDataFile(const std::filesystem::path& path)
+namespace {
+QString NotRegularReason() { return QStringLiteral("通常のファイルではありません (フォルダ・名前付きパイプ・デバイスは読みません)"); }
+TFailure TooLarge(std::uintmax_t size)
+{
+    return Failure(QStringLiteral("ファイルが大きすぎます (%1 バイト, 上限 %2 バイト)").arg(size).arg(MaxReadFileBytes));
+}
+} // namespace
+
+TResult<TDataFileReader> TDataFileReader::Open(const std::filesystem::path& path)
 {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
         return Failure(errno == ENOENT ? QStringLiteral("ファイルがありません") : SystemReason(errno));
     // Look before opening: without O_NONBLOCK the open itself would wait on a pipe.
-    if (!S_ISREG(st.st_mode)) return Failure(QStringLiteral("通常のファイルではありません (フォルダ・名前付きパイプ・デバイスは読みません)"));
-    const auto tooLarge = [](std::uintmax_t size) {
-        return Failure(QStringLiteral("ファイルが大きすぎます (%1 バイト, 上限 %2 バイト)").arg(size).arg(MaxReadFileBytes));
-    };
-    if (static_cast<std::uintmax_t>(st.st_size) > MaxReadFileBytes) return tooLarge(static_cast<std::uintmax_t>(st.st_size));
-    const TReadDescriptor file(path);
+    if (!S_ISREG(st.st_mode)) return Failure(NotRegularReason());
+    if (static_cast<std::uintmax_t>(st.st_size) > MaxReadFileBytes) return TooLarge(static_cast<std::uintmax_t>(st.st_size));
+    TReadDescriptor file(path);
     if (file.Fd() < 0) return Failure(SystemReason(errno));
     // The name may have been replaced by a pipe between the look and the open.
     if (::fstat(file.Fd(), &st) != 0) return Failure(SystemReason(errno));
-    if (!S_ISREG(st.st_mode)) return Failure(QStringLiteral("通常のファイルではありません (フォルダ・名前付きパイプ・デバイスは読みません)"));
-    // One read into a block of the file's size; the rest only if the file grew meanwhile.
-    QByteArray bytes(static_cast<qsizetype>(st.st_size), Qt::Uninitialized);
-    qsizetype got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::read(file.Fd(), bytes.data() + got, static_cast<std::size_t>(bytes.size() - got));
+    if (!S_ISREG(st.st_mode)) return Failure(NotRegularReason());
+    return TDataFileReader(file.Release(), static_cast<std::uintmax_t>(st.st_size));
+}
+
+TDataFileReader::~TDataFileReader()
+{
+    if (fd >= 0) ::close(fd);
+}
+
+TResult<std::size_t> TDataFileReader::Read(void* into, std::size_t count)
+{
+    std::size_t got = 0;
+    while (got < count) {
+        const ssize_t n = ::read(fd, static_cast<char*>(into) + got, count - got);
         if (n < 0) {
             if (errno == EINTR) continue;
             return Failure(SystemReason(errno));
         }
         if (n == 0) break;
-        got += n;
+        got += static_cast<std::size_t>(n);
     }
-    if (got < bytes.size()) {
-        bytes.resize(got); // shrank while read: what was there
+    return got;
+}
+
+TResult<QByteArray> ReadDataFile(const std::filesystem::path& path)
+{
+    auto opened = TDataFileReader::Open(path);
+    if (!opened) return Failure(opened.Error());
+    TDataFileReader& file = opened.Value();
+    // One read into a block of the file's size; the rest only if the file grew meanwhile.
+    QByteArray bytes(static_cast<qsizetype>(file.Size()), Qt::Uninitialized);
+    AdviseHugePages(bytes.data(), static_cast<std::size_t>(bytes.size()));
+    const auto got = file.Read(bytes.data(), static_cast<std::size_t>(bytes.size()));
+    if (!got) return Failure(got.Error());
+    if (static_cast<qsizetype>(got.Value()) < bytes.size()) {
+        bytes.resize(static_cast<qsizetype>(got.Value())); // shrank while read: what was there
         return bytes;
     }
     char buffer[1 << 16];
     while (true) {
-        const ssize_t n = ::read(file.Fd(), buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return Failure(SystemReason(errno));
-        }
-        if (n == 0) break;
-        bytes.append(buffer, static_cast<qsizetype>(n));
+        const auto n = file.Read(buffer, sizeof buffer);
+        if (!n) return Failure(n.Error());
+        if (n.Value() == 0) break;
+        bytes.append(buffer, static_cast<qsizetype>(n.Value()));
         // A file that grows while it is read is no data file.
-        if (static_cast<std::uintmax_t>(bytes.size()) > MaxReadFileBytes) return tooLarge(static_cast<std::uintmax_t>(bytes.size()));
+        if (static_cast<std::uintmax_t>(bytes.size()) > MaxReadFileBytes) return TooLarge(static_cast<std::uintmax_t>(bytes.size()));
+        if (n.Value() < sizeof buffer) break;
     }
     return bytes;
 }
@@ -104,8 +132,7 @@ QString DecodeText(const QByteArray& bytes)
         QStringDecoder decoder(little ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
         return decoder(bytes.mid(2));
     }
-    QStringDecoder decoder("Shift_JIS");
-    return decoder(bytes);
+    return DecodeCp932(bytes);
 }
 
 QByteArray EncodeCp932(const QString& text, bool* lossless)
@@ -158,6 +185,8 @@ QStringList SplitLines(const QString& text)
 std::vector<QStringView> SplitLineViews(QStringView text)
 {
     std::vector<QStringView> lines;
+    // One allocation for the 100,000 lines of a large table, not a doubling series of copies.
+    lines.reserve(static_cast<std::size_t>(text.count(u'\n')) + 1);
     const qsizetype n = text.size();
     qsizetype start = 0;
     for (qsizetype i = 0; i < n; ++i) {
@@ -174,6 +203,34 @@ std::vector<QStringView> SplitLineViews(QStringView text)
 
 TResult<TTextLines> ReadTextLineViews(const std::filesystem::path& path)
 {
+    // A large file is decoded block by block as it is read: its bytes are never
+    // whole in memory beside the text (a few megabytes of fresh pages fewer).
+    constexpr std::size_t block = 256 * 1024;
+    auto opened = TDataFileReader::Open(path);
+    if (!opened) return Failure(opened.Error());
+    TDataFileReader& file = opened.Value();
+    if (file.Size() >= 4 * block) {
+        TCp932Stream stream(static_cast<qsizetype>(file.Size()));
+        std::vector<char> bytes(block);
+        bool decoded = true, first = true;
+        std::uintmax_t total = 0;
+        while (decoded) {
+            const auto got = file.Read(bytes.data(), block);
+            if (!got) return Failure(got.Error());
+            if (got.Value() == 0) break;
+            total += got.Value();
+            const QByteArrayView piece(bytes.data(), static_cast<qsizetype>(got.Value()));
+            // A byte-order mark, or a file grown since it was opened: the whole-file path decides.
+            decoded = !(first && (piece.startsWith("\xEF\xBB\xBF") || piece.startsWith("\xFF\xFE") || piece.startsWith("\xFE\xFF"))) &&
+                      total <= file.Size() && stream.Append(piece);
+            first = false;
+        }
+        if (decoded && stream.Finish()) {
+            TTextLines text{stream.Take(), {}};
+            text.Lines = SplitLineViews(text.Text);
+            return text;
+        }
+    }
     const auto bytes = ReadDataFile(path);
     if (!bytes) return Failure(bytes.Error());
     TTextLines text{DecodeText(bytes.Value()), {}};

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <filesystem>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace tembrook {
@@ -19,6 +20,28 @@ constexpr std::uintmax_t MaxReadFileBytes = 64u << 20;
 // system's reason. Only regular files are read: opening a named pipe would wait
 // for a writer for ever, and a device never ends.
 TResult<QByteArray> ReadDataFile(const std::filesystem::path& path);
+
+// A regular file open for reading, checked as ReadDataFile checks it, for a
+// caller that reads a large file straight into its own memory (one copy of the
+// bytes, not two).
+class TDataFileReader {
+public:
+    // The failure is ReadDataFile's reason.
+    static TResult<TDataFileReader> Open(const std::filesystem::path& path);
+    TDataFileReader(TDataFileReader&& other) noexcept : fd(std::exchange(other.fd, -1)), size(other.size) {}
+    TDataFileReader& operator=(TDataFileReader&&) = delete;
+    ~TDataFileReader();
+
+    // The file's size when it was opened.
+    std::uintmax_t Size() const { return size; }
+    // Up to count bytes into `into`; fewer only at the end of the file.
+    TResult<std::size_t> Read(void* into, std::size_t count);
+
+private:
+    TDataFileReader(int fd, std::uintmax_t size) : fd(fd), size(size) {}
+    int fd;
+    std::uintmax_t size;
+};
 
 // ReadDataFile without the reason: nullopt when the file cannot be read.
 std::optional<QByteArray> ReadFileBytes(const std::filesystem::path& path);

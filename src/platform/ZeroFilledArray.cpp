@@ -13,8 +13,9 @@ namespace {
 constexpr std::size_t PageBytes = 4096;
 constexpr std::size_t HugePageBytes = std::size_t{2} << 20;
 // Smaller blocks come from the heap (calloc), larger ones straight from the
-// system: the heap would clear them by hand and so touch every page.
-constexpr std::size_t MappedFrom = 4 * PageBytes;
+// system: the heap would clear them by hand and so touch every page (a
+// municipality's 1,000 sub-compartment places are 16,000 bytes, mostly unused).
+constexpr std::size_t MappedFrom = 2 * PageBytes;
 
 std::size_t RoundUp(std::size_t bytes, std::size_t unit)
 {
@@ -53,6 +54,15 @@ void* AllocateZeroFilled(std::size_t bytes)
     if (end > aligned + kept) munmap(reinterpret_cast<void*>(aligned + kept), end - (aligned + kept));
     madvise(reinterpret_cast<void*>(aligned), kept, MADV_HUGEPAGE);
     return reinterpret_cast<void*>(aligned);
+}
+
+void AdviseHugePages(void* block, std::size_t bytes) noexcept
+{
+    if (!block || bytes < HugePageBytes) return;
+    const auto address = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t first = (address + HugePageBytes - 1) & ~(HugePageBytes - 1);
+    const std::uintptr_t last = (address + bytes) & ~(HugePageBytes - 1);
+    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 
 void ReleaseZeroFilled(void* block, std::size_t bytes) noexcept

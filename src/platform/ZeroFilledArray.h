@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 namespace tembrook {
 
@@ -11,6 +12,11 @@ namespace tembrook {
 // ReleaseZeroFilled. Throws std::bad_alloc when there is no memory.
 void* AllocateZeroFilled(std::size_t bytes);
 void ReleaseZeroFilled(void* block, std::size_t bytes) noexcept;
+
+// Asks for huge pages under the whole 2 MiB pages of a fresh, not yet written
+// heap block (a large decoded text, a file's bytes): one fault instead of 512
+// when it is filled. Only a hint; a block holding no whole huge page is left.
+void AdviseHugePages(void* block, std::size_t bytes) noexcept;
 
 // A fixed-capacity array of N elements whose storage comes zero-filled from
 // the system instead of being constructed (and so written) element by element.
@@ -43,6 +49,7 @@ public:
     T* end() { return items + N; }
     const T* begin() const { return items; }
     const T* end() const { return items + N; }
+    void swap(TZeroFilledArray& other) noexcept { std::swap(items, other.items); }
     void fill(const T& value)
     {
         for (T& item : *this) item = value;

@@ -1,7 +1,11 @@
 #include "platform/NumberStream.h"
 #include "platform/TextFile.h"
 
+#include <QFile>
+#include <QStringDecoder>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <random>
 
 using namespace tembrook;
 
@@ -51,6 +55,63 @@ TEST(DecodeText, ByteOrderMarkOrCodePage932)
     EXPECT_EQ(DecodeText(QByteArray("\x93\x8C\x5C", 3)), QString::fromUtf8("東\\"));
     EXPECT_EQ(DecodeText(QByteArray("\x87\x40", 2)), QString::fromUtf8("①"));
     EXPECT_EQ(DecodeText(QByteArray("\xFB\xFC", 2)), QString::fromUtf8("髙"));
+}
+
+// Large texts take the table decoder: it must read every text, valid or damaged,
+// exactly as the system's decoder does.
+TEST(DecodeText, LargeTextsDecodeAsTheSystemDecoderDoes)
+{
+    const auto system = [](const QByteArray& b) { return QStringDecoder("Shift_JIS")(b); };
+    QByteArray everyPair;
+    for (int lead = 0x81; lead <= 0xFC; ++lead)
+        for (int trail = 0x40; trail <= 0xFC; ++trail) {
+            if ((lead > 0x9F && lead < 0xE0) || trail == 0x7F) continue;
+            everyPair.append(static_cast<char>(lead)).append(static_cast<char>(trail)).append(trail % 7 == 0 ? ",1\r\n" : "");
+        }
+    QByteArray forest;
+    while (forest.size() < 100000) forest.append("1,2,3,4,0.42,17,71,\x83\x4A\x83\x89\x83\x7D\x83\x63,\x90\x6C\x8D\x48\x97\xD1\r\n");
+    std::mt19937 random(932);
+    QByteArray noise(70000, '\0');
+    for (char& c : noise) c = static_cast<char>(random() & 0xFF);
+    const std::vector<std::pair<const char*, QByteArray>> cases{
+        {"every pair", everyPair},
+        {"forest lines", forest},
+        {"random bytes", noise},
+        {"lead byte at the end", forest + "\x93"},
+        {"invalid pair inside", forest + "\x85\x40" + forest},
+        {"byte with no character", forest + "\xFD\xFE\xFF" + forest},
+    };
+    for (const auto& [name, bytes] : cases) EXPECT_EQ(DecodeText(bytes), system(bytes)) << name;
+}
+
+// A large file is decoded in blocks as it is read: a pair split between two
+// blocks, a damaged pair or a byte-order mark must read as the whole-file decode reads them.
+TEST(ReadTextLineViews, LargeFilesReadAsTheirWholeBytesDecode)
+{
+    QTemporaryDir dir;
+    QByteArray line = "1,2,3,4,0.42,17,71,\x83\x4A\x83\x89\x83\x7D\x83\x63\r\n";
+    QByteArray forest;
+    while (forest.size() < 1500000) forest.append(line);
+    QByteArray split = forest;
+    split.insert(256 * 1024 - 1, "\x93\x8C"); // a pair across the first block boundary
+    const std::vector<std::pair<const char*, QByteArray>> cases{
+        {"plain", forest},
+        {"pair across blocks", split},
+        {"damaged pair late", forest + "\x85\x40\r\n"},
+        {"lead byte at the end", forest + "\x93"},
+        {"UTF-8 mark", "\xEF\xBB\xBF" + forest},
+    };
+    for (const auto& [name, bytes] : cases) {
+        const auto path = std::filesystem::path(dir.path().toStdString()) / "large.csv";
+        QFile out(QString::fromStdString(path.string()));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        out.close();
+        const auto text = ReadTextLineViews(path);
+        ASSERT_TRUE(text) << name;
+        EXPECT_EQ(text->Text, DecodeText(bytes)) << name;
+        EXPECT_EQ(text->Lines.size(), SplitLines(DecodeText(bytes)).size()) << name;
+    }
 }
 
 TEST(EncodeCp932, RoundTripsAndFlagsUnmappable)
