@@ -78,22 +78,39 @@ std::optional<TDrawingFormat> DrawingFormatOf(const std::filesystem::path& path)
     return std::nullopt;
 }
 
-void RenderDrawing(QPaintDevice& device, const TDrawingPage& page, const TDrawing& draw)
+namespace {
+// The page's shape in a box of the given size, at its top left, as large as fits.
+QSize PageFit(QSize box, const TDrawingPage& page)
 {
-    // The page's shape at the device's top left, as large as fits.
     const double aspect = page.PageMm.width() / page.PageMm.height();
-    QSize size(device.width(), device.height());
-    if (size.width() > size.height() * aspect)
-        size.setWidth(int(std::lround(size.height() * aspect)));
+    if (box.width() > box.height() * aspect)
+        box.setWidth(int(std::lround(box.height() * aspect)));
     else
-        size.setHeight(int(std::lround(size.width() / aspect)));
-    TXYImage image(device, size);
+        box.setHeight(int(std::lround(box.width() / aspect)));
+    return box;
+}
+
+void Render(TXYImage& image, const TDrawingPage& page, const TDrawing& draw)
+{
     image.SetFontFamily(DocumentFontFamily);
     {
         TDrawPass pass(image, page.Paper, page.Window);
         draw(pass);
     }
     image.Finish();
+}
+} // namespace
+
+void RenderDrawing(QPaintDevice& device, const TDrawingPage& page, const TDrawing& draw)
+{
+    TXYImage image(device, PageFit(QSize(device.width(), device.height()), page));
+    Render(image, page, draw);
+}
+
+void RenderDrawing(QPainter& painter, QSize size, const TDrawingPage& page, const TDrawing& draw)
+{
+    TXYImage image(painter, PageFit(size, page));
+    Render(image, page, draw);
 }
 
 QByteArray PdfBytes(const TDrawingPage& page, const TDrawing& draw)

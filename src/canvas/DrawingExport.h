@@ -41,6 +41,9 @@ using TDrawing = std::function<void(TDrawPass& pass)>;
 // as large as fits at the device's top left, takes the place of the control.
 // Texts use the document font.
 void RenderDrawing(QPaintDevice& device, const TDrawingPage& page, const TDrawing& draw);
+// The same through a painter already open on its device, in a box of size
+// pixels at the painter's origin (a map or chart inside a report page).
+void RenderDrawing(QPainter& painter, QSize size, const TDrawingPage& page, const TDrawing& draw);
 
 // The drawing as a file's bytes. PDF and SVG keep lines and texts as vectors
 // (the PDF embeds its font); PNG is a picture at dotsPerMm; DXF and the drawing

@@ -84,6 +84,14 @@ TXYImage::TXYImage(QPaintDevice& target, QSize size) : TXYImage(0, 0)
     height = size.height();
 }
 
+TXYImage::TXYImage(QPainter& target, QSize size) : TXYImage(0, 0)
+{
+    borrowed = &target;
+    device = target.device(); // for font metrics, and no picture of its own
+    width = size.width();
+    height = size.height();
+}
+
 TXYImage::~TXYImage() { EndCanvas(); }
 
 void TXYImage::SetSize(int w, int h)
@@ -118,6 +126,17 @@ QImage& TXYImage::Picture()
 
 QPainter& TXYImage::Canvas()
 {
+    if (borrowed) {
+        if (!borrowedSaved) {
+            borrowed->save();
+            borrowed->setRenderHint(QPainter::Antialiasing, false);
+            borrowedSaved = true;
+        }
+        borrowed->setPen(pen);
+        borrowed->setBrush(brush);
+        borrowed->setFont(font);
+        return *borrowed;
+    }
     if (!painter && device) {
         painter = std::make_unique<QPainter>(device);
         painter->setRenderHint(QPainter::Antialiasing, false);
@@ -138,6 +157,10 @@ QPainter& TXYImage::Canvas()
 
 void TXYImage::EndCanvas() const
 {
+    if (borrowed && borrowedSaved) {
+        borrowed->restore();
+        borrowedSaved = false;
+    }
     if (painter) {
         painter->end();
         painter.reset();

@@ -45,6 +45,10 @@ public:
     // printer page, a larger picture): the control is the size pixels at the
     // device's top left corner. Call Finish before the device is used.
     TXYImage(QPaintDevice& device, QSize size);
+    // Draws through a painter already open on its device (a report page), the
+    // control being the size pixels at the painter's origin; the painter's own
+    // state is restored at Finish.
+    TXYImage(QPainter& painter, QSize size);
     ~TXYImage();
     TXYImage(const TXYImage&) = delete;
     TXYImage& operator=(const TXYImage&) = delete;
@@ -172,6 +176,8 @@ private:
     mutable QImage picture;
     QPaintDevice* device = nullptr;  // drawn on instead of picture when set
     mutable std::unique_ptr<QPainter> painter;
+    QPainter* borrowed = nullptr;       // a caller's painter, drawn through when set
+    mutable bool borrowedSaved = false; // its state saved, to be restored at the end
     QPen pen;
     QBrush brush;
     QFont font;

@@ -5,6 +5,7 @@
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <algorithm>
+#include <cmath>
 
 namespace tembrook {
 
@@ -107,20 +108,14 @@ double TReportCanvas::Table(const TTable& table, double x, double y, double widt
     return y;
 }
 
-void TReportCanvas::Picture(const QRectF& targetMm, const QPicture& picture)
+void TReportCanvas::Drawing(const QRectF& targetMm, const TDrawingPage& page, const TDrawing& draw)
 {
     painter.save();
     const QRectF target = Px(targetMm);
-    const QRect source = picture.boundingRect();
     // Only the box, as a page of that size would show it (the chart draws past its frame).
     painter.setClipRect(target, Qt::IntersectClip);
     painter.translate(target.topLeft());
-    if (source.width() > 0 && source.height() > 0)
-        painter.scale(target.width() / source.width(), target.height() / source.height());
-    // Playing a picture scales it from its resolution to the device's; it was made in device pixels.
-    const double dpiRatio = double(picture.logicalDpiX()) / painter.device()->logicalDpiX();
-    painter.scale(dpiRatio, dpiRatio);
-    painter.drawPicture(QPointF(0, 0), picture);
+    RenderDrawing(painter, QSize(int(std::lround(target.width())), int(std::lround(target.height()))), page, draw);
     painter.restore();
 }
 

@@ -2,11 +2,11 @@
 // Painting in paper millimetres on any device: texts in the document font at
 // a size in points, lines and boxes, tables and pictures, converted to the
 // device's pixels here so that fonts are laid out at the device's resolution.
+#include "canvas/DrawingExport.h"
 #include "export/Table.h"
 
 #include <QColor>
 #include <QPainter>
-#include <QPicture>
 #include <QRectF>
 #include <QString>
 
@@ -41,8 +41,10 @@ public:
     double Table(const TTable& table, double x, double y, double widthMm, double rowMm, double points,
                  const std::vector<double>& columnShares);
 
-    // A vector picture made for a box of target.size() pixels, put at target (mm) and clipped to it.
-    void Picture(const QRectF& targetMm, const QPicture& picture);
+    // A drawing (a map or chart page) painted straight onto the page in the box
+    // at target (mm), as large as fits and clipped to the box: vectors and
+    // pictures stay as they are drawn, with no recording in between.
+    void Drawing(const QRectF& targetMm, const TDrawingPage& page, const TDrawing& draw);
 
 private:
     QFont Font(double points, bool bold);

@@ -13,6 +13,8 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <filesystem>
+#include <system_error>
 #include <algorithm>
 #include <cmath>
 
@@ -36,16 +38,6 @@ double Heading(TReportCanvas& c, double y, const QString& text)
     c.Text(Left, y, HeadingPoints, text, true, RuleColour);
     c.Line(Left, y + 5.2, Right, y + 5.2, 0.3, RuleColour);
     return y + 7.5;
-}
-
-// A drawing of the map or chart as vectors, laid out for a box of boxMm at the canvas's scale.
-QPicture VectorPicture(TReportCanvas& c, const QSizeF& boxMm, const TDrawingPage& page, const TDrawing& draw)
-{
-    QPicture picture;
-    const QSize size(int(std::lround(boxMm.width() * c.PxPerMm())), int(std::lround(boxMm.height() * c.PxPerMm())));
-    picture.setBoundingRect(QRect(QPoint(0, 0), size));
-    RenderDrawing(picture, page, draw);
-    return picture;
 }
 
 QString RowName(TKoteiRow row)
@@ -86,7 +78,11 @@ double TitleBlock(TReportCanvas& c, const TReport& r)
                .arg(r.No)
                .arg(r.Options.Date.toString(QStringLiteral("yyyy/MM/dd"))));
     y += 5;
-    const QString folder = QString::fromStdString(r.Region->Dir.string());
+    // The whole path: "." or a relative name says nothing once the page is printed.
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(r.Region->Dir, ec).lexically_normal();
+    QString folder = QString::fromStdString((ec ? r.Region->Dir : absolute).string());
+    if (folder.size() > 1 && folder.endsWith(u'/')) folder.chop(1);
     const QString label = QStringLiteral("データフォルダ ");
     const double labelWidth = c.Text(Left, y, BodyPoints, label);
     c.Text(Left + labelWidth, y, BodyPoints, c.Elided(BodyPoints, folder, Width - labelWidth));
@@ -105,10 +101,8 @@ double MapBlock(TReportCanvas& c, const TReport& r, double y)
     const QSizeF box(Width, Width * page.PageMm.height() / page.PageMm.width());
     const auto boundaries = r.Boundaries;
     const QDate date = r.Options.Date;
-    c.Picture(QRectF(QPointF(Left, y), box),
-              VectorPicture(c, box, page, [&scene, date, boundaries](TDrawPass& pass) {
-                  scene.PaintPage(pass, date, boundaries.get());
-              }));
+    c.Drawing(QRectF(QPointF(Left, y), box), page,
+              [&scene, date, boundaries](TDrawPass& pass) { scene.PaintPage(pass, date, boundaries.get()); });
     return y + box.height() + 3;
 }
 
@@ -264,8 +258,8 @@ double ProcessBlock(TReportCanvas& c, const TReport& r, double y)
     const QSizeF box(width, width * page.PageMm.height() / page.PageMm.width());
     TXYImage scratch;
     TKoteiChart chart(scratch, r.Region->ZendoNoki, r.Shichoson().GenbokuNoki);
-    c.Picture(QRectF(QPointF(Left + (Width - width) / 2, y), box),
-              VectorPicture(c, box, page, KoteiDrawing(chart, r.Options.Start, TKoteiChecks{})));
+    c.Drawing(QRectF(QPointF(Left + (Width - width) / 2, y), box), page,
+              KoteiDrawing(chart, r.Options.Start, TKoteiChecks{}));
     y += box.height() + 2;
 
     // The bars' dates in two columns, in the chart's rows from the top (the bars are drawn from the bottom).

@@ -109,6 +109,26 @@ TEST_F(ReportTest, PdfIsTwoA4PagesOfSearchableTextInAnEmbeddedFont)
     for (const QString& e : expected) EXPECT_TRUE(words.contains(e)) << e.toStdString() << "\n" << words.toStdString();
 }
 
+// A region opened as "." or by a relative name is printed by its whole path.
+TEST_F(ReportTest, RegionFolderIsPrintedAsAWholePath)
+{
+    if (!HasProgram(QStringLiteral("pdftotext"))) GTEST_SKIP() << "poppler-utils is not installed";
+    const std::filesystem::path whole = std::filesystem::absolute(region->Dir).lexically_normal();
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(whole);
+    const std::filesystem::path kept = region->Dir;
+    region->Dir = ".";
+    const TReport report = Build(Options());
+    const QString pdf = PdfFile(report);
+    region->Dir = kept;
+    std::filesystem::current_path(before);
+    const TReaderRun text = RunReader(QStringLiteral("pdftotext"), {QStringLiteral("-l"), QStringLiteral("1"), pdf, QStringLiteral("-")});
+    const QString words = QString::fromUtf8(text.Out);
+    QString expected = QString::fromStdString(whole.string());
+    if (expected.endsWith(u'/')) expected.chop(1);
+    EXPECT_TRUE(words.contains(QStringLiteral("データフォルダ ") + expected)) << words.toStdString();
+}
+
 // The bars' dates are listed as the chart's rows run, from the top (logs) down
 // to construction: left column first, then the right.
 TEST_F(ReportTest, DateListRunsInTheChartsRowOrder)
