@@ -75,6 +75,10 @@ TResult<TReport> BuildReport(const TRegion& region, int no, const TBuzaiData& da
     report.Boundaries = boundaries.Value();
     report.Businesses = TBusinessRows(region, no);
     report.Harvest = HarvestTable(region, no);
+    for (int species = 0; species < SpeciesCount; ++species)
+        for (int d = 0; d < ClassCount; ++d)
+            report.TotalLogs[static_cast<std::size_t>(species)] +=
+                report.Shichoson().KeibetsuNum[static_cast<std::size_t>(species)][static_cast<std::size_t>(d)];
     report.Members = RequiredMembers(region, data);
     report.Resource = ShigenGridTable(region, no, data.Members, data.Kidori, options.Species);
     // The use in % to one decimal: the grid's five read as noise on paper.

@@ -52,6 +52,10 @@ struct TReport {
     TTable Contributors;  // the reach's municipalities that give most (ReportContributorCount at most)
     int ReachMunicipalities = 0;
     std::vector<TKoteiBarSpec> Bars;
+    // The municipality's predicted logs per species when gathered: painting
+    // (on a worker) never reads the region's predictions, which the program may
+    // be writing meanwhile.
+    std::array<int, SpeciesCount> TotalLogs{};
 
     const TShichoson& Shichoson() const { return Region->ShichosonData[static_cast<std::size_t>(No)]; }
 };

@@ -57,13 +57,6 @@ QString RowName(TKoteiRow row)
 
 int SubCompartments(const TReport& r) { return r.Shichoson().HanNum; }
 
-int TotalLogs(const TReport& r, int species)
-{
-    int total = 0;
-    for (int d = 0; d < ClassCount; ++d)
-        total += r.Shichoson().KeibetsuNum[static_cast<std::size_t>(species)][static_cast<std::size_t>(d)];
-    return total;
-}
 
 // ---- Page 1 ----
 
@@ -140,7 +133,7 @@ double ForestBlock(TReportCanvas& c, const TReport& r, double y)
     y += 5;
     QString totals = QStringLiteral("予測丸太本数の合計　");
     for (int s = 0; s < SpeciesCount; ++s)
-        totals += QStringLiteral("%1 %2 本　").arg(SpeciesName(s)).arg(TotalLogs(r, s));
+        totals += QStringLiteral("%1 %2 本　").arg(SpeciesName(s)).arg(r.TotalLogs[static_cast<std::size_t>(s)]);
     c.Text(Left, y, BodyPoints + 0.5, totals.trimmed());
     return y + 5;
 }

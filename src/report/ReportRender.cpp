@@ -54,8 +54,11 @@ void TReportRender::Start(const TReportOptions& options)
 void TReportRender::Launch(const TReportOptions& options)
 {
     auto outcome = std::make_shared<TOutcome>();
-    worker = QThread::create([outcome, &region = region, no = no, data = data, options, dpi = dpi] {
-        outcome->Built.emplace(BuildReport(region, no, data, options));
+    // Gathered here (a few milliseconds), painted on the worker: the program may
+    // write the region's predictions on this thread while the worker runs, and
+    // the painting reads only what the report copied.
+    outcome->Built.emplace(BuildReport(region, no, data, options));
+    worker = QThread::create([outcome, dpi = dpi] {
         if (outcome->Built->Ok()) outcome->Pages = ReportPageImages(outcome->Built->Value(), dpi);
     });
     connect(worker, &QThread::finished, this, [this, outcome] { Finish(outcome); });

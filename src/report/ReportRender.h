@@ -11,8 +11,8 @@ class QThread;
 
 namespace tembrook {
 
-// The report of one municipality gathered and painted into page pictures on a
-// worker thread, so a preview opens at once and follows its options without
+// The report of one municipality gathered (on the calling thread, a few
+// milliseconds) and painted into page pictures on a worker thread, so a preview opens at once and follows its options without
 // the window waiting. At most one render runs; options asked for meanwhile
 // wait, and only the newest of them is rendered: the result of a render that
 // newer options overtook is dropped, never shown.
