@@ -7,9 +7,12 @@
 #include "map/MapSetup.h"
 #include "map/ReachMap.h"
 
+#include <cmath>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <system_error>
 
 namespace tembrook {
 
@@ -61,6 +64,16 @@ void DrawRings(TXYImage& img, const std::vector<TAreaShape>& areas)
             img.Polyline(polygon.Outer);
             for (const TRing& hole : polygon.Holes) img.Polyline(hole);
         }
+}
+
+// The region folder's own name, also when it was given as "." or with a trailing slash.
+QString RegionFolderName(const std::filesystem::path& dir)
+{
+    std::error_code ec;
+    std::filesystem::path whole = std::filesystem::absolute(dir, ec).lexically_normal();
+    if (ec) whole = dir;
+    if (whole.filename().empty()) whole = whole.parent_path();
+    return QString::fromStdString(whole.filename().string());
 }
 
 void Swatch(TXYImage& img, float x, float y, QRgb fill)
@@ -368,12 +381,27 @@ void TMapScene::PaintLegend(TDrawPass& pass) const
     }
 }
 
+namespace {
+// 1:N of the page, rounded to three figures with thousands separators ("1:2,940,000").
+QString ScaleRatioText(double kmPerPixel)
+{
+    const double ratio = kmPerPixel * 1e6 / MmPerWorld; // paper mm per world pixel against ground mm
+    const double unit = std::pow(10.0, std::max(0.0, std::floor(std::log10(ratio)) - 2));
+    const auto rounded = static_cast<long long>(std::llround(ratio / unit) * static_cast<long long>(unit));
+    QString digits = QString::number(rounded);
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3) digits.insert(at, u',');
+    return QStringLiteral("1:") + digits;
+}
+} // namespace
+
 void TMapScene::PaintScaleBar(TDrawPass& pass) const
 {
     TXYImage& img = pass.Image();
     constexpr int km = 50;
-    const float length = float(km / RegionKmPerPixel(*region)) * MmPerWorld;
-    const float x0 = MapLeft, y0 = MapBottom - 8;
+    const double kmPerPixel = RegionKmPerPixel(*region);
+    const float length = float(km / kmPerPixel) * MmPerWorld;
+    // Inside the frame at its lower left, where the region's raster leaves the sea.
+    const float x0 = MapLeft + 4, y0 = MapBottom + 5;
     pass.SetLayer(QStringLiteral("legend"));
     img.SetLineColor(BLACK_);
     img.SetLineWidth(0.3f);
@@ -384,6 +412,22 @@ void TMapScene::PaintScaleBar(TDrawPass& pass) const
     pass.SetLayer(QStringLiteral("texts"));
     img.SetSymbolColor(BLACK_);
     Text(img, x0 + length + 2, y0 - 1, LegendHeight, QStringLiteral("%1 km").arg(km));
+    Text(img, x0, y0 - 4, LegendHeight * 0.8f, QStringLiteral("縮尺 ") + ScaleRatioText(kmPerPixel));
+}
+
+void TMapScene::PaintNorthArrow(TDrawPass& pass) const
+{
+    // The raster's rows run south to north, so north is up on every page.
+    TXYImage& img = pass.Image();
+    const float x = MapLeft + MapWidth - 7, y = MapAreaWindow.ViewY1 - 17;
+    pass.SetLayer(QStringLiteral("legend"));
+    img.SetLineColor(BLACK_);
+    img.SetLineWidth(0.3f);
+    img.Polyline({QPointF(x - 2.2, y), QPointF(x, y + 8), QPointF(x + 2.2, y), QPointF(x, y + 2.2), QPointF(x - 2.2, y)});
+    img.Line(x, y + 2.2f, x, y + 8);
+    pass.SetLayer(QStringLiteral("texts"));
+    img.SetSymbolColor(BLACK_);
+    Text(img, x - 1.1f, y + 8.8f, LegendHeight, QStringLiteral("N"));
 }
 
 void TMapScene::PaintPage(TDrawPass& pass, const QDate& date, const TRegionBoundaries* boundaries) const
@@ -393,7 +437,10 @@ void TMapScene::PaintPage(TDrawPass& pass, const QDate& date, const TRegionBound
     pass.SetLayer(QStringLiteral("texts"));
     img.SetSymbolColor(BLACK_);
     Text(img, MapLeft, 94, 5.0f, Title());
-    Text(img, MapLeft, 86.5f, LegendHeight, QStringLiteral("作成日 %1").arg(date.toString(QStringLiteral("yyyy/MM/dd"))));
+    Text(img, MapLeft, 86.5f, LegendHeight,
+         (HasSelection() ? QStringLiteral("道路距離 %1km 圏　").arg(state.Km()) : QString()) +
+             QStringLiteral("作成日 %1　資料: 地域フォルダ「%2」")
+                 .arg(date.toString(QStringLiteral("yyyy/MM/dd")), RegionFolderName(region->Dir)));
 
     pass.SetWindow(MapAreaWindow);
     PaintClassesPicture(pass);
@@ -412,6 +459,7 @@ void TMapScene::PaintPage(TDrawPass& pass, const QDate& date, const TRegionBound
     pass.SetWindow(MapSheetWindow);
     PaintLegend(pass);
     PaintScaleBar(pass);
+    PaintNorthArrow(pass);
 }
 
 void KojoMark(const TRegion& region, TXYImage& mapImg, int no, int kind)

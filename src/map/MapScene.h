@@ -106,6 +106,7 @@ public:
 private:
     void PaintLegend(TDrawPass& pass) const;
     void PaintScaleBar(TDrawPass& pass) const;
+    void PaintNorthArrow(TDrawPass& pass) const;
 
     const TRegion* region;
     TMapState state;

@@ -162,8 +162,8 @@ TEST_F(MapExport, DxfHasNamedLayersThatEzdxfAudits)
         if (type == "SOLID" && layer == "legend") swatches.insert(a[2].toInt());
     }
     EXPECT_EQ(outlines, std::set<int>{1}) << "every outline closed";
-    EXPECT_EQ(report[QStringLiteral("types")].toObject()[QStringLiteral("LINE")].toInt(), 4 + 4 + 1 + 4 * 4)
-        << "lines only for the frame, the scale bar, the circle's legend and the swatches' borders";
+    EXPECT_EQ(report[QStringLiteral("types")].toObject()[QStringLiteral("LINE")].toInt(), 4 + 4 + 1 + 4 * 4 + 1)
+        << "lines only for the frame, the scale bar, the circle's legend, the swatches' borders and the north arrow's shaft";
     EXPECT_EQ(classes.size(), 4u);
     EXPECT_EQ(classes, swatches);
     EXPECT_EQ(layers[QStringLiteral("circle")].toInt(), 1);
@@ -186,8 +186,9 @@ TEST_F(MapExport, PngAndDrawingFileAreWritten)
     ASSERT_TRUE(jwc.open(QIODevice::ReadOnly));
     const QByteArray bytes = jwc.readAll();
     EXPECT_TRUE(bytes.startsWith("jw_cad(c)data"));
-    // Lines: 24 + 24 boundary lines, 4 for the frame, 4 for the scale bar, 4 per legend swatch, 1 for the circle's.
-    EXPECT_TRUE(bytes.mid(200, 200).startsWith("73,1,")) << bytes.mid(200, 40).toStdString();
+    // Lines: 24 + 24 boundary lines, 4 for the frame, 4 for the scale bar, 4 per legend swatch, 1 for the
+    // circle's, 5 for the north arrow.
+    EXPECT_TRUE(bytes.mid(200, 200).startsWith("78,1,")) << bytes.mid(200, 40).toStdString();
 }
 
 TEST_F(MapExport, UnknownFormatAndMissingFolderFailWithoutAFile)
