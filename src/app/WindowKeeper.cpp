@@ -76,7 +76,9 @@ void TWindowKeeper::PlaceOther(QWidget& window)
 
 bool TWindowKeeper::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+    // The application's every object passes here; only widgets may be looked at as widgets.
+    if (!watched->isWidgetType()) return QObject::eventFilter(watched, event);
+    if (event->type() == QEvent::Show) {
         auto* window = static_cast<QWidget*>(watched);
         const Qt::WindowType type = window->windowType();
         if (window != &mainWindow && window->isWindow() && !tracked.contains(window) &&

@@ -54,7 +54,7 @@ TEST(CheckedSettings, EveryKindOfValuePassesTheReadBackCheck)
         {"rect", QRect(10, 20, 640, 480)},
         {"size", QSize(3, 4)},
         {"point", QPoint(-5, 6)},
-        {"bytes", QByteArray("\x00\x01\xff geometry", 14)},
+        {"bytes", QByteArray("\x00\x01\xff geometry", 12)},
     };
     QTemporaryDir temp;
     const std::filesystem::path file = std::filesystem::path(temp.path().toStdString()) / "tembrook.conf";
