@@ -61,7 +61,7 @@ TEST(DecodeText, ByteOrderMarkOrCodePage932)
 // exactly as the system's decoder does.
 TEST(DecodeText, LargeTextsDecodeAsTheSystemDecoderDoes)
 {
-    const auto system = [](const QByteArray& b) { return QStringDecoder("Shift_JIS")(b); };
+    const auto system = [](const QByteArray& b) -> QString { return QStringDecoder("Shift_JIS")(b); };
     QByteArray everyPair;
     for (int lead = 0x81; lead <= 0xFC; ++lead)
         for (int trail = 0x40; trail <= 0xFC; ++trail) {
