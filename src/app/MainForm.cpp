@@ -224,8 +224,11 @@ void TMainForm::DeleteChildren()
 
 TMainForm::~TMainForm()
 {
-    // The border reading holds the region: it ends first.
-    if (boundaryLoad) boundaryLoad->wait();
+    // The border reading holds the region: it ends first (the thread, a child, goes with the window).
+    if (boundaryLoad) {
+        boundaryLoad->disconnect(this);
+        boundaryLoad->wait();
+    }
     DeleteChildren();
 }
 
@@ -885,6 +888,7 @@ void TMainForm::ShowBorders(bool shown)
     if (!shown || session->HasBoundaries() || boundaryLoad) return;
     auto result = std::make_shared<std::optional<TResult<std::shared_ptr<const TRegionBoundaries>>>>();
     boundaryLoad = QThread::create([result, region = region.get()] { result->emplace(RegionBoundaries(*region)); });
+    boundaryLoad->setParent(this); // deleted with the window even when no event loop runs its deleteLater
     connect(boundaryLoad, &QThread::finished, this, [this, result] {
         boundaryLoad->deleteLater();
         boundaryLoad = nullptr;
