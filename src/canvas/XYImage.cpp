@@ -234,6 +234,8 @@ void TXYImage::SetSymbolColor(TJwColor col)
     fontColor = CanvasColor(col);
 }
 
+void TXYImage::SetSymbolRgb(QRgb rgb) { fontColor = QColor::fromRgb(0xFF000000u | rgb); }
+
 void TXYImage::SetSymbol(float height, float width, float space, float angle)
 {
     TGraphState& s = State();

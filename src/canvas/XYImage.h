@@ -103,6 +103,8 @@ public:
     void SetBrushColor(TJwColor col);
     void SetBrushStyle(TBrStyle sty);
     void SetSymbolColor(TJwColor col);
+    // Text colour straight from 0xRRGGBB; SymbolColor (and the drawing file's colour) stays as it was.
+    void SetSymbolRgb(QRgb rgb);
     void SetSymbol(float height, float width, float space, float angle);  // mm, mm, mm, degrees
 
     // Primitives in world coordinates.

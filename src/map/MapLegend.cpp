@@ -13,6 +13,18 @@ std::array<TLegendEntry, 4> ReachLegendEntries()
             TLegendEntry{QStringLiteral("150km 未満"), ReachClassColor(3)}};
 }
 
+TKindMarker KindMarker(int kind)
+{
+    switch (kind) {
+    case 0: return {QStringLiteral("●"), QStringLiteral("○"), 0x00A0E6};
+    case 1: return {QStringLiteral("■"), QStringLiteral("□"), 0x000000};
+    case 2: return {QStringLiteral("▲"), QStringLiteral("△"), 0x00A030};
+    case 3: return {QStringLiteral("◆"), QStringLiteral("◇"), 0xE6B400};
+    case 4: return {QStringLiteral("▼"), QStringLiteral("▽"), 0xE00000};
+    default: return {QStringLiteral("●"), QStringLiteral("○"), 0x000000};
+    }
+}
+
 TScaleBar ChooseScaleBar(int pictureWidth, double zoom, double kmPerPixel)
 {
     // The world window (raster pixels) spans the whole-region picture's width.

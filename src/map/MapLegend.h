@@ -14,8 +14,22 @@ struct TLegendEntry {
     QString Label;
     QRgb Colour;
     TLegendShape Shape = TLegendShape::Area;
+    int Kind = -1;  // the business kind a Symbol entry marks (its marker's shape)
     friend bool operator==(const TLegendEntry&, const TLegendEntry&) = default;
 };
+
+// How a business kind is marked on every map and legend: a filled glyph in
+// the kind's colour under its outline glyph in black. Shapes differ by kind so
+// that the kinds stay apart on a greyscale print; the colours keep the hues
+// the lists name (水色, 黒, 緑, 黄, 赤) but dark enough to stand out on the
+// pale class fills.
+struct TKindMarker {
+    QString Fill;     // e.g. "●"
+    QString Outline;  // e.g. "○", drawn over Fill
+    QRgb Colour;
+};
+// Kind 0..4 (anything else: a black dot).
+TKindMarker KindMarker(int kind);
 
 // The four painted distance classes (selected, under 50, 100 and 150 km).
 std::array<TLegendEntry, 4> ReachLegendEntries();

@@ -50,14 +50,15 @@ void PaintLegendEntries(QPainter& p, QRect box, const TLegendMetrics& m, const s
             p.setPen(QPen(QColor(entry.Colour), 2));
             p.drawLine(sw.left(), sw.center().y(), sw.right(), sw.center().y());
             break;
-        case TLegendShape::Symbol:
-            p.setRenderHint(QPainter::Antialiasing, true);
-            p.setPen(Qt::NoPen);
-            p.setBrush(QColor(entry.Colour));
-            p.drawEllipse(sw.adjusted(2, 2, -2, -2));
-            p.setBrush(Qt::NoBrush);
-            p.setRenderHint(QPainter::Antialiasing, false);
+        case TLegendShape::Symbol: {
+            // The kind's marker as the map draws it: its shape in its colour, outlined.
+            const TKindMarker marker = KindMarker(entry.Kind);
+            p.setPen(QColor(entry.Colour));
+            p.drawText(sw, Qt::AlignCenter, marker.Fill);
+            p.setPen(Qt::black);
+            p.drawText(sw, Qt::AlignCenter, marker.Outline);
             break;
+        }
         }
         p.setPen(Qt::black);
         p.drawText(QRect(sw.right() + 5, y, m.TextWidth, m.Line), Qt::AlignLeft | Qt::AlignVCenter, entry.Label);

@@ -2,11 +2,13 @@
 
 #include "map/BaseMap.h"
 #include "map/HarvestMap.h"
+#include "map/LabelPlacement.h"
 #include "map/MapLegend.h"
 #include "map/MapRaster.h"
 #include "map/MapSetup.h"
 #include "map/ReachMap.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -22,17 +24,25 @@ namespace {
 // on a 186 mm wide square scale.
 constexpr float WorldLeft = ScanColumnFirst - 0.5f, WorldRight = ScanColumnLast + 0.5f;
 constexpr float WorldBottom = ScanRowFirst - 0.5f, WorldTop = ScanRowLast + 0.5f;
-constexpr float MapLeft = -143, MapWidth = 186, MapBottom = -82;
+// Even margins: the frame and the legend's box stand PageMargin from the
+// sheet's left and right edges, and the title above the frame leaves about
+// as much at the top as the frame leaves at the bottom.
+constexpr float PageMargin = 8;       // mm
+constexpr float MapWidth = 186;
+constexpr float MapLeft = -148.5f + PageMargin, MapBottom = -87;
 constexpr float MmPerWorld = MapWidth / (WorldRight - WorldLeft);
+constexpr float MapTop = MapBottom + (WorldTop - WorldBottom) * MmPerWorld;
 constexpr TPassWindow MapAreaWindow{WorldLeft, WorldBottom, WorldRight, WorldTop,
-                                    MapLeft, MapBottom, MapLeft + MapWidth,
-                                    MapBottom + (WorldTop - WorldBottom) * MmPerWorld};
+                                    MapLeft, MapBottom, MapLeft + MapWidth, MapTop};
 
-constexpr float LegendLeft = 50;
+constexpr float LegendBoxLeft = MapLeft + MapWidth + 5, LegendBoxRight = 148.5f - PageMargin;
+constexpr float LegendLeft = LegendBoxLeft + 3;
 constexpr float LabelHeight = 2.2f;   // mm
 constexpr float LegendHeight = 3.0f;  // mm
 constexpr int NearbyCount = 3;        // as the nearby-business list shows them
 constexpr float NameHeight = 2.6f;    // mm on the screen's paper: the municipality names
+constexpr float PageNameHeight = 2.0f; // mm: the municipality names on the page
+constexpr float LabelGap = 0.4f;      // mm kept free around every label
 // The outlines' pens (PaintOutlines), named in the legend.
 constexpr QRgb MunicipalityBorderRgb = 0x808080;
 constexpr QRgb SubprefectureBorderRgb = 0x303030;
@@ -46,14 +56,54 @@ void Text(TXYImage& img, float x, float y, float height, const QString& text)
     img.Symbol(text);
 }
 
-// The dot of kind at municipality no, in the style's size.
+// The ink of a text Text draws at (x, y), in mm: the font's em is 1.17 × height,
+// set from 1.25 × height above y; the document font is fixed-pitch (half-width
+// characters take half an em). A little generous, as labels must not touch.
+QRectF TextBox(float x, float y, float height, const QString& text)
+{
+    double ems = 0;
+    for (const QChar c : text) ems += (c.unicode() < 0x1100 || (c.unicode() >= 0xFF61 && c.unicode() <= 0xFF9F)) ? 0.5 : 1.0;
+    const double em = height * 1.1733;
+    return {x, y + height * 1.25 - em - 0.1, ems * em, em + 0.2};
+}
+
+// The glyph's em box centred on (x, y): a character step is half the height
+// (SymbolXY moves by steps and heights), the em 1.17 heights square, its top
+// 1.25 heights above where the text is set.
+constexpr float GlyphStepsLeft = -0.5f * 1.1733f * 2 + 0.5f, GlyphHeightsDown = -(1.25f - 1.1733f / 2);
+
+// The shape of kind, filled in its colour and outlined in black, centred at (x, y).
+void KindMarkerAt(TXYImage& img, float x, float y, float height, int kind)
+{
+    const TKindMarker marker = KindMarker(kind);
+    img.SetSymbol(height, height / 2, height / 2, 0.0f);
+    img.SetSymbolColor(KindColour(kind));
+    img.SetSymbolRgb(marker.Colour);
+    img.Move(x, y);
+    img.SymbolXY(marker.Fill, MIDDLE_, GlyphStepsLeft, GlyphHeightsDown);
+    img.SetSymbolColor(BLACK_);
+    img.Move(x, y);
+    img.SymbolXY(marker.Outline, MIDDLE_, GlyphStepsLeft, GlyphHeightsDown);
+}
+
+// The ink of KindMarkerAt in a window whose world is mm.
+QRectF KindMarkerBox(float x, float y, float height)
+{
+    const QRectF box = TextBox(0, 0, height, QStringLiteral("●"));
+    return {x - box.width() / 2, y - box.height() / 2, box.width(), box.height()};
+}
+
+// The marker of kind at municipality no, in the style's size.
 void Marker(TXYImage& img, const TRegion& region, int no, int kind, float height)
 {
     const QPoint spot = KojoMarkSpot(region, no, kind);
-    img.Move(static_cast<float>(spot.x()), static_cast<float>(spot.y()));
-    img.SetSymbol(height, height / 2, height / 2, 0.0f);
-    img.SetSymbolColor(KindColour(kind));
-    img.SymbolXY(QStringLiteral("●"), MIDDLE_, 0.0f, -0.5f);
+    KindMarkerAt(img, static_cast<float>(spot.x()), static_cast<float>(spot.y()), height, kind);
+}
+
+// A world point of the map on the page, in sheet mm.
+QPointF PageMm(double x, double y)
+{
+    return {MapLeft + (x - WorldLeft) * MmPerWorld, MapBottom + (y - WorldBottom) * MmPerWorld};
 }
 
 // Each ring one closed polyline (a DXF LWPOLYLINE), so a CAD user picks a municipality's outline whole.
@@ -87,6 +137,8 @@ void Swatch(TXYImage& img, float x, float y, QRgb fill)
 }
 
 } // namespace
+
+QRectF MapPageFrame() { return {MapLeft, MapBottom, MapWidth, MapTop - MapBottom}; }
 
 TMapScene::TMapScene(const TRegion& region, TMapState state, const TBusinessRows* rows)
     : region(&region), state(std::move(state)), rows(rows)
@@ -216,23 +268,103 @@ void TMapScene::PaintCircle(TDrawPass& pass, const TMapStyle& style) const
 
 void TMapScene::PaintMarkers(TDrawPass& pass, const TMapStyle& style) const
 {
-    TXYImage& img = pass.Image();
-    const bool labels = style.Labels && HasSelection();
-    // World units per page mm of the map area, for labels beside the dots.
-    const float perMm = 1 / MmPerWorld;
-    std::map<std::pair<int, int>, int> labelsAt;  // labels already beside a marker
+    pass.SetLayer(QStringLiteral("markers"));
+    for (const TMapMarker& m : Markers()) Marker(pass.Image(), *region, m.ShichosonNo, m.Kind, style.MarkerHeight);
+}
+
+std::vector<TMarkerStack> TMapScene::MarkerStacks() const
+{
+    std::vector<TMarkerStack> stacks;
     for (const TMapMarker& m : Markers()) {
-        pass.SetLayer(QStringLiteral("markers"));
-        Marker(img, *region, m.ShichosonNo, m.Kind, style.MarkerHeight);
-        if (!labels) continue;
         const QPoint spot = KojoMarkSpot(*region, m.ShichosonNo, m.Kind);
-        const float x = float(spot.x()), y = float(spot.y());
-        const int stacked = labelsAt[{int(x), int(y)}]++;
-        pass.SetLayer(QStringLiteral("labels"));
-        img.SetSymbolColor(BLACK_);
-        const float step = LabelHeight * 1.3f * perMm;
-        Text(img, x + style.MarkerHeight * perMm, y - LabelHeight / 2 * perMm - stacked * step, LabelHeight,
-             SpecOf(*region, m.Row).Name);
+        auto same = std::find_if(stacks.begin(), stacks.end(),
+                                 [&](const TMarkerStack& s) { return s.Kind == m.Kind && s.Spot == spot; });
+        if (same == stacks.end()) same = stacks.insert(stacks.end(), TMarkerStack{m.Kind, spot, {}});
+        same->Names << SpecOf(*region, m.Row).Name;
+    }
+    return stacks;
+}
+
+void TMapScene::PaintPageMarks(TDrawPass& pass, const std::vector<QRectF>& furniture) const
+{
+    TXYImage& img = pass.Image();
+    const float h = PageMapStyle.MarkerHeight;
+    const std::vector<TMarkerStack> stacks = MarkerStacks();
+    std::vector<QRectF> obstacles = furniture;
+    std::vector<QPointF> at;
+    for (const TMarkerStack& stack : stacks) {
+        at.push_back(PageMm(stack.Spot.x(), stack.Spot.y()));
+        obstacles.push_back(KindMarkerBox(float(at.back().x()), float(at.back().y()), h));
+    }
+    // The businesses' labels first (a stack's names one per line, its count
+    // first), then the municipality names where room is left.
+    const float pitch = LabelHeight * 1.3f;
+    std::vector<TLabelRequest> requests;
+    std::vector<QStringList> lines;
+    if (HasSelection())
+        for (std::size_t i = 0; i < stacks.size(); ++i) {
+            QStringList text = stacks[i].Names;
+            if (text.size() > 1) text[0] = QStringLiteral("%1件: %2").arg(text.size()).arg(text[0]);
+            double width = 0;
+            for (const QString& line : text) width = std::max(width, TextBox(0, 0, LabelHeight, line).width());
+            const double height = (text.size() - 1) * pitch + TextBox(0, 0, LabelHeight, text[0]).height();
+            requests.push_back({obstacles[furniture.size() + i], QSizeF(width, height), false, true});
+            lines.push_back(text);
+        }
+    if (state.Borders)
+        for (int no = 1; no <= MunicipalityCount; ++no) {
+            const TShichoson& s = region->ShichosonData[static_cast<std::size_t>(no)];
+            if (s.Name.isEmpty() || (s.CenterX == 0 && s.CenterY == 0)) continue;
+            const QRectF box = TextBox(0, 0, PageNameHeight, s.Name);
+            requests.push_back({QRectF(PageMm(s.CenterX, s.CenterY), QSizeF()), box.size(), true, false});
+            lines.push_back({s.Name});
+        }
+    const QRectF frame = MapPageFrame();
+    const std::vector<TLabelPlace> places = PlaceLabels(requests, obstacles, frame.adjusted(0.5, 0.5, -0.5, -0.5), LabelGap);
+
+    pass.SetLayer(QStringLiteral("markers"));
+    for (std::size_t i = 0; i < stacks.size(); ++i) KindMarkerAt(img, float(at[i].x()), float(at[i].y()), h, stacks[i].Kind);
+    // Business labels are the requests before the names.
+    const auto isName = [&](std::size_t i) { return i >= stacks.size() || !HasSelection(); };
+    // A white ground under each business label keeps it readable over roads and
+    // borders; print only, so the drawing files do not record it. Grounds first,
+    // so that no ground covers a leader line.
+    img.JwcDraw(false);
+    img.SetPenColor(0xFFFFFF);
+    img.SetBrushRgb(0xFFFFFF);
+    img.SetBrushStyle(BSOLID_);
+    for (std::size_t i = 0; i < places.size(); ++i)
+        if (places[i].Placed && !isName(i)) {
+            const QRectF& box = places[i].Box;
+            img.Rectangle(float(box.left()), float(box.top()), float(box.right()), float(box.bottom()));
+        }
+    img.SetBrushStyle(CLEAR_);
+    img.JwcDraw(true);
+    pass.SetLayer(QStringLiteral("labels"));
+    img.SetLineColor(BLACK_);
+    img.SetLineWidth(0.15f);
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        const TLabelPlace& place = places[i];
+        if (!place.Placed || !place.Leader) continue;
+        // From the marker's edge to the nearest point of the label.
+        const QRectF& marker = requests[i].Anchor;
+        const QPointF mid = place.Box.center();
+        const QPointF from(std::clamp(mid.x(), marker.left(), marker.right()),
+                           std::clamp(mid.y(), marker.top(), marker.bottom()));
+        const QPointF to(std::clamp(from.x(), place.Box.left(), place.Box.right()),
+                         std::clamp(from.y(), place.Box.top(), place.Box.bottom()));
+        img.Line(float(from.x()), float(from.y()), float(to.x()), float(to.y()));
+    }
+    img.SetSymbolColor(BLACK_);
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        const TLabelPlace& place = places[i];
+        if (!place.Placed) continue;
+        const float height = isName(i) ? PageNameHeight : LabelHeight;
+        pass.SetLayer(isName(i) ? QStringLiteral("names") : QStringLiteral("labels"));
+        // Box.bottom() is the larger y: the top line's ink starts there.
+        const double top = place.Box.bottom();
+        for (qsizetype l = 0; l < lines[i].size(); ++l)
+            Text(img, float(place.Box.left()), float(top - 0.1 - height * 1.25 - l * pitch), height, lines[i][l]);
     }
 }
 
@@ -283,7 +415,9 @@ std::vector<TLegendEntry> TMapScene::ClassLegendEntries() const
     return {reach.begin(), reach.end()};
 }
 
-std::vector<TLegendEntry> TMapScene::LegendEntries() const
+std::vector<TLegendEntry> TMapScene::LegendEntries() const { return LegendOf(state.Borders); }
+
+std::vector<TLegendEntry> TMapScene::LegendOf(bool outlines) const
 {
     std::vector<TLegendEntry> entries = ClassLegendEntries();
     const auto line = [&entries](const QString& label, QRgb colour) {
@@ -293,15 +427,17 @@ std::vector<TLegendEntry> TMapScene::LegendEntries() const
     line(QStringLiteral("道路"), JwColorRgb(RED_));
     line(QStringLiteral("海岸線・河川"), JwColorRgb(BLUE_));
     line(QStringLiteral("境界"), JwColorRgb(GREEN_));
-    if (state.Borders) {
+    if (outlines) {
         line(QStringLiteral("市町村の境界"), MunicipalityBorderRgb);
         line(QStringLiteral("支庁の境界"), SubprefectureBorderRgb);
     }
     if (HasSelection() && state.Mode == TMapMode::Harvest)
         line(QStringLiteral("%1km 圏の輪郭（道路距離）").arg(state.Km()), HarvestOutlineColour);
-    if (HasSelection() && state.Circle) line(QStringLiteral("半径 %1km の円").arg(state.Km()), JwColorRgb(RED_));
+    // The circle measures straight-line distance, unlike the classes' road distance.
+    if (HasSelection() && state.Circle)
+        line(QStringLiteral("半径 %1km の円（直線距離）").arg(state.Km()), JwColorRgb(RED_));
     for (int kind = 0; kind < KindCount; ++kind)
-        if (state.KindShown(kind)) entries.push_back({KindName(kind), JwColorRgb(KindColour(kind)), TLegendShape::Symbol});
+        if (state.KindShown(kind)) entries.push_back({KindName(kind), KindMarker(kind).Colour, TLegendShape::Symbol, kind});
     return entries;
 }
 
@@ -313,70 +449,71 @@ QString TMapScene::Title() const
                               : QStringLiteral("予測丸太本数の分布");
     if (!HasSelection()) return QStringLiteral("木材関連事業体の分布");
     // The businesses shown are the nearest of each kind, however far they are.
-    return NearbyTitle(name);
+    return QStringLiteral("%1 の道路距離 %2km 圏と最寄りの木材関連事業体（各種別 %3 件）")
+        .arg(name)
+        .arg(state.Km())
+        .arg(NearbyCount);
 }
 
-void TMapScene::PaintLegend(TDrawPass& pass) const
+void TMapScene::PaintLegend(TDrawPass& pass, bool outlines) const
 {
     TXYImage& img = pass.Image();
-    const float line = LegendHeight * 1.6f;
-    float y = 84;
-    img.SetSymbolColor(BLACK_);
-    pass.SetLayer(QStringLiteral("texts"));
-    if (state.Mode == TMapMode::Harvest) {
-        Text(img, LegendLeft, y, LegendHeight, HarvestLegendTitle(state.Harvest));
-        for (const TLegendEntry& entry : HarvestLegendEntries(HarvestClasses(*region, state.Harvest))) {
-            y -= line;
-            pass.SetLayer(QStringLiteral("legend"));
-            Swatch(img, LegendLeft, y, entry.Colour);
-            pass.SetLayer(QStringLiteral("texts"));
-            Text(img, LegendLeft + 8, y, LegendHeight, entry.Label);
-        }
-        if (HasSelection()) {
-            y -= line;
-            pass.SetLayer(QStringLiteral("legend"));
-            img.SetLineWidth(0.6f);
-            img.SetPenColor(HarvestOutlineColour);
-            img.Line(LegendLeft, y + 1.5f, LegendLeft + 6, y + 1.5f);
-            pass.SetLayer(QStringLiteral("texts"));
-            Text(img, LegendLeft + 8, y, LegendHeight, QStringLiteral("%1km 圏の輪郭（道路距離）").arg(state.Km()));
-        }
-        y -= line * 1.5f;
-    } else if (HasSelection()) {
-        Text(img, LegendLeft, y, LegendHeight, QStringLiteral("距離区分（道路距離）"));
-        for (const TLegendEntry& entry : ReachLegendEntries()) {
-            y -= line;
-            pass.SetLayer(QStringLiteral("legend"));
-            Swatch(img, LegendLeft, y, entry.Colour);
-            pass.SetLayer(QStringLiteral("texts"));
-            Text(img, LegendLeft + 8, y, LegendHeight, entry.Label);
-        }
-        if (state.Circle) {
-            y -= line;
-            pass.SetLayer(QStringLiteral("legend"));
-            img.SetLineColor(RED_);
-            img.SetLineWidth(0.3f);
-            img.Line(LegendLeft, y + 1.5f, LegendLeft + 6, y + 1.5f);
-            pass.SetLayer(QStringLiteral("texts"));
-            Text(img, LegendLeft + 8, y, LegendHeight, QStringLiteral("半径 %1km の円").arg(state.Km()));
-        }
-        y -= line * 1.5f;
-    }
-    Text(img, LegendLeft, y, LegendHeight,
-         HasSelection() ? QStringLiteral("最寄りの事業体（各種別 %1 件まで）").arg(NearbyCount)
-                        : QStringLiteral("事業体"));
-    const std::vector<TMapMarker> markers = HasSelection() ? Markers() : std::vector<TMapMarker>{};
-    for (int kind = 0; kind < KindCount; ++kind) {
-        if (!state.KindShown(kind)) continue;
-        y -= line;
-        img.SetSymbolColor(KindColour(kind));
-        Text(img, LegendLeft + 1, y, LegendHeight, QStringLiteral("●"));
+    const float line = LegendHeight * 1.5f;
+    const float textLeft = LegendLeft + 8;
+    float y = MapTop - 2 - LegendHeight * 1.25f;
+    pass.SetLayer(QStringLiteral("legend"));
+    img.SetLineColor(BLACK_);
+    img.SetLineWidth(0.2f);
+    img.SetBrushStyle(CLEAR_);
+    img.Rectangle(LegendBoxLeft, MapBottom, LegendBoxRight, MapTop);
+    const auto heading = [&](const QString& text) {
+        pass.SetLayer(QStringLiteral("texts"));
         img.SetSymbolColor(BLACK_);
-        Text(img, LegendLeft + 8, y, LegendHeight, KindName(kind));
+        Text(img, LegendLeft, y, LegendHeight, text);
+        y -= line;
+    };
+    const std::vector<TLegendEntry> entries = LegendOf(outlines);
+    const std::vector<TMapMarker> markers = HasSelection() ? Markers() : std::vector<TMapMarker>{};
+    // Classes, then the lines, then the kinds, each under its heading.
+    TLegendShape group = TLegendShape::Area;
+    bool first = true;
+    for (const TLegendEntry& entry : entries) {
+        if (first || entry.Shape != group) {
+            if (!first) y -= line * 0.5f;
+            group = entry.Shape;
+            first = false;
+            switch (group) {
+            case TLegendShape::Area:
+                heading(state.Mode == TMapMode::Harvest ? HarvestLegendTitle(state.Harvest)
+                                                        : QStringLiteral("距離区分（道路距離）"));
+                break;
+            case TLegendShape::Line: heading(QStringLiteral("地図の線")); break;
+            case TLegendShape::Symbol:
+                heading(HasSelection() ? QStringLiteral("最寄りの事業体（各種別 %1 件まで）").arg(NearbyCount)
+                                       : QStringLiteral("事業体"));
+                break;
+            }
+        }
+        pass.SetLayer(QStringLiteral("legend"));
+        switch (entry.Shape) {
+        case TLegendShape::Area: Swatch(img, LegendLeft, y, entry.Colour); break;
+        case TLegendShape::Line:
+            img.SetLineWidth(0.5f);
+            img.SetPenColor(entry.Colour);
+            img.Line(LegendLeft, y + 1.5f, LegendLeft + 6, y + 1.5f);
+            break;
+        case TLegendShape::Symbol: KindMarkerAt(img, LegendLeft + 3, y + 1.5f, LegendHeight, entry.Kind); break;
+        }
+        pass.SetLayer(QStringLiteral("texts"));
+        img.SetSymbolColor(BLACK_);
+        Text(img, textLeft, y, LegendHeight, entry.Label);
+        y -= line;
+        if (entry.Shape != TLegendShape::Symbol) continue;
         for (const TMapMarker& m : markers) {
-            if (m.Kind != kind) continue;
-            y -= LabelHeight * 1.5f;
-            Text(img, LegendLeft + 10, y, LabelHeight, RowEntryText(*region, m.Row).trimmed());
+            if (m.Kind != entry.Kind) continue;
+            y += line - LabelHeight * 1.5f;
+            Text(img, textLeft + 2, y, LabelHeight, RowEntryText(*region, m.Row).trimmed());
+            y -= line;
         }
     }
 }
@@ -394,7 +531,7 @@ QString ScaleRatioText(double kmPerPixel)
 }
 } // namespace
 
-void TMapScene::PaintScaleBar(TDrawPass& pass) const
+QRectF TMapScene::PaintScaleBar(TDrawPass& pass) const
 {
     TXYImage& img = pass.Image();
     constexpr int km = 50;
@@ -411,11 +548,15 @@ void TMapScene::PaintScaleBar(TDrawPass& pass) const
     img.Line(x0 + length, y0, x0 + length, y0 + 2);
     pass.SetLayer(QStringLiteral("texts"));
     img.SetSymbolColor(BLACK_);
-    Text(img, x0 + length + 2, y0 - 1, LegendHeight, QStringLiteral("%1 km").arg(km));
-    Text(img, x0, y0 - 4, LegendHeight * 0.8f, QStringLiteral("縮尺 ") + ScaleRatioText(kmPerPixel));
+    const QString kmText = QStringLiteral("%1 km").arg(km), ratioText = QStringLiteral("縮尺 ") + ScaleRatioText(kmPerPixel);
+    Text(img, x0 + length + 2, y0 - 1, LegendHeight, kmText);
+    Text(img, x0, y0 - 4, LegendHeight * 0.8f, ratioText);
+    return TextBox(x0 + length + 2, y0 - 1, LegendHeight, kmText)
+        .united(TextBox(x0, y0 - 4, LegendHeight * 0.8f, ratioText))
+        .united(QRectF(x0, y0, length, 2));
 }
 
-void TMapScene::PaintNorthArrow(TDrawPass& pass) const
+QRectF TMapScene::PaintNorthArrow(TDrawPass& pass) const
 {
     // The raster's rows run south to north, so north is up on every page.
     TXYImage& img = pass.Image();
@@ -428,6 +569,7 @@ void TMapScene::PaintNorthArrow(TDrawPass& pass) const
     pass.SetLayer(QStringLiteral("texts"));
     img.SetSymbolColor(BLACK_);
     Text(img, x - 1.1f, y + 8.8f, LegendHeight, QStringLiteral("N"));
+    return QRectF(x - 2.2, y, 4.4, 8).united(TextBox(x - 1.1f, y + 8.8f, LegendHeight, QStringLiteral("N")));
 }
 
 void TMapScene::PaintPage(TDrawPass& pass, const QDate& date, const TRegionBoundaries* boundaries) const
@@ -436,11 +578,10 @@ void TMapScene::PaintPage(TDrawPass& pass, const QDate& date, const TRegionBound
     pass.SetWindow(MapSheetWindow);
     pass.SetLayer(QStringLiteral("texts"));
     img.SetSymbolColor(BLACK_);
-    Text(img, MapLeft, 94, 5.0f, Title());
-    Text(img, MapLeft, 86.5f, LegendHeight,
-         (HasSelection() ? QStringLiteral("道路距離 %1km 圏　").arg(state.Km()) : QString()) +
-             QStringLiteral("作成日 %1　資料: 地域フォルダ「%2」")
-                 .arg(date.toString(QStringLiteral("yyyy/MM/dd")), RegionFolderName(region->Dir)));
+    Text(img, MapLeft, MapTop + 7.5f, 5.0f, Title());
+    Text(img, MapLeft, MapTop + 2, LegendHeight,
+         QStringLiteral("作成日 %1　資料: 地域フォルダ「%2」")
+             .arg(date.toString(QStringLiteral("yyyy/MM/dd")), RegionFolderName(region->Dir)));
 
     pass.SetWindow(MapAreaWindow);
     PaintClassesPicture(pass);
@@ -449,17 +590,17 @@ void TMapScene::PaintPage(TDrawPass& pass, const QDate& date, const TRegionBound
         PaintOutlines(pass, *boundaries);
     }
     PaintCircle(pass, PageMapStyle);
-    PaintMarkers(pass, PageMapStyle);
+
+    pass.SetWindow(MapSheetWindow);
+    const std::vector<QRectF> furniture{PaintScaleBar(pass), PaintNorthArrow(pass)};
+    PaintPageMarks(pass, furniture);
     // The map's frame.
     pass.SetLayer(QStringLiteral("legend"));
     img.SetLineColor(BLACK_);
     img.SetLineWidth(0.2f);
-    img.Rectangle(WorldLeft, WorldBottom, WorldRight, WorldTop);
-
-    pass.SetWindow(MapSheetWindow);
-    PaintLegend(pass);
-    PaintScaleBar(pass);
-    PaintNorthArrow(pass);
+    img.SetBrushStyle(CLEAR_);
+    img.Rectangle(MapLeft, MapBottom, MapLeft + MapWidth, MapTop);
+    PaintLegend(pass, boundaries != nullptr);
 }
 
 void KojoMark(const TRegion& region, TXYImage& mapImg, int no, int kind)

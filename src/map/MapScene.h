@@ -8,6 +8,9 @@
 #include "model/Region.h"
 
 #include <QDate>
+#include <QPoint>
+#include <QRectF>
+#include <QStringList>
 #include <memory>
 #include <QString>
 #include <vector>
@@ -22,20 +25,29 @@ struct TMapMarker {
     TBusinessRow Row;
 };
 
+// Businesses of one kind that share a marker's spot (one municipality): one
+// marker, its names listed beside it.
+struct TMarkerStack {
+    int Kind = 0;
+    QPoint Spot;        // world (raster pixels)
+    QStringList Names;  // in the markers' order
+};
+
 // How the layers look on a device: the screen picture keeps its designed pens
-// and marker size; the page is drawn finer, with names beside the markers and
-// named layers for DXF.
+// and marker size; the page is drawn finer.
 struct TMapStyle {
     float CircleWidth = 0.1f;   // mm
     float MarkerHeight = 5.0f;  // mm
-    bool Labels = false;        // names beside the selection's markers
 };
-inline constexpr TMapStyle ScreenMapStyle{0.1f, 5.0f, false};
-inline constexpr TMapStyle PageMapStyle{0.3f, 3.2f, true};
+inline constexpr TMapStyle ScreenMapStyle{0.1f, 5.0f};
+inline constexpr TMapStyle PageMapStyle{0.3f, 3.2f};
 
 // The map page's window: an A4 landscape sheet in its own millimetres from the centre.
 inline constexpr TPassWindow MapSheetWindow{-148.5f, -105.005356f, 148.5f, 105.005356f,
                                             -148.5f, -105.005356f, 148.5f, 105.005356f};
+
+// The map's frame on the page, in sheet mm (y up; top() is the lower edge).
+QRectF MapPageFrame();
 
 // The one map: its layers (classes, features, outlines, circle, markers,
 // labels, legend) painted into a drawing pass from one map state. The screen
@@ -55,6 +67,8 @@ public:
     // shown kind that a road reaches, in list order; else every business of
     // the shown kinds with a municipality, kind by kind in municipality order.
     std::vector<TMapMarker> Markers() const;
+    // The markers grouped by spot, in the order of their first business.
+    std::vector<TMarkerStack> MarkerStacks() const;
 
     // ---- layers, drawn in a pass whose world window is the raster's ----
     // The areas' classes (the selection's distance classes, none without one,
@@ -72,7 +86,7 @@ public:
     void PaintOutlines(TDrawPass& pass, const TRegionBoundaries& boundaries) const;
     // The red reach circle of the state's radius around the selection (when shown).
     void PaintCircle(TDrawPass& pass, const TMapStyle& style) const;
-    // The markers (and with style.Labels the names of the selection's businesses).
+    // The markers.
     void PaintMarkers(TDrawPass& pass, const TMapStyle& style) const;
     // The businesses marked from the lists.
     void PaintMarked(TDrawPass& pass, const TMapStyle& style) const;
@@ -99,14 +113,21 @@ public:
     // The title of the map page: what it shows.
     QString Title() const;
     // The whole map page on an A4 landscape sheet (world = sheet mm): title,
-    // classes and features, outlines (when given), circle, markers with their
-    // names, frame, legend and scale bar.
+    // classes and features, outlines (when given), circle, one marker per
+    // stack with its businesses' names (and, with State().Borders, the
+    // municipality names) placed where no label covers another or a marker,
+    // frame, legend of everything drawn, scale bar and north arrow.
     void PaintPage(TDrawPass& pass, const QDate& date, const TRegionBoundaries* boundaries) const;
 
 private:
-    void PaintLegend(TDrawPass& pass) const;
-    void PaintScaleBar(TDrawPass& pass) const;
-    void PaintNorthArrow(TDrawPass& pass) const;
+    // The legend's entries; outlines: whether the municipality and subprefecture borders are drawn.
+    std::vector<TLegendEntry> LegendOf(bool outlines) const;
+    // Markers and labels on the page (world = sheet mm), clear of furniture (sheet mm boxes).
+    void PaintPageMarks(TDrawPass& pass, const std::vector<QRectF>& furniture) const;
+    void PaintLegend(TDrawPass& pass, bool outlines) const;
+    // Each returns the sheet mm it covers, kept free of labels.
+    QRectF PaintScaleBar(TDrawPass& pass) const;
+    QRectF PaintNorthArrow(TDrawPass& pass) const;
 
     const TRegion* region;
     TMapState state;

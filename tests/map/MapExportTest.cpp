@@ -121,7 +121,7 @@ TEST_F(MapExport, SvgRendersWithRsvgAndKeepsTextAsText)
     ASSERT_EQ(parsed.ExitCode, 0) << parsed.Err.toStdString();
     QStringList texts;
     for (const QJsonValue& t : QJsonDocument::fromJson(parsed.Out).array()) texts << t.toString();
-    for (const char* label : {"町1 から道路距離の近い木材関連事業体（各種別 3 件）", "半径 100km の円", "第二製材", "50km 未満"})
+    for (const char* label : {"町1 の道路距離 100km 圏と最寄りの木材関連事業体（各種別 3 件）", "半径 100km の円（直線距離）", "第二製材", "50km 未満"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(label))) << label << "\n" << texts.join(u'|').toStdString();
     const TReaderRun run =
         RunReader(QStringLiteral("rsvg-convert"), {QStringLiteral("-o"), File("map-svg.png"), File("map.svg")});
@@ -162,17 +162,19 @@ TEST_F(MapExport, DxfHasNamedLayersThatEzdxfAudits)
         if (type == "SOLID" && layer == "legend") swatches.insert(a[2].toInt());
     }
     EXPECT_EQ(outlines, std::set<int>{1}) << "every outline closed";
-    EXPECT_EQ(report[QStringLiteral("types")].toObject()[QStringLiteral("LINE")].toInt(), 4 + 4 + 1 + 4 * 4 + 1)
-        << "lines only for the frame, the scale bar, the circle's legend, the swatches' borders and the north arrow's shaft";
+    EXPECT_EQ(report[QStringLiteral("types")].toObject()[QStringLiteral("LINE")].toInt(), 4 + 4 + 4 + 6 + 4 * 4 + 1)
+        << "lines only for the frame, the legend's box, the scale bar, the legend's six lines (roads, coast and rivers, "
+           "features' borders, municipality and subprefecture borders, circle), the swatches' borders and the north "
+           "arrow's shaft";
     EXPECT_EQ(classes.size(), 4u);
     EXPECT_EQ(classes, swatches);
     EXPECT_EQ(layers[QStringLiteral("circle")].toInt(), 1);
-    EXPECT_EQ(layers[QStringLiteral("markers")].toInt(), 3);            // two sawmills, one plywood mill
+    EXPECT_EQ(layers[QStringLiteral("markers")].toInt(), 3 * 2);  // two sawmills, one plywood mill: shape and outline
     EXPECT_EQ(layers[QStringLiteral("labels")].toInt(), 3);
     EXPECT_GT(layers[QStringLiteral("texts")].toInt(), 5);
     QStringList texts;
     for (const QJsonValue& t : report[QStringLiteral("texts")].toArray()) texts << t.toString();
-    EXPECT_TRUE(texts.contains(QStringLiteral("町1 から道路距離の近い木材関連事業体（各種別 3 件）"))) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("町1 の道路距離 100km 圏と最寄りの木材関連事業体（各種別 3 件）"))) << texts.join(u'|').toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral("第六製材")));
 }
 
@@ -186,9 +188,9 @@ TEST_F(MapExport, PngAndDrawingFileAreWritten)
     ASSERT_TRUE(jwc.open(QIODevice::ReadOnly));
     const QByteArray bytes = jwc.readAll();
     EXPECT_TRUE(bytes.startsWith("jw_cad(c)data"));
-    // Lines: 24 + 24 boundary lines, 4 for the frame, 4 for the scale bar, 4 per legend swatch, 1 for the
-    // circle's, 5 for the north arrow.
-    EXPECT_TRUE(bytes.mid(200, 200).startsWith("78,1,")) << bytes.mid(200, 40).toStdString();
+    // Lines: 24 + 24 boundary lines, 4 for the frame, 4 for the legend's box, 4 for the scale bar, 4 per
+    // legend swatch, 6 for the legend's lines, 5 for the north arrow.
+    EXPECT_TRUE(bytes.mid(200, 200).startsWith("87,1,")) << bytes.mid(200, 40).toStdString();
 }
 
 TEST_F(MapExport, UnknownFormatAndMissingFolderFailWithoutAFile)

@@ -78,12 +78,12 @@ TEST_F(MapSceneTest, MarkersAreTheNearestReachableOfTheShownKinds)
     // Kind order, nearest first; the forest cooperative has no road from 1.
     EXPECT_EQ(names(session->Scene().Markers()),
               QStringList({QStringLiteral("第六製材"), QStringLiteral("第二製材"), QStringLiteral("三合板")}));
-    EXPECT_EQ(MarkerRgb(6, 0), 0x00FFFFu);
-    EXPECT_NE(MarkerRgb(5, 4), 0xFF0000u) << "no marker for a business no road reaches";
+    EXPECT_EQ(MarkerRgb(6, 0), KindMarker(0).Colour);
+    EXPECT_NE(MarkerRgb(5, 4), KindMarker(4).Colour) << "no marker for a business no road reaches";
     // Without a selection every business of the shown kinds, the unreachable one too.
     session->SelectNumber(0);
     EXPECT_EQ(session->Scene().Markers().size(), 4u);
-    EXPECT_EQ(MarkerRgb(5, 4), 0xFF0000u);
+    EXPECT_EQ(MarkerRgb(5, 4), KindMarker(4).Colour);
 }
 
 // The page shows what the screen shows: the same markers, named, and the same circle.
@@ -131,11 +131,11 @@ TEST_F(MapSceneTest, PageAndScreenShowTheSameMarkersAndCircle)
         circles += e.Kind == TDxfDrawing::TKind::Circle && e.Layer == "circle";
         if (e.Layer == "labels") labels << e.Text;
     }
-    EXPECT_EQ(markers, 1);
+    EXPECT_EQ(markers, 2) << "one marker: its shape and its outline";
     EXPECT_EQ(labels, QStringList{QStringLiteral("三合板")});
     EXPECT_EQ(circles, 1);
     EXPECT_EQ(MarkerRgb(3, 1), 0x000000u);
-    EXPECT_NE(MarkerRgb(6, 0), 0x00FFFFu) << "sawmills are not shown";
+    EXPECT_NE(MarkerRgb(6, 0), KindMarker(0).Colour) << "sawmills are not shown";
 }
 
 // Each control repaints the map at once, and the nearby list follows the kinds.
@@ -160,9 +160,9 @@ TEST_F(MapSceneTest, OptionChangeRepaintsAtOnce)
         {"circle on", [&] { session->SetCircleShown(true); }, [&] { return redNear(s.CenterX + 314.52, s.CenterY); }},
         {"50 km", [&] { session->SetReachIndex(0); }, [&] { return redNear(s.CenterX + 157.26, s.CenterY); }},
         {"sawmills off", [&] { session->SetKindShown(0, false); },
-         [&] { return MarkerRgb(6, 0) != 0x00FFFFu && lists.Info2Mem.Line(0) == QStringLiteral("=====  合板 （黒色）  ====="); }},
+         [&] { return MarkerRgb(6, 0) != KindMarker(0).Colour && lists.Info2Mem.Line(0) == QStringLiteral("=====  合板 （黒色）  ====="); }},
         {"sawmills on", [&] { session->SetKindShown(0, true); },
-         [&] { return MarkerRgb(6, 0) == 0x00FFFFu && lists.Info2Mem.Line(0) == QStringLiteral("=====  製材 （水色）  ====="); }},
+         [&] { return MarkerRgb(6, 0) == KindMarker(0).Colour && lists.Info2Mem.Line(0) == QStringLiteral("=====  製材 （水色）  ====="); }},
     };
     for (const TStep& step : steps) {
         const int before = int(repainted.count());
@@ -220,9 +220,9 @@ TEST_F(MapSceneTest, LegendNamesEveryDrawnFeature)
     };
     const TCase cases[] = {
         {"base map", [] {}, features + QStringList{KindName(0), KindName(4)},
-         {QStringLiteral("選択した市町村"), QStringLiteral("半径 100km の円"), QStringLiteral("市町村の境界")}},
+         {QStringLiteral("選択した市町村"), QStringLiteral("半径 100km の円（直線距離）"), QStringLiteral("市町村の境界")}},
         {"selection", [&] { session->SelectNumber(1); },
-         features + QStringList{QStringLiteral("選択した市町村"), QStringLiteral("150km 未満"), QStringLiteral("半径 100km の円"), KindName(2)},
+         features + QStringList{QStringLiteral("選択した市町村"), QStringLiteral("150km 未満"), QStringLiteral("半径 100km の円（直線距離）"), KindName(2)},
          {QStringLiteral("市町村の境界")}},
         {"circle off, a kind off, borders on",
          [&] {
@@ -231,7 +231,7 @@ TEST_F(MapSceneTest, LegendNamesEveryDrawnFeature)
              session->SetBordersShown(true);
          },
          features + QStringList{QStringLiteral("市町村の境界"), QStringLiteral("支庁の境界"), KindName(1)},
-         {QStringLiteral("半径 100km の円"), KindName(2)}},
+         {QStringLiteral("半径 100km の円（直線距離）"), KindName(2)}},
     };
     for (const TCase& c : cases) {
         c.Change();
@@ -239,14 +239,14 @@ TEST_F(MapSceneTest, LegendNamesEveryDrawnFeature)
         for (const QString& label : c.Has) EXPECT_TRUE(shown.contains(label)) << c.Name << ": " << label.toStdString();
         for (const QString& label : c.HasNot) EXPECT_FALSE(shown.contains(label)) << c.Name << ": " << label.toStdString();
     }
-    // Each kind's entry is its marker's dot in its colour, the circle a red line.
+    // Each kind's entry is its marker in its colour, the circle a red line.
     session->SetCircleShown(true);
     const auto entries = session->Scene().LegendEntries();
     const auto find = [&](const QString& label) {
         return *std::find_if(entries.begin(), entries.end(), [&](const TLegendEntry& e) { return e.Label == label; });
     };
-    EXPECT_EQ(find(KindName(0)), (TLegendEntry{KindName(0), 0x00FFFFu, TLegendShape::Symbol}));
-    EXPECT_EQ(find(QStringLiteral("半径 100km の円")), (TLegendEntry{QStringLiteral("半径 100km の円"), 0xFF0000u, TLegendShape::Line}));
+    EXPECT_EQ(find(KindName(0)), (TLegendEntry{KindName(0), KindMarker(0).Colour, TLegendShape::Symbol, 0}));
+    EXPECT_EQ(find(QStringLiteral("半径 100km の円（直線距離）")), (TLegendEntry{QStringLiteral("半径 100km の円（直線距離）"), 0xFF0000u, TLegendShape::Line}));
     EXPECT_EQ(session->Scene().ClassLegendEntries().size(), 4u);
 }
 
@@ -299,12 +299,12 @@ TEST(MapMarkerTest, DrawsTheKindColourAtItsCornerAndNothingOutsideTheRegion)
     KojoMark(region, map, 0, 0);  // no municipality: no centre to read
     EXPECT_EQ(map.Picture(), blank);
 
-    KojoMark(region, map, 1, 4);  // forest cooperative: red, offset (-11, +11)
+    KojoMark(region, map, 1, 4);  // forest cooperative: a red triangle, offset (-11, +11)
     const QImage& picture = map.Picture();
     const int x = map.PixelX(900 - 11);
     const int y = map.PixelY(900 + 11);
-    EXPECT_EQ(picture.pixel(x, y) & 0xFFFFFF, JwColorRgb(RED_) & 0xFFFFFF);
-    // Only the dot around the offset position changed.
+    EXPECT_EQ(picture.pixel(x, y) & 0xFFFFFF, KindMarker(4).Colour);
+    // Only the marker around the offset position changed.
     int changed = 0, farAway = 0;
     for (int py = 0; py < picture.height(); ++py)
         for (int px = 0; px < picture.width(); ++px)

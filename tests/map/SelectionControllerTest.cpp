@@ -1,5 +1,6 @@
 #include "MapFixture.h"
 #include "map/BaseMap.h"
+#include "map/MapLegend.h"
 #include "map/MapRaster.h"
 #include "map/SelectionController.h"
 #include "platform/Message.h"
@@ -45,7 +46,7 @@ TEST_F(SelectionControllerTest, StartStateShowsTheBaseMapMarkersAndCounts)
     EXPECT_EQ(status.Text(1), QStringLiteral(" 製材: 水色、合板: 黒色、集成材: 緑色、プレカット: 黄色、森林組合: 赤色"));
     EXPECT_EQ(region->ShichosonData[1].CenterX, 440); // 439.5 rounds to even
     EXPECT_EQ(Rgb(408, 808), 0xFFFFFFu);
-    EXPECT_EQ(Rgb(640, 840), 0x00FFFFu) << "sawmill marker at the centre of municipality 2";
+    EXPECT_EQ(Rgb(640, 840), KindMarker(0).Colour) << "sawmill marker at the centre of municipality 2";
 }
 
 TEST_F(SelectionControllerTest, ClickOnAMunicipalityRunsTheWholeSelection)
