@@ -34,6 +34,13 @@ QString MonthLabel(const QDate& start, int n)
     return QString::asprintf("%02d", IncMonth(start, n).month()) + QStringLiteral("月");
 }
 
+QString MonthHeading(const QDate& start, int n)
+{
+    const QDate month = IncMonth(start, n);
+    if (n != -4 && month.month() != 1) return MonthLabel(start, n);
+    return QString::number(month.year()) + QStringLiteral("年") + MonthLabel(start, n);
+}
+
 bool InGrabZone(const QDate& chakko, int a) { return std::abs(chakko.day() + 150 - a) < 10; }
 
 std::optional<QDate> PreviewDate(const QDate& chakko, float wx, float wy)

@@ -47,6 +47,10 @@ TBarSpan BarSpan(const QDate& start, const QDate& from, int days);
 
 // Month name of the column n months from the start month (n = -4..1), e.g. "09月".
 QString MonthLabel(const QDate& start, int n);
+// The chart's heading of that column: the month name, with the year in front
+// ("2026年09月") on the first column and on each January, since the six
+// columns span two years.
+QString MonthHeading(const QDate& start, int n);
 
 // A press at rounded world x `a` grabs the start line. The zone is centred on
 // 150 + the start day, not on the drawn line.

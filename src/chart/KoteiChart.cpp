@@ -1,8 +1,11 @@
 #include "chart/KoteiChart.h"
 
+#include "chart/KoteiLayout.h"
 #include "platform/FileWrite.h"
 
+#include <algorithm>
 #include <array>
+#include <optional>
 
 namespace tembrook {
 
@@ -31,11 +34,6 @@ const std::array<TChartLabel, 10> ChartLabels{{
     {"プレカット加工", 5, 15, FIRST_, 0, 0.8f},
     {"建築工事", 7, 5, FIRST_, 0},
 }};
-
-// Right edge of the label column, world x.
-constexpr float LabelColumnEnd = 30;
-// Paper millimetres per world unit along x.
-constexpr double MmPerWorldX = (ChartViewX1 - ChartViewX0) / double(ChartWorldX1 - ChartWorldX0);
 
 float F(double v) { return static_cast<float>(v); }
 
@@ -78,7 +76,9 @@ void DrawFrame(TDrawPass& pass, const QDate& start)
 
     for (int n = -4; n <= 1; ++n) {
         img.Move(F(165.0 + 30.0 * n), 75);
-        img.SymbolXY(MonthLabel(start, n), MIDDLE_, -0.7f, -0.5f);
+        const QString heading = MonthHeading(start, n);
+        // Centred by the pitch of its characters: the year's digits are narrower.
+        img.SymbolXY(heading, MIDDLE_, heading.size() > 3 ? -1.9f : -0.7f, -0.5f);
     }
 }
 
@@ -103,39 +103,135 @@ void KoteiArrow(TXYImage& img, double t, double y0)
     img.Draw(F(u), F(y0 - 6));
 }
 
-void KoteiBar(TDrawPass& pass, const TKoteiBarSpec& bar, const QDate& start)
+// World box of the arrow below a bar's end.
+QRectF ArrowBox(double t, double y0) { return QRectF(QPointF(t - 1.5, y0 - 6), QPointF(t + 0.5, y0)); }
+
+// Text sizes on the chart, mm: the count beside or inside a bar, the
+// continuation mark after a construction-length bar.
+constexpr double CountHeight = 7;
+constexpr float MarkHeight = 10;
+// The glyph box of a symbol of height h mm is about 1.2 h high; ideographs are
+// that wide, digits and Latin letters half.
+constexpr double EmPerHeight = 1.2;
+// ny that centres a symbol's glyph box on the current point.
+constexpr float CentredNy = -0.65f;
+
+QSizeF TextSize(const TGraphState& s, const QString& text, double height)
+{
+    double ems = 0;
+    for (const QChar ch : text) ems += ch.unicode() < 0x2000 ? 0.5 : 1.0;
+    const double em = height * EmPerHeight;
+    return {ems * em / s.Xfactor, em / s.Yfactor};
+}
+
+// What a bar writes: its day count, for the core-dried bars after which of them it is.
+QString CountText(const TKoteiBarSpec& bar)
+{
+    const QString days = QString::number(bar.Days);
+    if (bar.Row == TKoteiRow::CoreS) return QStringLiteral("正角 ") + days;
+    if (bar.Row == TKoteiRow::CoreH) return QStringLiteral("平角 ") + days;
+    return days;
+}
+
+// Two white chevrons at the left end of a bar cut at the label column: it began earlier.
+void ContinuationMark(TXYImage& img, const QRectF& box)
+{
+    const double y0 = box.top(), y1 = box.bottom(), mid = box.center().y(), inset = (y1 - y0) * 0.15;
+    img.SetLineColor(WHITE_);
+    img.SetLineWidth(0.5f);
+    for (int k = 0; k < 2; ++k) {
+        const double x = box.left() + 0.5 + 1.1 * k;
+        img.Line(F(x + 0.9), F(y1 - inset), F(x), F(mid));
+        img.Draw(F(x + 0.9), F(y0 + inset));
+    }
+}
+
+// The bars' boxes, arrows and marks, and where each count goes; nothing drawn.
+struct TBarLayout {
+    TKoteiBarSpec Spec;
+    TBarSpan Span;
+    TBarBox Box;
+    bool Arrow = false;
+    bool Mark = false;  // the construction bar's continuation text after its end
+    QRectF MarkBox;
+    QString Count;
+    double CountHeightMm = CountHeight;
+    std::optional<TCountSpot> CountSpot;
+};
+
+std::vector<TBarLayout> LayOutBars(const TGraphState& s, const std::vector<TKoteiBarSpec>& bars, const QDate& start)
+{
+    std::vector<TBarLayout> out;
+    TCountObstacles obstacles;
+    obstacles.Area = QRectF(QPointF(ChartLabelColumnEnd, 0), QPointF(210, 70));
+    for (int i = 1; i <= 7; ++i)
+        for (int j = 0; j <= 2; ++j) obstacles.LinesX.push_back(30.0 * i + 10.0 * j);
+    obstacles.LinesX.push_back(ChakkoLineX(start));
+    for (const TKoteiBarSpec& spec : bars) {
+        TBarLayout bar;
+        bar.Spec = spec;
+        bar.Span = BarSpan(start, spec.From, spec.Days);
+        bar.Box = ClipBar(bar.Span.R - 0.5, bar.Span.T - 0.5, spec.Y0, spec.Y1);
+        bar.Mark = spec.Days == KenchikuNissu;
+        bar.Arrow = !bar.Mark && spec.Arrow && bar.Span.T - 0.5 > ChartLabelColumnEnd;
+        if (bar.Mark)
+            bar.MarkBox = QRectF(QPointF(bar.Span.T, spec.Y0),
+                                 QSizeF(3 * MarkHeight / 2 / s.Xfactor, 1.25 * MarkHeight / s.Yfactor));
+        else
+            bar.Count = CountText(spec);
+        bar.CountHeightMm = std::min(CountHeight, (spec.Y1 - spec.Y0) * s.Yfactor / EmPerHeight);
+        if (!bar.Box.Box.isEmpty()) obstacles.Taken.push_back(bar.Box.Box);
+        if (bar.Arrow) obstacles.Taken.push_back(ArrowBox(bar.Span.T, spec.Y0));
+        if (bar.Mark) obstacles.Taken.push_back(bar.MarkBox);
+        out.push_back(bar);
+    }
+    const double margin = 0.6;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        TBarLayout& bar = out[i];
+        if (bar.Count.isEmpty() || bar.Box.Box.isEmpty()) continue;
+        TCountObstacles mine = obstacles;
+        // The bar itself may hold its count, except over its continuation chevrons.
+        std::erase(mine.Taken, bar.Box.Box);
+        if (bar.Box.Clipped) mine.Taken.push_back(QRectF(bar.Box.Box.topLeft(), QSizeF(3, bar.Box.Box.height())));
+        bar.CountSpot = PlaceCount(bar.Box.Box, TextSize(s, bar.Count, bar.CountHeightMm), mine, margin);
+        if (bar.CountSpot) obstacles.Taken.push_back(bar.CountSpot->Box);
+    }
+    return out;
+}
+
+void KoteiBar(TDrawPass& pass, const TBarLayout& bar)
 {
     TXYImage& img = pass.Image();
     pass.SetLayer(QStringLiteral("bars"));
-    const TBarSpan span = BarSpan(start, bar.From, bar.Days);
-    img.SetLineColor(bar.Colour);
-    img.SetLineWidth(1.4f);
-    img.SetBrushColor(bar.Colour);
-    img.SetBrushStyle(BSOLID_);
-    img.Rectangle(F(span.T - 0.5), F(bar.Y0), F(span.R - 0.5), F(bar.Y1));
-    img.SetBrushStyle(CLEAR_);
+    const QRectF& box = bar.Box.Box;
+    if (!box.isEmpty()) {
+        img.SetLineColor(bar.Spec.Colour);
+        img.SetLineWidth(1.4f);
+        img.SetBrushColor(bar.Spec.Colour);
+        img.SetBrushStyle(BSOLID_);
+        img.Rectangle(F(box.left()), F(box.top()), F(box.right()), F(box.bottom()));
+        img.SetBrushStyle(CLEAR_);
+        if (bar.Box.Clipped) ContinuationMark(img, box);
+    }
     pass.SetLayer(QStringLiteral("texts"));
-    img.SetSymbol(10, 5, 5, 0);
-    if (bar.Days == KenchikuNissu) {
+    if (bar.Mark) {
         // A continuation mark after the end instead of a day count and arrow.
-        img.Move(F(span.T), F(bar.Y0));
+        img.SetSymbol(MarkHeight, MarkHeight / 2, MarkHeight / 2, 0);
+        img.Move(F(bar.Span.T), F(bar.Spec.Y0));
         img.Symbol(QStringLiteral(" ‥‥"));
         return;
     }
-    // The day count ends 1.5 pitches before the bar; where that would reach
-    // into the label column it starts just right of the column instead.
-    const QString count = QString::number(bar.Days);
-    const double pitch = 5 / MmPerWorldX;
-    if (span.R - (1.5 + count.size() + 0.5) * pitch < LabelColumnEnd) {
-        img.Move(LabelColumnEnd + F(pitch / 2), F((bar.Y0 + bar.Y1) / 2));
-        img.SymbolXY(count, FIRST_, 0, -0.5f);
-    } else {
-        img.Move(F(span.R), F((bar.Y0 + bar.Y1) / 2));
-        img.SymbolXY(count, LAST_, -1.5f, -0.5f);
+    if (bar.CountSpot) {
+        const float h = F(bar.CountHeightMm);
+        img.SetSymbol(h, h / 2, h / 2, 0);
+        img.SetSymbolColor(bar.CountSpot->Place == TCountPlace::Inside ? WHITE_ : BLACK_);
+        img.Move(F(bar.CountSpot->Box.left()), F(bar.CountSpot->Box.center().y()));
+        img.SymbolXY(bar.Count, FIRST_, 0, CentredNy);
+        img.SetSymbolColor(BLACK_);
     }
     if (bar.Arrow) {
         pass.SetLayer(QStringLiteral("bars"));
-        KoteiArrow(img, span.T, bar.Y0);
+        KoteiArrow(img, bar.Span.T, bar.Spec.Y0);
     }
 }
 
@@ -151,7 +247,7 @@ std::vector<TKoteiBarSpec> TKoteiChart::KoteiDraw(TDrawPass& pass, const QDate& 
     DrawFrame(pass, start);
     ChakkoLine(pass, start);
     auto bars = KoteiSchedule(start, checks, noki, genbokuNoki);
-    for (const TKoteiBarSpec& bar : bars) KoteiBar(pass, bar, start);
+    for (const TBarLayout& bar : LayOutBars(pass.State(), bars, start)) KoteiBar(pass, bar);
     return bars;
 }
 

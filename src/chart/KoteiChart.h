@@ -27,7 +27,7 @@ public:
     // Throws TJwcWriteError when the file cannot be written.
     std::vector<TKoteiBarSpec> KoteiDrawRecorded(const QDate& start, const TKoteiChecks& checks,
                                                  const std::filesystem::path& jwcPath);
-    // The whole chart into a pass opened with ChartWindow on any image.
+    // The whole chart into a pass opened with ChartWindow (or ChartPageWindow) on any image.
     std::vector<TKoteiBarSpec> KoteiDraw(TDrawPass& pass, const QDate& start, const TKoteiChecks& checks);
 
     // World coordinates of a pixel of the image, through a chart pass.

@@ -8,20 +8,34 @@ TDrawingPage KoteiPage(const QString& title)
     constexpr double width = 297;
     page.PageMm = QSizeF(width, width * ChartHeightPx / ChartWidthPx);
     page.Paper = A4_;
-    page.Window = ChartWindow;
+    page.Window = ChartPageWindow;
     page.Title = title;
     return page;
 }
 
-TDrawing KoteiDrawing(TKoteiChart& chart, const QDate& start, const TKoteiChecks& checks)
+QString KoteiPageHeading(const QString& title, const QDate& start)
 {
-    return [&chart, start, checks](TDrawPass& pass) { chart.KoteiDraw(pass, start, checks); };
+    return title + QStringLiteral("　着工年月日 ") + DateText(start);
+}
+
+TDrawing KoteiDrawing(TKoteiChart& chart, const QDate& start, const TKoteiChecks& checks, const QString& title)
+{
+    return [&chart, start, checks, title](TDrawPass& pass) {
+        chart.KoteiDraw(pass, start, checks);
+        // In the band above the frame (world y 80 is 78 mm above the sheet's centre, the sheet ends at 105).
+        TXYImage& img = pass.Image();
+        pass.SetLayer(QStringLiteral("texts"));
+        img.SetSymbolColor(BLACK_);
+        img.SetSymbol(9, 4.5f, 4.5f, 0);
+        img.Move(0, 88.5f);
+        img.SymbolXY(KoteiPageHeading(title, start), FIRST_, 0, -0.65f);
+    };
 }
 
 TResult<> ExportKotei(const std::filesystem::path& path, TKoteiChart& chart, const QDate& start,
                       const TKoteiChecks& checks, const QString& title)
 {
-    return ExportDrawing(path, KoteiPage(title), KoteiDrawing(chart, start, checks));
+    return ExportDrawing(path, KoteiPage(title), KoteiDrawing(chart, start, checks, title));
 }
 
 } // namespace tembrook

@@ -8,12 +8,21 @@
 
 namespace tembrook {
 
+// The chart's window on a page: the chart a little lower than on the screen,
+// leaving a band above it for the page's heading.
+constexpr TPassWindow ChartPageWindow{ChartWorldX0, ChartWorldY0, ChartWorldX1, ChartWorldY1,
+                                      ChartViewX0,  ChartViewY0,  ChartViewX1,  78};
+
 // The page of the process chart: the window's chart area (675 x 240) scaled
-// to 297 mm wide, the chart's sheet and window.
+// to 297 mm wide, the chart's sheet and ChartPageWindow.
 TDrawingPage KoteiPage(const QString& title);
 
-// The chart as the window shows it, for any page or file.
-TDrawing KoteiDrawing(TKoteiChart& chart, const QDate& start, const TKoteiChecks& checks);
+// The heading of a chart page: title (the window's caption, naming the
+// municipality) and the construction start.
+QString KoteiPageHeading(const QString& title, const QDate& start);
+
+// The chart as the window shows it under its page heading, for any page or file.
+TDrawing KoteiDrawing(TKoteiChart& chart, const QDate& start, const TKoteiChecks& checks, const QString& title);
 
 // The chart written as PDF, SVG, PNG, DXF or drawing file by the path's suffix.
 TResult<> ExportKotei(const std::filesystem::path& path, TKoteiChart& chart, const QDate& start,

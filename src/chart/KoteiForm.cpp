@@ -189,7 +189,7 @@ void TKoteiForm::ExportBtnClick()
 void TKoteiForm::PrintBtnClick()
 {
     TKoteiChart chart = Chart();
-    PrintDrawingDialog(this, KoteiPage(windowTitle()), KoteiDrawing(chart, Chakko, Checks()));
+    PrintDrawingDialog(this, KoteiPage(windowTitle()), KoteiDrawing(chart, Chakko, Checks(), windowTitle()));
 }
 
 void TKoteiForm::KoteiImgMouseDown(int x, int y)

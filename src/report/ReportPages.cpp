@@ -252,7 +252,7 @@ double ProcessBlock(TReportCanvas& c, const TReport& r, double y)
     TXYImage scratch;
     TKoteiChart chart(scratch, r.Region->ZendoNoki, r.Shichoson().GenbokuNoki);
     c.Drawing(QRectF(QPointF(Left + (Width - width) / 2, y), box), page,
-              KoteiDrawing(chart, r.Options.Start, TKoteiChecks{}));
+              KoteiDrawing(chart, r.Options.Start, TKoteiChecks{}, KoteiCaption(r.Shichoson().Name)));
     y += box.height() + 2;
 
     // The bars' dates in two columns, in the chart's rows from the top (the bars are drawn from the bottom).

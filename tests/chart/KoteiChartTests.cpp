@@ -73,12 +73,24 @@ QStringList FrameTexts()
     return {QStringLiteral("部材  ＼  月"), QStringLiteral("原　　木"), QStringLiteral("製"),
             QStringLiteral("材"), QStringLiteral("構 造 材"), QStringLiteral("コアドライ材"),
             QStringLiteral("ラ ミ ナ 材"), QStringLiteral("集 成 材"), QStringLiteral("プレカット加工"),
-            QStringLiteral("建築工事"), QStringLiteral("09月"), QStringLiteral("10月"),
-            QStringLiteral("11月"), QStringLiteral("12月"), QStringLiteral("01月"),
+            QStringLiteral("建築工事"), QStringLiteral("2026年09月"), QStringLiteral("10月"),
+            QStringLiteral("11月"), QStringLiteral("12月"), QStringLiteral("2027年01月"),
             QStringLiteral("02月")};
 }
 
+// What a bar writes beside or in it.
+QString CountText(const TKoteiBarSpec& bar)
+{
+    const QString days = QString::number(bar.Days);
+    if (bar.Row == TKoteiRow::CoreS) return QStringLiteral("正角 ") + days;
+    if (bar.Row == TKoteiRow::CoreH) return QStringLiteral("平角 ") + days;
+    return days;
+}
+
 constexpr int GridLines = 4 + 7 + 7 * 3; // frame, row lines, month lines with their thirds
+// The log bar of the fixture begins before the first month: cut at the label
+// column, with two chevrons of two lines each.
+constexpr int ChevronLines = 4;
 const QString Continuation = QStringLiteral(" ‥‥");
 
 class KoteiChartTest : public ::testing::Test {
@@ -100,11 +112,11 @@ TEST_F(KoteiChartTest, RecordsEveryPassIntoOneDrawingFile)
     const TJwcContents jwc = ReadJwc(path);
     QStringList want = FrameTexts();
     want << Continuation;
-    for (std::size_t i = 1; i < bars.size(); ++i) want << QString::number(bars[i].Days);
+    for (std::size_t i = 1; i < bars.size(); ++i) want << CountText(bars[i]);
     EXPECT_EQ(jwc.Texts, want);
 
     // Grid, the start line, four lines per bar and per drawn arrow (precut, glulam, flat timber, logs).
-    ASSERT_EQ(jwc.Lines.size(), static_cast<std::size_t>(GridLines + 1 + 8 * 4 + 4 * 4));
+    ASSERT_EQ(jwc.Lines.size(), static_cast<std::size_t>(GridLines + 1 + 8 * 4 + 4 * 4 + ChevronLines));
     const TJwcLine& startLine = jwc.Lines[GridLines];
     EXPECT_EQ(startLine.Color, RED_);
     EXPECT_FLOAT_EQ(startLine.X0, startLine.X1);
@@ -175,10 +187,9 @@ TEST_F(KoteiChartTest, DxfAndDrawingFileHoldTheSameLinesAndTexts)
 
     // The drawing file's lines on the page, which shows the sheet's control shrunk to 297 mm: one
     // scale and shift (the first line, the frame's bottom, gives them) take each onto its DXF line;
-    // what lies off the page (the two thin lines right of the frame, the start of a bar that begins
-    // before the first month) is cut at its edge or left out.
+    // what lies off the page (the two thin lines right of the frame) is cut at its edge or left out.
     const QJsonArray lines = dxf[QStringLiteral("lines")].toArray();
-    ASSERT_EQ(jwc.Lines.size(), static_cast<std::size_t>(GridLines + 1 + 8 * 4 + 4 * 4));
+    ASSERT_EQ(jwc.Lines.size(), static_cast<std::size_t>(GridLines + 1 + 8 * 4 + 4 * 4 + ChevronLines));
     const QJsonArray bottom = lines[0].toArray();
     const TJwcLine& first = jwc.Lines.front();
     const double k = (bottom[2].toDouble() - bottom[0].toDouble()) / (first.X1 - first.X0);
@@ -205,14 +216,14 @@ TEST_F(KoteiChartTest, DxfAndDrawingFileHoldTheSameLinesAndTexts)
         }
     }
     EXPECT_EQ(next, lines.size());
-    EXPECT_EQ(left, 3) << "the two thin lines right of the frame and the left end of the log bar";
-    EXPECT_EQ(cut, 2) << "the log bar's top and bottom";
+    EXPECT_EQ(left, 2) << "the two thin lines right of the frame";
+    EXPECT_EQ(cut, 0) << "the log bar is cut at the label column as it is drawn";
     QStringList texts;
     for (const QJsonValue& t : dxf[QStringLiteral("texts")].toArray()) texts << t.toString();
     EXPECT_EQ(texts, jwc.Texts);
     const QJsonObject layers = dxf[QStringLiteral("layers")].toObject();
     EXPECT_EQ(layers[QStringLiteral("chart_grid")].toInt(), GridLines - 2);
-    EXPECT_EQ(layers[QStringLiteral("bars")].toInt(), 1 + 8 * 4 - 1 + 4 * 4 + 8);  // and every bar filled: a SOLID
+    EXPECT_EQ(layers[QStringLiteral("bars")].toInt(), 1 + 8 * 4 + 4 * 4 + ChevronLines + 8);  // and every bar filled: a SOLID
     EXPECT_EQ(dxf[QStringLiteral("types")].toObject()[QStringLiteral("SOLID")].toInt(), 8);
     EXPECT_EQ(layers[QStringLiteral("texts")].toInt(), jwc.Texts.size());
 }
@@ -322,3 +333,60 @@ TEST_F(KoteiChartTest, LongRowLabelsStayInsideTheLabelColumn)
         EXPECT_EQ(touching, 0) << "row at world y " << rowCentre;
     }
 }
+
+namespace {
+
+struct TWordBox {
+    QString Text;
+    QRectF Box;  // points
+};
+
+std::vector<TWordBox> PdfWords(const QString& path)
+{
+    const TReaderRun run = RunReader(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    const QRegularExpression word(
+        QStringLiteral(R"re(xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]+)<)re"));
+    std::vector<TWordBox> words;
+    for (auto it = word.globalMatch(QString::fromUtf8(run.Out)); it.hasNext();) {
+        const auto m = it.next();
+        words.push_back({m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                               QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+    }
+    return words;
+}
+
+// The chart page as poppler reads it: a heading naming the municipality and
+// the start, the years of the months, both core-dried bars named, and no word
+// on another. Mid-January puts the core-dried counts ("40", "60") over each
+// other and the log bar before the first month; May cuts the log bar at the
+// label column.
+TEST_F(KoteiChartTest, PdfPageHeadingYearsAndCountsStandClear)
+{
+    if (!HasProgram(QStringLiteral("pdftotext"))) GTEST_SKIP() << "poppler-utils is not installed";
+    struct TPageCase {
+        QDate Start;
+        QStringList Want;
+    };
+    const TPageCase cases[] = {
+        {QDate(2027, 1, 15), {QStringLiteral("2027/01/15"), QStringLiteral("2026年09月"), QStringLiteral("2027年01月")}},
+        {QDate(2027, 5, 1), {QStringLiteral("2027/05/01"), QStringLiteral("2027年01月")}},
+        {QDate(2026, 12, 31), {QStringLiteral("2026/12/31"), QStringLiteral("2026年08月"), QStringLiteral("2027年01月")}},
+    };
+    for (const TPageCase& page : cases) {
+        SCOPED_TRACE(page.Start.toString(Qt::ISODate).toStdString());
+        const QString path = dir.filePath(QStringLiteral("chart.pdf"));
+        ASSERT_TRUE(ExportKotei(path.toStdString(), chart, page.Start, TKoteiChecks{}, KoteiCaption(QStringLiteral("春原森市"))).Ok());
+        const std::vector<TWordBox> words = PdfWords(path);
+        QStringList texts;
+        for (const TWordBox& w : words) texts << w.Text;
+        for (const QString& want : QStringList{QStringLiteral("工程表"), QStringLiteral("春原森市"), QStringLiteral("着工年月日"),
+                                               QStringLiteral("正角"), QStringLiteral("平角")} + page.Want)
+            EXPECT_TRUE(texts.contains(want)) << want.toStdString() << "\n" << texts.join(u' ').toStdString();
+        for (std::size_t i = 0; i < words.size(); ++i)
+            for (std::size_t j = i + 1; j < words.size(); ++j)
+                EXPECT_FALSE(words[i].Box.intersects(words[j].Box))
+                    << words[i].Text.toStdString() << " on " << words[j].Text.toStdString();
+    }
+}
+
+} // namespace
