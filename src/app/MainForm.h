@@ -228,6 +228,8 @@ private:
     void RefreshHarvestChart();
     // Supply from the reach (MainFormSupply.cpp): its window, button and the resource window's reach.
     void InstallSupply();
+    // Refreshes the business table's woodshed columns for reach km, when they are shown.
+    void FillBusinessWoodsheds(int km);
     // The predictions of these municipalities through the log cache; false after showing what failed.
     bool LoadHarvestLogs(const std::vector<int>& numbers);
     bool LoadReachLogs(int no, int km);

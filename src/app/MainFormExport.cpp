@@ -34,7 +34,9 @@ void TMainForm::InstallExports()
 
     // The business table exports what it shows, in its order; Ctrl+C copies the current row.
     const auto businessTable = [this] {
-        return BusinessTableRows(*region, BusinessTable->Model().Rows(), BusinessTable->ShownRows());
+        const auto& woodsheds = BusinessTable->Model().Woodsheds();
+        return BusinessTableRows(*region, BusinessTable->Model().Rows(), BusinessTable->ShownRows(),
+                                 woodsheds ? &*woodsheds : nullptr);
     };
     BusinessTableExport = new TTableExport(BusinessTable->Table, [businessTable]() -> std::optional<TTable> { return businessTable(); },
                                            [this, businessTable] {

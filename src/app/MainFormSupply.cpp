@@ -3,6 +3,7 @@
 // many municipalities that both need.
 #include "app/MainForm.h"
 
+#include "business/BusinessTableForm.h"
 #include "harvest/HarvestRunner.h"
 #include "map/ReachMap.h"
 #include "model/Reach.h"
@@ -12,6 +13,7 @@
 #include "platform/UserMessages.h"
 #include "supply/ReachSupply.h"
 #include "supply/SupplyForm.h"
+#include "supply/Woodshed.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -20,6 +22,15 @@
 #include <QSignalBlocker>
 
 namespace tembrook {
+
+namespace {
+std::vector<int> EveryMunicipality(const TRegion& region)
+{
+    std::vector<int> all;
+    for (int m = 1; m <= region.Municipalities; ++m) all.push_back(m);
+    return all;
+}
+} // namespace
 
 bool TMainForm::LoadHarvestLogs(const std::vector<int>& numbers)
 {
@@ -66,16 +77,26 @@ void TMainForm::InstallSupply()
     });
     for (std::size_t i = 0; i < KenikiItems.size(); ++i)
         connect(KenikiItems[i], &QRadioButton::toggled, this, [this, i](bool on) {
-            if (on && SupplyForm->isVisible()) SupplyForm->ShowSupply(session->ShichosonNo(), ReachKm(int(i)));
+            if (!on) return;
+            if (SupplyForm->isVisible()) SupplyForm->ShowSupply(session->ShichosonNo(), ReachKm(int(i)));
+            FillBusinessWoodsheds(ReachKm(int(i)));
         });
+
+    // The business table's woodshed columns draw on every municipality's prediction.
+    connect(BusinessTable, &TBusinessTableForm::WoodshedsWanted, this, [this](bool on) {
+        if (!on) return;
+        if (!LoadHarvestLogs(EveryMunicipality(*region))) {
+            BusinessTable->WoodshedCB->setChecked(false); // empties and hides the columns again
+            return;
+        }
+        FillBusinessWoodsheds(SelectedKm());
+    });
 
     // The harvest map needs every municipality's prediction; the map follows
     // each new prediction while it is shown.
     connect(SupplyForm, &TSupplyForm::HarvestMapChanged, this, [this](const std::optional<THarvestMapOptions>& options) {
         if (options) {
-            std::vector<int> all;
-            for (int m = 1; m <= region->Municipalities; ++m) all.push_back(m);
-            if (!LoadHarvestLogs(all)) {
+            if (!LoadHarvestLogs(EveryMunicipality(*region))) {
                 const QSignalBlocker block(SupplyForm->HarvestMapCB);
                 SupplyForm->HarvestMapCB->setChecked(false);
                 session->SetHarvestMap(std::nullopt);
@@ -86,6 +107,7 @@ void TMainForm::InstallSupply()
         RefreshMap();
     });
     connect(harvest.get(), &THarvestRunner::Finished, this, [this] {
+        FillBusinessWoodsheds(SelectedKm());
         if (const auto options = SupplyForm->HarvestMapShown(); options && session->State().Mode == TMapMode::Harvest) {
             session->SetHarvestMap(options);
             RefreshMap();
@@ -97,6 +119,12 @@ void TMainForm::InstallSupply()
         if (!LoadReachLogs(no, km)) return std::nullopt;
         return TReachResource{ClampedKeibetsu(ReachSupply(*region, no, km).Logs), km};
     });
+}
+
+void TMainForm::FillBusinessWoodsheds(int km)
+{
+    if (!BusinessTable || !BusinessTable->WoodshedCB->isChecked()) return;
+    BusinessTable->Model().SetWoodsheds(BusinessWoodsheds(*region, km));
 }
 
 void TMainForm::SupplyBtnClick()

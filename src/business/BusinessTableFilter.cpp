@@ -61,10 +61,12 @@ bool TBusinessTableFilter::lessThan(const QModelIndex& left, const QModelIndex& 
     // A descending sort asks lessThan(right, left): equal rows keep the lists' order either way.
     const bool descending = sortOrder() == Qt::DescendingOrder;
     const auto listOrder = [&] { return descending ? left.row() > right.row() : left.row() < right.row(); };
-    if (left.column() == TBusinessTableModel::DistanceColumn) {
-        const QVariant a = left.data(TBusinessTableModel::DistanceRole);
-        const QVariant b = right.data(TBusinessTableModel::DistanceRole);
-        // No road sorts last in either order: the order flips the comparison, so flip it back here.
+    const bool woodshed = TBusinessTableModel::IsWoodshedColumn(left.column());
+    if (left.column() == TBusinessTableModel::DistanceColumn || woodshed) {
+        const int role = woodshed ? TBusinessTableModel::NumberRole : TBusinessTableModel::DistanceRole;
+        const QVariant a = left.data(role);
+        const QVariant b = right.data(role);
+        // No road (no figure) sorts last in either order: the order flips the comparison, so flip it back here.
         if (a.isValid() != b.isValid()) return a.isValid() != descending;
         if (a.isValid() && a.toDouble() != b.toDouble()) return a.toDouble() < b.toDouble();
         return listOrder();

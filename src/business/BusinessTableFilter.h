@@ -9,7 +9,7 @@ namespace tembrook {
 // The business table as a planner narrows and orders it: one kind or all, a
 // text found in the name, municipality or products, and "within N km" by road
 // (a business no road reaches is then left out). Any column sorts; the
-// distance column puts the businesses without a road last whichever way, and
+// distance and woodshed columns put the rows without a value last whichever way, and
 // equal values keep the lists' order (distance, then the line in Kojo.csv).
 class TBusinessTableFilter : public QSortFilterProxyModel {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "business/BusinessTableForm.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -31,6 +32,8 @@ TBusinessTableForm::TBusinessTableForm(const TRegion& region, QWidget* parent)
     WithinSpin->setSpecialValueText(QStringLiteral("距離の制限なし"));
     WithinSpin->setToolTip(QStringLiteral("道路距離がこの値以内の事業体だけを表示 (0: 制限なし)"));
     CountLbl = new QLabel(this);
+    WoodshedCB = new QCheckBox(QStringLiteral("集荷圏"), this);
+    WoodshedCB->setToolTip(QStringLiteral("選んだ距離の圏内の森林から各事業体に集まる丸太の本数と、その圏を共有する同種の事業体の数を表示"));
 
     Table = new QTableView(this);
     Table->setModel(&filter);
@@ -47,11 +50,16 @@ TBusinessTableForm::TBusinessTableForm(const TRegion& region, QWidget* parent)
     Table->setColumnWidth(TBusinessTableModel::DistanceColumn, 70);
     Table->setColumnWidth(TBusinessTableModel::MunicipalityColumn, 90);
     Table->setColumnWidth(TBusinessTableModel::CatalogueColumn, 60);
+    Table->setColumnWidth(TBusinessTableModel::SupplyColumn, 130);
+    Table->setColumnWidth(TBusinessTableModel::PlantsColumn, 100);
+    Table->setColumnWidth(TBusinessTableModel::PerPlantColumn, 100);
+    ShowWoodshedColumns(false);
 
     auto* bar = new QHBoxLayout;
     bar->addWidget(KindCombo);
     bar->addWidget(TextEdit, 1);
     bar->addWidget(WithinSpin);
+    bar->addWidget(WoodshedCB);
     bar->addWidget(CountLbl);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
@@ -70,6 +78,11 @@ TBusinessTableForm::TBusinessTableForm(const TRegion& region, QWidget* parent)
         filter.SetWithinKm(km > 0 ? std::optional<double>(km) : std::nullopt);
         ShowCount();
     });
+    connect(WoodshedCB, &QCheckBox::toggled, this, [this](bool on) {
+        ShowWoodshedColumns(on);
+        if (!on) model.SetWoodsheds(std::nullopt);
+        emit WoodshedsWanted(on);
+    });
     connect(&model, &QAbstractItemModel::modelReset, this, &TBusinessTableForm::ShowCount);
     connect(Table->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
         if (selecting || !current.isValid()) return;
@@ -77,6 +90,11 @@ TBusinessTableForm::TBusinessTableForm(const TRegion& region, QWidget* parent)
                             current.data(TBusinessTableModel::IndexRole).toInt());
     });
     ShowCount();
+}
+
+void TBusinessTableForm::ShowWoodshedColumns(bool on)
+{
+    for (int c = TBusinessTableModel::SupplyColumn; c <= TBusinessTableModel::PerPlantColumn; ++c) Table->setColumnHidden(c, !on);
 }
 
 void TBusinessTableForm::ShowCount()

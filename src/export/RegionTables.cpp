@@ -79,16 +79,6 @@ int Logs(const TRegion& region, int no, int species, int d)
 }
 } // namespace
 
-QString SpeciesName(int species)
-{
-    switch (species) {
-    case 0: return QStringLiteral("カラマツ");
-    case 1: return QStringLiteral("トドマツ");
-    case 2: return QStringLiteral("スギ");
-    default: return {};
-    }
-}
-
 TTable NearbyListTable(const TRegion& region, const TBusinessRows& rows, const TKindChecks& kinds)
 {
     TTable table = Titled(region, rows.ShichosonNo(), QStringLiteral("近隣事業体の一覧"));
@@ -110,11 +100,17 @@ TTable NearbyListTable(const TRegion& region, const TBusinessRows& rows, const T
     return table;
 }
 
-TTable BusinessTableRows(const TRegion& region, const TBusinessRows& rows, const std::vector<TBusinessRow>& shown)
+TTable BusinessTableRows(const TRegion& region, const TBusinessRows& rows, const std::vector<TBusinessRow>& shown,
+                         const TBusinessWoodsheds* woodsheds)
 {
     TTable table = Titled(region, rows.ShichosonNo(), QStringLiteral("事業体の表"));
     table.Columns = BusinessColumns();
     table.Columns.insert(table.Columns.begin(), Text("kind", QStringLiteral("種別"), 12));
+    if (woodsheds) {
+        table.Columns.push_back(Number("supply", QStringLiteral("%1km圏の供給量").arg(woodsheds->Km), Pieces, 0, 14));
+        table.Columns.push_back(Number("plants", QStringLiteral("圏内同種工場数"), QString(), 0, 14));
+        table.Columns.push_back(Number("per_plant", QStringLiteral("1工場あたり"), Pieces, 0, 13));
+    }
     table.Columns.push_back(Text("products", QStringLiteral("製品"), 40));
     int line = 0;
     for (const TBusinessRow& business : shown) {
@@ -122,6 +118,16 @@ TTable BusinessTableRows(const TRegion& region, const TBusinessRows& rows, const
         // Nothing selected: no distance was measured, so none is written.
         if (!rows.Measured()) row[2] = TTableCell::NullAs(QString());
         row.insert(row.begin(), TTableCell::Of(KindName(business.Kind)));
+        if (woodsheds) {
+            const TBusinessWoodshed* shed = woodsheds->Find(business.Kind, business.Index);
+            if (shed && shed->HasReach) {
+                row.push_back(TTableCell::Of(double(shed->Total)));
+                row.push_back(TTableCell::Of(double(shed->Sharing)));
+                row.push_back(TTableCell::Of(shed->PerPlant));
+            } else {
+                row.resize(row.size() + 3); // no municipality, no reach: empty, not zero
+            }
+        }
         row.push_back(TTableCell::Of(SpecOf(region, business).Seihin));
         table.AddRow(std::move(row), line++);
     }

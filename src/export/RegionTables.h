@@ -1,6 +1,7 @@
 #pragma once
 #include "business/BusinessLists.h"
 #include "business/BusinessRows.h"
+#include "business/BusinessWoodsheds.h"
 #include "business/Kojo.h"
 #include "chart/KoteiSchedule.h"
 #include "export/Table.h"
@@ -15,16 +16,16 @@ namespace tembrook {
 // model as the windows fill their lists. Each row's source line is the list
 // line that shows it. Names of kinds and species are the windows' words.
 
-// "カラマツ", "トドマツ", "スギ" for species 0..2.
-QString SpeciesName(int species);
 // The nearby list of the main window for the selection of `rows`: the three
 // nearest of each of `kinds`, as KojoList writes them in blocks of five lines.
 // A business no road reaches has the words NoRoadText() as its distance
 // (null in JSON).
 TTable NearbyListTable(const TRegion& region, const TBusinessRows& rows, const TKindChecks& kinds);
 // The business table's rows as shown (filtered and sorted): kind, the business
-// columns and the products; each row's source line is its place in the table.
-TTable BusinessTableRows(const TRegion& region, const TBusinessRows& rows, const std::vector<TBusinessRow>& shown);
+// columns, the woodshed figures when given and the products; each row's source
+// line is its place in the table.
+TTable BusinessTableRows(const TRegion& region, const TBusinessRows& rows, const std::vector<TBusinessRow>& shown,
+                         const TBusinessWoodsheds* woodsheds = nullptr);
 // The kinds whose blocks the nearby list shows now (an export matches the list
 // even after the check boxes changed).
 TKindChecks ListedKinds(const TBusinessLists& lists);

@@ -100,9 +100,7 @@ std::vector<TLegendEntry> HarvestLegendEntries(const THarvestClasses& classes)
 
 QString HarvestLegendTitle(const THarvestMapOptions& options)
 {
-    static const std::array<QString, SpeciesCount> names{QStringLiteral("カラマツ"), QStringLiteral("トドマツ"),
-                                                         QStringLiteral("スギ")};
-    const QString species = options.Species >= 0 && options.Species < SpeciesCount ? names[std::size_t(options.Species)]
+    const QString species = options.Species >= 0 && options.Species < SpeciesCount ? SpeciesName(options.Species)
                                                                                     : QStringLiteral("全樹種");
     const bool all = options.FirstClass <= 0 && options.LastClass >= ClassCount - 1;
     const QString classes = all ? QStringLiteral("全径級")

@@ -11,4 +11,14 @@ std::filesystem::path NumberedFile(const std::filesystem::path& dir, const char*
     return dir / folder / name;
 }
 
+QString SpeciesName(int species)
+{
+    switch (species) {
+    case 0: return QStringLiteral("カラマツ");
+    case 1: return QStringLiteral("トドマツ");
+    case 2: return QStringLiteral("スギ");
+    default: return {};
+    }
+}
+
 } // namespace tembrook

@@ -188,6 +188,9 @@ struct TRegion {
 };
 
 // Per-municipality file names: folder-and-prefix + "%.3d" + extension, e.g. "Logs/KNum007.txt".
+// "カラマツ", "トドマツ", "スギ" for species 0..2; empty for any other.
+QString SpeciesName(int species);
+
 std::filesystem::path NumberedFile(const std::filesystem::path& dir, const char* folder, const char* prefix, int no, const char* extension);
 
 } // namespace tembrook

@@ -29,4 +29,27 @@ std::vector<TWoodshed> Woodsheds(const TRegion& region, int kind, int km)
     return sheds;
 }
 
+TBusinessWoodsheds BusinessWoodsheds(const TRegion& region, int km)
+{
+    TBusinessWoodsheds all;
+    all.Km = km;
+    for (int kind = 0; kind < KindCount; ++kind) {
+        const TKojoList& list = region.Kojo[static_cast<std::size_t>(kind)];
+        auto& figures = all.ByKind[static_cast<std::size_t>(kind)];
+        for (const TWoodshed& shed : Woodsheds(region, kind, km)) {
+            TBusinessWoodshed f;
+            f.HasReach = shed.No != 0;
+            f.Municipalities = shed.Municipalities;
+            f.Sharing = static_cast<int>(shed.Sharing.size());
+            f.Logs = shed.Logs;
+            f.Total = shed.Total;
+            f.PerPlant = shed.PerPlant();
+            for (int other : shed.Sharing)
+                if (other != shed.Index) f.SharingNames.push_back(list.Spec[other].Name);
+            figures.push_back(std::move(f));
+        }
+    }
+    return all;
+}
+
 } // namespace tembrook

@@ -1,6 +1,7 @@
 #pragma once
 // Woodsheds: the wood within hauling distance of a plant, and how many plants
 // of the same kind draw on that same reach.
+#include "business/BusinessWoodsheds.h"
 #include "supply/ReachSupply.h"
 
 #include <vector>
@@ -24,5 +25,8 @@ TWoodshed Woodshed(const TRegion& region, int kind, int index, int km);
 
 // Every business of `kind`, in file order.
 std::vector<TWoodshed> Woodsheds(const TRegion& region, int kind, int km);
+
+// The figures of every business of every kind, as the business table shows them.
+TBusinessWoodsheds BusinessWoodsheds(const TRegion& region, int km);
 
 } // namespace tembrook

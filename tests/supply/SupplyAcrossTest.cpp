@@ -11,6 +11,8 @@
 #include "supply/HarvestLogs.h"
 #include "supply/SupplyForm.h"
 #include "business/BusinessLists.h"
+#include "business/BusinessTableForm.h"
+#include "supply/Woodshed.h"
 #include "canvas/XYImage.h"
 #include "map/MapSetup.h"
 #include "map/SelectionController.h"
@@ -23,6 +25,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -319,6 +322,65 @@ TEST_F(SupplyAcrossTest, WoodshedsOfTheSawmillsMatchTheirReaches)
         EXPECT_EQ(qint64(row["total"].toDouble()), total) << i;
         EXPECT_NEAR(row["per_plant"].toDouble(), double(total) / sharing, 0.5) << i;
     }
+}
+
+// The business table, ticked for its woodsheds, shows per sawmill what the batch
+// woodshed shows, recomputed here; sorting by supply keeps the figures with
+// their rows, and the table's export carries them.
+TEST_F(SupplyAcrossTest, BusinessTableShowsTheSawmillsWoodsheds)
+{
+    constexpr int kind = 0;
+    const TKojoList& list = region->Kojo[kind];
+    TBusinessTableForm form(*region);
+    form.KindCombo->setCurrentIndex(form.KindCombo->findData(kind));
+    EXPECT_TRUE(form.Table->isColumnHidden(TBusinessTableModel::SupplyColumn));
+    form.WoodshedCB->setChecked(true);
+    EXPECT_FALSE(form.Table->isColumnHidden(TBusinessTableModel::SupplyColumn));
+    for (const int km : {50, 150}) {
+        form.Model().SetWoodsheds(BusinessWoodsheds(*region, km));
+        form.Table->sortByColumn(TBusinessTableModel::SupplyColumn, Qt::DescendingOrder);
+        const QAbstractItemModel& view = *form.Table->model();
+        ASSERT_EQ(view.rowCount(), list.Num);
+        EXPECT_EQ(view.headerData(TBusinessTableModel::SupplyColumn, Qt::Horizontal).toString(),
+                  QStringLiteral("%1km圏の供給量(本)").arg(km));
+        double previous = 1e300;
+        for (int r = 0; r < view.rowCount(); ++r) {
+            const int index = view.index(r, 0).data(TBusinessTableModel::IndexRole).toInt();
+            const int no = list.Spec[index].ShichosonNo;
+            ASSERT_TRUE(IsMunicipality(no)) << index;
+            const TExpected e = Expect(in, no, km);
+            std::set<int> members;
+            for (const auto& [m, d] : e.Members) members.insert(m);
+            int sharing = 0;
+            for (int j = 1; j <= list.Num; ++j) sharing += members.count(list.Spec[j].ShichosonNo) ? 1 : 0;
+            const long long total = e.Reach[0] + e.Reach[1] + e.Reach[2];
+            const double supply = view.index(r, TBusinessTableModel::SupplyColumn).data(TBusinessTableModel::NumberRole).toDouble();
+            EXPECT_EQ(qint64(supply), total) << km << ' ' << index;
+            EXPECT_LE(supply, previous) << km << " row " << r;
+            previous = supply;
+            EXPECT_EQ(view.index(r, TBusinessTableModel::PlantsColumn).data().toString(), QString::number(sharing)) << index;
+            EXPECT_NEAR(view.index(r, TBusinessTableModel::PerPlantColumn).data(TBusinessTableModel::NumberRole).toDouble(),
+                        double(total) / sharing, 1e-6)
+                << index;
+            // The tooltip is the row's details: the reach's municipalities and the other sawmills in it.
+            const QString tip = view.index(r, TBusinessTableModel::NameColumn).data(Qt::ToolTipRole).toString();
+            EXPECT_TRUE(tip.startsWith(QStringLiteral("%1km圏: %2市町村").arg(km).arg(e.Members.size()))) << tip.toStdString();
+        }
+        const TTable table = BusinessTableRows(*region, form.Model().Rows(), form.ShownRows(), &*form.Model().Woodsheds());
+        const auto column = [&](const char* key) {
+            for (std::size_t c = 0; c < table.Columns.size(); ++c)
+                if (table.Columns[c].Key == QLatin1String(key)) return c;
+            ADD_FAILURE() << key;
+            return std::size_t(0);
+        };
+        ASSERT_EQ(table.Rows.size(), std::size_t(list.Num));
+        for (int r = 0; r < list.Num; ++r)
+            EXPECT_EQ(table.Rows[std::size_t(r)][column("supply")].Number.value_or(-1),
+                      view.index(r, TBusinessTableModel::SupplyColumn).data(TBusinessTableModel::NumberRole).toDouble());
+    }
+    form.WoodshedCB->setChecked(false);
+    EXPECT_TRUE(form.Table->isColumnHidden(TBusinessTableModel::SupplyColumn));
+    EXPECT_FALSE(form.Model().Woodsheds().has_value());
 }
 
 } // namespace
