@@ -11,6 +11,7 @@
 #include "supply/HarvestLogs.h"
 #include "supply/ReachSupply.h"
 #include "supply/SupplyTables.h"
+#include "supply/Woodshed.h"
 
 #include <benchmark/benchmark.h>
 
@@ -63,6 +64,15 @@ void BM_ReachSupplyTables(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ReachSupplyTables)->Unit(benchmark::kMicrosecond);
+
+// What the business table computes on the GUI thread when its woodshed
+// columns are on and the reach changes: every business of every kind.
+void BM_BusinessWoodsheds(benchmark::State& state)
+{
+    const TRegion& region = Predicted();
+    for (auto _ : state) benchmark::DoNotOptimize(BusinessWoodsheds(region, static_cast<int>(state.range(0))).Km);
+}
+BENCHMARK(BM_BusinessWoodsheds)->Arg(50)->Arg(150)->Unit(benchmark::kMillisecond);
 
 // Every log file read through the harvest cache path (all fresh).
 void BM_LoadAllLogs(benchmark::State& state)

@@ -60,6 +60,8 @@ int RunReach(const TBatchArgs& args)
     TBusinessLists lists;
     TSelectionController session(*region, mapImg, tempImg, status, lists);
     QObject::connect(&session, &TSelectionController::Warning, [](const QString& message) { ShowMessage(message); });
+    // The screen's picture is only wanted for --png; the pages paint the scene themselves.
+    session.SetPainting(args.Has("--png"));
     // The start state (base map and overlay) before the click, as in the program.
     session.ArrangeMap();
     session.SetReachIndex(kenikiIndex);

@@ -142,6 +142,7 @@ void TSelectionController::RedrawMap()
 
 void TSelectionController::Repaint(bool blankFromFile)
 {
+    if (!painting) return;
     mapImg.SetView(state.View);
     PaintClassesLayer(blankFromFile);
     Scene().PaintScreenOverlay(mapImg, boundaries.get());

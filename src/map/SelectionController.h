@@ -112,6 +112,10 @@ public:
     // Reach-map caches are then encoded and written on a worker thread (the
     // program); without this they are written before a selection returns.
     void WriteCachesOnWorker();
+    // Whether the screen map is painted (on at first). A batch that only
+    // exports pages turns it off: the state, the lists and the scene still
+    // follow every selection, nothing is drawn into mapImg.
+    void SetPainting(bool on) { painting = on; }
     // Blocks until the cache writes asked for are done (tests, benchmarks).
     void WaitForCacheWrites();
 
@@ -160,6 +164,7 @@ private:
     std::shared_ptr<const TRegionBoundaries> boundaries;
     std::unique_ptr<TMapCacheWriter> cacheWriter;
     bool info2PnlVisible = false;
+    bool painting = true;
     // The classes layer as last painted, and what it was painted for.
     QImage classes;
     int classesFor = -1;
