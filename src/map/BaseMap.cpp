@@ -32,9 +32,11 @@ void PaintBaseMap(const TRasterLayer& features, TXYImage& mapImg, bool clear)
     DrawRasterLayer(mapImg, features);
 }
 
-TResult<> DrawBaseMap(const TRegion& region, TXYImage& mapImg, bool clear)
+TResult<> DrawBaseMap(const TRegion& region, TXYImage& mapImg, bool clear, const TRasterLayer* kept)
 {
-    const TRasterLayer features = FeatureLayer(region);
+    std::optional<TRasterLayer> own;
+    if (!kept) own.emplace(FeatureLayer(region));
+    const TRasterLayer& features = kept ? *kept : *own;
     PaintBaseMap(features, mapImg, clear);
     if (IsBlankMapStored(region)) return {};
     // The file keeps one pixel per screen pixel of the whole region, however the screen shows it.
@@ -57,14 +59,14 @@ bool IsBlankMapStored(const TRegion& region)
     return std::filesystem::exists(blank, ec) && IsCompleteBmpFile(blank);
 }
 
-TResult<> RestoreBlankMap(const TRegion& region, TXYImage& mapImg, TXYImage& tempImg)
+TResult<> RestoreBlankMap(const TRegion& region, TXYImage& mapImg, TXYImage& tempImg, const TRasterLayer* features)
 {
     // A sharper or zoomed screen is painted again rather than enlarged from the file.
     if (mapImg.View().IsPlain() && LoadBmpPicture(tempImg, region.Dir / BlankMapFile)) {
         CopyStretched(tempImg, mapImg);
         return {};
     }
-    return DrawBaseMap(region, mapImg, true);
+    return DrawBaseMap(region, mapImg, true, features);
 }
 
 } // namespace tembrook

@@ -28,8 +28,10 @@ inline TJwColor FeatureColor(const TTrueColorBitmap& p)
 // Saves the picture as BlankMap.bmp when that file does not exist yet; a
 // failed save is the failure returned (the first time for a folder only: every
 // later painting tries again, but the user has been told), the picture is
-// painted all the same.
-[[nodiscard]] TResult<> DrawBaseMap(const TRegion& region, TXYImage& mapImg, bool clear);
+// painted all the same. `features` is the region's FeatureLayer when the
+// caller keeps it (it is worked out from the raster otherwise).
+[[nodiscard]] TResult<> DrawBaseMap(const TRegion& region, TXYImage& mapImg, bool clear,
+                                    const TRasterLayer* features = nullptr);
 // The painting of DrawBaseMap alone, from the features layer of the region.
 void PaintBaseMap(const TRasterLayer& features, TXYImage& mapImg, bool clear);
 
@@ -39,6 +41,7 @@ bool IsBlankMapStored(const TRegion& region);
 // The stored blank map copied onto mapImg at its current size (through
 // tempImg); repaints the base map instead when BlankMap.bmp cannot be read
 // (and returns DrawBaseMap's result).
-[[nodiscard]] TResult<> RestoreBlankMap(const TRegion& region, TXYImage& mapImg, TXYImage& tempImg);
+[[nodiscard]] TResult<> RestoreBlankMap(const TRegion& region, TXYImage& mapImg, TXYImage& tempImg,
+                                        const TRasterLayer* features = nullptr);
 
 } // namespace tembrook

@@ -114,8 +114,8 @@ void TSelectionController::PaintClassesLayer(bool blankFromFile)
         Scene().PaintClasses(mapImg);
     } else {
         const TResult<> painted = a != 0        ? DrawReachMap(region, a, mapImg, tempImg, status, cacheWriter.get())
-                                  : blankFromFile ? RestoreBlankMap(region, mapImg, tempImg)
-                                                  : DrawBaseMap(region, mapImg, true);
+                                  : blankFromFile ? RestoreBlankMap(region, mapImg, tempImg, &Features())
+                                                  : DrawBaseMap(region, mapImg, true, &Features());
         if (!painted) emit Warning(painted.Error());
     }
     classes = mapImg.Picture();
@@ -124,6 +124,13 @@ void TSelectionController::PaintClassesLayer(bool blankFromFile)
     classesMode = state.Mode;
     classesKm = state.Km();
     classesHarvest = state.Harvest;
+}
+
+const TRasterLayer& TSelectionController::Features()
+{
+    // The raster does not change under a controller: worked out once, for every whole-map painting.
+    if (!features) features = std::make_unique<TRasterLayer>(FeatureLayer(region));
+    return *features;
 }
 
 bool TSelectionController::ClassesFit(int a) const

@@ -8,6 +8,7 @@
 #include "map/MapSetup.h"
 #include "map/MapState.h"
 #include "map/MapView.h"
+#include "map/RasterLayer.h"
 #include "model/Region.h"
 #include "platform/LineText.h"
 #include "platform/StatusPanels.h"
@@ -151,6 +152,7 @@ private:
 
     // Whether the kept classes picture shows what the state asks for.
     bool ClassesFit(int a) const;
+    const TRasterLayer& Features();
 
     const TRegion& region;
     TSelection selection;
@@ -165,6 +167,7 @@ private:
     std::unique_ptr<TMapCacheWriter> cacheWriter;
     bool info2PnlVisible = false;
     bool painting = true;
+    std::unique_ptr<TRasterLayer> features; // FeatureLayer of the region, made at the first whole-map painting
     // The classes layer as last painted, and what it was painted for.
     QImage classes;
     int classesFor = -1;

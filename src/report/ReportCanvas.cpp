@@ -119,4 +119,16 @@ void TReportCanvas::Drawing(const QRectF& targetMm, const TDrawingPage& page, co
     painter.restore();
 }
 
+void TReportCanvas::DrawingPart(const QRectF& targetMm, QSizeF sizeMm, QPointF from, const TDrawingPage& page,
+                                const TDrawing& draw)
+{
+    painter.save();
+    const QRectF target = Px(targetMm);
+    painter.setClipRect(target, Qt::IntersectClip);
+    painter.translate(target.topLeft() - QPointF(from.x() * scale, from.y() * scale));
+    RenderDrawing(painter, QSize(int(std::lround(sizeMm.width() * scale)), int(std::lround(sizeMm.height() * scale))),
+                  page, draw);
+    painter.restore();
+}
+
 } // namespace tembrook

@@ -45,6 +45,10 @@ public:
     // at target (mm), as large as fits and clipped to the box: vectors and
     // pictures stay as they are drawn, with no recording in between.
     void Drawing(const QRectF& targetMm, const TDrawingPage& page, const TDrawing& draw);
+    // Part of a drawing at a chosen size: the page drawn sizeMm large with its
+    // point `from` (mm of that size from its top left) at the target's top
+    // left, shown only inside the target.
+    void DrawingPart(const QRectF& targetMm, QSizeF sizeMm, QPointF from, const TDrawingPage& page, const TDrawing& draw);
 
 private:
     QFont Font(double points, bool bold);

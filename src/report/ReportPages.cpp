@@ -6,6 +6,8 @@
 #include "chart/KoteiExport.h"
 #include "export/RegionTables.h"
 #include "map/MapExport.h"
+#include "map/MapLegend.h"
+#include "map/MapRaster.h"
 #include "platform/FileWrite.h"
 #include "report/ReportCanvas.h"
 
@@ -82,6 +84,32 @@ double TitleBlock(TReportCanvas& c, const TReport& r)
     return y + 7;
 }
 
+// The report's map: the map's layers (classes, borders, circle, markers with
+// their names) without the map page's title and legend, whose list of
+// businesses the report prints once below. Texts and markers are sized in
+// sheet mm; drawn at 0.85 of the sheet, the 2.2 mm names print at about 6 pt.
+constexpr double MapScale = 0.85;
+constexpr double MapHeightMm = 126, MapLegendGap = 3;
+constexpr float RasterLeft = ScanColumnFirst - 0.5f, RasterRight = ScanColumnLast + 0.5f;
+constexpr float RasterBottom = ScanRowFirst - 0.5f, RasterTop = ScanRowLast + 0.5f;
+constexpr double MapWidthMm = MapHeightMm * (RasterRight - RasterLeft) / (RasterTop - RasterBottom);
+
+// The legend of what the map draws, beside it: swatches, lines and dots in the scene's colours.
+void MapLegend(TReportCanvas& c, const TMapScene& scene, double x, double y, double width)
+{
+    constexpr double line = 3.6;
+    for (const TLegendEntry& entry : scene.LegendEntries()) {
+        const QColor colour = QColor::fromRgb(entry.Colour);
+        switch (entry.Shape) {
+        case TLegendShape::Area: c.Box(QRectF(x, y + 0.5, 4, 2.4), colour, Qt::black, 0.1); break;
+        case TLegendShape::Line: c.Line(x, y + 1.7, x + 4, y + 1.7, 0.4, colour); break;
+        case TLegendShape::Symbol: c.Box(QRectF(x + 1, y + 0.6, 2.2, 2.2), colour, Qt::black, 0.1); break;
+        }
+        c.Text(x + 5.5, y, SmallPoints, c.Elided(SmallPoints, entry.Label, width - 5.5));
+        y += line;
+    }
+}
+
 double MapBlock(TReportCanvas& c, const TReport& r, double y)
 {
     y = Heading(c, y, QStringLiteral("到達圏の地図（道路距離 %1km 圏）").arg(r.Options.Km));
@@ -90,13 +118,28 @@ double MapBlock(TReportCanvas& c, const TReport& r, double y)
     state.ReachIndex = static_cast<int>(std::find(ReachThresholds.begin(), ReachThresholds.end(), r.Options.Km) -
                                         ReachThresholds.begin());
     const TMapScene scene(*r.Region, state);
-    const TDrawingPage page = MapPage(scene);
-    const QSizeF box(Width, Width * page.PageMm.height() / page.PageMm.width());
+    // The raster's scanned window in the sheet's top left corner, MapWidthMm x MapHeightMm once the
+    // sheet is drawn at MapScale.
+    TDrawingPage page;
+    page.PageMm = QSizeF(297, 210);
+    page.Paper = A4_;
+    const float sheetTop = 105.005356f;
+    page.Window = {RasterLeft, RasterBottom, RasterRight, RasterTop,
+                   -148.5f, float(sheetTop - MapHeightMm / MapScale), float(-148.5 + MapWidthMm / MapScale), sheetTop};
     const auto boundaries = r.Boundaries;
-    const QDate date = r.Options.Date;
-    c.Drawing(QRectF(QPointF(Left, y), box), page,
-              [&scene, date, boundaries](TDrawPass& pass) { scene.PaintPage(pass, date, boundaries.get()); });
-    return y + box.height() + 3;
+    c.DrawingPart(QRectF(Left, y, MapWidthMm, MapHeightMm), page.PageMm * MapScale, QPointF(0, 0), page,
+                  [&scene, boundaries](TDrawPass& pass) {
+                      scene.PaintClassesPicture(pass);
+                      if (boundaries) scene.PaintOutlines(pass, *boundaries);
+                      scene.PaintCircle(pass, PageMapStyle);
+                      scene.PaintMarkers(pass, PageMapStyle);
+                  });
+    c.Line(Left, y, Left + MapWidthMm, y, 0.2);
+    c.Line(Left, y + MapHeightMm, Left + MapWidthMm, y + MapHeightMm, 0.2);
+    c.Line(Left, y, Left, y + MapHeightMm, 0.2);
+    c.Line(Left + MapWidthMm, y, Left + MapWidthMm, y + MapHeightMm, 0.2);
+    MapLegend(c, scene, Left + MapWidthMm + MapLegendGap, y, Width - MapWidthMm - MapLegendGap);
+    return y + MapHeightMm + 3;
 }
 
 double NearbyBlock(TReportCanvas& c, const TReport& r, double y)

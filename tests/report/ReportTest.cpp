@@ -109,6 +109,53 @@ TEST_F(ReportTest, PdfIsTwoA4PagesOfSearchableTextInAnEmbeddedFont)
     for (const QString& e : expected) EXPECT_TRUE(words.contains(e)) << e.toStdString() << "\n" << words.toStdString();
 }
 
+// The map is large enough to read (its labels and legend at 6 pt or more) and
+// the businesses are listed once: in the list under the map, not again in a
+// legend (a label beside its marker names each on the map).
+TEST_F(ReportTest, MapIsReadableAndListsEachBusinessOnce)
+{
+    if (!HasProgram(QStringLiteral("pdftotext"))) GTEST_SKIP() << "poppler-utils is not installed";
+    const TReport report = Build(Options());
+    const TReaderRun run = RunReader(QStringLiteral("pdftotext"),
+                                     {QStringLiteral("-bbox"), QStringLiteral("-l"), QStringLiteral("1"), PdfFile(report),
+                                      QStringLiteral("-")});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    struct TWord {
+        QString Text;
+        double Top, Bottom;
+    };
+    std::vector<TWord> words;
+    const QRegularExpression word(QStringLiteral(R"re(yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">([^<]+)<)re"));
+    double mapTop = -1, listTop = -1;
+    for (auto it = word.globalMatch(QString::fromUtf8(run.Out)); it.hasNext();) {
+        const auto m = it.next();
+        words.push_back({m.captured(3), m.captured(1).toDouble(), m.captured(2).toDouble()});
+        if (mapTop < 0 && words.back().Text.startsWith(QStringLiteral("到達圏"))) mapTop = words.back().Bottom;
+        if (listTop < 0 && words.back().Text.startsWith(QStringLiteral("近隣"))) listTop = words.back().Top;
+    }
+    ASSERT_GT(mapTop, 0);
+    ASSERT_GT(listTop, mapTop);
+    int onMap = 0;
+    for (const TWord& w : words)
+        if (w.Top > mapTop && w.Bottom < listTop) {
+            ++onMap;
+            EXPECT_GE(w.Bottom - w.Top, 5.9) << w.Text.toStdString() << " is set too small to read";
+        }
+    EXPECT_GT(onMap, 10);
+    for (int kind = 0; kind < KindCount; ++kind)
+        for (const TBusinessRow& row : report.Businesses.Nearest(kind, ReportNearbyCount)) {
+            const QString name = SpecOf(*region, row).Name;
+            int inList = 0, onPage = 0;
+            for (const TWord& w : words) {
+                if (!w.Text.contains(name)) continue;
+                ++onPage;
+                inList += w.Top > listTop ? 1 : 0;
+            }
+            EXPECT_EQ(inList, 1) << name.toStdString();
+            EXPECT_LE(onPage, 2) << name.toStdString() << ": listed again beside the map";
+        }
+}
+
 // A region opened as "." or by a relative name is printed by its whole path.
 TEST_F(ReportTest, RegionFolderIsPrintedAsAWholePath)
 {
