@@ -95,18 +95,37 @@ constexpr float RasterBottom = ScanRowFirst - 0.5f, RasterTop = ScanRowLast + 0.
 constexpr double MapWidthMm = MapHeightMm * (RasterRight - RasterLeft) / (RasterTop - RasterBottom);
 
 // The legend of what the map draws, beside it: swatches, lines and dots in the scene's colours.
+// A business kind's marker as the maps draw it: its shape filled in its colour under a black outline.
+void KindGlyph(TReportCanvas& c, double x, double y, double points, int kind)
+{
+    const TKindMarker marker = KindMarker(kind);
+    c.Text(x, y, points, marker.Fill, false, QColor::fromRgb(marker.Colour));
+    c.Text(x, y, points, marker.Outline);
+}
+
 void MapLegend(TReportCanvas& c, const TMapScene& scene, double x, double y, double width)
 {
-    constexpr double line = 3.6;
+    constexpr double line = 3.6, textLeft = 5.5;
     for (const TLegendEntry& entry : scene.LegendEntries()) {
         const QColor colour = QColor::fromRgb(entry.Colour);
         switch (entry.Shape) {
         case TLegendShape::Area: c.Box(QRectF(x, y + 0.5, 4, 2.4), colour, Qt::black, 0.1); break;
         case TLegendShape::Line: c.Line(x, y + 1.7, x + 4, y + 1.7, 0.4, colour); break;
-        case TLegendShape::Symbol: c.Box(QRectF(x + 1, y + 0.6, 2.2, 2.2), colour, Qt::black, 0.1); break;
+        case TLegendShape::Symbol: KindGlyph(c, x + 0.6, y - 0.2, SmallPoints, entry.Kind); break;
         }
-        c.Text(x + 5.5, y, SmallPoints, c.Elided(SmallPoints, entry.Label, width - 5.5));
+        // A caption too long for the column goes on two lines, broken before its note in brackets.
+        QString first = entry.Label, second;
+        const qsizetype note = first.indexOf(u'（');
+        if (c.TextWidth(SmallPoints, first) > width - textLeft && note > 0) {
+            second = first.mid(note);
+            first.truncate(note);
+        }
+        c.Text(x + textLeft, y, SmallPoints, c.Elided(SmallPoints, first, width - textLeft));
         y += line;
+        if (!second.isEmpty()) {
+            c.Text(x + textLeft, y, SmallPoints, c.Elided(SmallPoints, second, width - textLeft));
+            y += line;
+        }
     }
 }
 
@@ -151,8 +170,7 @@ double NearbyBlock(TReportCanvas& c, const TReport& r, double y)
         const int column = kind < 3 ? 0 : 1;
         const double x = Left + column * columnWidth;
         double& at = columnY[column];
-        const QColor colour = QColor::fromRgb(JwColorRgb(static_cast<TJwColor>(kind + 1)));
-        c.Box(QRectF(x, at + 0.6, 2.8, 2.8), colour, Qt::black, 0.1);
+        KindGlyph(c, x, at, BodyPoints, kind);
         c.Text(x + 4, at, BodyPoints + 0.5, KindName(kind), true);
         at += line;
         const std::vector<TBusinessRow> rows = r.Businesses.Nearest(kind, ReportNearbyCount);
