@@ -115,6 +115,16 @@ TExpected Expect(const TIndependent& in, int no, int km)
     return e;
 }
 
+// How many businesses of a list stand in a municipality of the reach.
+int Sharing(const TExpected& e, const TKojoList& list)
+{
+    std::set<int> members;
+    for (const auto& member : e.Members) members.insert(member.first);
+    int sharing = 0;
+    for (int j = 1; j <= list.Num; ++j) sharing += members.count(list.Spec[j].ShichosonNo) ? 1 : 0;
+    return sharing;
+}
+
 struct TCase {
     const char* Name;
     int No; // 0: the municipality at the region's western edge
@@ -309,10 +319,7 @@ TEST_F(SupplyAcrossTest, WoodshedsOfTheSawmillsMatchTheirReaches)
             continue;
         }
         const TExpected e = Expect(in, no, km);
-        std::set<int> members;
-        for (const auto& [m, d] : e.Members) members.insert(m);
-        int sharing = 0;
-        for (int j = 1; j <= list.Num; ++j) sharing += members.count(list.Spec[j].ShichosonNo) ? 1 : 0;
+        const int sharing = Sharing(e, list);
         const long long total = e.Reach[0] + e.Reach[1] + e.Reach[2];
         EXPECT_EQ(row["municipalities"].toInt(), int(e.Members.size())) << i;
         EXPECT_EQ(row["plants"].toInt(), sharing) << i;
@@ -349,10 +356,7 @@ TEST_F(SupplyAcrossTest, BusinessTableShowsTheSawmillsWoodsheds)
             const int no = list.Spec[index].ShichosonNo;
             ASSERT_TRUE(IsMunicipality(no)) << index;
             const TExpected e = Expect(in, no, km);
-            std::set<int> members;
-            for (const auto& [m, d] : e.Members) members.insert(m);
-            int sharing = 0;
-            for (int j = 1; j <= list.Num; ++j) sharing += members.count(list.Spec[j].ShichosonNo) ? 1 : 0;
+            const int sharing = Sharing(e, list);
             const long long total = e.Reach[0] + e.Reach[1] + e.Reach[2];
             const double supply = view.index(r, TBusinessTableModel::SupplyColumn).data(TBusinessTableModel::NumberRole).toDouble();
             EXPECT_EQ(qint64(supply), total) << km << ' ' << index;
