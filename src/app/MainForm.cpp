@@ -630,6 +630,13 @@ void TMainForm::ArrangeWindow(bool first)
     }
     // The map takes what the docks leave it, laid out now so that it has its size before the first showing.
     if (layout()) layout()->activate();
+    if (first) {
+        // Painted once the event loop runs, as the window appears: the window
+        // manager's frame usually changes the map's size at the first showing
+        // anyway, and a map painted before it would be painted again.
+        placeTimer->start();
+        return;
+    }
     PlaceMap();
 }
 

@@ -70,7 +70,10 @@ std::unique_ptr<TMainForm> MakeForm(const std::filesystem::path& dir)
 {
     TStatusPanels status;
     auto region = LoadRegion(dir, status);
-    return std::make_unique<TMainForm>(std::move(region), status, dir);
+    auto form = std::make_unique<TMainForm>(std::move(region), status, dir);
+    // The window places and paints its map once the event loop runs, as at the program's start.
+    QCoreApplication::processEvents();
+    return form;
 }
 
 class MainFormTest : public ::testing::Test {
