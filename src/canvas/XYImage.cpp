@@ -576,4 +576,14 @@ void TXYImage::InitGraph(TPaperSize ps)
     SetJwcLayer(16);
 }
 
+double SymbolEms(const QString& text)
+{
+    double ems = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        ems += (u < 0x1100 || (u >= 0xFF61 && u <= 0xFF9F)) ? 0.5 : 1.0;
+    }
+    return ems;
+}
+
 } // namespace tembrook

@@ -188,4 +188,10 @@ private:
     TGraphState* state = &ownState;
 };
 
+// The width of text in ems as Symbol sets it in the document's fixed-pitch
+// font: half-width characters (Latin letters, digits, half-width kana) take
+// half an em, every other character a whole one. For laying out labels
+// before they are drawn.
+double SymbolEms(const QString& text);
+
 } // namespace tembrook

@@ -118,10 +118,8 @@ constexpr float CentredNy = -0.65f;
 
 QSizeF TextSize(const TGraphState& s, const QString& text, double height)
 {
-    double ems = 0;
-    for (const QChar ch : text) ems += ch.unicode() < 0x2000 ? 0.5 : 1.0;
     const double em = height * EmPerHeight;
-    return {ems * em / s.Xfactor, em / s.Yfactor};
+    return {SymbolEms(text) * em / s.Xfactor, em / s.Yfactor};
 }
 
 // What a bar writes: its day count, for the core-dried bars after which of them it is.

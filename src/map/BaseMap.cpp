@@ -6,6 +6,7 @@
 #include "map/MapSetup.h"
 #include "map/RasterLayer.h"
 
+#include <algorithm>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -49,6 +50,30 @@ TResult<> DrawBaseMap(const TRegion& region, TXYImage& mapImg, bool clear, const
     // Every later painting tries again; the user hears of the folder once.
     if (!saved && FirstFailureIn(region.Dir)) return saved;
     return {};
+}
+
+QImage AreasWithFeaturesPicture(const TRegion& region, const std::array<QRgb, 256>& colourOf)
+{
+    const int width = ScanColumnLast - ScanColumnFirst + 1, height = ScanRowLast - ScanRowFirst + 1;
+    QImage picture(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        const TTrueColorBitmap* source = &region.Pixel(ScanColumnFirst, ScanRowLast - y);
+        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < width; ++x) row[x] = colourOf[source[x].tbReserved];
+    }
+    for (int y = 0; y < height; ++y) {
+        const TTrueColorBitmap* source = &region.Pixel(ScanColumnFirst, ScanRowLast - y);
+        for (int x = 0; x < width; ++x) {
+            const TJwColor feature = TabulatedFeatureColor(source[x]);
+            if (feature == WHITE_) continue;
+            const QRgb colour = 0xFF000000u | JwColorRgb(feature);
+            for (int v = std::max(0, y - 1); v <= std::min(height - 1, y + 1); ++v) {
+                auto* row = reinterpret_cast<QRgb*>(picture.scanLine(v));
+                for (int u = std::max(0, x - 1); u <= std::min(width - 1, x + 1); ++u) row[u] = colour;
+            }
+        }
+    }
+    return picture;
 }
 
 bool IsBlankMapStored(const TRegion& region)

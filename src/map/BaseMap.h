@@ -4,6 +4,9 @@
 #include "model/Region.h"
 #include "platform/Result.h"
 
+#include <array>
+#include <cstdint>
+
 namespace tembrook {
 
 constexpr const char* BlankMapFile = "BlankMap.bmp";
@@ -22,6 +25,31 @@ inline TJwColor FeatureColor(const TTrueColorBitmap& p)
     if (p.tbBlue != 0) return BLUE_;
     return WHITE_;
 }
+
+// FeatureColor depends only on whether the number and each colour byte are
+// zero: tabulated once, so that a scan of the raster's millions of pixels does
+// not branch on each.
+inline const std::array<TJwColor, 16> FeatureColorTable = [] {
+    std::array<TJwColor, 16> table{};
+    for (unsigned key = 0; key < 16; ++key) {
+        const TTrueColorBitmap p{std::uint8_t(key >> 3 & 1), std::uint8_t(key & 1), std::uint8_t(key >> 1 & 1),
+                                 std::uint8_t(key >> 2 & 1)};
+        table[key] = FeatureColor(p);
+    }
+    return table;
+}();
+inline TJwColor TabulatedFeatureColor(const TTrueColorBitmap& p)
+{
+    return FeatureColorTable[unsigned(p.tbReserved != 0) << 3 | unsigned(p.tbRed != 0) << 2 |
+                             unsigned(p.tbGreen != 0) << 1 | unsigned(p.tbBlue != 0)];
+}
+
+// The raster's scanned window as a picture, one pixel per raster pixel (top
+// row = the window's highest stored row): each pixel in the colour of its
+// municipality number (colourOf; 0 outside every municipality), the map
+// features on top in their colours and three pixels wide, as the screen's
+// strokes are wider than a raster pixel.
+QImage AreasWithFeaturesPicture(const TRegion& region, const std::array<QRgb, 256>& colourOf);
 
 // Paints the map features (FeatureColor)
 // of the scanned window onto mapImg, after clearing it when clear is true.

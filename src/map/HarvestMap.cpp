@@ -180,29 +180,20 @@ QImage HarvestLayerPicture(const TRegion& region, const THarvestClasses& classes
     std::array<QRgb, 256> colourOf{};
     colourOf.fill(0xFFFFFFFFu);
     for (int m = 1; m <= MunicipalityCount; ++m) colourOf[std::size_t(m)] = HarvestClassColor(classes.ClassOf[std::size_t(m)]);
-    const int width = LayerColumns, height = LayerRows;
-    QImage picture(width, height, QImage::Format_RGB32);
-    const auto put = [&picture, width, height](int x, int y, int spread, QRgb colour) {
-        for (int v = std::max(0, y - spread); v <= std::min(height - 1, y + spread); ++v) {
+    QImage picture = AreasWithFeaturesPicture(region, colourOf);
+    const int width = picture.width(), height = picture.height();
+    // The reach's outline three pixels wide over everything.
+    const auto put = [&picture, width, height](int x, int y, QRgb colour) {
+        for (int v = std::max(0, y - 1); v <= std::min(height - 1, y + 1); ++v) {
             auto* row = reinterpret_cast<QRgb*>(picture.scanLine(v));
-            for (int u = std::max(0, x - spread); u <= std::min(width - 1, x + spread); ++u) row[u] = colour;
+            for (int u = std::max(0, x - 1); u <= std::min(width - 1, x + 1); ++u) row[u] = colour;
         }
     };
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
-        for (int x = 0; x < width; ++x) row[x] = colourOf[region.Pixel(ScanColumnFirst + x, ScanRowLast - y).tbReserved];
-    }
-    // Features three pixels wide, as the screen's strokes are wider than a raster pixel.
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const TJwColor colour = FeatureColor(region.Pixel(ScanColumnFirst + x, ScanRowLast - y));
-            if (colour != WHITE_) put(x, y, 1, 0xFF000000u | JwColorRgb(colour));
-        }
     if (IsMunicipality(no)) {
         const auto in = ReachMembers(region, no, km);
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
-                if (OnOutline(region, in, ScanColumnFirst + x, ScanRowLast - y)) put(x, y, 1, OutlineColour);
+                if (OnOutline(region, in, ScanColumnFirst + x, ScanRowLast - y)) put(x, y, OutlineColour);
     }
     return picture;
 }

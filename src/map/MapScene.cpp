@@ -57,14 +57,12 @@ void Text(TXYImage& img, float x, float y, float height, const QString& text)
 }
 
 // The ink of a text Text draws at (x, y), in mm: the font's em is 1.17 × height,
-// set from 1.25 × height above y; the document font is fixed-pitch (half-width
-// characters take half an em). A little generous, as labels must not touch.
+// set from 1.25 × height above y (SymbolEms gives the width). A little
+// generous, as labels must not touch.
 QRectF TextBox(float x, float y, float height, const QString& text)
 {
-    double ems = 0;
-    for (const QChar c : text) ems += (c.unicode() < 0x1100 || (c.unicode() >= 0xFF61 && c.unicode() <= 0xFF9F)) ? 0.5 : 1.0;
     const double em = height * 1.1733;
-    return {x, y + height * 1.25 - em - 0.1, ems * em, em + 0.2};
+    return {x, y + height * 1.25 - em - 0.1, SymbolEms(text) * em, em + 0.2};
 }
 
 // The glyph's em box centred on (x, y): a character step is half the height

@@ -114,21 +114,7 @@ void FillUnpainted(std::uint8_t* last, const std::uint8_t* row, int count)
 
 TRasterLayer FeatureLayer(const TRegion& region)
 {
-    // FeatureColor depends only on whether the number and each colour byte are
-    // zero: tabulated once, so the scan does not branch.
-    static const std::array<std::uint8_t, 16> colourOf = [] {
-        std::array<std::uint8_t, 16> table{};
-        for (unsigned key = 0; key < 16; ++key) {
-            const TTrueColorBitmap p{std::uint8_t(key >> 3 & 1), std::uint8_t(key & 1), std::uint8_t(key >> 1 & 1),
-                                     std::uint8_t(key >> 2 & 1)};
-            table[key] = std::uint8_t(FeatureColor(p));
-        }
-        return table;
-    }();
-    TRasterLayer layer = MakeLayer(region, [](const TTrueColorBitmap& p) {
-        return colourOf[unsigned(p.tbReserved != 0) << 3 | unsigned(p.tbRed != 0) << 2 | unsigned(p.tbGreen != 0) << 1 |
-                        unsigned(p.tbBlue != 0)];
-    });
+    TRasterLayer layer = MakeLayer(region, [](const TTrueColorBitmap& p) { return std::uint8_t(TabulatedFeatureColor(p)); });
     for (int c = AQUA_; c <= BLUE_; ++c)
         layer.Palette[std::size_t(c)] = 0xFF000000u | JwColorRgb(static_cast<TJwColor>(c));
     return layer;

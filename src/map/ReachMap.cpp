@@ -114,41 +114,7 @@ QImage ReachLayerPicture(const TRegion& region, int a)
     if (region.HasMunicipality(a))
         for (int m = 1; m <= region.Municipalities; ++m)
             colourOf[static_cast<std::size_t>(m)] = 0xFF000000u | ReachClassColor(ReachClass(region, a, m));
-    // FeatureColor by which colour bytes and number are set: 16 cases, looked up
-    // rather than branched on for each of the window's 2.5 million pixels.
-    std::array<QRgb, 16> featureOf{};
-    for (unsigned key = 0; key < 16; ++key) {
-        TTrueColorBitmap p{};
-        p.tbRed = key & 1u ? 1 : 0;
-        p.tbGreen = key & 2u ? 1 : 0;
-        p.tbBlue = key & 4u ? 1 : 0;
-        p.tbReserved = key & 8u ? 1 : 0;
-        const TJwColor colour = FeatureColor(p);
-        featureOf[key] = colour == WHITE_ ? 0u : 0xFF000000u | JwColorRgb(colour);
-    }
-    const auto featureKey = [](const TTrueColorBitmap& p) {
-        return unsigned(p.tbRed != 0) | unsigned(p.tbGreen != 0) << 1 | unsigned(p.tbBlue != 0) << 2 | unsigned(p.tbReserved != 0) << 3;
-    };
-    const int width = ScanColumnLast - ScanColumnFirst + 1, height = ScanRowLast - ScanRowFirst + 1;
-    QImage picture(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y) {
-        const TTrueColorBitmap* source = &region.Pixel(ScanColumnFirst, ScanRowLast - y);
-        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
-        for (int x = 0; x < width; ++x) row[x] = colourOf[source[x].tbReserved];
-    }
-    // Features three pixels wide, as the screen's strokes are wider than a raster pixel.
-    for (int y = 0; y < height; ++y) {
-        const TTrueColorBitmap* source = &region.Pixel(ScanColumnFirst, ScanRowLast - y);
-        for (int x = 0; x < width; ++x) {
-            const QRgb colour = featureOf[featureKey(source[x])];
-            if (colour == 0) continue;
-            for (int v = std::max(0, y - 1); v <= std::min(height - 1, y + 1); ++v) {
-                auto* row = reinterpret_cast<QRgb*>(picture.scanLine(v));
-                for (int u = std::max(0, x - 1); u <= std::min(width - 1, x + 1); ++u) row[u] = colour;
-            }
-        }
-    }
-    return picture;
+    return AreasWithFeaturesPicture(region, colourOf);
 }
 
 double RegionKmPerPixel(const TRegion& region)
