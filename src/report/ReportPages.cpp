@@ -84,17 +84,16 @@ double TitleBlock(TReportCanvas& c, const TReport& r)
     return y + 7;
 }
 
-// The report's map: the map's layers (classes, borders, circle, markers with
-// their names) without the map page's title and legend, whose list of
-// businesses the report prints once below. Texts and markers are sized in
-// sheet mm; drawn at 0.85 of the sheet, the 2.2 mm names print at about 6 pt.
+// The report's map: the map's layers (classes, borders, circle, markers)
+// without the map page's title, labels and legend; the report names the
+// businesses once, in its list below. Markers are sized in sheet mm, drawn
+// here at 0.85 of the sheet.
 constexpr double MapScale = 0.85;
 constexpr double MapHeightMm = 126, MapLegendGap = 3;
 constexpr float RasterLeft = ScanColumnFirst - 0.5f, RasterRight = ScanColumnLast + 0.5f;
 constexpr float RasterBottom = ScanRowFirst - 0.5f, RasterTop = ScanRowLast + 0.5f;
 constexpr double MapWidthMm = MapHeightMm * (RasterRight - RasterLeft) / (RasterTop - RasterBottom);
 
-// The legend of what the map draws, beside it: swatches, lines and dots in the scene's colours.
 // A business kind's marker as the maps draw it: its shape filled in its colour under a black outline.
 void KindGlyph(TReportCanvas& c, double x, double y, double points, int kind)
 {
@@ -103,6 +102,7 @@ void KindGlyph(TReportCanvas& c, double x, double y, double points, int kind)
     c.Text(x, y, points, marker.Outline);
 }
 
+// The legend of what the map draws, beside it: swatches, lines and markers in the scene's colours.
 void MapLegend(TReportCanvas& c, const TMapScene& scene, double x, double y, double width)
 {
     constexpr double line = 3.6, textLeft = 5.5;
@@ -153,10 +153,7 @@ double MapBlock(TReportCanvas& c, const TReport& r, double y)
                       scene.PaintCircle(pass, PageMapStyle);
                       scene.PaintMarkers(pass, PageMapStyle);
                   });
-    c.Line(Left, y, Left + MapWidthMm, y, 0.2);
-    c.Line(Left, y + MapHeightMm, Left + MapWidthMm, y + MapHeightMm, 0.2);
-    c.Line(Left, y, Left, y + MapHeightMm, 0.2);
-    c.Line(Left + MapWidthMm, y, Left + MapWidthMm, y + MapHeightMm, 0.2);
+    c.Box(QRectF(Left, y, MapWidthMm, MapHeightMm), Qt::transparent, Qt::black, 0.2); // the map's frame
     MapLegend(c, scene, Left + MapWidthMm + MapLegendGap, y, Width - MapWidthMm - MapLegendGap);
     return y + MapHeightMm + 3;
 }
