@@ -109,9 +109,9 @@ TEST_F(ReportTest, PdfIsTwoA4PagesOfSearchableTextInAnEmbeddedFont)
     for (const QString& e : expected) EXPECT_TRUE(words.contains(e)) << e.toStdString() << "\n" << words.toStdString();
 }
 
-// The map is large enough to read (its labels and legend at 6 pt or more) and
+// The map's texts (its legend) are large enough to read (6 pt or more) and
 // the businesses are listed once: in the list under the map, not again in a
-// legend (a label beside its marker names each on the map).
+// legend beside it.
 TEST_F(ReportTest, MapIsReadableAndListsEachBusinessOnce)
 {
     if (!HasProgram(QStringLiteral("pdftotext"))) GTEST_SKIP() << "poppler-utils is not installed";
