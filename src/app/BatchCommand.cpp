@@ -6,6 +6,7 @@
 #include "model/FileError.h"
 #include "model/RegionDeclaration.h"
 #include "platform/Message.h"
+#include "platform/StandardOutput.h"
 #include "platform/TextFile.h"
 
 #include <algorithm>
@@ -172,6 +173,15 @@ TTableFormat TBatchArgs::Format() const
     return *format;
 }
 
+TDrawingFormat DrawingOptionFormat(const std::string& option)
+{
+    if (option == "--svg") return TDrawingFormat::Svg;
+    if (option == "--png") return TDrawingFormat::Png;
+    if (option == "--dxf") return TDrawingFormat::Dxf;
+    if (option == "--jwc") return TDrawingFormat::Jwc;
+    return TDrawingFormat::Pdf;
+}
+
 void PrintTable(TTableFormat format, const TTable& table)
 {
     const QByteArray bytes = format == TTableFormat::Json ? TableJson(table) : TableCsv(table, TCsvBom::Without);
@@ -247,12 +257,9 @@ int RunBatch(const std::vector<std::string>& argv, const std::vector<TBatchComma
     const int status = RunBatchCommand(argv, commands);
     // A script reads the answer from standard output: a full disk or a closed pipe
     // there is a failed write like any other, not a success with an empty file.
-    errno = 0;
-    const bool flushed = std::fflush(stdout) == 0;
-    const int error = errno;
-    if (flushed && !std::ferror(stdout)) return status;
-    std::fprintf(stderr, "tembrook-batch: standard output could not be written: %s\n",
-                 error != 0 ? std::strerror(error) : "write error");
+    const auto failure = StandardOutputFailure();
+    if (!failure) return status;
+    std::fprintf(stderr, "tembrook-batch: standard output could not be written: %s\n", failure->c_str());
     return status == BatchExitOk ? BatchExitFailed : status;
 }
 
