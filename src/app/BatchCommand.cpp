@@ -100,16 +100,21 @@ int TBatchArgs::Municipality() const
 {
     if (Positional.size() != 1) throw TBatchUsageError("expected one municipality number");
     const auto no = ParseInteger(QString::fromStdString(Positional[0]));
-    // A declared region has fewer; a broken declaration is left for the loader to report.
-    int count = MunicipalityCount;
-    try {
-        if (const auto declaration = ReadRegionDeclaration(Dir())) count = declaration->Municipalities;
-    } catch (const FileError&) {
-    }
+    const int count = Municipalities();
     if (!no || *no < 1 || *no > count)
         throw TBatchUsageError("municipality number must be 1.." + std::to_string(count) + ", not '" +
                                Positional[0] + "'");
     return *no;
+}
+
+int TBatchArgs::Municipalities() const
+{
+    // A declared region has fewer; a broken declaration is left for the loader to report.
+    try {
+        if (const auto declaration = ReadRegionDeclaration(Dir())) return declaration->Municipalities;
+    } catch (const FileError&) {
+    }
+    return MunicipalityCount;
 }
 
 int TBatchArgs::Integer(const std::string& name, int first, int last, int fallback) const

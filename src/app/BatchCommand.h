@@ -60,8 +60,10 @@ struct TBatchArgs {
 
     // --dir, the current folder when absent.
     std::filesystem::path Dir() const;
-    // The one positional argument as a municipality number 1..179.
+    // The one positional argument as a municipality number 1..179 (1..N of a declared region).
     int Municipality() const;
+    // The municipalities of the region in --dir: 179, or the count its Region.json declares.
+    int Municipalities() const;
     // An integer option within first..last, or fallback when absent.
     int Integer(const std::string& name, int first, int last, int fallback) const;
     // A required date option, YYYY-MM-DD.

@@ -38,7 +38,7 @@ int RunGis(const TBatchArgs& args)
     if (!args.Positional.empty()) throw TBatchUsageError("unexpected argument '" + args.Positional[0] + "'");
     const std::filesystem::path gpkg = args.Required("--gpkg");
     TGisOptions options;
-    options.Select = args.Integer("--select", 1, MunicipalityCount, 0);
+    options.Select = args.Integer("--select", 1, args.Municipalities(), 0);
     options.Km = args.Km();
     // One file cannot hold both formats: the second write would replace the first.
     if (args.Has("--geojson") && SameOutputFile(gpkg, args.Option("--geojson")))
