@@ -66,6 +66,10 @@ bool TMainForm::ApplyPlan(const TPlan& opened, const QString& file)
             QProcess::startDetached(QCoreApplication::applicationFilePath(), {QStringLiteral("--plan"), file});
         return false;
     }
+    if (const auto fits = CheckPlanFitsRegion(opened, region->Municipalities, file.toStdString()); !fits) {
+        ShowMessage(fits.Error());
+        return false;
+    }
     if (!LeaveMunicipality() || !LeavePlan()) return false;
     for (QWidget* w : std::initializer_list<QWidget*>{CatalogForm, BuzaiForm, ShigenForm, KoteiForm})
         if (w) w->close();

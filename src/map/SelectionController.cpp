@@ -9,9 +9,12 @@
 namespace tembrook {
 
 namespace {
-// The label sits beside its anchor: right of it and above.
-constexpr int LabelRight = 100;
-constexpr int LabelUp = 25;
+// Status panel 0 naming municipality m, or asking for a click where there is none.
+QString PlaceText(const TRegion& region, int m)
+{
+    return IsMunicipality(m) ? QStringLiteral(" 市町村名: %1 %2").arg(m).arg(region.ShichosonData[static_cast<std::size_t>(m)].Name)
+                             : QStringLiteral(" 市町村の指定: マウスでクリック");
+}
 } // namespace
 
 TSelectionController::TSelectionController(const TRegion& region, TXYImage& mapImg, TXYImage& tempImg,
@@ -275,6 +278,7 @@ void TSelectionController::SelectNumber(int a)
     a = selection.ShichosonNo;
     Quietly([&] { model.SetShichoson(a); });
     if (a == 0) {
+        PlaceLabel(0, 0, 0); // no selection: no selection label
         SetInfo2PnlVisible(false);
         lists.SetInfo3PnlVisible(false);
         Repaint(true);  // the stored blank map
@@ -289,7 +293,7 @@ void TSelectionController::SelectNumber(int a)
     WriteNearbyList();
     SetInfo2PnlVisible(true);
     // Chosen by name as well as by a click: the status bar and the label name it.
-    status.Set(0, QStringLiteral(" 市町村名: ") + QString::number(a) + QStringLiteral(" ") + s.Name);
+    status.Set(0, PlaceText(region, a));
     PlaceLabel(a, static_cast<float>(s.CenterX), static_cast<float>(s.CenterY));
     emit SelectionChanged(a);
 }
@@ -320,10 +324,9 @@ TKojoMarker TSelectionController::Marker()
 
 TMouseLabel TSelectionController::ShowMouseInfo(int x, int y)
 {
-    TMouseLabel label;
-    label.Top = y - LabelUp;
-    label.Left = x + LabelRight;
+    TMouseLabel label{QString(), x, y};
     const int m = HitTest(x, y);
+<<<<<<< HEAD
     QString text = m > 0 ? region.ShichosonData[static_cast<std::size_t>(m)].Name : QString();
     if (State().Names) label.Caption = text;
     if (m > 0) text = QString::number(m) + QStringLiteral(" ") + text;
@@ -333,7 +336,19 @@ TMouseLabel TSelectionController::ShowMouseInfo(int x, int y)
     labelY = Geometry().WorldY(y);
     labelPlaced = true;
     emit LabelChanged(label);
+=======
+    if (state.Names && m > 0) label.Caption = region.ShichosonData[static_cast<std::size_t>(m)].Name;
+    status.Set(0, PlaceText(region, m));
+    emit HoverChanged(label);
+>>>>>>> main
     return label;
+}
+
+void TSelectionController::ClearHover()
+{
+    // The status bar names the selection again, as after choosing it.
+    status.Set(0, PlaceText(region, selection.ShichosonNo));
+    emit HoverChanged(TMouseLabel{});
 }
 
 void TSelectionController::PlaceLabel(int m, float x, float y)
@@ -348,11 +363,15 @@ void TSelectionController::PlaceLabel(int m, float x, float y)
 void TSelectionController::UpdateLabel()
 {
     if (!labelPlaced) return;
-    TMouseLabel label;
     const TMapGeometry& g = Geometry();
+<<<<<<< HEAD
     label.Left = g.PixelX(labelX) + LabelRight;
     label.Top = g.PixelY(labelY) - LabelUp;
     if (State().Names && IsMunicipality(labelShichoson))
+=======
+    TMouseLabel label{QString(), g.PixelX(labelX), g.PixelY(labelY)};
+    if (state.Names && IsMunicipality(labelShichoson))
+>>>>>>> main
         label.Caption = region.ShichosonData[static_cast<std::size_t>(labelShichoson)].Name;
     emit LabelChanged(label);
 }
