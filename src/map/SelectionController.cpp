@@ -326,21 +326,9 @@ TMouseLabel TSelectionController::ShowMouseInfo(int x, int y)
 {
     TMouseLabel label{QString(), x, y};
     const int m = HitTest(x, y);
-<<<<<<< HEAD
-    QString text = m > 0 ? region.ShichosonData[static_cast<std::size_t>(m)].Name : QString();
-    if (State().Names) label.Caption = text;
-    if (m > 0) text = QString::number(m) + QStringLiteral(" ") + text;
-    status.Set(0, text.isEmpty() ? QStringLiteral(" 市町村の指定: マウスでクリック") : QStringLiteral(" 市町村名: ") + text);
-    labelShichoson = m;
-    labelX = Geometry().WorldX(x);
-    labelY = Geometry().WorldY(y);
-    labelPlaced = true;
-    emit LabelChanged(label);
-=======
-    if (state.Names && m > 0) label.Caption = region.ShichosonData[static_cast<std::size_t>(m)].Name;
+    if (State().Names && m > 0) label.Caption = region.ShichosonData[static_cast<std::size_t>(m)].Name;
     status.Set(0, PlaceText(region, m));
     emit HoverChanged(label);
->>>>>>> main
     return label;
 }
 
@@ -364,14 +352,8 @@ void TSelectionController::UpdateLabel()
 {
     if (!labelPlaced) return;
     const TMapGeometry& g = Geometry();
-<<<<<<< HEAD
-    label.Left = g.PixelX(labelX) + LabelRight;
-    label.Top = g.PixelY(labelY) - LabelUp;
-    if (State().Names && IsMunicipality(labelShichoson))
-=======
     TMouseLabel label{QString(), g.PixelX(labelX), g.PixelY(labelY)};
-    if (state.Names && IsMunicipality(labelShichoson))
->>>>>>> main
+    if (State().Names && IsMunicipality(labelShichoson))
         label.Caption = region.ShichosonData[static_cast<std::size_t>(labelShichoson)].Name;
     emit LabelChanged(label);
 }
