@@ -95,7 +95,6 @@ private:
 };
 
 const QColor MoneyGreen(192, 220, 192);
-const QColor SkyBlue(166, 202, 240);
 const QColor Silver(192, 192, 192);
 const QColor Maroon(128, 0, 0);
 
@@ -364,13 +363,6 @@ void TMainForm::CreateMap()
 
 void TMainForm::CreatePanels()
 {
-    InfoPnl = Panel(MapArea, QRect(16, 154, 212, 145), SkyBlue);
-    InfoPnl->setEnabled(false);
-    InfoPnl->hide();
-    InfoMem = new TLineTextView(session->InfoMem, InfoPnl);
-    InfoMem->setGeometry(InfoPnl->rect());
-    InfoMem->hide();
-
     Info2Pnl = Panel(this, QRect(746, 1, 269, 256), Silver);
     Info2Pnl->setMinimumSize(Info2Pnl->size());
     Info2Pnl->hide();

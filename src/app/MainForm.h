@@ -130,8 +130,6 @@ public:
     TXYImage TempImg{DesignMapSize, DesignMapSize};
     QLabel* MouseLbl = nullptr; // the selected municipality's name, on it
     QLabel* HoverLbl = nullptr; // the name under the pointer, while it is over the map
-    QFrame* InfoPnl = nullptr;
-    TLineTextView* InfoMem = nullptr;
     QFrame* Info2Pnl = nullptr;
     TLineTextView* Info2Mem = nullptr;
     QFrame* Info3Pnl = nullptr;

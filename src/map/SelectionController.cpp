@@ -288,7 +288,6 @@ void TSelectionController::SelectNumber(int a)
     }
     RedrawMap();
     const TShichoson& s = region.ShichosonData[static_cast<std::size_t>(a)];
-    InfoMem.SetLine(0, QStringLiteral("選択された市町村： ") + s.Name);
     lists.SetInfo3PnlVisible(false);
     WriteNearbyList();
     SetInfo2PnlVisible(true);

@@ -47,9 +47,6 @@ public:
     TSelectionController(const TRegion& region, TXYImage& mapImg, TXYImage& tempImg, TStatusPanels& status,
                          TBusinessLists& lists, QObject* parent = nullptr, TPlanModel* plan = nullptr);
 
-    // InfoMem: the hidden selection memo (line 0 names the selection).
-    TLineText InfoMem{8, {QStringLiteral("選択された市町村："), QString(), QStringLiteral("    表示する情報は未検討"),
-                          QString(), QString(), QString(), QString(), QString()}};
     bool Info2PnlVisible() const { return info2PnlVisible; }
 
     // What the map shows now: the plan model's map state.
