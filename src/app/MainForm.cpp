@@ -45,6 +45,7 @@
 #include <QLayout>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <QCompleter>
 #include <QDir>
@@ -85,6 +86,16 @@ const QString BordersKey = QStringLiteral("Map/Borders");
 constexpr QSize MinimumClientSize(640, 480);
 // The options panel down to its last buttons (the export row ends at 682).
 constexpr QSize SettingPnlSize(123, 690);
+
+// The width a dock needs to show its whole title beside its float and close buttons.
+int DockTitleWidth(const QDockWidget& dock)
+{
+    const QStyle* style = dock.style();
+    const int margin = style->pixelMetric(QStyle::PM_DockWidgetTitleMargin, nullptr, &dock);
+    const int button = style->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &dock) +
+                       2 * style->pixelMetric(QStyle::PM_DockWidgetTitleBarButtonMargin, nullptr, &dock);
+    return dock.fontMetrics().horizontalAdvance(dock.windowTitle()) + 2 * button + 4 * margin + 12;
+}
 
 // Shows the map picture however the handler that drew on it ends.
 class TRefreshOnExit {
@@ -200,7 +211,18 @@ void TMainForm::CreateDocks()
         LegendView->updateGeometry();
         LegendView->update();
     });
-    LegendDock = makeDock(QStringLiteral("凡例"), QStringLiteral("LegendDock"), LegendView, Qt::RightDockWidgetArea);
+    auto* legendScroll = new QScrollArea;
+    legendScroll->setWidget(LegendView);
+    legendScroll->setWidgetResizable(true);
+    legendScroll->setFrameShape(QFrame::NoFrame);
+    LegendDock = makeDock(QStringLiteral("凡例"), QStringLiteral("LegendDock"), legendScroll, Qt::RightDockWidgetArea);
+    // A pane is never narrower than its title or its content, shown or not yet
+    // shown: the lists appear with the first selection without the map moving.
+    for (QDockWidget* dock : {OptionsDock, ListsDock, LegendDock})
+        dock->setMinimumWidth(DockTitleWidth(*dock));
+    ListsDock->setMinimumWidth(std::max(ListsDock->minimumWidth(), Info2Pnl->minimumWidth()));
+    LegendDock->setMinimumWidth(std::max(LegendDock->minimumWidth(),
+                                         LegendView->sizeHint().width() + legendScroll->verticalScrollBar()->sizeHint().width()));
     // Filled with the table once the secondary windows exist; hidden until asked for (Ctrl+L).
     BusinessDock = makeDock(QStringLiteral("事業体の表"), QStringLiteral("BusinessTableDock"), nullptr, Qt::BottomDockWidgetArea);
     BusinessDock->hide();
@@ -474,6 +496,10 @@ void TMainForm::CreateStatusBar()
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         label->setFrameShape(QFrame::Panel);
         label->setFrameShadow(QFrame::Sunken);
+        // As tall empty as with a text: the first text does not push the map up.
+        label->setText(QStringLiteral("全"));
+        label->setMinimumHeight(label->sizeHint().height());
+        label->clear();
         InfoSB->addWidget(label, widths[static_cast<std::size_t>(i)]);
         InfoSBPanels[static_cast<std::size_t>(i)] = label;
         connect(&status, &TStatusPanels::Changed, label, [label, i](int panel, const QString& text) {

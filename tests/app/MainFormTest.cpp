@@ -4,6 +4,7 @@
 
 #include "app/MainForm.h"
 #include "app/MainLayout.h"
+#include "app/MapLegendView.h"
 #include "app/RegionChooserForm.h"
 #include "app/RegionFolder.h"
 #include "app/WindowPlacement.h"
@@ -1047,6 +1048,26 @@ TEST_F(MainFormTest, CopyPutsTheMapAsShownOnTheClipboard)
     for (int y = 0; y < copied.height(); y += 2)
         for (int x = 0; x < copied.width(); x += 2) selected += (copied.pixel(x, y) & 0xFFFFFF) == 0x77FF77u;
     EXPECT_GT(selected, 20);
+}
+
+// At the first start every pane shows its whole title, and the first
+// selection (which fills the nearby list) does not move the map.
+TEST_F(MainFormTest, FirstStartDocksShowTheirTitlesAndTheMapStaysPut)
+{
+    form->show();
+    QApplication::processEvents();
+    for (QDockWidget* dock : {form->OptionsDock, form->ListsDock, form->LegendDock}) {
+        const int title = dock->fontMetrics().horizontalAdvance(dock->windowTitle());
+        EXPECT_GT(dock->width(), title + 32) << dock->windowTitle().toStdString() << " " << dock->width();
+    }
+    // The legend scrolls rather than cutting its entries off.
+    EXPECT_GE(form->LegendView->minimumSizeHint().height(), form->LegendView->sizeHint().height());
+    const QRect before = form->MapImg->geometry();
+    const int listsWidth = form->ListsDock->width();
+    Click(42);
+    QApplication::processEvents();
+    EXPECT_EQ(form->ListsDock->width(), listsWidth);
+    EXPECT_EQ(form->MapImg->geometry(), before);
 }
 
 TEST(MainFormStartTest, ChooserDemoRegionIsACompleteRegion)
