@@ -11,7 +11,7 @@ struct TImportReport {
     int Subprefectures = 0;
     int RoadVertices = 0;
     int RoadEdges = 0;
-    int Unreachable = 0;   // municipalities without a road vertex of their own
+    int Unreachable = 0;   // municipalities without a road vertex of their own, or whose roads reach no other municipality
     QStringList Warnings;  // businesses left out, default lead times used, ...
 };
 

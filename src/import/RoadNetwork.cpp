@@ -1,17 +1,14 @@
 #include "import/RoadNetwork.h"
 
 #include "import/ImportError.h"
+#include "import/SourceRegion.h"
 #include "gdal/GdalHandles.h"
-
-#include <boost/graph/adjacency_list.hpp>
-#include <boost/graph/dijkstra_shortest_paths.hpp>
 
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
 
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <unordered_map>
 
 namespace tembrook {
@@ -34,6 +31,8 @@ void ForEachLine(const std::filesystem::path& path, QString filter, const OGRSpa
 {
     const QString file = SourceName(path);
     const std::unique_ptr<GDALDataset> ds = OpenVectorSource(path);
+    filter = filter.trimmed();
+    const QString given = filter;
     OGRLayer* layer = nullptr;
     if (IsOsm(path)) {
         // OpenStreetMap: the ways are the "lines" layer; only highways are roads.
@@ -46,8 +45,15 @@ void ForEachLine(const std::filesystem::path& path, QString filter, const OGRSpa
         }
     }
     if (!layer) throw TImportError(file, 0, QStringLiteral("no line layer"));
-    if (!filter.isEmpty() && layer->SetAttributeFilter(filter.toUtf8().constData()) != OGRERR_NONE)
-        throw TImportError(file, 0, QStringLiteral("the filter \"%1\" is not a valid attribute filter for this layer").arg(filter));
+    // Some drivers (GeoPackage) accept any filter here and fail only when reading:
+    // their errors are collected while the layer is read, not printed.
+    const TQuietGdal quiet;
+    const auto refused = [&] {
+        const QString gdal = QString::fromUtf8(CPLGetLastErrorMsg());
+        return TImportError(file, 0, QStringLiteral("the filter \"%1\" is not a valid attribute filter for this layer%2")
+                                         .arg(given, gdal.isEmpty() ? QString() : QStringLiteral(" (GDAL: %1)").arg(gdal)));
+    };
+    if (!filter.isEmpty() && layer->SetAttributeFilter(filter.toUtf8().constData()) != OGRERR_NONE) throw refused();
     const OGRSpatialReference* srs = layer->GetSpatialRef();
     if (!srs) throw TImportError(file, 0, QStringLiteral("the layer has no coordinate system"));
     const auto transform = TransformTo(*srs, crs, file);
@@ -75,6 +81,10 @@ void ForEachLine(const std::filesystem::path& path, QString filter, const OGRSpa
         default: break; // points and polygons are not roads
         }
         if (!ok) throw TImportError(file, static_cast<int>(feature->GetFID()), QStringLiteral("a line cannot be moved into the region's coordinate system"));
+    }
+    if (CPLGetLastErrorType() >= CE_Failure) {
+        if (!given.isEmpty()) throw refused();
+        throw TImportError(file, 0, QStringLiteral("GDAL cannot read the lines: %1").arg(QString::fromUtf8(CPLGetLastErrorMsg())));
     }
 }
 
@@ -107,6 +117,12 @@ TRoadNetwork ReadRoadNetwork(const std::filesystem::path& path, const QString& f
         }
         network.Lines.push_back(points);
     });
+    // Without roads every distance would be "-": a region nobody can use.
+    if (network.Edges.empty()) {
+        const QString kept = filter.trimmed();
+        throw TImportError(SourceName(path), 0, kept.isEmpty() ? QStringLiteral("the layer holds no road line")
+                                                                : QStringLiteral("the filter \"%1\" keeps no road line").arg(kept));
+    }
     return network;
 }
 
@@ -115,27 +131,6 @@ std::vector<std::vector<QPointF>> ReadLines(const std::filesystem::path& path, c
     std::vector<std::vector<QPointF>> lines;
     ForEachLine(path, filter, crs, false, [&](const std::vector<QPointF>& points) { lines.push_back(points); });
     return lines;
-}
-
-std::vector<std::vector<double>> RoadDistances(const TRoadNetwork& network, const std::vector<int>& vertexOf)
-{
-    using TGraph = boost::adjacency_list<boost::vecS, boost::vecS, boost::undirectedS, boost::no_property,
-                                         boost::property<boost::edge_weight_t, double>>;
-    const TGraph graph(network.Edges.begin(), network.Edges.end(), network.Km.begin(), network.Vertices.size());
-    const std::size_t n = vertexOf.size();
-    std::vector<std::vector<double>> km(n, std::vector<double>(n, -1.0));
-    std::vector<double> distance(network.Vertices.size());
-    for (std::size_t a = 0; a < n; ++a) {
-        if (vertexOf[a] < 0) continue;
-        boost::dijkstra_shortest_paths(graph, static_cast<std::size_t>(vertexOf[a]),
-                                       boost::distance_map(boost::make_iterator_property_map(distance.begin(), boost::get(boost::vertex_index, graph))));
-        for (std::size_t b = 0; b < n; ++b) {
-            if (vertexOf[b] < 0) continue;
-            const double d = distance[static_cast<std::size_t>(vertexOf[b])];
-            if (d < std::numeric_limits<double>::max()) km[a][b] = d;
-        }
-    }
-    return km;
 }
 
 } // namespace tembrook
