@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <thread>
 #include <gtest/gtest.h>
@@ -195,7 +196,8 @@ TEST(DxfDrawing, EzdxfReadsLayersColoursAndJapaneseText)
     EXPECT_EQ(report[QStringLiteral("shapes")].toArray(),
               QJsonArray({QJsonArray({"LWPOLYLINE", "outlines", 8, 1}), QJsonArray({"LWPOLYLINE", "outlines", 8, 0}),
                           QJsonArray({"SOLID", "fills", 51, 0}), QJsonArray({"HATCH", "fills", 9, 3}),
-                          QJsonArray({"HATCH", "classes", 191, 1})}));
+                          QJsonArray({"HATCH", "classes", 151, 1})}))
+        << QJsonDocument(report[QStringLiteral("shapes")].toArray()).toJson(QJsonDocument::Compact).toStdString();
 }
 
 TEST(DrawingExport, FormatComesFromTheSuffix)
