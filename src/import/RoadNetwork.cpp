@@ -9,7 +9,9 @@
 
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
+#include <algorithm>
+#include <bit>
+#include <cstdint>
 
 namespace tembrook {
 
@@ -37,6 +39,8 @@ void ForEachLine(const std::filesystem::path& path, QString filter, const OGRSpa
     if (IsOsm(path)) {
         // OpenStreetMap: the ways are the "lines" layer; only highways are roads.
         layer = ds->GetLayerByName("lines");
+        // Only the ways are wanted: the driver then builds no points and no multipolygons.
+        if (layer) ds->ExecuteSQL("SET interest_layers = lines", nullptr, nullptr);
         if (highwaysOnly) filter = filter.isEmpty() ? QStringLiteral("highway IS NOT NULL") : QStringLiteral("highway IS NOT NULL AND (%1)").arg(filter);
     } else {
         for (int i = 0; i < ds->GetLayerCount() && !layer; ++i) {
@@ -88,11 +92,41 @@ void ForEachLine(const std::filesystem::path& path, QString filter, const OGRSpa
     }
 }
 
-struct TPointHash {
-    std::size_t operator()(const std::pair<double, double>& p) const
+// Vertex numbers by exact coordinates, open addressing: a million vertices in a
+// node-based map cost an allocation and a cache miss or two each.
+class TVertexIndex {
+public:
+    int operator()(QPointF p, std::vector<QPointF>& vertices)
     {
-        return std::hash<double>()(p.first) * 31 + std::hash<double>()(p.second);
+        if ((vertices.size() + 1) * 2 > cells.size()) Grow(vertices);
+        const double x = p.x() + 0.0, y = p.y() + 0.0; // -0 and 0 are one place
+        for (std::size_t i = Hash(x, y) & (cells.size() - 1);; i = (i + 1) & (cells.size() - 1)) {
+            const int v = cells[i];
+            if (v < 0) {
+                cells[i] = static_cast<int>(vertices.size());
+                vertices.emplace_back(x, y);
+                return cells[i];
+            }
+            if (vertices[static_cast<std::size_t>(v)].x() == x && vertices[static_cast<std::size_t>(v)].y() == y) return v;
+        }
     }
+
+private:
+    static std::size_t Hash(double x, double y)
+    {
+        const auto h = std::bit_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ull ^ std::bit_cast<std::uint64_t>(y) * 0xC2B2AE3D27D4EB4Full;
+        return static_cast<std::size_t>(h ^ (h >> 31));
+    }
+    void Grow(const std::vector<QPointF>& vertices)
+    {
+        cells.assign(std::max<std::size_t>(1024, cells.size() * 2), -1);
+        for (std::size_t v = 0; v < vertices.size(); ++v) {
+            std::size_t i = Hash(vertices[v].x(), vertices[v].y()) & (cells.size() - 1);
+            while (cells[i] >= 0) i = (i + 1) & (cells.size() - 1);
+            cells[i] = static_cast<int>(v);
+        }
+    }
+    std::vector<int> cells; // a power of two long, -1 where empty
 };
 
 } // namespace
@@ -100,12 +134,8 @@ struct TPointHash {
 TRoadNetwork ReadRoadNetwork(const std::filesystem::path& path, const QString& filter, const OGRSpatialReference& crs, bool highwaysOnly)
 {
     TRoadNetwork network;
-    std::unordered_map<std::pair<double, double>, int, TPointHash> index;
-    auto vertex = [&](QPointF p) {
-        auto [it, fresh] = index.try_emplace({p.x(), p.y()}, static_cast<int>(network.Vertices.size()));
-        if (fresh) network.Vertices.push_back(p);
-        return it->second;
-    };
+    TVertexIndex index;
+    auto vertex = [&](QPointF p) { return index(p, network.Vertices); };
     ForEachLine(path, filter, crs, highwaysOnly, [&](const std::vector<QPointF>& points) {
         int previous = vertex(points[0]);
         for (std::size_t i = 1; i < points.size(); ++i) {
