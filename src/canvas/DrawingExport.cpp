@@ -1,6 +1,7 @@
 #include "canvas/DrawingExport.h"
 
 #include "canvas/DxfDrawing.h"
+#include "canvas/PdfText.h"
 #include "canvas/PictureFile.h"
 #include "platform/FileWrite.h"
 
@@ -151,6 +152,18 @@ void RenderDrawing(QPainter& painter, QSize size, const TDrawingPage& page, cons
     Render(image, page, draw);
 }
 
+namespace {
+// The texts a drawing draws, in the order drawn.
+class TTextCollector : public TDrawRecorder {
+public:
+    void RecordLine(const TRecordPen&, QPointF, QPointF) override {}
+    void RecordCircle(const TRecordPen&, QPointF, double, double) override {}
+    void RecordText(const QString& text, QRgb, QPointF, QPointF, double) override { Texts << text; }
+    void RecordPoint(const TRecordPen&, QPointF) override {}
+    QStringList Texts;
+};
+} // namespace
+
 QByteArray PdfBytes(const TDrawingPage& page, const TDrawing& draw)
 {
     QByteArray bytes;
@@ -164,6 +177,13 @@ QByteArray PdfBytes(const TDrawingPage& page, const TDrawing& draw)
         pdf.setTitle(page.Title);
         pdf.setCreator(QStringLiteral("Tembrook"));
         RenderDrawing(pdf, page, draw);
+    }
+    // Characters beyond the Basic Multilingual Plane: their glyphs get their text back (a second,
+    // recording pass tells which they are; only a document that needs it pays for it).
+    if (HasGlyphsWithoutText(bytes)) {
+        TTextCollector texts;
+        Record(ContentPage(page), draw, &texts);
+        bytes = WithTextBeyondBmp(bytes, texts.Texts, DocumentFontFamily);
     }
     return bytes;
 }

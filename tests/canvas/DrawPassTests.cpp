@@ -212,27 +212,39 @@ TEST(DrawingExport, FormatComesFromTheSuffix)
 }
 
 // A name with a character beyond the Basic Multilingual Plane (common in
-// Japanese names) comes back whole from the DXF as ezdxf reads it.
-TEST(DrawingExport, CharactersBeyondTheBmpSurviveInDxf)
+// Japanese names) comes back whole from the PDF's text (search and copy), also
+// drawn twice and after another, and from the DXF as ezdxf reads it.
+TEST(DrawingExport, CharactersBeyondTheBmpSurviveInPdfTextAndDxf)
 {
-    if (!HasEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
-    const QString name = QStringLiteral("𠮷田製材所");
+    if (!HasEzdxf() || !HasProgram(QStringLiteral("pdftotext"))) GTEST_SKIP() << "ezdxf or poppler-utils missing";
+    const QStringList names{QStringLiteral("𠮷田製材所"), QStringLiteral("𩸽野森林組合"), QStringLiteral("𠮷川")};
     TDrawingPage page;
     page.Window = ChartLike;
-    const TDrawing draw = [&name](TDrawPass& pass) {
+    const TDrawing draw = [&names](TDrawPass& pass) {
         pass.SetLayer(QStringLiteral("texts"));
         pass->SetSymbol(6, 3, 3, 0);
-        pass->Move(90, 40);  // on the page, which shows the sheet alone
-        pass->Symbol(name);
-        pass->Line(90, 30, 110, 30);  // something for the extents beside the text
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            pass->Move(90, float(60 - 10 * i));  // on the page, which shows the sheet alone
+            pass->Symbol(names[i]);
+        }
+        pass->Line(90, 30, 110, 30);  // something for the extents beside the texts
     };
     QTemporaryDir dir;
-    const QString dxf = dir.filePath(QStringLiteral("t.dxf"));
+    const QString pdf = dir.filePath(QStringLiteral("t.pdf")), dxf = dir.filePath(QStringLiteral("t.dxf"));
+    ASSERT_TRUE(ExportDrawing(pdf.toStdString(), page, draw).Ok());
     ASSERT_TRUE(ExportDrawing(dxf.toStdString(), page, draw).Ok());
+    const TReaderRun text = RunReader(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_EQ(text.ExitCode, 0) << text.Err.toStdString();
+    for (const QString& name : names) EXPECT_TRUE(QString::fromUtf8(text.Out).contains(name)) << text.Out.toStdString();
+    const TReaderRun info = RunReader(QStringLiteral("pdfinfo"), {pdf});
+    EXPECT_EQ(info.ExitCode, 0) << info.Err.toStdString();
+    EXPECT_EQ(info.Err, "") << "poppler reads the updated document without complaint";
     QString error;
     const QJsonObject report = ReadDxfWithEzdxf(dxf, &error);
     ASSERT_FALSE(report.isEmpty()) << error.toStdString();
-    EXPECT_EQ(report[QStringLiteral("texts")].toArray(), QJsonArray({name}));
+    QJsonArray want;
+    for (const QString& name : names) want << name;
+    EXPECT_EQ(report[QStringLiteral("texts")].toArray(), want);
 }
 
 TEST(DrawingExport, FailedWriteLeavesNoFileAndSaysWhy)
