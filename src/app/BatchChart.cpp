@@ -74,7 +74,8 @@ int RunChart(const TBatchArgs& args)
     for (const char* option : {"--pdf", "--svg", "--dxf"}) {
         if (!args.Has(option)) continue;
         const auto written = ExportKotei(args.Option(option), chart, start, checks,
-                                         KoteiCaption(region->ShichosonData[no].Name), paper);
+                                         KoteiCaption(region->ShichosonData[no].Name), DrawingOptionFormat(option),
+                                         paper);
         if (!written) throw TBatchFailure(written.Error());
     }
 

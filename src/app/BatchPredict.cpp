@@ -20,7 +20,7 @@ int RunPredict(const TBatchArgs& args)
     const THarvestSettings settings = BatchHarvestSettings(args.Option("--spreadsheet"),
                                                            ProgramDataDir());
     TStatusPanels status;
-    const auto region = LoadBatchRegion(args.Dir(), status);
+    const auto region = LoadBatchRegion(args.Dir(), status, TRasterUse::TablesOnly);
     if (const QString warning = PredictHarvest(*region, no, status, settings); !warning.isEmpty()) ShowMessage(warning);
     if (format != TTableFormat::Text) {
         PrintTable(format, HarvestLogTable(*region, no));

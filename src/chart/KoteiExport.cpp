@@ -36,9 +36,10 @@ TDrawing KoteiDrawing(TKoteiChart& chart, const QDate& start, const TKoteiChecks
 }
 
 TResult<> ExportKotei(const std::filesystem::path& path, TKoteiChart& chart, const QDate& start,
-                      const TKoteiChecks& checks, const QString& title, TPaperSize paper)
+                      const TKoteiChecks& checks, const QString& title, std::optional<TDrawingFormat> format,
+                      TPaperSize paper)
 {
-    return ExportDrawing(path, KoteiPage(title, paper), KoteiDrawing(chart, start, checks, title));
+    return ExportDrawing(path, KoteiPage(title, paper), KoteiDrawing(chart, start, checks, title), format);
 }
 
 } // namespace tembrook
