@@ -160,7 +160,7 @@ TEST_F(BatchValues, ReportOfAPlanTakesItsKindsSpeciesMembersAndStart)
     const TRun second = RunReader("pdftotext", {"-f", "2", Path("kinds.pdf"), "-"});
     ASSERT_EQ(second.Exit, 0);
     EXPECT_TRUE(second.Out.contains(QStringLiteral("資源の状況 ") + SpeciesName(1))) << second.Out.toStdString();
-    EXPECT_TRUE(second.Out.contains(QStringLiteral("4321"))) << "the plan's requirement";
+    EXPECT_TRUE(second.Out.contains(QRegularExpression(QStringLiteral("\\b4,?321\\b")))) << "the plan's requirement";
     EXPECT_TRUE(second.Out.contains(QStringLiteral("着工 2027/04/01"))) << second.Out.toStdString();
 }
 
