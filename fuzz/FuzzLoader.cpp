@@ -37,6 +37,11 @@ struct TFixture {
         SetMessageSink([](const QString&) {});
         region->Dir = files.Write();
         LoadRegionFiles(*region, status); // the valid region the fuzzed file is loaded into
+#ifdef FUZZ_MUNICIPALITIES
+        // A declared region's count: the same reader over a table a hundred times smaller,
+        // so that thousands of inputs a second reach it instead of a few hundred.
+        region->Municipalities = FUZZ_MUNICIPALITIES;
+#endif
     }
 };
 

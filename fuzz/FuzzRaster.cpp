@@ -1,6 +1,8 @@
-// The municipality raster: the file as given, and its first 70 bytes as the
-// headers of a raster of full size (the pixels tiled from the rest of the input),
-// so that every header field reaches the checks however short the input is.
+// The municipality raster: the file as given, and the checks of a full-size
+// raster fed cheaply — the input's first 70 bytes as the headers of a file as
+// long as the layout needs, the rest as pixels of the first rows — so that every
+// header field and the number check see fuzzed values at thousands of inputs a
+// second (a full 13 MB raster per input allowed a few dozen).
 #include "FuzzTempDir.h"
 
 #include "map/MapRaster.h"
@@ -8,28 +10,38 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 using namespace tembrook;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static std::unique_ptr<TRegion> region = fuzz::ScratchRegion();
+    // The input is far shorter than a raster: the loader must refuse it from the header and length.
     fuzz::WriteInput(region->Dir / "ZelmoraNo.bmp", data, size);
-    const auto loaded = LoadMapBitmap(*region, QStringLiteral("ZelmoraNo.bmp"));
-    // A raster that passes must be exactly the layout the loader copies.
-    if (loaded && (size < static_cast<std::size_t>(RasterHeaderBytes) + TBitmap::Bytes ||
-                   region->IHeader.biWidth != RasterSize || region->IHeader.biHeight != RasterSize ||
-                   region->IHeader.biBitCount != 32 || region->IHeader.biSize != 56))
+    if (LoadMapBitmap(*region, QStringLiteral("ZelmoraNo.bmp"))) __builtin_trap();
+
+    const std::size_t head = std::min<std::size_t>(size, RasterHeaderBytes);
+    QByteArray header(RasterHeaderBytes, '\0');
+    std::memcpy(header.data(), data, head);
+    constexpr std::uintmax_t fullLength = RasterHeaderBytes + TBitmap::Bytes;
+    const QString headerProblem = CheckRasterHeader(header, fullLength);
+    // The checks of the fields this layout needs, in the order the loader relies on them.
+    if (headerProblem.isEmpty() &&
+        (header[0] != 'B' || header[1] != 'M' || static_cast<std::uint8_t>(header[14]) != 56 || header[28] != 32))
         __builtin_trap();
 
-    static QByteArray whole(RasterHeaderBytes + static_cast<qsizetype>(TBitmap::Bytes), '\0');
-    const std::size_t head = std::min<std::size_t>(size, RasterHeaderBytes);
-    std::memcpy(whole.data(), data, head);
-    std::memset(whole.data() + head, 0, RasterHeaderBytes - head);
-    // Pixels: the rest of the input repeated (a few rows are enough to vary the numbers).
-    const std::size_t rest = size - head;
-    for (qsizetype i = RasterHeaderBytes; i < whole.size(); ++i)
-        whole[i] = rest == 0 ? '\0' : static_cast<char>(data[head + static_cast<std::size_t>(i - RasterHeaderBytes) % rest]);
-    static_cast<void>(CheckRasterBytes(whole));
+    // Pixels of whole 4-byte groups; the region's count from the input's first byte.
+    const std::size_t pixels = (size - head) / sizeof(TTrueColorBitmap);
+    std::vector<TTrueColorBitmap> rows(pixels);
+    if (pixels > 0) std::memcpy(rows.data(), data + head, pixels * sizeof(TTrueColorBitmap));
+    const int municipalities = size > 0 ? 1 + data[0] % MunicipalityCount : MunicipalityCount;
+    const QString numbersProblem = CheckRasterNumbers(rows.data(), rows.size(), municipalities);
+    bool beyond = false, any = false;
+    for (const TTrueColorBitmap& p : rows) {
+        beyond = beyond || p.tbReserved > municipalities;
+        any = any || p.tbReserved != 0;
+    }
+    if (numbersProblem.isEmpty() != (any && !beyond)) __builtin_trap();
     return 0;
 }

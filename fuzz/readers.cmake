@@ -12,3 +12,6 @@ tembrook_add_fuzzer(fuzz_bmp_cache SOURCES FuzzBmpCache.cpp LIBS tembrook_canvas
 # batch command's arguments.
 tembrook_add_fuzzer(fuzz_world_file SOURCES FuzzWorldFile.cpp LIBS tembrook_gis)
 tembrook_add_fuzzer(fuzz_batch_args SOURCES FuzzBatchArgs.cpp LIBS tembrook_batch)
+# Files a user hands over: plans, and the declaration of an imported region.
+tembrook_add_fuzzer(fuzz_plan SOURCES FuzzPlan.cpp LIBS tembrook_plan)
+tembrook_add_fuzzer(fuzz_region_declaration SOURCES FuzzRegionDeclaration.cpp LIBS tembrook_model)

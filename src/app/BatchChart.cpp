@@ -70,7 +70,7 @@ int RunChart(const TBatchArgs& args)
     for (const char* option : {"--pdf", "--svg", "--dxf"}) {
         if (!args.Has(option)) continue;
         const auto written = ExportKotei(args.Option(option), chart, start, checks,
-                                         KoteiCaption(region->ShichosonData[no].Name));
+                                         KoteiCaption(region->ShichosonData[no].Name), DrawingOptionFormat(option));
         if (!written) throw TBatchFailure(written.Error());
     }
 

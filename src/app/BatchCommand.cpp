@@ -6,6 +6,7 @@
 #include "model/FileError.h"
 #include "model/RegionDeclaration.h"
 #include "platform/Message.h"
+#include "platform/StandardOutput.h"
 #include "platform/TextFile.h"
 
 #include <algorithm>
@@ -99,16 +100,21 @@ int TBatchArgs::Municipality() const
 {
     if (Positional.size() != 1) throw TBatchUsageError("expected one municipality number");
     const auto no = ParseInteger(QString::fromStdString(Positional[0]));
-    // A declared region has fewer; a broken declaration is left for the loader to report.
-    int count = MunicipalityCount;
-    try {
-        if (const auto declaration = ReadRegionDeclaration(Dir())) count = declaration->Municipalities;
-    } catch (const FileError&) {
-    }
+    const int count = Municipalities();
     if (!no || *no < 1 || *no > count)
         throw TBatchUsageError("municipality number must be 1.." + std::to_string(count) + ", not '" +
                                Positional[0] + "'");
     return *no;
+}
+
+int TBatchArgs::Municipalities() const
+{
+    // A declared region has fewer; a broken declaration is left for the loader to report.
+    try {
+        if (const auto declaration = ReadRegionDeclaration(Dir())) return declaration->Municipalities;
+    } catch (const FileError&) {
+    }
+    return MunicipalityCount;
 }
 
 int TBatchArgs::Integer(const std::string& name, int first, int last, int fallback) const
@@ -170,6 +176,15 @@ TTableFormat TBatchArgs::Format() const
     const std::optional<TTableFormat> format = ParseTableFormat(name);
     if (!format) throw TBatchUsageError("--format must be text, csv or json, not '" + name + "'");
     return *format;
+}
+
+TDrawingFormat DrawingOptionFormat(const std::string& option)
+{
+    if (option == "--svg") return TDrawingFormat::Svg;
+    if (option == "--png") return TDrawingFormat::Png;
+    if (option == "--dxf") return TDrawingFormat::Dxf;
+    if (option == "--jwc") return TDrawingFormat::Jwc;
+    return TDrawingFormat::Pdf;
 }
 
 void PrintTable(TTableFormat format, const TTable& table)
@@ -248,12 +263,9 @@ int RunBatch(const std::vector<std::string>& argv, const std::vector<TBatchComma
     const int status = RunBatchCommand(argv, commands);
     // A script reads the answer from standard output: a full disk or a closed pipe
     // there is a failed write like any other, not a success with an empty file.
-    errno = 0;
-    const bool flushed = std::fflush(stdout) == 0;
-    const int error = errno;
-    if (flushed && !std::ferror(stdout)) return status;
-    std::fprintf(stderr, "tembrook-batch: standard output could not be written: %s\n",
-                 error != 0 ? std::strerror(error) : "write error");
+    const auto failure = StandardOutputFailure();
+    if (!failure) return status;
+    std::fprintf(stderr, "tembrook-batch: standard output could not be written: %s\n", failure->c_str());
     return status == BatchExitOk ? BatchExitFailed : status;
 }
 

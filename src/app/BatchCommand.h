@@ -1,6 +1,7 @@
 #pragma once
 // The batch command as a library: one argument parser, one table of
 // subcommands, one place that turns failures into exit statuses.
+#include "canvas/DrawingExport.h"
 #include "members/Buzai.h"
 #include "export/Table.h"
 #include "export/TableWriters.h"
@@ -59,8 +60,10 @@ struct TBatchArgs {
 
     // --dir, the current folder when absent.
     std::filesystem::path Dir() const;
-    // The one positional argument as a municipality number 1..179.
+    // The one positional argument as a municipality number 1..179 (1..N of a declared region).
     int Municipality() const;
+    // The municipalities of the region in --dir: 179, or the count its Region.json declares.
+    int Municipalities() const;
     // An integer option within first..last, or fallback when absent.
     int Integer(const std::string& name, int first, int last, int fallback) const;
     // A required date option, YYYY-MM-DD.
@@ -76,6 +79,10 @@ struct TBatchArgs {
     // --format text|csv|json, text when absent.
     TTableFormat Format() const;
 };
+
+// The format a file option names (--pdf, --svg, --png, --dxf, --jwc): the option
+// decides, not the file's suffix, so /dev/stdout or a pipe can take a PDF.
+TDrawingFormat DrawingOptionFormat(const std::string& option);
 
 // Writes a table to stdout as CSV (RFC 4180, no byte-order mark) or JSON; a
 // command prints its text form itself, so text stays as it always was.
@@ -116,10 +123,20 @@ TBatchArgs ParseBatchArgs(const std::vector<std::string>& words, const TBatchCom
 // a successful command's status becomes 3.
 int RunBatch(const std::vector<std::string>& argv, const std::vector<TBatchCommand>& commands);
 
+// Whether a command uses the raster: a map, picture or outline (Map), or the
+// tables alone (TablesOnly), which answer with a warning when the raster is missing or broken.
+enum class TRasterUse { Map, TablesOnly };
+
 // The region of a data directory loaded as the program's start-up loads it
 // (files in the program's order, then the raster and its centres when the map
-// is built in). FileError propagates to the caller.
-std::unique_ptr<TRegion> LoadBatchRegion(const std::filesystem::path& dir, TStatusPanels& status);
+// is built in). FileError propagates to the caller; a bad raster ends a Map
+// command with status 2 (TBatchDataFileError) after its message.
+std::unique_ptr<TRegion> LoadBatchRegion(const std::filesystem::path& dir, TStatusPanels& status,
+                                         TRasterUse use = TRasterUse::Map);
+
+// The municipality outlines traced (or taken from their cache) before a command
+// draws them: a raster too fine to trace is reported as a bad raster, status 2.
+void RequireTracedBorders(const TRegion& region);
 
 // The member requirement window's data of municipality no (sawing table,
 // capacities, saved requirements); nullopt after printing why they cannot be

@@ -8,7 +8,10 @@
 #include "harvest/BatchHarvest.h"
 #include "map/Boundaries.h"
 #include "map/ReachMap.h"
+#include "model/FileError.h"
+#include "model/RegionDeclaration.h"
 #include "platform/DataDir.h"
+#include "platform/FileWrite.h"
 #include "platform/Message.h"
 
 #include <algorithm>
@@ -28,16 +31,6 @@ std::optional<TGeoReference> GeoReferenceOf(const TBatchArgs& args)
     return reference.Value();
 }
 
-// Whether two paths name one file (the files need not exist yet).
-bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b)
-{
-    std::error_code ec;
-    if (std::filesystem::equivalent(a, b, ec)) return true;
-    const auto absoluteA = std::filesystem::weakly_canonical(a, ec);
-    if (ec) return a.lexically_normal() == b.lexically_normal();
-    const auto absoluteB = std::filesystem::weakly_canonical(b, ec);
-    return !ec && absoluteA == absoluteB;
-}
 } // namespace
 
 int RunGis(const TBatchArgs& args)
@@ -45,10 +38,10 @@ int RunGis(const TBatchArgs& args)
     if (!args.Positional.empty()) throw TBatchUsageError("unexpected argument '" + args.Positional[0] + "'");
     const std::filesystem::path gpkg = args.Required("--gpkg");
     TGisOptions options;
-    options.Select = args.Integer("--select", 1, MunicipalityCount, 0);
+    options.Select = args.Integer("--select", 1, args.Municipalities(), 0);
     options.Km = args.Km();
     // One file cannot hold both formats: the second write would replace the first.
-    if (args.Has("--geojson") && SameFile(gpkg, args.Option("--geojson")))
+    if (args.Has("--geojson") && SameOutputFile(gpkg, args.Option("--geojson")))
         throw TBatchUsageError("--gpkg and --geojson name the same file");
     const std::optional<TGeoReference> reference = GeoReferenceOf(args);
 
@@ -56,6 +49,11 @@ int RunGis(const TBatchArgs& args)
     const auto region = LoadBatchRegion(args.Dir(), status);
     if (options.Select > region->Municipalities)
         throw TBatchUsageError("--select must be 1.." + std::to_string(region->Municipalities) + " in this region");
+    // A world file given overrides where a declared region says it lies.
+    const auto declared = reference ? std::nullopt : DeclaredGeoReference(*region);
+    if (declared)
+        if (const auto valid = CheckDeclaredReference(*declared); !valid)
+            throw FileError(QString::fromLatin1(RegionDeclarationFile), valid.Error());
     // The prediction of every municipality, through the log cache as predict and precompute use it.
     options.Predicted = !region->RestrictedMode;
     if (options.Predicted) {
@@ -66,12 +64,12 @@ int RunGis(const TBatchArgs& args)
         if (predicted.NotKept > 0) ShowMessage(predicted.CacheNotKept);
         if (!predicted.Errors.empty()) return BatchExitFailed;
     }
+    RequireTracedBorders(*region);
     const auto boundaries = RegionBoundaries(*region);
     if (!boundaries) throw TBatchFailure(boundaries.Error());
 
     std::vector<TGisLayer> layers = RegionGisLayers(*region, *boundaries.Value(), options);
-    // A world file given overrides where a declared region says it lies.
-    const auto declared = reference ? std::nullopt : DeclaredGeoReference(*region);
+
     if (reference) Georeference(layers, *reference);
     else if (declared) Georeference(layers, declared->Reference);
     const int epsg = reference ? reference->Epsg : 0;

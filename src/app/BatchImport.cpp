@@ -5,8 +5,35 @@
 #include "platform/Message.h"
 
 #include <cstdio>
+#include <memory>
+#include <unistd.h>
 
 namespace tembrook {
+
+namespace {
+
+// The import's progress as a percentage on standard error: one line rewritten
+// in place on a terminal, else a line at each step and every tenth.
+TImportProgress ImportProgressOnStderr()
+{
+    struct TShown {
+        int Percent = -1;
+        QString Step;
+    };
+    const bool terminal = ::isatty(STDERR_FILENO) == 1;
+    return [terminal, shown = std::make_shared<TShown>()](double share, const QString& step) {
+        const int percent = static_cast<int>(share * 100);
+        if (percent == shown->Percent && step == shown->Step) return;
+        if (!terminal && step == shown->Step && percent / 10 == shown->Percent / 10) return;
+        shown->Percent = percent;
+        shown->Step = step;
+        std::fprintf(stderr, terminal ? "\r%3d %% %s\033[K%s" : "%3d %% %s%s", percent, step.toUtf8().constData(),
+                     terminal && percent < 100 ? "" : "\n");
+        std::fflush(stderr);
+    };
+}
+
+} // namespace
 
 int RunImport(const TBatchArgs& args)
 {
@@ -28,7 +55,11 @@ int RunImport(const TBatchArgs& args)
     o.Rivers = args.Option("--rivers");
     o.LeadTimes = args.Option("--lead-times");
     o.Catalogs = args.Option("--catalogs");
-    const auto imported = ImportRegionOnDemand(o);
+    if (args.Has("--road-filter") && o.RoadFilter.trimmed().isEmpty()) {
+        ShowMessage(QStringLiteral("--road-filter: the filter is empty; leave the option out to keep every road"));
+        return BatchExitBadDataFile;
+    }
+    const auto imported = ImportRegionOnDemand(o, ImportProgressOnStderr());
     if (!imported) {
         ShowMessage(imported.Error());
         return BatchExitBadDataFile;

@@ -1,6 +1,7 @@
 // tembrook-batch: the headless twin of the program (BatchCommands.cpp lists its subcommands).
 #include "BatchCommand.h"
 #include "RuntimeDir.h"
+#include "platform/StandardOutput.h"
 
 #include <QGuiApplication>
 #include <cstdio>
@@ -10,6 +11,7 @@
 int main(int argc, char** argv)
 {
     using namespace tembrook;
+    CheckStandardOutput("tembrook-batch");
     try {
         const std::vector<std::string> words(argv + 1, argv + argc);
         // Pictures and fonts need a GUI application object, but never a display;

@@ -18,7 +18,7 @@ int RunPrecompute(const TBatchArgs& args)
     const THarvestSettings settings = BatchHarvestSettings(args.Option("--spreadsheet"),
                                                            ProgramDataDir());
     TStatusPanels status;
-    const auto region = LoadBatchRegion(args.Dir(), status);
+    const auto region = LoadBatchRegion(args.Dir(), status, TRasterUse::TablesOnly);
     if (region->RestrictedMode) {
         ShowMessage(QStringLiteral("ShichosonData.csv がないため、収穫予測を計算できません"));
         return BatchExitBadDataFile;

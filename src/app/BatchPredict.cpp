@@ -21,7 +21,7 @@ int RunPredict(const TBatchArgs& args)
     const THarvestSettings settings = BatchHarvestSettings(args.Option("--spreadsheet"),
                                                            ProgramDataDir());
     TStatusPanels status;
-    const auto region = LoadBatchRegion(args.Dir(), status);
+    const auto region = LoadBatchRegion(args.Dir(), status, TRasterUse::TablesOnly);
     if (const QString warning = PredictHarvest(*region, no, status, settings); !warning.isEmpty()) ShowMessage(warning);
     // A region whose stands carry their own site index or density: say what the
     // books were given, beside the table (standard error keeps the table as it was).

@@ -55,6 +55,8 @@ int RunReach(const TBatchArgs& args)
 
     TStatusPanels status;
     const auto region = LoadBatchRegion(args.Dir(), status);
+    // The pages draw the outlines: a raster that cannot be traced fails before anything is printed.
+    if (args.Has("--pdf") || args.Has("--svg") || args.Has("--dxf") || args.Has("--jwc")) RequireTracedBorders(*region);
     TXYImage mapImg(DesignMapSize, DesignMapSize);
     TXYImage tempImg(DesignMapSize, DesignMapSize);
     TBusinessLists lists;
@@ -84,7 +86,7 @@ int RunReach(const TBatchArgs& args)
     const TMapScene scene = session.Scene();
     for (const char* option : {"--pdf", "--svg", "--dxf", "--jwc"}) {
         if (!args.Has(option)) continue;
-        const auto written = ExportMap(args.Option(option), scene, QDate::currentDate());
+        const auto written = ExportMap(args.Option(option), scene, QDate::currentDate(), DrawingOptionFormat(option));
         if (!written) throw TBatchFailure(written.Error());
     }
     return BatchExitOk;

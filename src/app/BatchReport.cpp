@@ -16,7 +16,8 @@ int RunPlanReport(const TBatchArgs& args, const std::string& pdf)
 {
     if (!args.Positional.empty() || args.Has("--dir"))
         throw TBatchUsageError("--plan names the region and the municipality: give neither N nor --dir");
-    const auto plan = ReadPlan(args.Required("--plan"));
+    const std::filesystem::path file = args.Required("--plan");
+    const auto plan = ReadPlan(file);
     if (!plan) {
         ShowMessage(plan.Error());
         return BatchExitBadDataFile;
@@ -32,8 +33,19 @@ int RunPlanReport(const TBatchArgs& args, const std::string& pdf)
     options.Date = QDate::currentDate();
     options.Start = args.Has("--start") ? args.Date("--start")
                                         : (p.Chakko.isValid() ? p.Chakko : DefaultReportStart(options.Date));
+    std::error_code ec;
+    if (!std::filesystem::is_directory(p.RegionDir, ec)) {
+        ShowMessage(QStringLiteral("計画ファイル \"%1\" の地域フォルダ \"%2\" がありません.")
+                        .arg(QString::fromStdString(file.string()), QString::fromStdString(p.RegionDir.string())));
+        return BatchExitBadDataFile;
+    }
     TStatusPanels status;
     const auto region = LoadBatchRegion(p.RegionDir, status);
+    if (const auto fits = CheckPlanFitsRegion(p, region->Municipalities, file); !fits) {
+        ShowMessage(fits.Error());
+        return BatchExitBadDataFile;
+    }
+    RequireTracedBorders(*region);
     // The municipality and its reach (the supply section) in one load, as for N.
     PredictBatchMunicipalities(*region, ReachNumbers(*region, p.Shichoson, options.Km));
     auto data = LoadBatchRequirements(*region, p.Shichoson);
@@ -60,6 +72,7 @@ int RunReport(const TBatchArgs& args)
 
     TStatusPanels status;
     const auto region = LoadBatchRegion(args.Dir(), status);
+    RequireTracedBorders(*region);
     // No and its reach (for the supply section) in one load, so a cache that cannot be kept is said once.
     PredictBatchMunicipalities(*region, ReachNumbers(*region, no, options.Km));
     const auto data = LoadBatchRequirements(*region, no);

@@ -22,7 +22,7 @@ int RunResource(const TBatchArgs& args)
     if (!reach && args.Has("--km")) throw TBatchUsageError("--km goes with --supply reach");
     const int km = args.Km();
     TStatusPanels status;
-    const auto region = reach ? LoadBatchRegion(args.Dir(), status) : LoadPredictedRegion(args.Dir(), no);
+    const auto region = reach ? LoadBatchRegion(args.Dir(), status, TRasterUse::TablesOnly) : LoadPredictedRegion(args.Dir(), no);
     // The reach's predictions, no's among them, in one load.
     if (reach) PredictBatchMunicipalities(*region, ReachNumbers(*region, no, km));
     const auto data = LoadBatchRequirements(*region, no);

@@ -37,7 +37,7 @@ int RunSupply(const TBatchArgs& args)
     const int species = args.Has("--species") ? args.Species() : -1; // all species when absent
     const TTableFormat format = args.Format();
     TStatusPanels status;
-    const auto region = LoadBatchRegion(args.Dir(), status);
+    const auto region = LoadBatchRegion(args.Dir(), status, TRasterUse::TablesOnly);
     PredictBatchMunicipalities(*region, ReachNumbers(*region, no, km));
     const TReachSupply supply = ReachSupply(*region, no, km);
     if (format != TTableFormat::Text) {
@@ -66,7 +66,7 @@ int RunWoodshed(const TBatchArgs& args)
     const int km = args.Km();
     const TTableFormat format = args.Format();
     TStatusPanels status;
-    const auto region = LoadBatchRegion(args.Dir(), status);
+    const auto region = LoadBatchRegion(args.Dir(), status, TRasterUse::TablesOnly);
     // Every municipality some plant of the kind can draw on.
     std::set<int> needed;
     const TKojoList& list = region->Kojo[static_cast<std::size_t>(kind)];

@@ -8,6 +8,7 @@
 #include "map/MapOverlay.h"
 #include "app/PrecomputeRun.h"
 #include "app/ShichosonSearch.h"
+#include "app/ShortcutPriority.h"
 #include "app/WindowKeeper.h"
 #include "app/WindowPlacement.h"
 #include "business/Catalog.h"
@@ -78,9 +79,6 @@ const QString BordersKey = QStringLiteral("Map/Borders");
 // Smallest client area: the options pane scrolls, so the window fits a
 // 1366 x 768 screen under a window manager with room to spare.
 constexpr QSize MinimumClientSize(640, 480);
-// The map's designed place in the Part's window; the name label keeps its
-// designed offset from the pointer measured from there.
-constexpr QPoint DesignMapOrigin(127, 10);
 // The options panel down to its last buttons (the export row ends at 682).
 constexpr QSize SettingPnlSize(123, 690);
 
@@ -208,6 +206,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 {
     // A window manager's maximize or a dock's drag sends a run of sizes: the map is painted once they settle.
     if (watched == MapArea && event->type() == QEvent::Resize && resizeAttached) placeTimer->start();
+    if (watched == MapImg && event->type() == QEvent::Leave) session->ClearHover();
     if (watched == MenuBar && event->type() == QEvent::Resize && SearchEdit)
         SearchEdit->move(std::max(0, MenuBar->width() - SearchEdit->width() - 4), 1);
     return QMainWindow::eventFilter(watched, event);
@@ -322,7 +321,8 @@ void TMainForm::CreateMap()
                         ChooseScaleBar(MapImg->Image().Picture().width(), session->Zoom(), RegionKmPerPixel(*region)), MapImg->Ratio());
     });
 
-    MouseLbl = new QLabel(MapArea);
+    // The selection's name, large and dark red, on its municipality; it follows when the map moves.
+    MouseLbl = new QLabel(MapImg); // a child of the map: it moves with it
     QFont f = font();
     f.setPointSize(10);
     f.setBold(true);
@@ -331,15 +331,33 @@ void TMainForm::CreateMap()
     p.setColor(QPalette::WindowText, Maroon);
     MouseLbl->setPalette(p);
     MouseLbl->setAttribute(Qt::WA_TransparentForMouseEvents);
-    // The label follows its municipality when the map moves under it.
     connect(session.get(), &TSelectionController::LabelChanged, this, [this](const TMouseLabel& label) {
-        // Left and Top are picture pixels beside the anchor; the label goes by screen pixels.
-        const int x = label.Left - 100, y = label.Top + 25;
-        const QPoint at = MapImg->ControlPoint(x, y);
         MouseLbl->setText(label.Caption);
         MouseLbl->adjustSize();
-        MouseLbl->move(MapImg->pos() + at + QPoint(100, -25) - DesignMapOrigin);
+        // Centred just above the municipality's centre, which the label names.
+        const QPoint at = MapImg->ControlPoint(label.X, label.Y);
+        MouseLbl->move(at - QPoint(MouseLbl->width() / 2, MouseLbl->height() + 2));
+        MouseLbl->setVisible(!label.Caption.isEmpty());
     });
+    // The name under the pointer, small and apart from the selection's; gone when the pointer leaves the map.
+    HoverLbl = new QLabel(MapImg);
+    HoverLbl->setAttribute(Qt::WA_TransparentForMouseEvents);
+    HoverLbl->setAutoFillBackground(true);
+    HoverLbl->setFrameShape(QFrame::Box);
+    HoverLbl->setMargin(1);
+    QPalette hover = HoverLbl->palette();
+    hover.setColor(QPalette::Window, QColor(255, 255, 240));
+    hover.setColor(QPalette::WindowText, QColor(40, 40, 40));
+    HoverLbl->setPalette(hover);
+    HoverLbl->hide();
+    connect(session.get(), &TSelectionController::HoverChanged, this, [this](const TMouseLabel& label) {
+        HoverLbl->setText(label.Caption);
+        HoverLbl->adjustSize();
+        HoverLbl->move(MapImg->ControlPoint(label.X, label.Y) + QPoint(14, -HoverLbl->height() - 6));
+        HoverLbl->setVisible(!label.Caption.isEmpty());
+        if (HoverLbl->isVisible()) HoverLbl->raise();
+    });
+    MapImg->installEventFilter(this); // the pointer's leaving clears the hover
 }
 
 void TMainForm::CreatePanels()
@@ -538,6 +556,10 @@ void TMainForm::CreateSecondaryWindows()
     InstallExports();
     InstallPlanTracking();
     InstallSupply();
+    // The window's shortcuts work from its text fields too (the search box, the table's filter).
+    auto* priority = new TShortcutPriority([this] { return MenuActions(); }, this);
+    for (QLineEdit* field : findChildren<QLineEdit*>())
+        if (field->window() == this) field->installEventFilter(priority);
 }
 
 QSize TMainForm::OuterSize() const
@@ -554,7 +576,8 @@ QSize TMainForm::OuterSize() const
 TWindowBounds TMainForm::Bounds() const
 {
     // A maximized window keeps the bounds it returns to.
-    if (isMaximized() || isFullScreen()) return ToBounds(OuterRect(normalGeometry(), keeper->Frame()));
+    if (isMaximized() || isFullScreen())
+        return ToBounds(restoreOuter.value_or(OuterRect(normalGeometry(), keeper->Frame())));
     const QSize outer = OuterSize();
     return TWindowBounds{frameGeometry().top(), frameGeometry().left(), outer.width(), outer.height()};
 }
@@ -567,11 +590,11 @@ bool TMainForm::StartsMaximized() const
 void TMainForm::ApplySettings()
 {
     const QList<QRect> screens = AvailableScreens();
-    // The region's settings file first; without one, where the window was last (in any region).
-    auto saved = ReadSettings(region->Dir / SettingsFile);
-    if (!saved) {
-        if (const auto remembered = RememberedRect(*userSettings, MainWindowKey)) saved = ToBounds(*remembered);
-    }
+    // Where this user's window was last (in any region) first: the region folder's
+    // file may come from another user or screen, and is read only when the user has none.
+    std::optional<TWindowBounds> saved;
+    if (const auto remembered = RememberedRect(*userSettings, MainWindowKey)) saved = ToBounds(*remembered);
+    if (!saved) saved = ReadSettings(region->Dir / SettingsFile);
     // Bounds no screen present can show are ignored, as a damaged file is.
     const auto usable = saved ? UsableOuterRect(*saved, screens) : std::nullopt;
     const QRect outer = usable.value_or(ToRect(TWindowBounds{}));
@@ -587,6 +610,12 @@ void TMainForm::ApplyRealFrame()
     // The frame assumed at start may not be the one the window manager draws:
     // once it is known, the outer bounds become exactly the ones asked for.
     if (!wantedOuter) return;
+    // A maximized window has the screen's bounds; the ones asked for are those it returns to.
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+        restoreOuter = wantedOuter;
+        wantedOuter.reset();
+        return;
+    }
     const auto frame = KnownFrame(*this);
     if (!frame) return;
     const QRect wanted = *wantedOuter;
@@ -610,6 +639,18 @@ void TMainForm::showEvent(QShowEvent* event)
     // later move or resize is the user's and is left alone.
     QTimer::singleShot(0, this, &TMainForm::ApplyRealFrame);
     QTimer::singleShot(1000, this, [this] { wantedOuter.reset(); });
+}
+
+void TMainForm::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    // Opened maximized, the window returns to the remembered bounds, measured with the real frame.
+    if (event->type() == QEvent::WindowStateChange && restoreOuter &&
+        !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))) {
+        wantedOuter = restoreOuter;
+        restoreOuter.reset();
+        QTimer::singleShot(0, this, &TMainForm::ApplyRealFrame);
+    }
 }
 
 void TMainForm::moveEvent(QMoveEvent* event)
@@ -730,7 +771,7 @@ void TMainForm::SelectNumber(int no)
 
 void TMainForm::MapImgMouseMove(int x, int y)
 {
-    session->ShowMouseInfo(x, y); // the label follows through LabelChanged
+    session->ShowMouseInfo(x, y); // the hover label follows through HoverChanged
     ShowMarkerTip(x, y);
 }
 

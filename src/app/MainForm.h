@@ -126,7 +126,8 @@ public:
 
     TXYImageView* MapImg = nullptr;
     TXYImage TempImg{DesignMapSize, DesignMapSize};
-    QLabel* MouseLbl = nullptr;
+    QLabel* MouseLbl = nullptr; // the selected municipality's name, on it
+    QLabel* HoverLbl = nullptr; // the name under the pointer, while it is over the map
     QFrame* InfoPnl = nullptr;
     TLineTextView* InfoMem = nullptr;
     QFrame* Info2Pnl = nullptr;
@@ -189,6 +190,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override; // FormResize
     bool eventFilter(QObject* watched, QEvent* event) override; // MapArea's resizes
     void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;   // FormClose
 
@@ -250,6 +252,8 @@ private:
     TWindowKeeper* keeper = nullptr;
     // Outer bounds asked for at start, applied again once the real frame is known.
     std::optional<QRect> wantedOuter;
+    // Outer bounds a window opened maximized returns to (its normal geometry was set with an assumed frame).
+    std::optional<QRect> restoreOuter;
     bool resizeAttached = false;
     QSize placedMap; // MapImg's size of the last PlaceMap, screen pixels
     QTimer* placeTimer = nullptr; // PlaceMap once a run of resizes has settled

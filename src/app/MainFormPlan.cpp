@@ -77,6 +77,10 @@ bool TMainForm::ApplyPlan(const TPlan& plan, const QString& file)
             QProcess::startDetached(QCoreApplication::applicationFilePath(), {QStringLiteral("--plan"), file});
         return false;
     }
+    if (const auto fits = CheckPlanFitsRegion(plan, region->Municipalities, file.toStdString()); !fits) {
+        ShowMessage(fits.Error());
+        return false;
+    }
     if (!LeaveMunicipality() || !LeavePlan()) return false;
     for (int k = 0; k < KindCount; ++k) KojoCB[static_cast<std::size_t>(k)]->setChecked(plan.Kinds[static_cast<std::size_t>(k)]);
     KenikiItems[static_cast<std::size_t>(plan.KenikiIndex)]->setChecked(true);

@@ -63,6 +63,8 @@ int TMainForm::SelectedKm() const
 void TMainForm::InstallSupply()
 {
     SupplyForm = new TSupplyForm(*region, [this](const std::vector<int>& numbers) { return LoadHarvestLogs(numbers); }, this);
+    // A tool window of the main window, as the other secondary windows: it stays above it.
+    SupplyForm->setWindowFlags((SupplyForm->windowFlags() & ~Qt::WindowType_Mask) | Qt::Tool);
     SupplyForm->hide();
     SupplyBtn = new QPushButton(QStringLiteral("圏域の供給"), SettingPnl);
     SupplyBtn->setGeometry(8, 685, 101, 23);

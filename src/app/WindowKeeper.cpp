@@ -2,9 +2,10 @@
 
 #include "app/WindowPlacement.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
-#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
@@ -74,25 +75,61 @@ void TWindowKeeper::PlaceOther(QWidget& window)
     window.resize(ClientRect(inside, frame).size());
 }
 
+bool TWindowKeeper::IsSecondary(const QWidget& window) const
+{
+    if (&window == &mainWindow || !window.isWindow() || qobject_cast<const QDialog*>(&window)) return false;
+    const Qt::WindowType type = window.windowType();
+    return type == Qt::Window || type == Qt::Tool;
+}
+
+void TWindowKeeper::Showing(QWidget& window)
+{
+    // Escape closes it from any control that does not use the key itself (a
+    // cell editor cancels its edit first): a shortcut of the window, not a key
+    // press that a focused list or view may take on its way up.
+    if (!window.property("tembrookEscape").toBool()) {
+        window.setProperty("tembrookEscape", true);
+        auto* escape = new QAction(&window);
+        escape->setShortcut(QKeySequence(Qt::Key_Escape));
+        escape->setShortcutContext(Qt::WindowShortcut);
+        connect(escape, &QAction::triggered, &window, &QWidget::close);
+        window.addAction(escape);
+    }
+    // The window active as it opens is the one that opened it (the main window
+    // when none is): it gets the focus back on closing.
+    QWidget* active = QApplication::activeWindow();
+    openers[&window] = active && active != &window ? active : &mainWindow;
+}
+
+void TWindowKeeper::Hidden(QWidget& window)
+{
+    const auto it = openers.find(&window);
+    if (it == openers.end()) return;
+    const QPointer<QWidget> opener = it->second;
+    openers.erase(it);
+    if (opener && opener->isVisible() && QApplication::activeWindow() != opener) opener->activateWindow();
+}
+
 bool TWindowKeeper::eventFilter(QObject* watched, QEvent* event)
 {
     // The application's every object passes here; only widgets may be looked at as widgets.
     if (!watched->isWidgetType()) return QObject::eventFilter(watched, event);
-    if (event->type() == QEvent::Show) {
-        auto* window = static_cast<QWidget*>(watched);
-        const Qt::WindowType type = window->windowType();
-        if (window != &mainWindow && window->isWindow() && !tracked.contains(window) &&
-            (type == Qt::Window || type == Qt::Dialog || type == Qt::Tool))
-            PlaceOther(*window);
+    auto* widget = static_cast<QWidget*>(watched);
+    if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && !event->spontaneous() &&
+        IsSecondary(*widget)) {
+        if (event->type() == QEvent::Show)
+            Showing(*widget);
+        else
+            Hidden(*widget);
     }
-    const auto it = tracked.find(static_cast<QWidget*>(watched));
+    if (event->type() == QEvent::Show) {
+        const Qt::WindowType type = widget->windowType();
+        if (widget != &mainWindow && widget->isWindow() && !tracked.contains(widget) &&
+            (type == Qt::Window || type == Qt::Dialog || type == Qt::Tool))
+            PlaceOther(*widget);
+    }
+    const auto it = tracked.find(widget);
     if (it != tracked.end()) {
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
-            static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
-            // Reaches the window only when no control in it used the key (a cell editor cancels first).
-            it->first->close();
-            return true;
-        }
         QWidget& window = *it->first;
         if (event->type() == QEvent::Show && window.isWindow()) {
             Place(window, it->second);

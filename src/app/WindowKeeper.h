@@ -1,6 +1,7 @@
 #pragma once
 #include <QMargins>
 #include <QObject>
+#include <QPointer>
 #include <QRect>
 #include <map>
 #include <optional>
@@ -19,7 +20,8 @@ std::optional<QMargins> KnownFrame(const QWidget& window);
 // where it was last (or where it was designed), moved in and, when larger than
 // the screen, shrunk. Their outer rectangles are remembered in the settings.
 // Any other window of the program (charts, dialogs) is moved in too when it
-// shows, and Escape closes every secondary window.
+// shows. Escape closes every secondary window (a dialog closes itself), and
+// closing one gives the focus back to the window that was active when it opened.
 class TWindowKeeper : public QObject {
 public:
     TWindowKeeper(QWidget& mainWindow, QSettings& settings);
@@ -43,11 +45,16 @@ private:
     void Place(QWidget& window, TTracked& tracked);
     // Moves an untracked window of the program wholly onto the main window's screen.
     void PlaceOther(QWidget& window);
+    // A window of the program other than the main window and its dialogs.
+    bool IsSecondary(const QWidget& window) const;
+    void Showing(QWidget& window);
+    void Hidden(QWidget& window);
 
     QWidget& mainWindow;
     QSettings& settings;
     QMargins rememberedFrame;
     std::map<QWidget*, TTracked> tracked;
+    std::map<QWidget*, QPointer<QWidget>> openers; // each open secondary window's opener
 };
 
 } // namespace tembrook

@@ -8,6 +8,7 @@
 #include "model/FileError.h"
 #include "platform/DataDir.h"
 #include "platform/Message.h"
+#include "platform/StandardOutput.h"
 #include "platform/UiHooks.h"
 
 #include <QApplication>
@@ -250,6 +251,8 @@ std::unique_ptr<TRegion> LoadStartRegion(const TCommandLine& line, TStatusPanels
 int main(int argc, char** argv)
 {
     using namespace tembrook;
+    // --help and --version print and exit inside Qt; a failed write there still ends with status 3.
+    CheckStandardOutput("tembrook");
     QCoreApplication::setOrganizationName(QStringLiteral("Tembrook"));
     QCoreApplication::setApplicationName(QStringLiteral("tembrook"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TEMBROOK_VERSION));
@@ -292,6 +295,11 @@ int main(int argc, char** argv)
     int exitCode = 0;
     std::unique_ptr<TRegion> region = LoadStartRegion(line, loadStatus, exitCode);
     if (!region) return exitCode;
+    if (plan)
+        if (const auto fits = CheckPlanFitsRegion(*plan, region->Municipalities, line.Plan->toStdString()); !fits) {
+            ShowMessage(fits.Error());
+            return 2;
+        }
     std::unique_ptr<TMainForm> form;
     try {
         form = std::make_unique<TMainForm>(std::move(region), loadStatus, ProgramDataDir());

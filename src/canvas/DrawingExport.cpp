@@ -171,9 +171,10 @@ QByteArray DxfBytes(const TDrawingPage& page, const TDrawing& draw)
 
 QByteArray JwcBytes(const TDrawingPage& page, const TDrawing& draw) { return Record(page, draw, nullptr); }
 
-TResult<> ExportDrawing(const std::filesystem::path& path, const TDrawingPage& page, const TDrawing& draw)
+TResult<> ExportDrawing(const std::filesystem::path& path, const TDrawingPage& page, const TDrawing& draw,
+                        std::optional<TDrawingFormat> chosen)
 {
-    const auto format = DrawingFormatOf(path);
+    const auto format = chosen ? chosen : DrawingFormatOf(path);
     if (!format)
         return Failure(QStringLiteral("%1: unknown drawing format (use .pdf, .svg, .png, .dxf or .jwc)")
                            .arg(QString::fromStdString(path.string())));

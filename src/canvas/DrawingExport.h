@@ -54,7 +54,9 @@ QImage DrawingPicture(const TDrawingPage& page, const TDrawing& draw, double dot
 QByteArray DxfBytes(const TDrawingPage& page, const TDrawing& draw);
 QByteArray JwcBytes(const TDrawingPage& page, const TDrawing& draw);
 
-// Writes the drawing in the format its suffix names, through the checked write path.
-TResult<> ExportDrawing(const std::filesystem::path& path, const TDrawingPage& page, const TDrawing& draw);
+// Writes the drawing in format, or without one in the format its suffix names,
+// through the checked write path (a device such as /dev/stdout has no suffix).
+TResult<> ExportDrawing(const std::filesystem::path& path, const TDrawingPage& page, const TDrawing& draw,
+                        std::optional<TDrawingFormat> format = std::nullopt);
 
 } // namespace tembrook

@@ -33,9 +33,9 @@ TDrawing KoteiDrawing(TKoteiChart& chart, const QDate& start, const TKoteiChecks
 }
 
 TResult<> ExportKotei(const std::filesystem::path& path, TKoteiChart& chart, const QDate& start,
-                      const TKoteiChecks& checks, const QString& title)
+                      const TKoteiChecks& checks, const QString& title, std::optional<TDrawingFormat> format)
 {
-    return ExportDrawing(path, KoteiPage(title), KoteiDrawing(chart, start, checks, title));
+    return ExportDrawing(path, KoteiPage(title), KoteiDrawing(chart, start, checks, title), format);
 }
 
 } // namespace tembrook

@@ -24,8 +24,8 @@ QString KoteiPageHeading(const QString& title, const QDate& start);
 // The chart as the window shows it under its page heading, for any page or file.
 TDrawing KoteiDrawing(TKoteiChart& chart, const QDate& start, const TKoteiChecks& checks, const QString& title);
 
-// The chart written as PDF, SVG, PNG, DXF or drawing file by the path's suffix.
+// The chart written as PDF, SVG, PNG, DXF or drawing file: format, or by the path's suffix.
 TResult<> ExportKotei(const std::filesystem::path& path, TKoteiChart& chart, const QDate& start,
-                      const TKoteiChecks& checks, const QString& title);
+                      const TKoteiChecks& checks, const QString& title, std::optional<TDrawingFormat> format = std::nullopt);
 
 } // namespace tembrook

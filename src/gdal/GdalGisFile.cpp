@@ -5,6 +5,7 @@
 #include <ogr_srs_api.h>
 
 #include <atomic>
+#include <cmath>
 #include <string>
 
 namespace tembrook::gdal {
@@ -201,6 +202,47 @@ TResult<QByteArray> GisFileBytes(const std::vector<TGisLayer>& layers, TGisForma
     return bytes;
 }
 
+namespace {
+TCrsUnits UnitsOf(OGRSpatialReferenceH srs)
+{
+    TCrsUnits units;
+    if (OSRIsGeographic(srs)) {
+        units.Kind = TCrsUnits::Geographic;
+    } else if (OSRIsProjected(srs)) {
+        units.Kind = TCrsUnits::Projected;
+        units.MetresPerUnit = OSRGetLinearUnits(srs, nullptr);
+    }
+    return units;
+}
+} // namespace
+
+std::optional<TCrsPlace> CrsPlace(const QString& definition, QPointF point)
+{
+    RegisterGdalDrivers();
+    const TQuietGdal quiet;
+    TSrs srs{OSRNewSpatialReference(nullptr)};
+    const QByteArray text = definition.toUtf8();
+    if (definition.trimmed().isEmpty() || OSRSetFromUserInput(srs.get(), text.constData()) != OGRERR_NONE)
+        return std::nullopt;
+    OSRSetAxisMappingStrategy(srs.get(), OAMS_TRADITIONAL_GIS_ORDER);
+    TCrsPlace place;
+    place.Units = UnitsOf(srs.get());
+    double west = 0, south = 0, east = 0, north = 0;
+    const char* area = nullptr;
+    if (OSRGetAreaOfUse(srs.get(), &west, &south, &east, &north, &area) && west > -1000)
+        place.AreaOfUse = std::array<double, 4>{west, south, east, north};
+    TSrs wgs84{OSRNewSpatialReference(nullptr)};
+    if (OSRImportFromEPSG(wgs84.get(), 4326) == OGRERR_NONE) {
+        OSRSetAxisMappingStrategy(wgs84.get(), OAMS_TRADITIONAL_GIS_ORDER);
+        if (OGRCoordinateTransformationH toLonLat = OCTNewCoordinateTransformation(srs.get(), wgs84.get())) {
+            double x = point.x(), y = point.y();
+            if (OCTTransform(toLonLat, 1, &x, &y, nullptr) && std::isfinite(x) && std::isfinite(y)) place.LonLat = QPointF(x, y);
+            OCTDestroyCoordinateTransformation(toLonLat);
+        }
+    }
+    return place;
+}
+
 std::optional<TCrsUnits> EpsgUnits(int code)
 {
     RegisterGdalDrivers();
@@ -208,14 +250,7 @@ std::optional<TCrsUnits> EpsgUnits(int code)
     const TQuietGdal quiet;
     TSrs srs{OSRNewSpatialReference(nullptr)};
     if (OSRImportFromEPSG(srs.get(), code) != OGRERR_NONE) return std::nullopt;
-    TCrsUnits units;
-    if (OSRIsGeographic(srs.get())) {
-        units.Kind = TCrsUnits::Geographic;
-    } else if (OSRIsProjected(srs.get())) {
-        units.Kind = TCrsUnits::Projected;
-        units.MetresPerUnit = OSRGetLinearUnits(srs.get(), nullptr);
-    }
-    return units;
+    return UnitsOf(srs.get());
 }
 
 } // namespace tembrook::gdal

@@ -11,6 +11,8 @@
 #include "platform/Result.h"
 
 #include <QByteArray>
+#include <QPointF>
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -19,7 +21,7 @@
 namespace tembrook {
 
 // The version of this interface; a module built for another one is refused.
-inline constexpr int GdalModuleInterface = 3;
+inline constexpr int GdalModuleInterface = 4;
 
 // The module's file name, and the name of the one function it exports:
 // const TGdalModule* TembrookGdalModule(int interfaceVersion), null when the
@@ -32,6 +34,15 @@ struct TCrsUnits {
     enum TKind { Geographic, Projected, Other };
     TKind Kind = Other;        // Other: neither longitude/latitude nor a map projection (geocentric, vertical, ...)
     double MetresPerUnit = 1;  // of a projected system's coordinates
+};
+
+// A coordinate system given as text (WKT, "EPSG:n", a PROJ string) and where a point of it lies.
+struct TCrsPlace {
+    TCrsUnits Units;
+    // Where the system is meant to be used, in degrees of longitude and latitude
+    // (west may exceed east across the antimeridian); absent when the system does not say.
+    std::optional<std::array<double, 4>> AreaOfUse; // west, south, east, north
+    std::optional<QPointF> LonLat;                  // the point in WGS 84; absent when it cannot be transformed
 };
 
 class TGdalModule {
@@ -48,6 +59,10 @@ public:
     // What the EPSG code's coordinates count in; nothing when GDAL's
     // coordinate-system database does not know the code.
     virtual std::optional<TCrsUnits> EpsgUnits(int code) const = 0;
+
+    // The system that definition names and where point (in its coordinates) lies;
+    // nothing when GDAL cannot read the definition.
+    virtual std::optional<TCrsPlace> CrsPlace(const QString& definition, QPointF point) const = 0;
 };
 
 // The module, loaded on the first call (thread-safe) and kept for the life of

@@ -12,6 +12,10 @@ public:
         return gdal::GisFileBytes(layers, format, epsg, wkt);
     }
     std::optional<TCrsUnits> EpsgUnits(int code) const override { return gdal::EpsgUnits(code); }
+    std::optional<TCrsPlace> CrsPlace(const QString& definition, QPointF point) const override
+    {
+        return gdal::CrsPlace(definition, point);
+    }
 };
 
 } // namespace

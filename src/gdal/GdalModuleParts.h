@@ -7,5 +7,6 @@ namespace tembrook::gdal {
 
 TResult<QByteArray> GisFileBytes(const std::vector<TGisLayer>& layers, TGisFormat format, int epsg, const QString& wkt);
 std::optional<TCrsUnits> EpsgUnits(int code);
+std::optional<TCrsPlace> CrsPlace(const QString& definition, QPointF point);
 
 } // namespace tembrook::gdal

@@ -149,6 +149,40 @@ std::optional<TDeclaredReference> DeclaredGeoReference(const TRegion& region)
     return declared;
 }
 
+TResult<> CheckDeclaredReference(const TDeclaredReference& declared)
+{
+    const auto gdal = LoadGdalModule();
+    if (!gdal) return Failure(QStringLiteral("the coordinate system cannot be checked: %1").arg(gdal.Error()));
+    const QPointF centre = Georeferenced(declared.Reference, {(RasterSize - 1) / 2.0, (RasterSize - 1) / 2.0});
+    const std::optional<TCrsPlace> place = gdal.Value()->CrsPlace(declared.Wkt, centre);
+    const QString shown = declared.Wkt.left(60);
+    if (!place) return Failure(QStringLiteral("its coordinate system \"%1\" cannot be read").arg(shown));
+    if (place->Units.Kind != TCrsUnits::Projected || std::abs(place->Units.MetresPerUnit - 1) > 1e-9)
+        return Failure(QStringLiteral("its coordinate system \"%1\" is not a map projection in metres, but its "
+                                      "geotransform counts metres (and the map counts kilometres from it)")
+                           .arg(shown));
+    if (!place->LonLat)
+        return Failure(QStringLiteral("its geotransform puts the raster's centre at (%1, %2), which its coordinate system "
+                                      "cannot place on the globe")
+                           .arg(centre.x(), 0, 'f', 1)
+                           .arg(centre.y(), 0, 'f', 1));
+    if (const auto& area = place->AreaOfUse) {
+        const double lon = place->LonLat->x(), lat = place->LonLat->y();
+        const auto [west, south, east, north] = *area;
+        const bool inLongitude = west <= east ? (lon >= west && lon <= east) : (lon >= west || lon <= east);
+        if (!inLongitude || lat < south || lat > north)
+            return Failure(QStringLiteral("its geotransform puts the raster's centre at longitude %1, latitude %2, outside "
+                                          "where its coordinate system is valid (longitude %3 to %4, latitude %5 to %6)")
+                               .arg(lon, 0, 'f', 4)
+                               .arg(lat, 0, 'f', 4)
+                               .arg(west)
+                               .arg(east)
+                               .arg(south)
+                               .arg(north));
+    }
+    return {};
+}
+
 QPointF Georeferenced(const TGeoReference& reference, QPointF world)
 {
     // The world file counts the picture's rows from its top; world y counts stored rows from the bottom.

@@ -30,6 +30,12 @@ struct TDeclaredReference {
 };
 std::optional<TDeclaredReference> DeclaredGeoReference(const TRegion& region);
 
+// Checks a declared region's coordinate system as a world file's code is
+// checked: GDAL reads it, it is a map projection in metres (the map counts
+// kilometres from the pixel size), and the raster's centre lies where the system
+// is valid. The failure says what is wrong (the caller names Region.json).
+TResult<> CheckDeclaredReference(const TDeclaredReference& declared);
+
 // Reads the world file (six numbers, one per line; blank lines after them are
 // allowed) and checks that GDAL knows the EPSG code as a system of longitude
 // and latitude or of a map projection, and that the world file counts in its

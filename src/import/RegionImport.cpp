@@ -5,6 +5,8 @@
 #include "import/ImportError.h"
 #include "import/ImportGroups.h"
 #include "import/ImportRaster.h"
+#include "import/MunicipalityPoints.h"
+#include "import/RoadDistances.h"
 #include "import/RoadNetwork.h"
 #include "import/SourceRegion.h"
 #include "import/SourceTables.h"
@@ -120,26 +122,6 @@ private:
     std::filesystem::path dir;
 };
 
-// Nearest road vertex inside each municipality (by the grid's numbers); -1 when it has none.
-std::vector<int> SnapToRoads(const TSourceRegion& region, const TRoadNetwork& roads, const std::vector<QPointF>& points,
-                             const std::vector<std::uint8_t>& numbers)
-{
-    const std::size_t n = region.Municipalities.size();
-    std::vector<int> best(n, -1);
-    std::vector<double> bestSquare(n, 0);
-    for (std::size_t v = 0; v < roads.Vertices.size(); ++v) {
-        const QPointF pixel = GridPixel(region, roads.Vertices[v]);
-        const int c = static_cast<int>(std::floor(pixel.x())), r = static_cast<int>(std::floor(pixel.y()));
-        if (c < 0 || r < 0 || c >= RasterSize || r >= RasterSize) continue;
-        const int m = numbers[static_cast<std::size_t>(r) * RasterSize + c];
-        if (m == 0) continue;
-        const QPointF d = roads.Vertices[v] - points[static_cast<std::size_t>(m - 1)];
-        const double square = d.x() * d.x() + d.y() * d.y();
-        if (best[m - 1] < 0 || square < bestSquare[m - 1]) { best[m - 1] = static_cast<int>(v); bestSquare[m - 1] = square; }
-    }
-    return best;
-}
-
 // The region just written, read by the program's own loaders: a file they
 // refuse (a lead-time file of other groups, say) stops the import instead of
 // every later command. A copied file's error names its source.
@@ -204,8 +186,14 @@ void Import(const TImportOptions& o, const std::filesystem::path& dir, const TIm
                                    .arg(region.Municipalities[i].Code, region.Municipalities[i].Name);
         }
 
-    step(0.45, QStringLiteral("道路距離を計算しています"));
-    const auto km = RoadDistances(roads, snapped);
+    const QString routing = QStringLiteral("道路距離を計算しています");
+    step(0.45, routing);
+    const auto km = RoadDistances(roads, snapped, [&](double share) { step(0.45 + 0.3 * share, routing); });
+    for (int i : CutOffMunicipalities(km, snapped)) {
+        ++report.Unreachable;
+        report.Warnings << QStringLiteral("%1 %2: its roads join no other municipality's; its distances are \"-\"")
+                               .arg(region.Municipalities[static_cast<std::size_t>(i)].Code, region.Municipalities[static_cast<std::size_t>(i)].Name);
+    }
 
     step(0.75, QStringLiteral("地図を描いています"));
     std::vector<std::vector<QPointF>> rivers;

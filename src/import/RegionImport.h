@@ -13,7 +13,7 @@ struct TImportReport {
     int Subprefectures = 0;
     int RoadVertices = 0;
     int RoadEdges = 0;
-    int Unreachable = 0;   // municipalities without a road vertex of their own
+    int Unreachable = 0;   // municipalities without a road vertex of their own, or whose roads reach no other municipality
     double PixelMetres = 0; // the side of one raster pixel in the region's system (metres)
     QStringList Warnings;  // features and businesses left out, groups formed, default lead times used, ...
 };

@@ -1,18 +1,17 @@
 #include "import/RoadNetwork.h"
 
 #include "import/ImportError.h"
+#include "import/SourceRegion.h"
 #include "gdal/GdalHandles.h"
-
-#include <boost/graph/adjacency_list.hpp>
-#include <boost/graph/dijkstra_shortest_paths.hpp>
 
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
 
 #include <cmath>
 #include <cstring>
-#include <limits>
-#include <unordered_map>
+#include <algorithm>
+#include <bit>
+#include <cstdint>
 
 namespace tembrook {
 
@@ -34,10 +33,14 @@ void ForEachLine(const std::filesystem::path& path, QString filter, const OGRSpa
 {
     const QString file = SourceName(path);
     const std::unique_ptr<GDALDataset> ds = OpenVectorSource(path);
+    filter = filter.trimmed();
+    const QString given = filter;
     OGRLayer* layer = nullptr;
     if (IsOsm(path)) {
         // OpenStreetMap: the ways are the "lines" layer; only highways are roads.
         layer = ds->GetLayerByName("lines");
+        // Only the ways are wanted: the driver then builds no points and no multipolygons.
+        if (layer) ds->ExecuteSQL("SET interest_layers = lines", nullptr, nullptr);
         if (highwaysOnly) filter = filter.isEmpty() ? QStringLiteral("highway IS NOT NULL") : QStringLiteral("highway IS NOT NULL AND (%1)").arg(filter);
     } else {
         for (int i = 0; i < ds->GetLayerCount() && !layer; ++i) {
@@ -46,8 +49,15 @@ void ForEachLine(const std::filesystem::path& path, QString filter, const OGRSpa
         }
     }
     if (!layer) throw TImportError(file, 0, QStringLiteral("no line layer"));
-    if (!filter.isEmpty() && layer->SetAttributeFilter(filter.toUtf8().constData()) != OGRERR_NONE)
-        throw TImportError(file, 0, QStringLiteral("the filter \"%1\" is not a valid attribute filter for this layer").arg(filter));
+    // Some drivers (GeoPackage) accept any filter here and fail only when reading:
+    // their errors are collected while the layer is read, not printed.
+    const TQuietGdal quiet;
+    const auto refused = [&] {
+        const QString gdal = QString::fromUtf8(CPLGetLastErrorMsg());
+        return TImportError(file, 0, QStringLiteral("the filter \"%1\" is not a valid attribute filter for this layer%2")
+                                         .arg(given, gdal.isEmpty() ? QString() : QStringLiteral(" (GDAL: %1)").arg(gdal)));
+    };
+    if (!filter.isEmpty() && layer->SetAttributeFilter(filter.toUtf8().constData()) != OGRERR_NONE) throw refused();
     const OGRSpatialReference* srs = layer->GetSpatialRef();
     if (!srs) throw TImportError(file, 0, QStringLiteral("the layer has no coordinate system"));
     const auto transform = TransformTo(*srs, crs, file);
@@ -76,13 +86,47 @@ void ForEachLine(const std::filesystem::path& path, QString filter, const OGRSpa
         }
         if (!ok) throw TImportError(file, static_cast<int>(feature->GetFID()), QStringLiteral("a line cannot be moved into the region's coordinate system"));
     }
+    if (CPLGetLastErrorType() >= CE_Failure) {
+        if (!given.isEmpty()) throw refused();
+        throw TImportError(file, 0, QStringLiteral("GDAL cannot read the lines: %1").arg(QString::fromUtf8(CPLGetLastErrorMsg())));
+    }
 }
 
-struct TPointHash {
-    std::size_t operator()(const std::pair<double, double>& p) const
+// Vertex numbers by exact coordinates, open addressing: a million vertices in a
+// node-based map cost an allocation and a cache miss or two each.
+class TVertexIndex {
+public:
+    int operator()(QPointF p, std::vector<QPointF>& vertices)
     {
-        return std::hash<double>()(p.first) * 31 + std::hash<double>()(p.second);
+        if ((vertices.size() + 1) * 2 > cells.size()) Grow(vertices);
+        const double x = p.x() + 0.0, y = p.y() + 0.0; // -0 and 0 are one place
+        for (std::size_t i = Hash(x, y) & (cells.size() - 1);; i = (i + 1) & (cells.size() - 1)) {
+            const int v = cells[i];
+            if (v < 0) {
+                cells[i] = static_cast<int>(vertices.size());
+                vertices.emplace_back(x, y);
+                return cells[i];
+            }
+            if (vertices[static_cast<std::size_t>(v)].x() == x && vertices[static_cast<std::size_t>(v)].y() == y) return v;
+        }
     }
+
+private:
+    static std::size_t Hash(double x, double y)
+    {
+        const auto h = std::bit_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ull ^ std::bit_cast<std::uint64_t>(y) * 0xC2B2AE3D27D4EB4Full;
+        return static_cast<std::size_t>(h ^ (h >> 31));
+    }
+    void Grow(const std::vector<QPointF>& vertices)
+    {
+        cells.assign(std::max<std::size_t>(1024, cells.size() * 2), -1);
+        for (std::size_t v = 0; v < vertices.size(); ++v) {
+            std::size_t i = Hash(vertices[v].x(), vertices[v].y()) & (cells.size() - 1);
+            while (cells[i] >= 0) i = (i + 1) & (cells.size() - 1);
+            cells[i] = static_cast<int>(v);
+        }
+    }
+    std::vector<int> cells; // a power of two long, -1 where empty
 };
 
 } // namespace
@@ -90,12 +134,8 @@ struct TPointHash {
 TRoadNetwork ReadRoadNetwork(const std::filesystem::path& path, const QString& filter, const OGRSpatialReference& crs, bool highwaysOnly)
 {
     TRoadNetwork network;
-    std::unordered_map<std::pair<double, double>, int, TPointHash> index;
-    auto vertex = [&](QPointF p) {
-        auto [it, fresh] = index.try_emplace({p.x(), p.y()}, static_cast<int>(network.Vertices.size()));
-        if (fresh) network.Vertices.push_back(p);
-        return it->second;
-    };
+    TVertexIndex index;
+    auto vertex = [&](QPointF p) { return index(p, network.Vertices); };
     ForEachLine(path, filter, crs, highwaysOnly, [&](const std::vector<QPointF>& points) {
         int previous = vertex(points[0]);
         for (std::size_t i = 1; i < points.size(); ++i) {
@@ -107,6 +147,12 @@ TRoadNetwork ReadRoadNetwork(const std::filesystem::path& path, const QString& f
         }
         network.Lines.push_back(points);
     });
+    // Without roads every distance would be "-": a region nobody can use.
+    if (network.Edges.empty()) {
+        const QString kept = filter.trimmed();
+        throw TImportError(SourceName(path), 0, kept.isEmpty() ? QStringLiteral("the layer holds no road line")
+                                                                : QStringLiteral("the filter \"%1\" keeps no road line").arg(kept));
+    }
     return network;
 }
 
@@ -115,27 +161,6 @@ std::vector<std::vector<QPointF>> ReadLines(const std::filesystem::path& path, c
     std::vector<std::vector<QPointF>> lines;
     ForEachLine(path, filter, crs, false, [&](const std::vector<QPointF>& points) { lines.push_back(points); });
     return lines;
-}
-
-std::vector<std::vector<double>> RoadDistances(const TRoadNetwork& network, const std::vector<int>& vertexOf)
-{
-    using TGraph = boost::adjacency_list<boost::vecS, boost::vecS, boost::undirectedS, boost::no_property,
-                                         boost::property<boost::edge_weight_t, double>>;
-    const TGraph graph(network.Edges.begin(), network.Edges.end(), network.Km.begin(), network.Vertices.size());
-    const std::size_t n = vertexOf.size();
-    std::vector<std::vector<double>> km(n, std::vector<double>(n, -1.0));
-    std::vector<double> distance(network.Vertices.size());
-    for (std::size_t a = 0; a < n; ++a) {
-        if (vertexOf[a] < 0) continue;
-        boost::dijkstra_shortest_paths(graph, static_cast<std::size_t>(vertexOf[a]),
-                                       boost::distance_map(boost::make_iterator_property_map(distance.begin(), boost::get(boost::vertex_index, graph))));
-        for (std::size_t b = 0; b < n; ++b) {
-            if (vertexOf[b] < 0) continue;
-            const double d = distance[static_cast<std::size_t>(vertexOf[b])];
-            if (d < std::numeric_limits<double>::max()) km[a][b] = d;
-        }
-    }
-    return km;
 }
 
 } // namespace tembrook

@@ -1,8 +1,10 @@
 #pragma once
-#include "import/SourceRegion.h"
-
 #include <QPointF>
+#include <QString>
+#include <filesystem>
 #include <vector>
+
+class OGRSpatialReference;
 
 namespace tembrook {
 
@@ -16,15 +18,13 @@ struct TRoadNetwork {
 };
 
 // Reads a line layer (an OpenStreetMap file: its ways with a highway tag).
-// filter is an OGR attribute filter; throws TImportError naming the file.
+// filter is an OGR attribute filter (blank: every line). Throws TImportError
+// naming the file, also when the layer refuses the filter or when no road
+// line is left.
 TRoadNetwork ReadRoadNetwork(const std::filesystem::path& path, const QString& filter, const OGRSpatialReference& crs,
                              bool highwaysOnly);
 
 // Lines of any line layer, moved into crs (for rivers).
 std::vector<std::vector<QPointF>> ReadLines(const std::filesystem::path& path, const QString& filter, const OGRSpatialReference& crs);
-
-// Shortest road distances in km between the given vertices (-1: none; a
-// negative vertex has no road), [a][b] for a, b in 0..size-1.
-std::vector<std::vector<double>> RoadDistances(const TRoadNetwork& network, const std::vector<int>& vertexOf);
 
 } // namespace tembrook

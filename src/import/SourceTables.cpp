@@ -230,36 +230,4 @@ QString BusinessTableText(const TSourceRegion& region, const std::filesystem::pa
     return text;
 }
 
-std::vector<QPointF> MunicipalityPoints(const TSourceRegion& region, const std::filesystem::path& townHalls, const QString& codeField)
-{
-    std::vector<QPointF> points(region.Municipalities.size());
-    std::vector<bool> given(points.size(), false);
-    if (!townHalls.empty()) {
-        const QString file = SourceName(townHalls);
-        const std::unique_ptr<GDALDataset> ds = OpenVectorSource(townHalls);
-        OGRLayer* layer = ds->GetLayer(0);
-        if (!layer->GetSpatialRef()) throw TImportError(file, 0, QStringLiteral("the layer has no coordinate system"));
-        const QString field = codeField.isEmpty() ? (layer->GetLayerDefn()->GetFieldIndex("N03_007") >= 0 ? QStringLiteral("N03_007") : QStringLiteral("code")) : codeField;
-        const int index = layer->GetLayerDefn()->GetFieldIndex(field.toUtf8().constData());
-        if (index < 0) throw TImportError(file, 0, QStringLiteral("missing code field %1").arg(field));
-        const auto transform = TransformTo(*layer->GetSpatialRef(), *region.Crs, file);
-        for (auto& feature : *layer) {
-            const OGRGeometry* g = feature->GetGeometryRef();
-            if (!g || wkbFlatten(g->getGeometryType()) != wkbPoint) continue;
-            const TSourceMunicipality* m = region.ByCode(QString::fromUtf8(feature->GetFieldAsString(index)).trimmed());
-            if (!m) continue;
-            double x = g->toPoint()->getX(), y = g->toPoint()->getY();
-            if (!transform->Transform(1, &x, &y)) throw TImportError(file, static_cast<int>(feature->GetFID()), QStringLiteral("the point cannot be moved into the region's coordinate system"));
-            points[static_cast<std::size_t>(m->Number - 1)] = {x, y};
-            given[static_cast<std::size_t>(m->Number - 1)] = true;
-        }
-    }
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        if (given[i]) continue;
-        OGRPoint inside;
-        if (region.Municipalities[i].Shape->PointOnSurface(&inside) == OGRERR_NONE) points[i] = {inside.getX(), inside.getY()};
-    }
-    return points;
-}
-
 } // namespace tembrook

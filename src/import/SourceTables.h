@@ -32,8 +32,4 @@ TForestTables ForestTables(const TSourceRegion& region, const std::filesystem::p
 // every municipality is left out and reported in warnings with its line.
 QString BusinessTableText(const TSourceRegion& region, const std::filesystem::path& businesses, QStringList& warnings);
 
-// Municipality points from a town-hall layer (points with the code field), by
-// municipality number - 1; a municipality without one keeps a point on its surface.
-std::vector<QPointF> MunicipalityPoints(const TSourceRegion& region, const std::filesystem::path& townHalls, const QString& codeField);
-
 } // namespace tembrook

@@ -27,11 +27,12 @@ TResult<TDrawing> MapDrawing(const TMapScene& scene, const QDate& date)
     return TDrawing([scene, date, shapes](TDrawPass& pass) { scene.PaintPage(pass, date, shapes.get()); });
 }
 
-TResult<> ExportMap(const std::filesystem::path& path, const TMapScene& scene, const QDate& date)
+TResult<> ExportMap(const std::filesystem::path& path, const TMapScene& scene, const QDate& date,
+                    std::optional<TDrawingFormat> format)
 {
     auto drawing = MapDrawing(scene, date);
     if (!drawing) return Failure(drawing.Error());
-    return ExportDrawing(path, MapPage(scene), drawing.Value());
+    return ExportDrawing(path, MapPage(scene), drawing.Value(), format);
 }
 
 } // namespace tembrook

@@ -20,7 +20,8 @@ void DrawMapPage(TDrawPass& pass, const TMapScene& scene, const QDate& date, con
 // scene's lists must outlive the drawing.
 TResult<TDrawing> MapDrawing(const TMapScene& scene, const QDate& date);
 
-// The map page written as PDF, SVG, PNG, DXF or drawing file by the path's suffix.
-TResult<> ExportMap(const std::filesystem::path& path, const TMapScene& scene, const QDate& date);
+// The map page written as PDF, SVG, PNG, DXF or drawing file: format, or by the path's suffix.
+TResult<> ExportMap(const std::filesystem::path& path, const TMapScene& scene, const QDate& date,
+                    std::optional<TDrawingFormat> format = std::nullopt);
 
 } // namespace tembrook

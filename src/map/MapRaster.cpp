@@ -48,11 +48,17 @@ QString CheckRasterHeader(const QByteArray& header, std::uintmax_t fileBytes)
 
 QString CheckRasterNumbers(const TTrueColorBitmap* pixels, int municipalities)
 {
-    constexpr std::size_t count = static_cast<std::size_t>(RasterSize) * RasterSize;
+    return CheckRasterNumbers(pixels, static_cast<std::size_t>(RasterSize) * RasterSize, municipalities);
+}
+
+QString CheckRasterNumbers(const TTrueColorBitmap* pixels, std::size_t count, int municipalities)
+{
     // The largest number first, in a loop without exits the compiler can vectorise;
     // the place of a bad number is looked for only when there is one.
     std::uint8_t largest = 0;
     for (std::size_t k = 0; k < count; ++k) largest = std::max(largest, pixels[k].tbReserved);
+    // Without a single number the raster holds no municipality: every one would be reported missing.
+    if (largest == 0) return QStringLiteral("どの画素にも市町村番号がありません (すべて 0)");
     if (largest <= municipalities) return {};
     for (std::size_t k = 0; k < count; ++k) {
         const int m = pixels[k].tbReserved;

@@ -29,6 +29,8 @@ QString CheckRasterBytes(const QByteArray& bytes, int municipalities = Municipal
 // the file's length, and the pixels' municipality numbers.
 QString CheckRasterHeader(const QByteArray& header, std::uintmax_t fileBytes);
 QString CheckRasterNumbers(const TTrueColorBitmap* pixels, int municipalities);
+// The same check over count pixels in rows of RasterSize (a part of a raster, as a fuzzer feeds it).
+QString CheckRasterNumbers(const TTrueColorBitmap* pixels, std::size_t count, int municipalities);
 
 // "地図のビットマップファイル "<fileName>" が存在しません."
 QString RasterMissingMessage(const QString& fileName);

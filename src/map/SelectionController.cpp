@@ -9,9 +9,12 @@
 namespace tembrook {
 
 namespace {
-// The label sits beside its anchor: right of it and above.
-constexpr int LabelRight = 100;
-constexpr int LabelUp = 25;
+// Status panel 0 naming municipality m, or asking for a click where there is none.
+QString PlaceText(const TRegion& region, int m)
+{
+    return IsMunicipality(m) ? QStringLiteral(" 市町村名: %1 %2").arg(m).arg(region.ShichosonData[static_cast<std::size_t>(m)].Name)
+                             : QStringLiteral(" 市町村の指定: マウスでクリック");
+}
 } // namespace
 
 TSelectionController::TSelectionController(const TRegion& region, TXYImage& mapImg, TXYImage& tempImg,
@@ -247,6 +250,7 @@ void TSelectionController::SelectNumber(int a)
     state.Shichoson = a;
     state.Marked.clear();
     if (a == 0) {
+        PlaceLabel(0, 0, 0); // no selection: no selection label
         SetInfo2PnlVisible(false);
         lists.SetInfo3PnlVisible(false);
         Repaint(true);  // the stored blank map
@@ -261,7 +265,7 @@ void TSelectionController::SelectNumber(int a)
     WriteNearbyList();
     SetInfo2PnlVisible(true);
     // Chosen by name as well as by a click: the status bar and the label name it.
-    status.Set(0, QStringLiteral(" 市町村名: ") + QString::number(a) + QStringLiteral(" ") + s.Name);
+    status.Set(0, PlaceText(region, a));
     PlaceLabel(a, static_cast<float>(s.CenterX), static_cast<float>(s.CenterY));
     emit SelectionChanged(a);
 }
@@ -292,20 +296,19 @@ TKojoMarker TSelectionController::Marker()
 
 TMouseLabel TSelectionController::ShowMouseInfo(int x, int y)
 {
-    TMouseLabel label;
-    label.Top = y - LabelUp;
-    label.Left = x + LabelRight;
+    TMouseLabel label{QString(), x, y};
     const int m = HitTest(x, y);
-    QString text = m > 0 ? region.ShichosonData[static_cast<std::size_t>(m)].Name : QString();
-    if (state.Names) label.Caption = text;
-    if (m > 0) text = QString::number(m) + QStringLiteral(" ") + text;
-    status.Set(0, text.isEmpty() ? QStringLiteral(" 市町村の指定: マウスでクリック") : QStringLiteral(" 市町村名: ") + text);
-    labelShichoson = m;
-    labelX = Geometry().WorldX(x);
-    labelY = Geometry().WorldY(y);
-    labelPlaced = true;
-    emit LabelChanged(label);
+    if (state.Names && m > 0) label.Caption = region.ShichosonData[static_cast<std::size_t>(m)].Name;
+    status.Set(0, PlaceText(region, m));
+    emit HoverChanged(label);
     return label;
+}
+
+void TSelectionController::ClearHover()
+{
+    // The status bar names the selection again, as after choosing it.
+    status.Set(0, PlaceText(region, selection.ShichosonNo));
+    emit HoverChanged(TMouseLabel{});
 }
 
 void TSelectionController::PlaceLabel(int m, float x, float y)
@@ -320,10 +323,8 @@ void TSelectionController::PlaceLabel(int m, float x, float y)
 void TSelectionController::UpdateLabel()
 {
     if (!labelPlaced) return;
-    TMouseLabel label;
     const TMapGeometry& g = Geometry();
-    label.Left = g.PixelX(labelX) + LabelRight;
-    label.Top = g.PixelY(labelY) - LabelUp;
+    TMouseLabel label{QString(), g.PixelX(labelX), g.PixelY(labelY)};
     if (state.Names && IsMunicipality(labelShichoson))
         label.Caption = region.ShichosonData[static_cast<std::size_t>(labelShichoson)].Name;
     emit LabelChanged(label);

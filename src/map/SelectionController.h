@@ -22,12 +22,13 @@
 
 namespace tembrook {
 
-// Where the name label goes and what it says (map picture pixels, before the
-// window's offset of the label from its anchor: Left = x + 100, Top = y - 25).
+// A name on the map and its anchor (map picture pixels): the selected
+// municipality's centre for the selection's label, the pointer for the hover's.
+// An empty caption takes the label away.
 struct TMouseLabel {
     QString Caption;
-    int Left = 0;
-    int Top = 0;
+    int X = 0;
+    int Y = 0;
     friend bool operator==(const TMouseLabel&, const TMouseLabel&) = default;
 };
 
@@ -101,8 +102,11 @@ public:
     // the status bar and the label name it.
     void SelectNumber(int a);
 
-    // A move over the map at pixel (x, y): hover texts (status panel 0) and the label.
+    // A move over the map at pixel (x, y): the hover's texts (status panel 0
+    // and HoverChanged); the selection's label stays where it is.
     TMouseLabel ShowMouseInfo(int x, int y);
+    // The pointer left the map: no hover name, the status bar names the selection.
+    void ClearHover();
 
     // Municipality under pixel (x, y) of MapImg at its current size.
     int HitTest(int x, int y);
@@ -127,8 +131,10 @@ signals:
     void Info2PnlVisibleChanged(bool visible);
     // The map picture was painted anew: show it.
     void MapChanged();
-    // The name label moved or changed its text.
+    // The selection's name label moved or changed its text (empty without a selection).
     void LabelChanged(const TMouseLabel& label);
+    // The name under the pointer, apart from the selection's (empty when it left the map).
+    void HoverChanged(const TMouseLabel& label);
     // An option or the view changed (not the selection: SelectionChanged).
     void StateChanged(const TMapState& state);
     // Something the user should know (a cache picture that could not be
@@ -175,7 +181,7 @@ private:
     TMapMode classesMode = TMapMode::Reach;
     int classesKm = 0;  // the harvest map's reach outline
     THarvestMapOptions classesHarvest;
-    // The label's municipality and world anchor.
+    // The selection label's municipality and world anchor.
     int labelShichoson = 0;
     float labelX = 0, labelY = 0;
     bool labelPlaced = false;

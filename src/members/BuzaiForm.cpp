@@ -61,9 +61,7 @@ TBuzaiForm::TBuzaiForm(const TRegion& region, int no, QWidget* parent)
                                        size->Depth)
                             : 0;
             },
-            [this](const QString& reason) {
-                if (!reason.isEmpty()) HintLbl->setText(reason);
-            },
+            [this](const QString& reason) { HintLbl->setText(reason); },
             MemberSG));
     connect(MemberSG, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
         if (item->column() == MemberCountColumn) MarkOverMaximum(item->row());

@@ -66,7 +66,7 @@ public:
     QPushButton* ShigenBtn;
     QPushButton* AbortBtn;
     QPushButton* SaveBtn;
-    QLabel* HintLbl; // why the last key typed into a count was refused
+    QLabel* HintLbl; // why the entry typed into a count is or was refused
 
 protected:
     void showEvent(QShowEvent* event) override;

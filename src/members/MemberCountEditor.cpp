@@ -3,31 +3,8 @@
 #include "members/BuzaiGrid.h"
 
 #include <QLineEdit>
-#include <QValidator>
 
 namespace tembrook {
-
-namespace {
-class TMemberCountValidator : public QValidator {
-public:
-    TMemberCountValidator(std::function<void(const QString&)> refused, QObject* parent)
-        : QValidator(parent), refused(std::move(refused))
-    {
-    }
-    State validate(QString& input, int&) const override
-    {
-        if (const auto reason = MemberCountRefusal(input)) {
-            if (refused) refused(*reason);
-            return Invalid;
-        }
-        if (refused) refused(QString());
-        return Acceptable;
-    }
-
-private:
-    std::function<void(const QString&)> refused;
-};
-} // namespace
 
 QColor OverMaximumText() { return QColor(192, 0, 0); }
 QColor OverMaximumBackground() { return QColor(255, 214, 214); }
@@ -44,19 +21,41 @@ QWidget* TMemberCountDelegate::createEditor(QWidget* parent, const QStyleOptionV
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
     auto* line = qobject_cast<QLineEdit*>(editor);
     if (!line) return editor;
-    line->setValidator(new TMemberCountValidator(refused, line));
     const int row = index.row();
     const QPalette normal = line->palette();
+    // Every key is kept as typed (dropping one would turn 12.5 into 125); what
+    // is no count shows in red with its reason and is refused whole at commit.
     QObject::connect(line, &QLineEdit::textChanged, line, [this, line, row, normal](const QString& text) {
-        const auto count = ParseMemberCount(text);
+        const auto reason = MemberCountRefusal(text);
+        const auto count = reason ? std::nullopt : ParseMemberCount(text);
         QPalette p = normal;
-        if (count && capacity && *count > capacity(row)) {
+        if (reason || (count && capacity && *count > capacity(row))) {
             p.setColor(QPalette::Text, OverMaximumText());
             p.setColor(QPalette::Base, OverMaximumBackground());
         }
         line->setPalette(p);
     });
+    // Only the user's typing moves the note: opening the next cell leaves a refusal readable.
+    QObject::connect(line, &QLineEdit::textEdited, line, [this](const QString& text) {
+        if (refused) refused(MemberCountRefusal(text).value_or(QString()));
+    });
     return editor;
+}
+
+void TMemberCountDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (!line) {
+        QStyledItemDelegate::setModelData(editor, model, index);
+        return;
+    }
+    if (const auto reason = MemberCountRefusal(line->text())) {
+        // The cell keeps its old count; the note says why the entry was refused.
+        if (refused) refused(QStringLiteral("「%1」は入力できません. %2").arg(line->text(), *reason));
+        return;
+    }
+    if (refused) refused(QString());
+    QStyledItemDelegate::setModelData(editor, model, index);
 }
 
 } // namespace tembrook

@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cmath>
 
 namespace tembrook {
 
@@ -27,18 +28,42 @@ QByteArray RegionDeclarationBytes(const TRegionDeclaration& declaration)
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
+namespace {
+// What is wrong with a declared geotransform, empty when nothing. The map counts
+// kilometres from the pixel size in metres, so the pixels must be square metres
+// (or more) with rows running down the picture, as the importer writes them.
+QString GeoTransformFault(const std::array<double, 6>& gt)
+{
+    for (double v : gt)
+        if (!std::isfinite(v)) return QStringLiteral("\"geotransform\" は有限の数値でなければなりません");
+    const double width = gt[1], height = -gt[5];
+    if (!(width > 0) || !(height > 0))
+        return QStringLiteral("\"geotransform\" の画素の大きさ (%1, %2) は正の値でなければなりません (行は上から下へ: 6 番目は負)")
+            .arg(gt[1])
+            .arg(gt[5]);
+    // A centimetre: a region 18 m across. Smaller sizes are degrees written where metres belong.
+    constexpr double smallestPixelMetres = 0.01;
+    if (width < smallestPixelMetres)
+        return QStringLiteral("\"geotransform\" の画素の大きさ %1 はメートルではありません (度で書かれていませんか)").arg(width);
+    if (std::abs(width - height) > 1e-6 * width)
+        return QStringLiteral("\"geotransform\" の画素は正方形でなければなりません (%1 × %2)").arg(width).arg(height);
+    return {};
+}
+} // namespace
+
 std::optional<TRegionDeclaration> ReadRegionDeclaration(const std::filesystem::path& dir)
 {
     const auto path = dir / RegionDeclarationFile;
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return std::nullopt;
     const QString name = QString::fromLatin1(RegionDeclarationFile);
-    auto bytes = ReadFileBytes(path);
-    if (!bytes) throw FileError(name, QStringLiteral("ファイルを読めません"));
+    const auto bytes = ReadDataFile(path);
+    if (!bytes) throw FileError(name, QStringLiteral("ファイルを読めません: %1").arg(bytes.Error()));
     QJsonParseError parse;
-    const QJsonDocument doc = QJsonDocument::fromJson(*bytes, &parse);
-    if (doc.isNull() || !doc.isObject())
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes.Value(), &parse);
+    if (doc.isNull())
         throw FileError(name, QStringLiteral("JSON として読めません: %1 (位置 %2)").arg(parse.errorString()).arg(parse.offset));
+    if (!doc.isObject()) throw FileError(name, QStringLiteral("JSON のオブジェクト ({ ... }) ではありません"));
     const QJsonObject root = doc.object();
     auto count = [&](const char* key, int limit) {
         const QJsonValue v = root.value(QLatin1String(key));
@@ -57,6 +82,7 @@ std::optional<TRegionDeclaration> ReadRegionDeclaration(const std::filesystem::p
         if (!transform[i].isDouble()) throw FileError(name, QStringLiteral("\"geotransform\" は 6 個の数値でなければなりません"));
         grid.GeoTransform[static_cast<std::size_t>(i)] = transform[i].toDouble();
     }
+    if (const QString fault = GeoTransformFault(grid.GeoTransform); !fault.isEmpty()) throw FileError(name, fault);
     TRegionDeclaration declaration;
     declaration.Municipalities = municipalities;
     declaration.Subprefectures = subprefectures;

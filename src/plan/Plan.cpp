@@ -142,11 +142,22 @@ TResult<TPlan> ParsePlan(const QByteArray& bytes, const std::filesystem::path& b
 
 TResult<TPlan> ReadPlan(const std::filesystem::path& file)
 {
-    const auto bytes = ReadFileBytes(file);
-    if (!bytes) return Failure(QStringLiteral("計画ファイル \"%1\" を読めません.").arg(QString::fromStdString(file.string())));
-    auto plan = ParsePlan(*bytes, file.parent_path());
+    const auto bytes = ReadDataFile(file);
+    if (!bytes)
+        return Failure(QStringLiteral("計画ファイル \"%1\" を読めません: %2").arg(QString::fromStdString(file.string()), bytes.Error()));
+    auto plan = ParsePlan(bytes.Value(), file.parent_path());
     if (!plan) return Failure(QStringLiteral("%1\n(%2)").arg(plan.Error(), QString::fromStdString(file.string())));
     return plan;
+}
+
+TResult<> CheckPlanFitsRegion(const TPlan& plan, int municipalities, const std::filesystem::path& file)
+{
+    if (plan.Shichoson <= municipalities) return {};
+    return Failure(QStringLiteral("計画ファイル \"%1\" の市町村番号 %2 は地域 \"%3\" にありません (この地域の市町村は 1 から %4 まで).")
+                       .arg(QString::fromStdString(file.string()))
+                       .arg(plan.Shichoson)
+                       .arg(QString::fromStdString(plan.RegionDir.string()))
+                       .arg(municipalities));
 }
 
 TResult<> WritePlan(const std::filesystem::path& file, const TPlan& plan)

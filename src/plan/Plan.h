@@ -43,6 +43,11 @@ TResult<TPlan> ParsePlan(const QByteArray& bytes, const std::filesystem::path& b
 // Reads and parses a plan file; the message names the file.
 TResult<TPlan> ReadPlan(const std::filesystem::path& file);
 
+// Whether the plan fits the region it names, whose municipalities are
+// 1..municipalities (fewer than 179 in a declared region): a number beyond them
+// is refused with a message naming the plan file, before anything is computed.
+TResult<> CheckPlanFitsRegion(const TPlan& plan, int municipalities, const std::filesystem::path& file);
+
 // Writes the plan through the checked write path (the old file stays on failure).
 TResult<> WritePlan(const std::filesystem::path& file, const TPlan& plan);
 

@@ -1,6 +1,7 @@
 #include "FileWrite.h"
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -174,19 +175,125 @@ bool IsTemporaryFileOf(const std::filesystem::path& target, const std::filesyste
     return dash != std::string_view::npos && AllDigits(rest.substr(0, dash)) && IsRandomSuffix(rest.substr(dash + 1));
 }
 
+namespace {
+
+// Where a device or named pipe is named as the output (/dev/null, /dev/stdout, a
+// FIFO a script reads), the bytes go straight into it: renaming a file over it
+// would replace the system's device or the script's pipe with a regular file.
+constexpr auto FifoReaderWait = std::chrono::seconds(10);
+
+int OpenExisting(const std::filesystem::path& path, bool fifo)
+{
+    if (!fifo) return ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    // Opening a pipe for writing waits for a reader; wait a while, not for ever.
+    const auto until = std::chrono::steady_clock::now() + FifoReaderWait;
+    while (true) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd >= 0) {
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+            return fd;
+        }
+        if (errno != ENXIO || std::chrono::steady_clock::now() >= until) return -1;
+        ::usleep(20000);
+    }
+}
+
+TResult<> WriteIntoExisting(const std::filesystem::path& path, const QByteArray& bytes, bool fifo)
+{
+    const int fd = OpenExisting(path, fifo);
+    if (fd < 0) {
+        const int error = errno;
+        const QString reason = fifo && error == ENXIO ? QStringLiteral("名前付きパイプを読むプロセスがありません")
+                                                      : SystemReason(error);
+        return Failure(QStringLiteral("ファイル \"%1\" を開けません: %2").arg(PathText(path), reason));
+    }
+    const char* p = bytes.constData();
+    qsizetype left = bytes.size();
+    int error = 0;
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, static_cast<std::size_t>(left));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error = errno;
+            break;
+        }
+        if (n == 0) {
+            error = EIO;
+            break;
+        }
+        p += n;
+        left -= n;
+    }
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error != 0)
+        return Failure(QStringLiteral("ファイル \"%1\" に書き込めません: %2").arg(PathText(path), SystemReason(error)));
+    return {};
+}
+
+// Why nothing may be written at a path that names neither a regular file nor
+// a device or pipe to write into; empty when the path may be written.
+QString RefusedKind(mode_t mode)
+{
+    if (S_ISDIR(mode)) return QStringLiteral("フォルダです");
+    if (S_ISSOCK(mode)) return QStringLiteral("ソケットです");
+    if (S_ISBLK(mode)) return QStringLiteral("ブロックデバイスです");
+    return {};
+}
+
+} // namespace
+
+std::filesystem::path FollowLinks(const std::filesystem::path& path)
+{
+    std::filesystem::path p = path;
+    // As many links as the system itself follows; a longer chain fails at the write (ELOOP).
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+        std::error_code ec;
+        const std::filesystem::path target = std::filesystem::read_symlink(p, ec);
+        if (ec) return p;
+        p = target.is_absolute() ? target : p.parent_path() / target;
+    }
+    return p;
+}
+
+bool SameOutputFile(const std::filesystem::path& a, const std::filesystem::path& b)
+{
+    const auto resolvedA = FollowLinks(a), resolvedB = FollowLinks(b);
+    struct stat stA {}, stB {};
+    if (::stat(resolvedA.c_str(), &stA) == 0 && ::stat(resolvedB.c_str(), &stB) == 0)
+        return stA.st_dev == stB.st_dev && stA.st_ino == stB.st_ino;
+    // Not both there yet: the same absolute path, its folders' links followed.
+    const auto normal = [](const std::filesystem::path& p) {
+        std::error_code ec;
+        const auto absolute = std::filesystem::absolute(p, ec);
+        const auto canonical = std::filesystem::weakly_canonical(absolute, ec);
+        return ec ? absolute.lexically_normal() : canonical.lexically_normal();
+    };
+    return normal(resolvedA) == normal(resolvedB);
+}
+
 TResult<> WriteFileAtomically(const std::filesystem::path& path, const QByteArray& bytes)
 {
     // Past a file-size limit a write must fail with EFBIG, not end the program.
     static const bool ignoreSizeSignal = (std::signal(SIGXFSZ, SIG_IGN), true);
     (void)ignoreSizeSignal;
-    RemoveLeftovers(path);
-    const mode_t mode = TargetMode(path);
-    TTemporaryFile temporary(path);
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        if (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)) return WriteIntoExisting(path, bytes, S_ISFIFO(st.st_mode));
+        if (const QString refused = RefusedKind(st.st_mode); !refused.isEmpty())
+            return Failure(QStringLiteral("ファイル \"%1\" に書き込めません: %2").arg(PathText(path), refused));
+    }
+    // Through a symbolic link the link's target is replaced and the link stays.
+    const std::filesystem::path target = FollowLinks(path);
+    RemoveLeftovers(target);
+    const mode_t mode = TargetMode(target);
+    TTemporaryFile temporary(target);
     if (const int error = temporary.OpenError())
         return Failure(QStringLiteral("ファイル \"%1\" を作成できません: %2").arg(PathText(path), SystemReason(error)));
     if (const int error = temporary.WriteAll(bytes, mode))
         return Failure(QStringLiteral("ファイル \"%1\" に書き込めません: %2").arg(PathText(path), SystemReason(error)));
-    if (const int error = temporary.RenameTo(path))
+    if (const int error = temporary.RenameTo(target))
         return Failure(QStringLiteral("ファイル \"%1\" を保存できません: %2").arg(PathText(path), SystemReason(error)));
     return {};
 }

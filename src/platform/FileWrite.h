@@ -12,7 +12,18 @@ namespace tembrook {
 // byte for byte as it was, the temporary file is removed, and the message names the
 // file and the system's reason (a full disk, a file-size limit, no permission).
 // Leftover temporary files of this file from a killed writer are removed first.
+// Through a symbolic link the link's target is written and the link kept. A
+// character device or named pipe (/dev/null, a pipe a script reads) is written
+// into as it is, never replaced; a folder, socket or block device is refused.
 TResult<> WriteFileAtomically(const std::filesystem::path& path, const QByteArray& bytes);
+
+// The file a write to path replaces: path with its symbolic links followed
+// (also a link whose target does not exist yet).
+std::filesystem::path FollowLinks(const std::filesystem::path& path);
+
+// Whether two output paths end in the same file however they are spelled
+// (relative or absolute, "./", "sub/..", through links), whether or not it exists.
+bool SameOutputFile(const std::filesystem::path& a, const std::filesystem::path& b);
 
 // The temporary-file name pattern of WriteFileAtomically for path, for tests and
 // clean-up: "<name>.<pid>-XXXXXX" beside it.

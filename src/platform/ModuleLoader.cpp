@@ -62,6 +62,10 @@ TResult<void*> LoadModuleEntry(const TModuleSpec& spec)
             looked << PathText(path);
             continue;
         }
+        // dlopen of a named pipe waits for a writer for ever, and of a device reads without end.
+        if (!fs::is_regular_file(path, error))
+            return Failure(QStringLiteral("the %1 module %2 cannot be loaded (not a regular file)")
+                               .arg(QString::fromUtf8(spec.What), PathText(path)));
         return Open(spec, path);
     }
     return Failure(QStringLiteral("%1 is not available: the module %2 is missing (looked for %3)")

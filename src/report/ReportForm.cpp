@@ -112,6 +112,8 @@ TReportForm::TReportForm(const TRegion& region, int no, TBuzaiData data, const T
     PrintBtn = new QPushButton(QStringLiteral("印刷…"), this);
     auto* closeBtn = new QPushButton(QStringLiteral("閉じる"), this);
     StateLbl = new QLabel(this);
+    // Enter in the date applies the date alone: no button of the window is a default one.
+    for (QPushButton* b : {SaveBtn, PrintBtn, closeBtn}) b->setAutoDefault(false);
 
     auto* bar = new QHBoxLayout;
     bar->addWidget(new QLabel(QStringLiteral("着工年月日"), this));

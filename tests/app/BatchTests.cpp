@@ -263,6 +263,11 @@ INSTANTIATE_TEST_SUITE_P(
                       TRasterDamage{"NotBM", [](QByteArray& b) { b[0] = 'X'; b[1] = 'X'; }},
                       TRasterDamage{"Truncated", [](QByteArray& b) { b.truncate(b.size() / 2); }},
                       TRasterDamage{"SixtyFourBits", [](QByteArray& b) { b[28] = 64; }},
+                      // Every number 0: no municipality at all, said once rather than once for each.
+                      TRasterDamage{"AllZero",
+                                    [](QByteArray& b) {
+                                        for (qsizetype i = 70; i < b.size(); i += 4) b[i] = 0;
+                                    }},
                       // The header kept, the pixels random: numbers beyond the region's count.
                       TRasterDamage{"RandomPixels",
                                     [](QByteArray& b) {
@@ -286,9 +291,16 @@ TEST_F(BatchTest, RasterOfRandomNumbersIsRefusedByTheTracingQuickly)
     }
     Write("ZelmoraNo.bmp", bytes);
     QTemporaryDir out;
-    const TRun run = RunWithin(TEMBROOK_BATCH, {"gis", "--gpkg", out.filePath("r.gpkg")}, dir, 60);
-    EXPECT_EQ(run.Exit, 3) << run.Err.left(400).toStdString();
-    EXPECT_TRUE(run.Err.contains(QStringLiteral("細かすぎて"))) << run.Err.left(400).toStdString();
+    for (const QStringList& args : {QStringList{"gis", "--gpkg", out.filePath("r.gpkg")},
+                                    QStringList{"reach", "7", "--pdf", out.filePath("r.pdf")}}) {
+        // A bad raster like any other: the raster's message and the fault, status 2.
+        const TRun run = RunWithin(TEMBROOK_BATCH, args, dir, 60);
+        EXPECT_EQ(run.Exit, 2) << run.Err.left(400).toStdString();
+        EXPECT_TRUE(run.Err.startsWith(QStringLiteral("地図のビットマップファイル \"ZelmoraNo.bmp\" が存在しません."))) << run.Err.left(400).toStdString();
+        EXPECT_EQ(run.Err.count(QStringLiteral("細かすぎて")), 1) << run.Err.left(400).toStdString();
+        EXPECT_EQ(run.Out, "");
+    }
+    EXPECT_FALSE(QFile::exists(out.filePath("r.pdf")));
     EXPECT_FALSE(QFile::exists(out.filePath("r.gpkg")));
 }
 

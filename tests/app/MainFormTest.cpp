@@ -21,6 +21,7 @@
 #include "platform/TextFile.h"
 #include "canvas/XYImageView.h"
 #include "export/TableChartForm.h"
+#include "supply/SupplyForm.h"
 #include "export/TableExportMenu.h"
 #include "harvest/HarvestRunner.h"
 #include "harvest/PredictHarvest.h"
@@ -29,6 +30,7 @@
 #include "platform/FileWrite.h"
 #include "model/FileError.h"
 #include "platform/Message.h"
+#include "platform/UserMessages.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -52,6 +54,7 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <QWheelEvent>
 #include <QMouseEvent>
@@ -92,10 +95,12 @@ protected:
         form = MakeForm(DemoRegion());
         form->CreateSecondaryWindows();
     }
-    // Closes the window and opens it again with this settings line.
-    void Restart(const QByteArray& line)
+    // Closes the window and opens it again with this settings line (and
+    // without the user's remembered bounds, which would come first).
+    void Restart(const QByteArray& line, bool keepUserBounds = false)
     {
         form.reset();
+        if (!keepUserBounds) UserSettings()->remove(QStringLiteral("Windows/TMainForm"));
         QFile f(QString::fromStdString((DemoRegion() / SettingsFile).string()));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(line);
@@ -479,6 +484,43 @@ TEST_F(MainFormTest, BoundsAreRememberedBesideTheSettingsFile)
     EXPECT_FALSE(form->StartsMaximized());
 }
 
+// The user's own bounds come first: the region folder's file (written by
+// another user or on another screen) is read only when the user has none.
+TEST_F(MainFormTest, UsersRememberedBoundsWinOverTheRegionFolders)
+{
+    Restart("40 300 1200 900\r\n");
+    form->show();
+    QApplication::processEvents();
+    form->close();
+    Restart("100 100 700 500\r\n", true);
+    EXPECT_EQ(form->pos(), QPoint(300, 40));
+    EXPECT_EQ(form->OuterSize(), QSize(1200, 900));
+}
+
+// A window closed maximized opens maximized, stays so once the frame is
+// known, and returns to its remembered bounds.
+TEST_F(MainFormTest, MaximizedStateRoundTrips)
+{
+    Restart("40 300 1200 900\r\n");
+    form->show();
+    QApplication::processEvents();
+    form->showMaximized();
+    QApplication::processEvents();
+    form->close();
+    form.reset();
+    form = MakeForm(DemoRegion());
+    form->CreateSecondaryWindows();
+    ASSERT_TRUE(form->StartsMaximized());
+    form->showMaximized(); // as the program shows it
+    QTest::qWait(50);      // the frame's fix-up after the first showing
+    QApplication::processEvents();
+    EXPECT_TRUE(form->isMaximized());
+    EXPECT_EQ(form->frameGeometry().size(), QSize(1920, 1200));
+    form->showNormal();
+    QApplication::processEvents();
+    EXPECT_EQ(form->frameGeometry(), QRect(300, 40, 1200, 900));
+}
+
 TEST_F(MainFormTest, BoundsNoScreenCanShowGetTheDesignedPlace)
 {
     for (const char* line : {"0 0 2147483647 2147483647", "0 0 20000 20000", "-2147483648 -2147483648 1032 817",
@@ -651,7 +693,8 @@ TEST_F(MainFormTest, CaptureFormatFollowsTheName)
     EXPECT_NE(form->CaptureFolder(), QString::fromStdString(DemoRegion().string()));
 }
 
-// Secondary windows: Escape closes each, and they are tool windows of the main window (kept above it).
+// Secondary windows: Escape closes each from the control that has the focus,
+// and they are tool windows of the main window (kept above it).
 TEST_F(MainFormTest, EscapeClosesEverySecondaryWindow)
 {
     form->show();
@@ -659,16 +702,74 @@ TEST_F(MainFormTest, EscapeClosesEverySecondaryWindow)
     WriteFreshLog(42);
     form->BuzaiBtnClick();
     form->ShowHarvestChart();
+    form->SupplyBtnClick();
+    ASSERT_NE(form->SupplyForm, nullptr);
     for (QWidget* w : std::initializer_list<QWidget*>{form->CatalogForm, form->BuzaiForm, form->ShigenForm, form->KoteiForm,
-                                                       form->KojoForm, form->SeihinForm}) {
+                                                       form->KojoForm, form->SeihinForm, form->HarvestChart, form->SupplyForm}) {
         EXPECT_EQ(w->windowType(), Qt::Tool) << w->windowTitle().toStdString();
         EXPECT_EQ(w->parentWidget(), form.get());
         w->show();
+        w->activateWindow();
         QApplication::processEvents();
-        QTest::keyClick(w, Qt::Key_Escape);
-        EXPECT_FALSE(w->isVisible()) << w->windowTitle().toStdString();
+        // The key goes where the user's typing goes: the window's focused control (a table, a list, a button).
+        QWidget* focused = w->focusWidget() ? w->focusWidget() : w;
+        QTest::keyClick(focused, Qt::Key_Escape);
+        EXPECT_FALSE(w->isVisible()) << w->windowTitle().toStdString() << " focus on "
+                                     << focused->metaObject()->className();
     }
-    EXPECT_EQ(form->HarvestChart->windowType(), Qt::Tool);
+    form->Harvest().WaitIdle();
+}
+
+// Closing a window gives the focus back to the window that opened it.
+TEST_F(MainFormTest, ClosingAWindowReturnsTheFocusToItsOpener)
+{
+    // A tool window counts as active with its parent: wait for the application's own active window.
+    const auto activeIs = [](QWidget* w) { return QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }); };
+    form->show();
+    Click(42);
+    form->BuzaiBtnClick();
+    ASSERT_TRUE(activeIs(form->BuzaiForm));
+    form->BuzaiForm->ShigenBtnClick();
+    ASSERT_TRUE(activeIs(form->ShigenForm));
+    QTest::keyClick(form->ShigenForm->focusWidget() ? form->ShigenForm->focusWidget() : form->ShigenForm, Qt::Key_Escape);
+    EXPECT_FALSE(form->ShigenForm->isVisible());
+    EXPECT_TRUE(form->BuzaiForm->isVisible());
+    EXPECT_TRUE(activeIs(form->BuzaiForm));
+    form->BuzaiForm->close();
+    EXPECT_TRUE(activeIs(form.get()));
+}
+
+// The window's shortcuts work while the search box has the focus, though a
+// line edit takes Ctrl+U, Ctrl+E and the like as its own editing keys.
+TEST_F(MainFormTest, WindowShortcutsWorkFromTheSearchBox)
+{
+    form->show();
+    QApplication::processEvents();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->SearchEdit->setFocus();
+    form->SearchEdit->setText(QStringLiteral("abc"));
+    form->SearchEdit->setCursorPosition(1);
+    // Without a selection each command says so: the message shows the shortcut ran.
+    for (const QKeyCombination keys : {Qt::CTRL | Qt::Key_U, Qt::CTRL | Qt::Key_T, Qt::CTRL | Qt::Key_9}) {
+        messages.Clear();
+        QTest::keyClick(form->SearchEdit, keys.key(), keys.keyboardModifiers());
+        EXPECT_EQ(messages.Messages(), QStringList{SelectMunicipalityFirstMessage()}) << QKeySequence(keys).toString().toStdString();
+    }
+    EXPECT_EQ(form->SearchEdit->text(), QStringLiteral("abc")); // nothing deleted by Ctrl+U
+    // Keys the window does not use stay the box's.
+    QTest::keyClick(form->SearchEdit, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(form->SearchEdit->selectedText(), QStringLiteral("abc"));
+    // Ctrl+E opens the map export's dialog: seen as a new modal window, closed at once.
+    bool exportOpened = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            exportOpened = true;
+            modal->close();
+        }
+    });
+    QTest::keyClick(form->SearchEdit, Qt::Key_E, Qt::ControlModifier);
+    EXPECT_TRUE(exportOpened);
 }
 
 // A chart made on demand opens wholly on the screen, wherever the main window is.

@@ -99,6 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
         TDamagedRaster{"Truncated", [](QByteArray& b) { b.chop(1); }, "短すぎます"},
         TDamagedRaster{"HeaderOnly", [](QByteArray& b) { b.truncate(70); }, "短すぎます"},
         TDamagedRaster{"Empty", [](QByteArray& b) { b.clear(); }, "短すぎます"},
+        TDamagedRaster{"NoMunicipalityAtAll", [](QByteArray& b) { b[70] = 0; }, "どの画素にも市町村番号がありません"},
         TDamagedRaster{"MunicipalityBeyondTheCount",
                        [](QByteArray& b) { b[70 + (5 * RasterSize + 7) * 4] = static_cast<char>(MunicipalityCount + 1); },
                        "列 7・行 5 の市町村番号 180"}),

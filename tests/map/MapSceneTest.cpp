@@ -274,13 +274,13 @@ TEST_F(MapSceneTest, LabelNamesTheSelectionAndFollowsTheMap)
     ASSERT_FALSE(labels.isEmpty());
     const TShichoson& s = region->ShichosonData[1];
     EXPECT_EQ(labels.back().Caption, QStringLiteral("町1"));
-    EXPECT_EQ(labels.back().Left, MapPixelX(s.CenterX) + 100);
-    EXPECT_EQ(labels.back().Top, MapPixelY(s.CenterY) - 25);
+    EXPECT_EQ(labels.back().X, MapPixelX(s.CenterX));
+    EXPECT_EQ(labels.back().Y, MapPixelY(s.CenterY));
 
     session->ZoomAbout({0, 0}, 2);
-    EXPECT_EQ(labels.back().Left, 2 * MapPixelX(s.CenterX) + 100);
+    EXPECT_EQ(labels.back().X, 2 * MapPixelX(s.CenterX));
     session->PanBy({-30, 0});
-    EXPECT_EQ(labels.back().Left, 2 * MapPixelX(s.CenterX) - 30 + 100);
+    EXPECT_EQ(labels.back().X, 2 * MapPixelX(s.CenterX) - 30);
     session->SetNamesShown(false);
     EXPECT_EQ(labels.back().Caption, QString());
 }

@@ -188,9 +188,37 @@ TEST_F(SelectionControllerTest, HoverNamesTheMunicipalityInTheStatusBarAndTheLab
         const TMouseLabel label = session->ShowMouseInfo(MapPixelX(c.x), MapPixelY(c.y));
         EXPECT_EQ(label.Caption, c.caption) << c.x << "," << c.y;
         EXPECT_EQ(status.Text(0), c.panel0);
-        EXPECT_EQ(label.Left, MapPixelX(c.x) + 100);
-        EXPECT_EQ(label.Top, MapPixelY(c.y) - 25);
+        EXPECT_EQ(label.X, MapPixelX(c.x));
+        EXPECT_EQ(label.Y, MapPixelY(c.y));
     }
+}
+
+// The hover is shown apart from the selection: moving over another
+// municipality never renames the selection's label, and leaving the map
+// clears the hover and names the selection in the status bar again.
+TEST_F(SelectionControllerTest, HoverIsShownApartFromTheSelectionAndClearedOnLeave)
+{
+    QList<TMouseLabel> selectionLabels, hoverLabels;
+    QObject::connect(session.get(), &TSelectionController::LabelChanged, [&](const TMouseLabel& l) { selectionLabels << l; });
+    QObject::connect(session.get(), &TSelectionController::HoverChanged, [&](const TMouseLabel& l) { hoverLabels << l; });
+    session->SelectNumber(1);
+    ASSERT_FALSE(selectionLabels.isEmpty());
+    EXPECT_EQ(selectionLabels.back().Caption, QStringLiteral("町1"));
+    const int shown = selectionLabels.size();
+    session->ShowMouseInfo(MapPixelX(420), MapPixelY(1020)); // over municipality 6
+    EXPECT_EQ(selectionLabels.size(), shown);
+    ASSERT_FALSE(hoverLabels.isEmpty());
+    EXPECT_EQ(hoverLabels.back().Caption, QStringLiteral("町6"));
+    EXPECT_EQ(status.Text(0), QStringLiteral(" 市町村名: 6 町6"));
+    session->ClearHover();
+    EXPECT_EQ(hoverLabels.back().Caption, QString());
+    EXPECT_EQ(status.Text(0), QStringLiteral(" 市町村名: 1 町1"));
+    EXPECT_EQ(selectionLabels.size(), shown);
+    // Cleared, the selection takes its label with it.
+    session->SelectNumber(0);
+    EXPECT_EQ(selectionLabels.back().Caption, QString());
+    session->ClearHover();
+    EXPECT_EQ(status.Text(0), QStringLiteral(" 市町村の指定: マウスでクリック"));
 }
 
 TEST_F(SelectionControllerTest, HitTestRoundsToTheRasterAndIgnoresUnknownNumbers)

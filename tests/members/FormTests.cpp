@@ -445,40 +445,47 @@ TEST_F(MemberWindows, TitleNamesTheMunicipalityOfTheFile)
               QStringLiteral("必要部材の設定 - 北見沢町"));
 }
 
-// Keys typed into a count cell: what can never be a count is refused at once, with the reason.
-TEST_F(MemberWindows, CountCellRefusesWhatCanNeverBeACount)
+// An entry that is no count is refused whole: the cell keeps its old count
+// and the note says why until a valid count is entered.
+TEST_F(MemberWindows, CountCellRefusesAWholeBadEntryAndKeepsTheOldValue)
 {
     const struct {
         const char* typed;
-        const char* kept;   // the editor's text afterwards
-        const char* reason; // part of the reason shown; "" for none
+        const char* stored; // the cell afterwards
+        const char* reason; // part of the note shown; "" for none
     } cases[] = {
-        {"abc", "", "数字"},
-        {"-5", "5", "負の数"},
-        {"12.5", "125", "小数"},
-        {"1234567890", "123456789", "9桁"},
         {"40", "40", ""},
+        {"abc", "40", "数字"},
+        {"-5", "40", "負の数"},
+        {"12.5", "40", "小数"},
+        {"1234567890", "40", "9桁"},
+        {"7", "7", ""},
+        {"12.5", "7", "小数"},
+        {"", "", ""}, // an empty cell is no requirement
     };
     ASSERT_TRUE(buzai.Open());
     buzai.show();
+    const int row = MemberRow(1, 0, 0);
     for (const auto& c : cases) {
-        buzai.HintLbl->clear();
-        QTableWidgetItem* cell = buzai.MemberSG->item(MemberRow(1, 0, 0), MemberCountColumn);
+        QTableWidgetItem* cell = buzai.MemberSG->item(row, MemberCountColumn);
         buzai.MemberSG->setCurrentItem(cell);
         buzai.MemberSG->editItem(cell);
         // The open editor of this cell (an earlier one may still await its deletion).
         auto* editor = qobject_cast<QLineEdit*>(buzai.MemberSG->indexWidget(buzai.MemberSG->currentIndex()));
         ASSERT_NE(editor, nullptr);
-        editor->clear();
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(editor, Qt::Key_Delete);
         QTest::keyClicks(editor, QString::fromLatin1(c.typed));
-        EXPECT_EQ(editor->text(), QString::fromLatin1(c.kept)) << c.typed;
+        // Nothing typed is dropped: the user sees the whole entry and why it cannot be stored.
+        EXPECT_EQ(editor->text(), QString::fromLatin1(c.typed));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(buzai.MemberSG->Cell(MemberCountColumn, row), QString::fromLatin1(c.stored)) << c.typed;
         if (*c.reason == '\0')
-            EXPECT_TRUE(buzai.HintLbl->text().isEmpty()) << c.typed;
+            EXPECT_TRUE(buzai.HintLbl->text().isEmpty()) << c.typed << ": " << buzai.HintLbl->text().toStdString();
         else
             EXPECT_TRUE(buzai.HintLbl->text().contains(QString::fromUtf8(c.reason)))
                 << c.typed << ": " << buzai.HintLbl->text().toStdString();
-        buzai.MemberSG->CommitEdit();
-        EXPECT_EQ(buzai.MemberSG->Cell(MemberCountColumn, MemberRow(1, 0, 0)), QString::fromLatin1(c.kept)) << c.typed;
     }
     buzai.hide();
 }

@@ -6,14 +6,18 @@
 #include "app/Settings.h"
 #include "canvas/DrawJwc.h"
 #include "canvas/PictureFile.h"
+#include "export/TableWriters.h"
 #include "harvest/PredictHarvest.h"
 #include "map/MapPicture.h"
 #include "members/Buzai.h"
+#include "plan/Plan.h"
 #include "platform/FileWrite.h"
 #include "platform/TextFile.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace tembrook {
 namespace {
@@ -66,6 +70,20 @@ std::vector<TWriter> Writers()
                  return Failure(QString::fromStdString(e.what()));
              }
              return {};
+         }},
+        {"PlanFile", "plan.tembrook",
+         [](const std::filesystem::path& dir) {
+             TPlan plan;
+             plan.RegionDir = dir;
+             plan.Shichoson = 7;
+             return WritePlan(dir / "plan.tembrook", plan);
+         }},
+        {"TableExport", "table.json",
+         [](const std::filesystem::path& dir) {
+             TTable table;
+             table.Title = "表";
+             table.Columns.push_back({"number", "番号", ""});
+             return WriteTableFile(table, TTableFile::Json, dir / "table.json");
          }},
         {"AnyFile", "any.dat",
          [](const std::filesystem::path& dir) { return WriteFileAtomically(dir / "any.dat", QByteArray(5000, 'x')); }},
@@ -132,6 +150,58 @@ TEST_P(WriterFailure, SucceedsWhenThereIsRoom)
     EXPECT_NE(*now, OldBytes);
     ExpectNoLeftovers(dir, w);
 }
+
+// A device named as the output (a copy of /dev/null or /dev/full made in the
+// test folder) is written into, never replaced by a regular file.
+class WriterIntoDevice : public ::testing::TestWithParam<TWriter> {
+protected:
+    // A character device node at the writer's file: null (1, 3) or full (1, 7).
+    bool MakeDevice(const std::filesystem::path& file, unsigned minor)
+    {
+        std::filesystem::create_directories(file.parent_path());
+        if (::mknod(file.c_str(), S_IFCHR | 0666, makedev(1, minor)) == 0) return true;
+        why = std::string(::geteuid() == 0 ? "mknod failed: " : "not root: cannot make a device node: ") + std::strerror(errno);
+        return false;
+    }
+    static bool IsCharacterDevice(const std::filesystem::path& file)
+    {
+        struct stat st {};
+        return ::lstat(file.c_str(), &st) == 0 && S_ISCHR(st.st_mode);
+    }
+    QTemporaryDir temp;
+    std::filesystem::path dir = temp.path().toStdString();
+    std::string why;
+};
+
+TEST_P(WriterIntoDevice, NullDeviceTakesTheBytesAndStays)
+{
+    const TWriter& w = GetParam();
+    if (!MakeDevice(dir / w.File, 3)) {
+        if (::geteuid() != 0) GTEST_SKIP() << why;
+        FAIL() << why;
+    }
+    const auto result = w.Write(dir);
+    EXPECT_TRUE(result.Ok()) << result.Error().toStdString();
+    EXPECT_TRUE(IsCharacterDevice(dir / w.File));
+    ExpectNoLeftovers(dir, w);
+}
+
+TEST_P(WriterIntoDevice, FullDeviceFailsWithTheSystemsReasonAndStays)
+{
+    const TWriter& w = GetParam();
+    if (!MakeDevice(dir / w.File, 7)) {
+        if (::geteuid() != 0) GTEST_SKIP() << why;
+        FAIL() << why;
+    }
+    const auto result = w.Write(dir);
+    ASSERT_FALSE(result.Ok());
+    EXPECT_TRUE(result.Error().contains(QStringLiteral("No space left on device"))) << result.Error().toStdString();
+    EXPECT_TRUE(IsCharacterDevice(dir / w.File));
+    ExpectNoLeftovers(dir, w);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, WriterIntoDevice, ::testing::ValuesIn(Writers()),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 INSTANTIATE_TEST_SUITE_P(Writers, WriterFailure, ::testing::ValuesIn(Writers()),
                          [](const auto& info) { return std::string(info.param.Name); });

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QLineEdit>
 #include <QComboBox>
 #include "chart/DateField.h"
 #include <QSignalSpy>
@@ -45,6 +46,19 @@ TEST(ReportForm, PreviewsBothPagesFollowsItsOptionsAndSavesThroughTheCheckedPath
     EXPECT_EQ(form.Report()->Options.Species, 2);
     EXPECT_EQ(form.Report()->Options.Start, QDate(2027, 9, 1));
     EXPECT_EQ(form.Report()->Options.Km, 150);
+
+    // Enter in the typed date applies it and nothing else (no save dialog).
+    QSignalSpy saveClicks(form.SaveBtn, &QPushButton::clicked);
+    for (const QPushButton* b : form.findChildren<QPushButton*>())
+        ASSERT_FALSE(b->isDefault() || b->autoDefault()) << b->text().toStdString(); // else Enter would press it
+    form.ChakkoEdit->LineEdit()->setFocus();
+    form.ChakkoEdit->LineEdit()->setText(QStringLiteral("2027/10/01"));
+    QTest::keyClick(form.ChakkoEdit->LineEdit(), Qt::Key_Return);
+    EXPECT_EQ(form.ChakkoEdit->date(), QDate(2027, 10, 1));
+    EXPECT_EQ(saveClicks.count(), 0);
+    EXPECT_TRUE(form.isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.Busy(); }, 60000));
+    EXPECT_EQ(form.Report()->Options.Start, QDate(2027, 10, 1));
 
     // Zoom: fit to the page's width, steps, and back to the whole pages.
     form.FitWidthBtn->click();

@@ -1,6 +1,7 @@
 // tembrook-make-region DIR [--full-matrix]: writes the invented demo region.
 #include "demo/OpenDataSources.h"
 #include "demo/RegionGenerator.h"
+#include "platform/StandardOutput.h"
 
 #include <QGuiApplication>
 
@@ -11,6 +12,7 @@
 
 int main(int argc, char** argv)
 {
+    tembrook::CheckStandardOutput("tembrook-make-region");
     std::string dir, sources;
     tembrook::region::TRegionOptions options;
     for (int i = 1; i < argc; ++i) {

@@ -1,11 +1,13 @@
 // tembrook-make-workbooks DIR: writes the two yield books (the harvest model as
 // spreadsheet formulas) into DIR.
 #include "YieldWorkbooks.h"
+#include "platform/StandardOutput.h"
 
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
+    tembrook::CheckStandardOutput("tembrook-make-workbooks");
     if (argc != 2) {
         std::fprintf(stderr, "usage: tembrook-make-workbooks DIR\n");
         return 1;
