@@ -68,6 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const FileError& e) {
         if (e.Name() != QLatin1String(ErrorName)) std::abort();
     }
+    // Warnings kept from input to input would look like a leak to libFuzzer, which then
+    // scans the whole 16 MB region for pointers after every input.
+    fixture.region->LoadWarnings.clear();
     // The tables keep their invariants whatever the file held.
     const TRegion& r = *fixture.region;
     for (int m = 1; m <= MunicipalityCount; ++m) {

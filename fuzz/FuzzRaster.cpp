@@ -17,14 +17,17 @@ using namespace tembrook;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static std::unique_ptr<TRegion> region = fuzz::ScratchRegion();
-    // The input is far shorter than a raster: the loader must refuse it from the header and length.
+    // An input shorter than a raster must be refused from its header and length alone.
+    constexpr std::uintmax_t fullLength = RasterHeaderBytes + TBitmap::Bytes;
     fuzz::WriteInput(region->Dir / "ZelmoraNo.bmp", data, size);
-    if (LoadMapBitmap(*region, QStringLiteral("ZelmoraNo.bmp"))) __builtin_trap();
+    if (LoadMapBitmap(*region, QStringLiteral("ZelmoraNo.bmp")) && size < fullLength) __builtin_trap();
+    // Warnings kept from input to input would look like a leak to libFuzzer, which then
+    // scans the whole 16 MB region for pointers after every input.
+    region->LoadWarnings.clear();
 
     const std::size_t head = std::min<std::size_t>(size, RasterHeaderBytes);
     QByteArray header(RasterHeaderBytes, '\0');
     std::memcpy(header.data(), data, head);
-    constexpr std::uintmax_t fullLength = RasterHeaderBytes + TBitmap::Bytes;
     const QString headerProblem = CheckRasterHeader(header, fullLength);
     // The checks of the fields this layout needs, in the order the loader relies on them.
     if (headerProblem.isEmpty() &&

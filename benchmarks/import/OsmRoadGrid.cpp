@@ -214,6 +214,10 @@ QByteArray OsmXml(const TPlan& plan, const OGRSpatialReference& from)
             out += way.Name.c_str();
             out += "\"/>\n";
         }
+        // Tags GDAL gathers into other_tags, as real ways carry them.
+        if (std::strcmp(way.Value, "track") == 0) out += "  <tag k=\"surface\" v=\"unpaved\"/>\n  <tag k=\"tracktype\" v=\"grade3\"/>\n";
+        else if (std::strcmp(way.Key, "highway") == 0 && std::strcmp(way.Value, "residential") != 0)
+            out += "  <tag k=\"maxspeed\" v=\"50\"/>\n  <tag k=\"lanes\" v=\"2\"/>\n  <tag k=\"surface\" v=\"asphalt\"/>\n";
         out += " </way>\n";
     }
     out += "</osm>\n";

@@ -27,6 +27,7 @@
 #include "map/MapExport.h"
 #include "map/MapPicture.h"
 #include "map/MapRaster.h"
+#include "map/MapRuler.h"
 #include "map/MapSetup.h"
 #include "members/BuzaiForm.h"
 #include "members/ShigenForm.h"
@@ -36,12 +37,15 @@
 #include "report/ReportForm.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <cmath>
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QLayout>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <QCompleter>
 #include <QDir>
@@ -52,6 +56,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -81,6 +86,16 @@ const QString BordersKey = QStringLiteral("Map/Borders");
 constexpr QSize MinimumClientSize(640, 480);
 // The options panel down to its last buttons (the export row ends at 682).
 constexpr QSize SettingPnlSize(123, 690);
+
+// The width a dock needs to show its whole title beside its float and close buttons.
+int DockTitleWidth(const QDockWidget& dock)
+{
+    const QStyle* style = dock.style();
+    const int margin = style->pixelMetric(QStyle::PM_DockWidgetTitleMargin, nullptr, &dock);
+    const int button = style->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &dock) +
+                       2 * style->pixelMetric(QStyle::PM_DockWidgetTitleBarButtonMargin, nullptr, &dock);
+    return dock.fontMetrics().horizontalAdvance(dock.windowTitle()) + 2 * button + 4 * margin + 12;
+}
 
 // Shows the map picture however the handler that drew on it ends.
 class TRefreshOnExit {
@@ -196,7 +211,18 @@ void TMainForm::CreateDocks()
         LegendView->updateGeometry();
         LegendView->update();
     });
-    LegendDock = makeDock(QStringLiteral("凡例"), QStringLiteral("LegendDock"), LegendView, Qt::RightDockWidgetArea);
+    auto* legendScroll = new QScrollArea;
+    legendScroll->setWidget(LegendView);
+    legendScroll->setWidgetResizable(true);
+    legendScroll->setFrameShape(QFrame::NoFrame);
+    LegendDock = makeDock(QStringLiteral("凡例"), QStringLiteral("LegendDock"), legendScroll, Qt::RightDockWidgetArea);
+    // A pane is never narrower than its title or its content, shown or not yet
+    // shown: the lists appear with the first selection without the map moving.
+    for (QDockWidget* dock : {OptionsDock, ListsDock, LegendDock})
+        dock->setMinimumWidth(DockTitleWidth(*dock));
+    ListsDock->setMinimumWidth(std::max(ListsDock->minimumWidth(), Info2Pnl->minimumWidth()));
+    LegendDock->setMinimumWidth(std::max(LegendDock->minimumWidth(),
+                                         LegendView->sizeHint().width() + legendScroll->verticalScrollBar()->sizeHint().width()));
     // Filled with the table once the secondary windows exist; hidden until asked for (Ctrl+L).
     BusinessDock = makeDock(QStringLiteral("事業体の表"), QStringLiteral("BusinessTableDock"), nullptr, Qt::BottomDockWidgetArea);
     BusinessDock->hide();
@@ -251,6 +277,8 @@ void TMainForm::CreateMap()
             [this](Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
                 if (button == Qt::MiddleButton)
                     panFrom = QPoint(x, y);
+                else if (button == Qt::LeftButton && RulerAction && RulerAction->isChecked())
+                    RulerClick(x, y);
                 else if (button == Qt::LeftButton)
                     MapImgMouseDown(x, y);
             });
@@ -262,6 +290,10 @@ void TMainForm::CreateMap()
             return;
         }
         MapImgMouseMove(x, y);
+        if (RulerAction && RulerAction->isChecked() && !ruler->Done()) {
+            ruler->Move(WorldPoint(x, y));
+            ShowRuler();
+        }
     });
     // Wheel zooms about the pointer, the middle button drags the map, a double
     // right click or the reset button shows the whole region again.
@@ -316,9 +348,11 @@ void TMainForm::CreateMap()
     });
     // The scale bar over the map on the screen only (captures, caches and exports stay as they
     // are); the legend has its own pane, so nothing drawn on the map hides under it.
+    ruler = std::make_unique<TMapRuler>(*region);
     MapImg->SetOverlay([this](QPainter& p) {
         PaintMapOverlay(p, MapImg->visibleRegion().boundingRect(), {},
                         ChooseScaleBar(MapImg->Image().Picture().width(), session->Zoom(), RegionKmPerPixel(*region)), MapImg->Ratio());
+        PaintRuler(p);
     });
 
     // The selection's name, large and dark red, on its municipality; it follows when the map moves.
@@ -462,6 +496,10 @@ void TMainForm::CreateStatusBar()
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         label->setFrameShape(QFrame::Panel);
         label->setFrameShadow(QFrame::Sunken);
+        // As tall empty as with a text: the first text does not push the map up.
+        label->setText(QStringLiteral("全"));
+        label->setMinimumHeight(label->sizeHint().height());
+        label->clear();
         InfoSB->addWidget(label, widths[static_cast<std::size_t>(i)]);
         InfoSBPanels[static_cast<std::size_t>(i)] = label;
         connect(&status, &TStatusPanels::Changed, label, [label, i](int panel, const QString& text) {
@@ -749,15 +787,42 @@ void TMainForm::MapImgMouseDown(int x, int y)
 {
     if (!LeaveMunicipality()) return; // the user keeps editing this one
 
+    // A click on a marker chooses its business (of several: from a menu); only bare map selects.
+    const TXYImage& image = MapImg->Image();
+    const TMapGeometry geometry(image.Width(), image.Height(), image.View());
+    const std::vector<TMarkerHit> hits = MarkersAt(*region, session->State().Kinds, geometry.WorldX(x), geometry.WorldY(y));
+    if (!hits.empty()) {
+        ChooseMarkerBusiness(hits, MapImg->mapToGlobal(MapImg->ControlPoint(x, y)));
+        return;
+    }
     TRefreshOnExit refresh(MapImg);
     for (QWidget* w : std::initializer_list<QWidget*>{CatalogForm, BuzaiForm, ShigenForm, KoteiForm})
         if (w) w->close();
-    // A business marker under the click: its row in the table follows the new selection.
-    const TXYImage& image = MapImg->Image();
-    const TMapGeometry geometry(image.Width(), image.Height(), image.View());
-    const TMarkerHit hit = MarkerAt(*region, session->State().Kinds, geometry.WorldX(x), geometry.WorldY(y));
     session->SelectShichoson(x, y);
-    if (!hit.Empty() && BusinessTable) BusinessTable->SelectBusiness(hit.Kind, hit.Entries.front());
+}
+
+void TMainForm::ChooseMarkerBusiness(const std::vector<TMarkerHit>& hits, QPoint at)
+{
+    std::vector<std::pair<int, int>> businesses; // kind, index into its list
+    QStringList captions;
+    for (const TMarkerHit& hit : hits)
+        for (int index : hit.Entries) {
+            businesses.emplace_back(hit.Kind, index);
+            captions << MarkerTip(*region, session->Selection().Rows, TMarkerHit{hit.Kind, hit.ShichosonNo, {index}});
+        }
+    const int chosen = businesses.size() == 1 ? 0 : ChooseFromList(captions, at);
+    if (chosen < 0 || chosen >= static_cast<int>(businesses.size())) return;
+    const auto [kind, index] = businesses[static_cast<std::size_t>(chosen)];
+    BusinessTableChoose(kind, index);
+    if (BusinessTable) BusinessTable->SelectBusiness(kind, index);
+}
+
+int TMainForm::ChooseFromMenu(const QStringList& captions, QPoint at)
+{
+    QMenu menu(this);
+    for (int i = 0; i < captions.size(); ++i) menu.addAction(captions[i])->setData(i);
+    const QAction* chosen = menu.exec(at);
+    return chosen ? chosen->data().toInt() : -1;
 }
 
 void TMainForm::SelectNumber(int no)
@@ -779,12 +844,14 @@ void TMainForm::ShowMarkerTip(int x, int y)
 {
     const TXYImage& image = MapImg->Image();
     const TMapGeometry geometry(image.Width(), image.Height(), image.View());
-    const TMarkerHit hit =
-        MarkerAt(*region, session->State().Kinds, geometry.WorldX(x), geometry.WorldY(y));
-    if (hit.Empty())
+    // Every business under the pointer, overlapping markers of other kinds included.
+    QStringList lines;
+    for (const TMarkerHit& hit : MarkersAt(*region, session->State().Kinds, geometry.WorldX(x), geometry.WorldY(y)))
+        lines << MarkerTip(*region, session->Selection().Rows, hit);
+    if (lines.isEmpty())
         QToolTip::hideText();
     else
-        QToolTip::showText(MapImg->mapToGlobal(MapImg->ControlPoint(x, y)), MarkerTip(*region, session->Selection().Rows, hit), MapImg);
+        QToolTip::showText(MapImg->mapToGlobal(MapImg->ControlPoint(x, y)), lines.join(u'\n'), MapImg);
 }
 
 void TMainForm::ListClick(TBusinessBox sender, int line)
@@ -995,6 +1062,84 @@ bool TMainForm::SaveMapImageAs(const QString& file)
     const auto saved = SaveCapture(picture, file.toStdString());
     if (!saved) ShowMessage(saved.Error());
     return saved.Ok();
+}
+
+QPointF TMainForm::WorldPoint(int x, int y) const
+{
+    const TXYImage& image = MapImg->Image();
+    const TMapGeometry geometry(image.Width(), image.Height(), image.View());
+    return {geometry.WorldX(x), geometry.WorldY(y)};
+}
+
+void TMainForm::RulerToggled(bool on)
+{
+    ruler->Clear();
+    MapImg->setCursor(on ? Qt::CrossCursor : Qt::ArrowCursor);
+    // The measure borrows the legend's panel and gives it back.
+    if (on) panelBeforeRuler = status.Text(1);
+    status.Set(1, on ? QStringLiteral(" 距離の計測: 始点をクリック (もう一度 Ctrl+M で終了)") : panelBeforeRuler);
+    MapImg->update();
+}
+
+void TMainForm::RulerClick(int x, int y)
+{
+    ruler->Click(WorldPoint(x, y));
+    ShowRuler();
+}
+
+void TMainForm::ShowRuler()
+{
+    if (const auto measure = ruler->Measure())
+        status.Set(1, QStringLiteral(" ") + measure->Text(*region));
+    else
+        status.Set(1, QStringLiteral(" 距離の計測: 終点をクリック"));
+    MapImg->update();
+}
+
+void TMainForm::PaintRuler(QPainter& p) const
+{
+    if (!RulerAction || !RulerAction->isChecked() || !ruler->Start()) return;
+    const TXYImage& image = MapImg->Image();
+    const TMapGeometry geometry(image.Width(), image.Height(), image.View());
+    const auto control = [&](QPointF world) {
+        return QPointF(MapImg->ControlPoint(geometry.PixelX(float(world.x())), geometry.PixelY(float(world.y()))));
+    };
+    const QPointF from = control(*ruler->Start());
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(20, 20, 20), 2));
+    p.setBrush(Qt::white);
+    if (const auto end = ruler->End()) {
+        const QPointF to = control(*end);
+        p.setPen(QPen(Qt::white, 4));
+        p.drawLine(from, to);
+        p.setPen(QPen(QColor(20, 20, 20), 2, Qt::DashLine));
+        p.drawLine(from, to);
+        p.setPen(QPen(QColor(20, 20, 20), 1.5));
+        p.drawEllipse(to, 3.5, 3.5);
+    }
+    p.setPen(QPen(QColor(20, 20, 20), 1.5));
+    p.drawEllipse(from, 3.5, 3.5);
+    p.restore();
+}
+
+QImage TMainForm::MapAsShown() const
+{
+    // What the map shows (picture, scale bar, names, the ruler), without the buttons over it.
+    const bool reset = ViewResetBtn->isVisible(), zoom = ZoomSelectionBtn->isVisible(), hover = HoverLbl->isVisible();
+    ViewResetBtn->hide();
+    ZoomSelectionBtn->hide();
+    HoverLbl->hide();
+    const QImage shown = MapImg->grab().toImage();
+    ViewResetBtn->setVisible(reset);
+    ZoomSelectionBtn->setVisible(zoom);
+    HoverLbl->setVisible(hover);
+    return shown;
+}
+
+void TMainForm::CopyMapClick()
+{
+    QGuiApplication::clipboard()->setImage(MapAsShown());
 }
 
 } // namespace tembrook

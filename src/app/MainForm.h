@@ -2,10 +2,12 @@
 #include "app/MainLayout.h"
 #include "app/Settings.h"
 #include "business/BusinessLists.h"
+#include "business/KojoTip.h"
 #include "canvas/XYImage.h"
 #include "harvest/PredictHarvest.h"
 #include "map/SelectionController.h"
 #include "map/MapView.h"
+#include "map/MapRuler.h"
 #include "model/Region.h"
 #include "plan/Plan.h"
 #include "platform/StatusPanels.h"
@@ -13,6 +15,7 @@
 
 #include <QMainWindow>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -25,6 +28,7 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QPainter;
 class QPushButton;
 class QRadioButton;
 class QSettings;
@@ -119,6 +123,21 @@ public:
     QString PlanFile() const { return planFile; }
     QStringList RecentPlans() const;
 
+    // Which of several businesses under a marker click is meant: the caption's
+    // index, -1 for none. A menu at the click (global pixels); tests put their own choice here.
+    std::function<int(const QStringList& captions, QPoint at)> ChooseFromList = [this](const QStringList& captions, QPoint at) {
+        return ChooseFromMenu(captions, at);
+    };
+
+    // The map as it is shown (the picture and what is painted over it, not the
+    // buttons) to the clipboard as an image (Ctrl+Shift+C).
+    void CopyMapClick();
+    QImage MapAsShown() const;
+    // 距離の計測 (Ctrl+M): while checked, left clicks on the map set the ruler's ends.
+    QAction* RulerAction = nullptr;
+    const TMapRuler& Ruler() const { return *ruler; }
+    void RulerClick(int x, int y); // a left click at map picture pixel (x, y) while measuring
+
     // The map capture into file, PNG or BMP by its name; false (after the message) when it fails.
     bool SaveMapImageAs(const QString& file);
     // Where the capture dialog starts: the user's pictures folder (home when there is none).
@@ -204,6 +223,13 @@ private:
     // The map placed in MapArea and painted anew at its size, keeping the selection and view.
     void PlaceMap();
     void ShowMarkerTip(int x, int y);
+    QPointF WorldPoint(int x, int y) const; // of map picture pixel (x, y)
+    void RulerToggled(bool on);
+    void ShowRuler();
+    void PaintRuler(QPainter& p) const;
+    // The business of a marker click, one of several chosen with ChooseFromList.
+    void ChooseMarkerBusiness(const std::vector<TMarkerHit>& hits, QPoint at);
+    int ChooseFromMenu(const QStringList& captions, QPoint at);
     void ArrangeWindow(bool first);
     void ApplySettings();
     // Before the member edits of the selected municipality would be lost: false when the user keeps them open.
@@ -247,6 +273,8 @@ private:
     std::unique_ptr<TSelectionController> session;
     std::unique_ptr<THarvestRunner> harvest; // reads the region: goes before it
     std::unique_ptr<QSettings> userSettings;
+    std::unique_ptr<TMapRuler> ruler;
+    QString panelBeforeRuler; // status panel 1 before the ruler took it
     QThread* boundaryLoad = nullptr; // reading the traced borders, while it runs
     bool shownOnce = false;
     TWindowKeeper* keeper = nullptr;

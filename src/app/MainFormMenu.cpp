@@ -55,8 +55,10 @@ void TMainForm::CreateMenuBar()
     fillRecent();
     connect(this, &TMainForm::RecentPlansChanged, recent, fillRecent);
     file->addSeparator();
-    AddAction(file, QStringLiteral("マップのキャプチャー (BMP, PNG)..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C),
+    AddAction(file, QStringLiteral("マップのキャプチャー (BMP, PNG)..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E),
               [this] { CaptureBtnClick(); });
+    AddAction(file, QStringLiteral("マップをクリップボードにコピー"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C),
+              [this] { CopyMapClick(); });
     AddAction(file, QStringLiteral("マップの出力 (PDF, SVG, PNG, DXF, JWC)..."), QKeySequence(Qt::CTRL | Qt::Key_E),
               [this] { ExportBtnClick(); });
     AddAction(file, QStringLiteral("マップの印刷..."), QKeySequence::Print, [this] { PrintBtnClick(); });
@@ -76,6 +78,9 @@ void TMainForm::CreateMenuBar()
         if (session->ResetView()) ShowViewState();
     });
     AddAction(view, QStringLiteral("選択した市町村と圏域を表示"), QKeySequence(Qt::CTRL | Qt::Key_9), [this] { ZoomToSelectionClick(); });
+    RulerAction = AddAction(view, QStringLiteral("距離の計測 (直線, 方位, 道路)"), QKeySequence(Qt::CTRL | Qt::Key_M), [] {});
+    RulerAction->setCheckable(true);
+    connect(RulerAction, &QAction::toggled, this, &TMainForm::RulerToggled);
     BordersAction = AddAction(view, QStringLiteral("市町村の境界と名前"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B), [] {});
     BordersAction->setCheckable(true);
     connect(BordersAction, &QAction::toggled, this, &TMainForm::ShowBorders);

@@ -25,7 +25,8 @@ QSize TMapLegendView::sizeHint() const
 
 QSize TMapLegendView::minimumSizeHint() const
 {
-    return QSize(60, 20);
+    // Its whole height: the pane scrolls rather than cutting entries off.
+    return QSize(60, sizeHint().height());
 }
 
 void TMapLegendView::paintEvent(QPaintEvent*)

@@ -27,6 +27,9 @@ struct TMarkerHit {
     bool Empty() const { return Entries.empty(); }
 };
 TMarkerHit MarkerAt(const TRegion& region, const TKindChecks& shown, float x, float y);
+// Every marker under world point (x, y), nearest first: where the markers of
+// several kinds overlap, a click stands for all of their businesses.
+std::vector<TMarkerHit> MarkersAt(const TRegion& region, const TKindChecks& shown, float x, float y);
 
 // The tooltip of a marker: one line per business, "name（kind、12.3km）"; the
 // distance (or that no road reaches it) only while a municipality is selected,

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <exception>
 #include <limits>
 #include <mutex>
@@ -35,6 +36,14 @@ int OtherEnd(const TRoadNetwork& network, int edge, int v)
 {
     const auto& [a, b] = network.Edges[static_cast<std::size_t>(edge)];
     return a == v ? b : a;
+}
+
+// Interleaves the bits of x and y (16 bits each).
+std::uint64_t ZOrder(std::uint32_t x, std::uint32_t y)
+{
+    std::uint64_t key = 0;
+    for (int bit = 0; bit < 16; ++bit) key |= static_cast<std::uint64_t>((x >> bit) & 1u) << (2 * bit) | static_cast<std::uint64_t>((y >> bit) & 1u) << (2 * bit + 1);
+    return key;
 }
 
 // The network reduced to what shortest paths between the targets can use.
@@ -75,9 +84,23 @@ TReducedGraph Reduce(const TRoadNetwork& network, const std::vector<int>& vertex
 
     // Nodes: the targets and every junction or end left; the rest lie inside chains.
     TReducedGraph graph;
-    graph.NodeOf.assign(n, -1);
+    // Numbered along a Z-order curve over their places, so that neighbours on the
+    // map are mostly neighbours in memory too: the trees then miss the caches less.
+    std::vector<std::pair<std::uint64_t, int>> order;
+    double minX = std::numeric_limits<double>::max(), minY = minX, maxX = -minX, maxY = -minX;
+    for (const QPointF& p : network.Vertices) {
+        minX = std::min(minX, p.x()), maxX = std::max(maxX, p.x());
+        minY = std::min(minY, p.y()), maxY = std::max(maxY, p.y());
+    }
+    const double scale = 65535.0 / std::max({maxX - minX, maxY - minY, 1e-9});
     for (std::size_t v = 0; v < n; ++v)
-        if (!removed[v] && (target[v] || degree[v] != 2)) graph.NodeOf[v] = graph.Nodes++;
+        if (!removed[v] && (target[v] || degree[v] != 2)) {
+            const auto cell = [&](double value, double low) { return static_cast<std::uint32_t>((value - low) * scale); };
+            order.emplace_back(ZOrder(cell(network.Vertices[v].x(), minX), cell(network.Vertices[v].y(), minY)), static_cast<int>(v));
+        }
+    std::sort(order.begin(), order.end());
+    graph.NodeOf.assign(n, -1);
+    for (const auto& [key, v] : order) graph.NodeOf[static_cast<std::size_t>(v)] = graph.Nodes++;
 
     // Each chain is walked from both of its ends and kept from the end with the smaller node.
     for (std::size_t u = 0; u < n; ++u) {
@@ -136,7 +159,8 @@ private:
 std::vector<std::vector<double>> RoadDistances(const TRoadNetwork& network, const std::vector<int>& vertexOf,
                                                const std::function<void(double share)>& progress)
 {
-    using TGraph = boost::compressed_sparse_row_graph<boost::directedS, boost::no_property, double>;
+    // 32-bit vertex and edge numbers: less memory for the trees to walk through.
+    using TGraph = boost::compressed_sparse_row_graph<boost::directedS, boost::no_property, double, boost::no_property, std::uint32_t, std::uint32_t>;
     const TReducedGraph reduced = Reduce(network, vertexOf);
     const TGraph graph(boost::edges_are_unsorted_multi_pass, reduced.Arcs.begin(), reduced.Arcs.end(), reduced.Km.begin(),
                        static_cast<std::size_t>(reduced.Nodes));
@@ -169,7 +193,7 @@ std::vector<std::vector<double>> RoadDistances(const TRoadNetwork& network, cons
                 if (left > 0) {
                     try {
                         boost::dijkstra_shortest_paths(
-                            graph, static_cast<std::size_t>(node[a]),
+                            graph, static_cast<std::uint32_t>(node[a]),
                             boost::weight_map(weight)
                                 .distance_map(boost::make_iterator_property_map(distance.begin(), boost::get(boost::vertex_index, graph)))
                                 .visitor(TStopWhenSettled(mark, a, left)));

@@ -14,13 +14,18 @@ TMapGeometry::TMapGeometry(int width, int height, const TScreenView& view) : wid
     state.PixelOffsetY = view.OffsetY;
 }
 
-int ShichosonAt(const TRegion& region, const TMapGeometry& geometry, int x, int y)
+int ShichosonAtWorld(const TRegion& region, float x, float y)
 {
-    const int i = RoundHalfEven(geometry.WorldX(x));
-    const int j = RoundHalfEven(geometry.WorldY(y));
+    const int i = RoundHalfEven(x);
+    const int j = RoundHalfEven(y);
     if (i < 0 || i >= RasterSize || j < 0 || j >= RasterSize) return 0;
     const int m = region.Pixel(i, j).tbReserved;
     return IsMunicipality(m) ? m : 0;
+}
+
+int ShichosonAt(const TRegion& region, const TMapGeometry& geometry, int x, int y)
+{
+    return ShichosonAtWorld(region, geometry.WorldX(x), geometry.WorldY(y));
 }
 
 } // namespace tembrook

@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cmath>
 
 namespace tembrook {
 
@@ -27,7 +28,8 @@ std::optional<int> IntegerIn(const QJsonValue& value, int first, int last)
 {
     if (!value.isDouble()) return std::nullopt;
     const double d = value.toDouble();
-    if (d != static_cast<double>(static_cast<long long>(d)) || d < first || d > last) return std::nullopt;
+    // The range first: converting a double beyond long long (1e44) is undefined.
+    if (!(d >= first && d <= last) || d != std::floor(d)) return std::nullopt;
     return static_cast<int>(d);
 }
 

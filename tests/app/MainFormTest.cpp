@@ -4,6 +4,7 @@
 
 #include "app/MainForm.h"
 #include "app/MainLayout.h"
+#include "app/MapLegendView.h"
 #include "app/RegionChooserForm.h"
 #include "app/RegionFolder.h"
 #include "app/WindowPlacement.h"
@@ -33,6 +34,7 @@
 #include "platform/UserMessages.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCheckBox>
 #include <QRadioButton>
 #include <QFile>
@@ -56,6 +58,7 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <optional>
 #include <QWheelEvent>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
@@ -921,7 +924,12 @@ TEST_F(MainFormTest, BusinessTableFollowsTheSelectionAndMarksTheChosenRow)
     EXPECT_TRUE(form->Lists().Info3Mem.Line(0).contains(spec.Name)) << form->Lists().Info3Mem.Line(0).toStdString();
     const auto& marked = form->Session().State().Marked;
     EXPECT_NE(std::find(marked.begin(), marked.end(), TMarkedBusiness{spec.ShichosonNo, kind}), marked.end());
-    // A click on a business's marker selects its row.
+    // A click on a business's marker selects its row (of several there, the one chosen from the menu).
+    form->ChooseFromList = [&](const QStringList& captions, QPoint) {
+        for (int i = 0; i < captions.size(); ++i)
+            if (captions[i].startsWith(spec.Name)) return i;
+        return -1;
+    };
     form->BusinessTable->Table->setCurrentIndex({});
     form->BusinessTable->WithinSpin->setValue(0);
     const TXYImage& image = form->MapImg->Image();
@@ -942,6 +950,124 @@ TEST_F(MainFormTest, BusinessTableFollowsTheSelectionAndMarksTheChosenRow)
     EXPECT_EQ(form->Region().Kojo[static_cast<std::size_t>(kind)].Spec[current.data(TBusinessTableModel::IndexRole).toInt()].ShichosonNo,
               spec.ShichosonNo);
     EXPECT_TRUE(messages.Messages().isEmpty()) << messages.Messages().join(u'\n').toStdString();
+}
+
+// A click on a marker chooses its business, never the municipality under it:
+// where markers of several kinds overlap, from a menu of all their
+// businesses; on a border, the marker's own business. The selection stays.
+TEST_F(MainFormTest, MarkerClickChoosesItsBusinessNotTheMunicipality)
+{
+    WithoutPrediction();
+    form->SelectNumber(7);
+    const TXYImage& image = form->MapImg->Image();
+    const TMapGeometry geometry(image.Width(), image.Height(), image.View());
+    const TKindChecks& kinds = form->Session().State().Kinds;
+    const auto hitsAt = [&](QPoint p) { return MarkersAt(form->Region(), kinds, geometry.WorldX(p.x()), geometry.WorldY(p.y())); };
+    std::optional<QPoint> multiKind, onBorder;
+    for (int k = 0; k < KindCount && !(multiKind && onBorder); ++k) {
+        const TKojoList& list = form->Region().Kojo[static_cast<std::size_t>(k)];
+        for (int i = 1; i <= list.Num && !(multiKind && onBorder); ++i) {
+            const int no = list.Spec[i].ShichosonNo;
+            if (!IsMunicipality(no)) continue;
+            const QPoint spot = KojoMarkSpot(form->Region(), no, k);
+            const QPoint centre(geometry.PixelX(float(spot.x())), geometry.PixelY(float(spot.y())));
+            for (int dy = -4; dy <= 4; ++dy)
+                for (int dx = -4; dx <= 4; ++dx) {
+                    const QPoint p = centre + QPoint(dx, dy);
+                    const auto hits = hitsAt(p);
+                    if (hits.size() >= 2 && hits[0].Kind != hits[1].Kind && !multiKind) multiKind = p;
+                    const int under = form->Session().HitTest(p.x(), p.y());
+                    if (hits.size() == 1 && hits[0].Entries.size() == 1 && under != 0 && under != hits[0].ShichosonNo && !onBorder)
+                        onBorder = p;
+                }
+        }
+    }
+    ASSERT_TRUE(multiKind) << "the demo region has overlapping markers of several kinds";
+    ASSERT_TRUE(onBorder) << "the demo region has a marker over its neighbour's land";
+
+    QStringList offered;
+    form->ChooseFromList = [&](const QStringList& captions, QPoint) {
+        offered = captions;
+        return 1;
+    };
+    const auto hits = hitsAt(*multiKind);
+    form->MapImgMouseDown(multiKind->x(), multiKind->y());
+    std::vector<std::pair<int, int>> all;
+    for (const TMarkerHit& h : hits)
+        for (int e : h.Entries) all.emplace_back(h.Kind, e);
+    ASSERT_EQ(offered.size(), static_cast<qsizetype>(all.size()));
+    const TSpec& second = form->Region().Kojo[static_cast<std::size_t>(all[1].first)].Spec[all[1].second];
+    EXPECT_TRUE(offered[1].startsWith(second.Name)) << offered.join(u'|').toStdString();
+    EXPECT_TRUE(offered[1].contains(KindCaption[static_cast<std::size_t>(all[1].first)]));
+    EXPECT_TRUE(form->Lists().Info3Mem.Line(0).contains(second.Name)) << form->Lists().Info3Mem.Line(0).toStdString();
+    EXPECT_EQ(form->Session().ShichosonNo(), 7);
+
+    offered.clear();
+    const TMarkerHit border = hitsAt(*onBorder).front();
+    const TSpec& own = form->Region().Kojo[static_cast<std::size_t>(border.Kind)].Spec[border.Entries.front()];
+    form->MapImgMouseDown(onBorder->x(), onBorder->y());
+    EXPECT_TRUE(offered.isEmpty()) << "one business: no menu";
+    EXPECT_TRUE(form->Lists().Info3Mem.Line(0).contains(own.Name)) << form->Lists().Info3Mem.Line(0).toStdString();
+    EXPECT_EQ(form->Session().ShichosonNo(), 7);
+    EXPECT_TRUE(messages.Messages().isEmpty()) << messages.Messages().join(u'\n').toStdString();
+}
+
+// The ruler through the window: clicks measure instead of selecting, the
+// status bar shows what the ruler class measures, and the legend comes back after.
+TEST_F(MainFormTest, RulerMeasuresBetweenTwoClicksWithoutSelecting)
+{
+    WithoutPrediction();
+    const QString legend = form->InfoSBPanels[1]->text();
+    form->RulerAction->setChecked(true);
+    const QPoint a(300, 300), b(500, 420);
+    form->RulerClick(a.x(), a.y());
+    form->RulerClick(b.x(), b.y());
+    EXPECT_EQ(form->Session().ShichosonNo(), 0);
+    const auto measure = form->Ruler().Measure();
+    ASSERT_TRUE(measure);
+    EXPECT_EQ(measure->From, form->Session().HitTest(a.x(), a.y()));
+    EXPECT_EQ(measure->To, form->Session().HitTest(b.x(), b.y()));
+    EXPECT_EQ(form->InfoSBPanels[1]->text(), QStringLiteral(" ") + measure->Text(form->Region()));
+    form->RulerAction->setChecked(false);
+    EXPECT_EQ(form->InfoSBPanels[1]->text(), legend);
+}
+
+// Ctrl+Shift+C puts the map as shown on the clipboard, without the buttons over it.
+TEST_F(MainFormTest, CopyPutsTheMapAsShownOnTheClipboard)
+{
+    form->show();
+    Click(42);
+    for (QAction* a : form->MenuActions())
+        if (a->shortcut() == QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)) a->trigger();
+    const QImage copied = QGuiApplication::clipboard()->image();
+    ASSERT_FALSE(copied.isNull());
+    EXPECT_EQ(copied.size(), form->MapImg->size() * form->MapImg->devicePixelRatioF());
+    EXPECT_TRUE(form->ZoomSelectionBtn->isVisible()) << "the buttons come back on the screen";
+    // The selection's colour is in the copy as on the screen.
+    int selected = 0;
+    for (int y = 0; y < copied.height(); y += 2)
+        for (int x = 0; x < copied.width(); x += 2) selected += (copied.pixel(x, y) & 0xFFFFFF) == 0x77FF77u;
+    EXPECT_GT(selected, 20);
+}
+
+// At the first start every pane shows its whole title, and the first
+// selection (which fills the nearby list) does not move the map.
+TEST_F(MainFormTest, FirstStartDocksShowTheirTitlesAndTheMapStaysPut)
+{
+    form->show();
+    QApplication::processEvents();
+    for (QDockWidget* dock : {form->OptionsDock, form->ListsDock, form->LegendDock}) {
+        const int title = dock->fontMetrics().horizontalAdvance(dock->windowTitle());
+        EXPECT_GT(dock->width(), title + 32) << dock->windowTitle().toStdString() << " " << dock->width();
+    }
+    // The legend scrolls rather than cutting its entries off.
+    EXPECT_GE(form->LegendView->minimumSizeHint().height(), form->LegendView->sizeHint().height());
+    const QRect before = form->MapImg->geometry();
+    const int listsWidth = form->ListsDock->width();
+    Click(42);
+    QApplication::processEvents();
+    EXPECT_EQ(form->ListsDock->width(), listsWidth);
+    EXPECT_EQ(form->MapImg->geometry(), before);
 }
 
 TEST(MainFormStartTest, ChooserDemoRegionIsACompleteRegion)

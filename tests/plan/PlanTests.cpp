@@ -74,6 +74,9 @@ TEST(PlanFile, RefusesDamagedOrForeignFiles)
         {"municipality 180", edited("\"municipality\": 42", "\"municipality\": 180"), "municipality"},
         {"municipality -1", edited("\"municipality\": 42", "\"municipality\": -1"), "municipality"},
         {"municipality 4.5", edited("\"municipality\": 42", "\"municipality\": 4.5"), "municipality"},
+        // Beyond any integer type: refused, not converted (the conversion itself is undefined).
+        {"municipality 1e44", edited("\"municipality\": 42", "\"municipality\": 1.44e44"), "municipality"},
+        {"species -1e300", edited("\"species\": 1", "\"species\": -1e300"), "species"},
         {"municipality text", edited("\"municipality\": 42", "\"municipality\": \"42\""), "municipality"},
         {"reach 75 km", edited("\"reach_km\": 150", "\"reach_km\": 75"), "reach_km"},
         {"kind 5", edited("\"kinds\": [\n        0,", "\"kinds\": [\n        5,"), "kinds"},
