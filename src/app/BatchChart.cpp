@@ -51,6 +51,10 @@ int RunChart(const TBatchArgs& args)
     const QDate start = args.Date("--start");
     const TKoteiChecks checks = ParseUnchecked(args.List("--uncheck"));
     const TTableFormat format = args.Format();
+    // The sheet of the --pdf, --svg and --dxf pages.
+    const std::string paperName = args.Option("--paper", "a4");
+    if (paperName != "a4" && paperName != "a3") throw TBatchUsageError("--paper must be a4 or a3");
+    const TPaperSize paper = paperName == "a3" ? A3_ : A4_;
 
     TStatusPanels status;
     const auto region = LoadBatchRegion(args.Dir(), status);
@@ -70,7 +74,8 @@ int RunChart(const TBatchArgs& args)
     for (const char* option : {"--pdf", "--svg", "--dxf"}) {
         if (!args.Has(option)) continue;
         const auto written = ExportKotei(args.Option(option), chart, start, checks,
-                                         KoteiCaption(region->ShichosonData[no].Name), DrawingOptionFormat(option));
+                                         KoteiCaption(region->ShichosonData[no].Name), DrawingOptionFormat(option),
+                                         paper);
         if (!written) throw TBatchFailure(written.Error());
     }
 

@@ -35,8 +35,8 @@ const std::vector<TBatchCommand>& BatchCommands()
     static const std::vector<TBatchCommand> commands{
         {"chart",
          "chart N --start YYYY-MM-DD [--uncheck LIST] [--png FILE] [--pdf FILE] [--svg FILE] [--dxf FILE] [--jwc FILE] "
-         "[--format text|csv|json] [--dir DIR]",
-         {"--start", "--uncheck", "--png", "--pdf", "--svg", "--dxf", "--jwc", "--format"}, {}, &RunChart,
+         "[--paper a4|a3] [--format text|csv|json] [--dir DIR]",
+         {"--start", "--uncheck", "--png", "--pdf", "--svg", "--dxf", "--jwc", "--paper", "--format"}, {}, &RunChart,
          "the process chart of municipality N", true},
         {"check", "check [--format text|csv|json] [--dir DIR]", {"--format"}, {}, &RunCheck,
          "load the region as the program's start-up does; print the counts"},

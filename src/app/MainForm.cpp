@@ -84,7 +84,8 @@ const QString BordersKey = QStringLiteral("Map/Borders");
 // Smallest client area: the options pane scrolls, so the window fits a
 // 1366 x 768 screen under a window manager with room to spare.
 constexpr QSize MinimumClientSize(640, 480);
-// The options panel down to its last buttons (the export row ends at 682).
+// The options panel down to its last buttons (the export row ends at 682);
+// grown to what it holds once every control is added.
 constexpr QSize SettingPnlSize(123, 690);
 
 // The width a dock needs to show its whole title beside its float and close buttons.
@@ -481,6 +482,9 @@ void TMainForm::CreateSettingPanel()
     PrintBtn->setToolTip(QStringLiteral("マップの印刷  Ctrl+P"));
     connect(ExportBtn, &QPushButton::clicked, this, &TMainForm::ExportBtnClick);
     connect(PrintBtn, &QPushButton::clicked, this, &TMainForm::PrintBtnClick);
+    // Wider than designed where the font's captions need it (プレカット工場 at a larger font), never narrower.
+    KojoPnl->resize(std::max(KojoPnl->width(), KojoPnl->childrenRect().right() + 1 + 6), KojoPnl->height());
+    SettingPnl->resize(std::max(SettingPnl->width(), SettingPnl->childrenRect().right() + 1 + 8), SettingPnl->height());
 }
 
 void TMainForm::CreateStatusBar()
@@ -594,6 +598,8 @@ void TMainForm::CreateSecondaryWindows()
     InstallExports();
     InstallPlanTracking();
     InstallSupply();
+    // The options pane holds every control added to it, the last button whole: it scrolls when lower.
+    SettingPnl->resize(SettingPnl->width(), SettingPnl->childrenRect().bottom() + 1 + 7);
     // The window's shortcuts work from its text fields too (the search box, the table's filter).
     auto* priority = new TShortcutPriority([this] { return MenuActions(); }, this);
     for (QLineEdit* field : findChildren<QLineEdit*>())

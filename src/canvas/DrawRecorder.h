@@ -8,12 +8,13 @@
 
 namespace tembrook {
 
-// The pen an element was drawn with: the drawing-file colour and style, and
-// the colour the canvas really used (a map colour outside the seven).
+// The pen an element was drawn with: the drawing-file colour and style, the
+// colour the canvas really used (a map colour outside the seven) and its width.
 struct TRecordPen {
     TLineStyle Style = SOLID_;
     TJwColor Colour = BLACK_;
-    QRgb Rgb = 0;  // 0xRRGGBB
+    QRgb Rgb = 0;          // 0xRRGGBB
+    float WidthMm = 0;     // on the sheet
 };
 
 // Receives every element the drawing file records, at the same moments, in

@@ -1,11 +1,13 @@
 #include "canvas/DrawingExport.h"
 
 #include "canvas/DxfDrawing.h"
+#include "canvas/PdfText.h"
 #include "canvas/PictureFile.h"
 #include "platform/FileWrite.h"
 
 #include <QBuffer>
 #include <QPageSize>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QSvgGenerator>
@@ -78,6 +80,15 @@ std::optional<TDrawingFormat> DrawingFormatOf(const std::filesystem::path& path)
     return std::nullopt;
 }
 
+TDrawingPage ContentPage(const TDrawingPage& page)
+{
+    if (page.ContentMm.isEmpty()) return page;
+    TDrawingPage inner = page;
+    inner.PageMm = page.ContentMm.size();
+    inner.ContentMm = QRectF();
+    return inner;
+}
+
 namespace {
 // The page's shape in a box of the given size, at its top left, as large as fits.
 QSize PageFit(QSize box, const TDrawingPage& page)
@@ -103,15 +114,55 @@ void Render(TXYImage& image, const TDrawingPage& page, const TDrawing& draw)
 
 void RenderDrawing(QPaintDevice& device, const TDrawingPage& page, const TDrawing& draw)
 {
-    TXYImage image(device, PageFit(QSize(device.width(), device.height()), page));
-    Render(image, page, draw);
+    if (page.ContentMm.isEmpty()) {
+        TXYImage image(device, PageFit(QSize(device.width(), device.height()), page));
+        Render(image, page, draw);
+        return;
+    }
+    // The page's shape on the device, then its content box within it.
+    const QSize fitted = PageFit(QSize(device.width(), device.height()), page);
+    const double perMm = fitted.width() / page.PageMm.width();
+    const QRectF box(page.ContentMm.topLeft() * perMm, page.ContentMm.size() * perMm);
+    QPainter painter(&device);
+    painter.translate(box.topLeft());
+    const QSize size(int(std::lround(box.width())), int(std::lround(box.height())));
+    painter.setClipRect(QRect(QPoint(0, 0), size));
+    RenderDrawing(painter, size, ContentPage(page), draw);
 }
 
 void RenderDrawing(QPainter& painter, QSize size, const TDrawingPage& page, const TDrawing& draw)
 {
+    const TDrawingPage inner = ContentPage(page);
+    if (!page.ContentMm.isEmpty()) {
+        const QSize fitted = PageFit(size, page);
+        const double perMm = fitted.width() / page.PageMm.width();
+        painter.save();
+        painter.translate(page.ContentMm.topLeft() * perMm);
+        size = QSize(int(std::lround(page.ContentMm.width() * perMm)), int(std::lround(page.ContentMm.height() * perMm)));
+        // What the drawing puts beyond its control stays off the page's margins.
+        painter.setClipRect(QRect(QPoint(0, 0), size), Qt::IntersectClip);
+        {
+            TXYImage image(painter, PageFit(size, inner));
+            Render(image, inner, draw);
+        }
+        painter.restore();
+        return;
+    }
     TXYImage image(painter, PageFit(size, page));
     Render(image, page, draw);
 }
+
+namespace {
+// The texts a drawing draws, in the order drawn.
+class TTextCollector : public TDrawRecorder {
+public:
+    void RecordLine(const TRecordPen&, QPointF, QPointF) override {}
+    void RecordCircle(const TRecordPen&, QPointF, double, double) override {}
+    void RecordText(const QString& text, QRgb, QPointF, QPointF, double) override { Texts << text; }
+    void RecordPoint(const TRecordPen&, QPointF) override {}
+    QStringList Texts;
+};
+} // namespace
 
 QByteArray PdfBytes(const TDrawingPage& page, const TDrawing& draw)
 {
@@ -126,6 +177,13 @@ QByteArray PdfBytes(const TDrawingPage& page, const TDrawing& draw)
         pdf.setTitle(page.Title);
         pdf.setCreator(QStringLiteral("Tembrook"));
         RenderDrawing(pdf, page, draw);
+    }
+    // Characters beyond the Basic Multilingual Plane: their glyphs get their text back (a second,
+    // recording pass tells which they are; only a document that needs it pays for it).
+    if (HasGlyphsWithoutText(bytes)) {
+        TTextCollector texts;
+        Record(ContentPage(page), draw, &texts);
+        bytes = WithTextBeyondBmp(bytes, texts.Texts, DocumentFontFamily);
     }
     return bytes;
 }
@@ -157,19 +215,25 @@ QImage DrawingPicture(const TDrawingPage& page, const TDrawing& draw, double dot
 QByteArray DxfBytes(const TDrawingPage& page, const TDrawing& draw)
 {
     TDxfDrawing dxf;
-    Record(page, draw, &dxf);
-    // The recorder has the sheet's millimetres; the page shows the whole control the sheet is
-    // centred in (margins too, for a page wider than the sheet), shrunk or grown to the page's size.
-    const QImage scratch = BlankPicture(page, ScratchDotsPerMm);
+    const TDrawingPage inner = ContentPage(page);
+    Record(inner, draw, &dxf);
+    // The recorder has the sheet's millimetres; the content box shows the whole control the sheet
+    // is centred in (margins too, for a box wider than the sheet), shrunk or grown to the box's size.
+    const QImage scratch = BlankPicture(inner, ScratchDotsPerMm);
     TGraphState fit;
-    fit.FitPaper(page.Paper, scratch.width(), scratch.height());
+    fit.FitPaper(inner.Paper, scratch.width(), scratch.height());
+    // The box on the page with y up, as DXF counts it.
+    const QRectF box = page.ContentMm.isEmpty()
+                           ? QRectF()
+                           : QRectF(QPointF(page.ContentMm.left(), page.PageMm.height() - page.ContentMm.bottom()),
+                                    page.ContentMm.size());
     if (fit.DotsPerMm > 0)
         dxf.SetPage(page.PageMm, QPointF(fit.MarginX, fit.MarginY),
-                    page.PageMm.width() / (scratch.width() / double(fit.DotsPerMm)));
+                    inner.PageMm.width() / (scratch.width() / double(fit.DotsPerMm)), box);
     return dxf.FileBytes();
 }
 
-QByteArray JwcBytes(const TDrawingPage& page, const TDrawing& draw) { return Record(page, draw, nullptr); }
+QByteArray JwcBytes(const TDrawingPage& page, const TDrawing& draw) { return Record(ContentPage(page), draw, nullptr); }
 
 TResult<> ExportDrawing(const std::filesystem::path& path, const TDrawingPage& page, const TDrawing& draw,
                         std::optional<TDrawingFormat> chosen)

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <filesystem>
@@ -23,15 +24,21 @@ std::optional<TDrawingFormat> DrawingFormatOf(const std::filesystem::path& path)
 // ideographs back as they were written.
 inline const QString DocumentFontFamily = QStringLiteral("TakaoGothic");
 
-// Where a drawing goes on a page: the page in millimetres (its aspect is the
-// control's the drawing was made for), the sheet fitted into it and the world
-// window of the pass.
+// Where a drawing goes on a page: the page in millimetres, the box on it that
+// stands for the control the drawing was made for (its aspect is the
+// control's; empty: the whole page), the sheet fitted into that box and the
+// world window of the pass.
 struct TDrawingPage {
     QSizeF PageMm{297, 210};
+    QRectF ContentMm;  // mm from the page's top left; the rest of the page stays blank
     TPaperSize Paper = A4_;
     TPassWindow Window;
     QString Title;  // document title
 };
+
+// The page of the drawing's box alone (no blank around it), for a drawing set
+// inside another page.
+TDrawingPage ContentPage(const TDrawingPage& page);
 
 // Draws everything into the pass it is given; it may move the window, change
 // layers and draw several parts.

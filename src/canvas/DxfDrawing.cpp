@@ -73,16 +73,21 @@ QRgb IndexRgb(int index)
     return c.rgb();
 }
 
-// Nearest index colour: R2000 carries no true colour, and readers draw the index alone.
-// A pale colour that is not white never becomes white, which would vanish on the sheet.
+// Nearest index colour: readers of R2000 draw the index alone. A pale colour
+// that is not white never becomes white, which would vanish on the sheet, and
+// a tinted colour takes a tinted index, not a grey: the pale steps of a
+// sequential palette would otherwise all become one grey (index 9).
 int IndexColour(QRgb rgb)
 {
     int best = 7;
     long bestDistance = -1;
     const bool white = (rgb & 0xFFFFFFu) == 0xFFFFFFu;
+    const int chroma = std::max({qRed(rgb), qGreen(rgb), qBlue(rgb)}) - std::min({qRed(rgb), qGreen(rgb), qBlue(rgb)});
+    const auto grey = [](int index) { return index == 8 || index == 9 || index >= 250; };
     for (int index = 1; index <= 255; ++index) {
         if (index == 7) continue;  // white or black by the background: not a colour to choose
         if (index == 255 && !white) continue;
+        if (chroma >= 8 && grey(index)) continue;
         const QRgb c = IndexRgb(index);
         const long dr = qRed(rgb) - qRed(c), dg = qGreen(rgb) - qGreen(c), db = qBlue(rgb) - qBlue(c);
         const long d = dr * dr + dg * dg + db * db;
@@ -95,9 +100,24 @@ int IndexColour(QRgb rgb)
     return rgb == qRgb(0, 0, 0) || (qRed(rgb) + qGreen(rgb) + qBlue(rgb) < 60) ? 7 : best;
 }
 
+// The standard lineweight (hundredths of a mm) nearest a pen's width, kept
+// within what prints as a fine to a bold line; -1 (the layer's) without a pen.
+int LineWeight(double widthMm)
+{
+    if (widthMm <= 0) return -1;
+    static constexpr int weights[] = {13, 15, 18, 20, 25, 30, 35, 40, 50};
+    int best = weights[0];
+    for (const int w : weights)
+        if (std::abs(w - widthMm * 100) <= std::abs(best - widthMm * 100)) best = w;
+    return best;
+}
+
 DL_Attributes Attributes(const TDxfDrawing::TElement& e)
 {
-    return DL_Attributes(e.Layer, IndexColour(e.Rgb), -1, -1, "BYLAYER");
+    const int index = IndexColour(e.Rgb);
+    // The true colour too where the index only comes near it (a pale class fill becomes a grey index).
+    const int trueColour = (IndexRgb(index) & 0xFFFFFFu) == (e.Rgb & 0xFFFFFFu) || index == 7 ? -1 : int(e.Rgb & 0xFFFFFFu);
+    return DL_Attributes(e.Layer, index, trueColour, LineWeight(e.WidthMm), "BYLAYER");
 }
 
 // dxflib leaves the style's font file (group 3) empty and puts it where the
@@ -283,8 +303,11 @@ bool IsRectangle(const std::vector<QPointF>& ring)
 
 std::string DxfEscape(const QString& text)
 {
+    // \U+ takes exactly four hex digits: a character beyond the Basic
+    // Multilingual Plane goes as its UTF-16 surrogate pair, which readers join.
     std::string out;
-    for (const char32_t c : text.toUcs4()) {
+    for (const QChar unit : text) {
+        const char16_t c = unit.unicode();
         if (c >= 0x20 && c < 0x7F && c != '\\') {
             out += static_cast<char>(c);
         } else {
@@ -298,12 +321,12 @@ std::string DxfEscape(const QString& text)
 
 void TDxfDrawing::RecordLine(const TRecordPen& pen, QPointF from, QPointF to)
 {
-    elements.push_back({TKind::Line, layer, pen.Rgb, from, to, 0, 0, {}});
+    elements.push_back({TKind::Line, layer, pen.Rgb, from, to, 0, 0, {}, {}, pen.WidthMm});
 }
 
 void TDxfDrawing::RecordCircle(const TRecordPen& pen, QPointF centre, double rx, double ry)
 {
-    elements.push_back({TKind::Circle, layer, pen.Rgb, centre, centre, std::abs(rx), std::abs(ry), {}});
+    elements.push_back({TKind::Circle, layer, pen.Rgb, centre, centre, std::abs(rx), std::abs(ry), {}, {}, pen.WidthMm});
 }
 
 void TDxfDrawing::RecordText(const QString& text, QRgb rgb, QPointF from, QPointF to, double heightMm)
@@ -318,7 +341,7 @@ void TDxfDrawing::RecordPoint(const TRecordPen& pen, QPointF at)
 
 void TDxfDrawing::RecordPolyline(const TRecordPen& pen, const std::vector<QPointF>& points)
 {
-    elements.push_back({TKind::Polyline, layer, pen.Rgb, {}, {}, 0, 0, {}, {points}});
+    elements.push_back({TKind::Polyline, layer, pen.Rgb, {}, {}, 0, 0, {}, {points}, pen.WidthMm});
 }
 
 void TDxfDrawing::RecordFill(QRgb rgb, const std::vector<std::vector<QPointF>>& rings)
@@ -326,18 +349,19 @@ void TDxfDrawing::RecordFill(QRgb rgb, const std::vector<std::vector<QPointF>>& 
     elements.push_back({TKind::Fill, layer, rgb, {}, {}, 0, 0, {}, rings});
 }
 
-void TDxfDrawing::SetPage(QSizeF pageMm, QPointF offset, double scale)
+void TDxfDrawing::SetPage(QSizeF pageMm, QPointF offset, double scale, QRectF box)
 {
     page = pageMm;
     this->offset = offset;
     this->scale = scale;
+    this->box = box.isEmpty() ? QRectF(QPointF(0, 0), pageMm) : box;
 }
 
 std::vector<TDxfDrawing::TElement> TDxfDrawing::OnPage() const
 {
     if (!page) return elements;
-    const QRectF sheet(QPointF(0, 0), *page);
-    const auto move = [this](QPointF p) { return (p + offset) * scale; };
+    const QRectF sheet = box;  // QRectF's top() is the least y
+    const auto move = [this](QPointF p) { return (p + offset) * scale + box.topLeft(); };
     std::vector<TElement> out;
     out.reserve(elements.size());
     for (TElement e : elements) {
@@ -345,6 +369,7 @@ std::vector<TDxfDrawing::TElement> TDxfDrawing::OnPage() const
         e.B = move(e.B);
         e.Rx *= scale;
         e.Ry *= scale;
+        e.WidthMm *= scale;
         std::vector<QPointF> extent{e.A, e.B};
         if (e.Kind == TKind::Circle) extent = {e.A - QPointF(e.Rx, e.Ry), e.A + QPointF(e.Rx, e.Ry)};
         for (auto& ring : e.Rings)
@@ -413,7 +438,7 @@ QByteArray TDxfDrawing::FileBytes() const
     w.tableEnd();
     w.tableLayers(static_cast<int>(layers.size()));
     for (const std::string& name : layers)
-        dxf.writeLayer(w, DL_LayerData(name, 0), DL_Attributes("", 7, -1, 100, "CONTINUOUS"));
+        dxf.writeLayer(w, DL_LayerData(name, 0), DL_Attributes("", 7, -1, 25, "CONTINUOUS"));  // 0.25 mm
     w.tableEnd();
     w.tableStyle(1);
     dxf.writeStyle(w, DL_StyleData("Standard", 0, 0.0, 1.0, 0.0, 0, 2.5, StyleFontFile, ""));

@@ -2,6 +2,7 @@
 #include "canvas/DrawRecorder.h"
 
 #include <QByteArray>
+#include <QRectF>
 #include <QSizeF>
 #include <optional>
 #include <QString>
@@ -13,9 +14,11 @@ namespace tembrook {
 // The DXF side of a recording pass: collects the elements it is handed, on
 // the layer named last, and writes them as an R2000 DXF through dxflib, in
 // millimetres on the sheet ($INSUNITS 4). Texts keep their Unicode through
-// \U+XXXX escapes (the file's code page stays ANSI_1252), which CAD programs
-// and ezdxf decode. Colours are the nearest index colours (R2000 has no true
-// colour). Outlines are LWPOLYLINEs, filled areas SOLIDs or HATCHes.
+// \U+XXXX escapes (the file is ASCII; its code page, ANSI_932, names the texts'
+// script), which CAD programs and ezdxf decode. Colours are the nearest index
+// colours, with the true colour beside them (group 420, which readers of
+// R2000 alone pass over). Lines carry their pen's weight (0.13..0.5 mm).
+// Outlines are LWPOLYLINEs, filled areas SOLIDs or HATCHes.
 class TDxfDrawing : public TDrawRecorder {
 public:
     // Layer of the elements recorded from now on ("0" until set).
@@ -32,11 +35,12 @@ public:
     void RecordFill(QRgb rgb, const std::vector<std::vector<QPointF>>& rings) override;
 
     // The page the file stands for: every recorded position p (sheet mm)
-    // becomes (p + offset) * scale, sizes are scaled alike, what lies wholly
-    // off the page (0, 0)-(pageMm) is left out and lines are cut at its edge;
-    // the header's limits and extents are the page. Without a page the sheet's
-    // millimetres are written as they are.
-    void SetPage(QSizeF pageMm, QPointF offset, double scale);
+    // becomes (p + offset) * scale + box's lower left corner, sizes are scaled
+    // alike, what lies wholly off the box (the drawing's box on the page, mm,
+    // y up; the whole page when empty) is left out and lines are cut at its
+    // edge; the header's limits and extents are the page. Without a page the
+    // sheet's millimetres are written as they are.
+    void SetPage(QSizeF pageMm, QPointF offset, double scale, QRectF box = {});
 
     // The whole file.
     QByteArray FileBytes() const;
@@ -50,6 +54,7 @@ public:
         double Rx = 0, Ry = 0; // circle radii; text height in Rx
         QString Text;
         std::vector<std::vector<QPointF>> Rings; // a polyline's points (one ring), a fill's rings
+        double WidthMm = 0;    // the pen's width (lines, circles, polylines); 0: the layer's
     };
     const std::vector<TElement>& Elements() const { return elements; }
 
@@ -60,6 +65,7 @@ private:
     std::optional<QSizeF> page;
     QPointF offset;
     double scale = 1;
+    QRectF box;
     std::vector<TElement> elements;
 };
 

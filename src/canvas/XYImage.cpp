@@ -1,4 +1,5 @@
 #include "canvas/XYImage.h"
+#include "canvas/PenStyle.h"
 #include "platform/Round.h"
 #include "platform/TextFile.h"
 #include <QFontMetrics>
@@ -10,11 +11,6 @@
 
 namespace tembrook {
 
-namespace {
-
-QColor CanvasColor(TJwColor col) { return QColor::fromRgb(0xFF000000u | JwColorRgb(col)); }
-
-// NONLINE_ and values outside the table leave the pen's style as it was.
 std::optional<Qt::PenStyle> PenStyleOf(TLineStyle sty)
 {
     switch (sty) {
@@ -29,6 +25,10 @@ std::optional<Qt::PenStyle> PenStyleOf(TLineStyle sty)
     default: return std::nullopt;
     }
 }
+
+namespace {
+
+QColor CanvasColor(TJwColor col) { return QColor::fromRgb(0xFF000000u | JwColorRgb(col)); }
 
 Qt::BrushStyle BrushStyleOf(TBrStyle sty)
 {
@@ -318,7 +318,7 @@ void TXYImage::Circle(float x, float y, float rx, float ry)
         s.Drawing.AddJwcCircle(s.LineStyle, s.LineColor, s.JwcLayer, s.JwcX(x), s.JwcY(y),
                                static_cast<float>(jx), static_cast<float>(jy));
         if (s.Recorder)
-            s.Recorder->RecordCircle(TRecordPen{s.LineStyle, s.LineColor, pen.color().rgb() & 0xFFFFFFu},
+            s.Recorder->RecordCircle(TRecordPen{s.LineStyle, s.LineColor, pen.color().rgb() & 0xFFFFFFu, s.LineWidth},
                                      QPointF(s.SheetX(x), s.SheetY(y)), double(rx) * s.Xfactor,
                                      double(ry) * s.Yfactor);
     }
@@ -338,14 +338,14 @@ void TXYImage::Point(float x, float y)
     if (s.Records()) {
         s.Drawing.AddJwcPoint(s.LineColor, s.JwcLayer, s.JwcX(x), s.JwcY(y));
         if (s.Recorder)
-            s.Recorder->RecordPoint(TRecordPen{s.LineStyle, s.LineColor, pen.color().rgb() & 0xFFFFFFu},
+            s.Recorder->RecordPoint(TRecordPen{s.LineStyle, s.LineColor, pen.color().rgb() & 0xFFFFFFu, s.LineWidth},
                                     QPointF(s.SheetX(x), s.SheetY(y)));
     }
 }
 
 TRecordPen TXYImage::RecordedPen() const
 {
-    return TRecordPen{State().LineStyle, State().LineColor, pen.color().rgb() & 0xFFFFFFu};
+    return TRecordPen{State().LineStyle, State().LineColor, pen.color().rgb() & 0xFFFFFFu, State().LineWidth};
 }
 
 QPointF TXYImage::Sheet(QPointF world) const
@@ -384,7 +384,7 @@ void TXYImage::RecordLine(float x0, float y0, float x1, float y1)
     TGraphState& s = State();
     s.Drawing.AddJwcLine(s.LineStyle, s.LineColor, s.JwcLayer, s.JwcX(x0), s.JwcY(y0), s.JwcX(x1), s.JwcY(y1));
     if (s.Recorder)
-        s.Recorder->RecordLine(TRecordPen{s.LineStyle, s.LineColor, pen.color().rgb() & 0xFFFFFFu},
+        s.Recorder->RecordLine(TRecordPen{s.LineStyle, s.LineColor, pen.color().rgb() & 0xFFFFFFu, s.LineWidth},
                                QPointF(s.SheetX(x0), s.SheetY(y0)), QPointF(s.SheetX(x1), s.SheetY(y1)));
 }
 

@@ -23,10 +23,22 @@ double DateX(const QDate& start, const QDate& d)
 
 double ChakkoLineX(const QDate& start) { return 150.0 + 30.0 * start.day() / start.daysInMonth() - 0.5; }
 
+namespace {
+// x of d counted in whole months from the start month, without the twelve-month
+// wrap: the month after the start month is the column right of it.
+double UnwrappedX(const QDate& start, const QDate& d)
+{
+    const int h = (start.year() * 12 + start.month()) - (d.year() * 12 + d.month());
+    return 150.0 + 30.0 * d.day() / d.daysInMonth() - 30.0 * h;
+}
+} // namespace
+
 TBarSpan BarSpan(const QDate& start, const QDate& from, int days)
 {
+    // Both ends by the date placement, so the end of one bar and the start of
+    // the next on the same date are one x; the end keeps the start's wrap.
     const double r = DateX(start, from);
-    return {r, r + 30.0 * days / from.addDays(days).daysInMonth()};
+    return {r, r + UnwrappedX(start, from.addDays(days)) - UnwrappedX(start, from)};
 }
 
 QString MonthLabel(const QDate& start, int n)

@@ -37,8 +37,9 @@ double DateX(const QDate& start, const QDate& d);
 // World x of the red start line (half a unit left of DateX(start, start)).
 double ChakkoLineX(const QDate& start);
 
-// World x of a bar's start (R) and end (T); its length is scaled by the number
-// of days of the month in which it ends.
+// World x of a bar's start (R) and end (T): each end where DateX places its
+// date (the end in the column of its own month, also the month after the
+// start month), so bars that meet on a date meet at one x.
 struct TBarSpan {
     double R = 0;
     double T = 0;

@@ -2,12 +2,15 @@
 
 namespace tembrook {
 
-TDrawingPage KoteiPage(const QString& title)
+TDrawingPage KoteiPage(const QString& title, TPaperSize paper)
 {
     TDrawingPage page;
-    constexpr double width = 297;
-    page.PageMm = QSizeF(width, width * ChartHeightPx / ChartWidthPx);
-    page.Paper = A4_;
+    // Landscape: the long side across; ISO sheets keep 1 : sqrt 2, A4 rounded to 297 x 210 mm.
+    page.PageMm = paper == A3_ ? QSizeF(420, 297) : QSizeF(297, 210);
+    const double width = page.PageMm.width() - 2 * KoteiPageMargin;
+    const double height = width * ChartHeightPx / ChartWidthPx;
+    page.ContentMm = QRectF(KoteiPageMargin, (page.PageMm.height() - height) / 2, width, height);
+    page.Paper = A4_;  // the chart's own sheet, which the window shows
     page.Window = ChartPageWindow;
     page.Title = title;
     return page;
@@ -33,9 +36,10 @@ TDrawing KoteiDrawing(TKoteiChart& chart, const QDate& start, const TKoteiChecks
 }
 
 TResult<> ExportKotei(const std::filesystem::path& path, TKoteiChart& chart, const QDate& start,
-                      const TKoteiChecks& checks, const QString& title, std::optional<TDrawingFormat> format)
+                      const TKoteiChecks& checks, const QString& title, std::optional<TDrawingFormat> format,
+                      TPaperSize paper)
 {
-    return ExportDrawing(path, KoteiPage(title), KoteiDrawing(chart, start, checks, title), format);
+    return ExportDrawing(path, KoteiPage(title, paper), KoteiDrawing(chart, start, checks, title), format);
 }
 
 } // namespace tembrook

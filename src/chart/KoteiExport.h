@@ -13,9 +13,12 @@ namespace tembrook {
 constexpr TPassWindow ChartPageWindow{ChartWorldX0, ChartWorldY0, ChartWorldX1, ChartWorldY1,
                                       ChartViewX0,  ChartViewY0,  ChartViewX1,  78};
 
-// The page of the process chart: the window's chart area (675 x 240) scaled
-// to 297 mm wide, the chart's sheet and ChartPageWindow.
-TDrawingPage KoteiPage(const QString& title);
+// The page of the process chart: an ISO sheet in landscape (A4, or A3 when
+// asked), the window's chart area (675 x 240) scaled to the sheet's width less
+// a margin a printer keeps, centred on it; the chart's sheet and ChartPageWindow.
+TDrawingPage KoteiPage(const QString& title, TPaperSize paper = A4_);
+// Margin of the chart page, mm.
+constexpr double KoteiPageMargin = 10;
 
 // The heading of a chart page: title (the window's caption, naming the
 // municipality) and the construction start.
@@ -26,6 +29,7 @@ TDrawing KoteiDrawing(TKoteiChart& chart, const QDate& start, const TKoteiChecks
 
 // The chart written as PDF, SVG, PNG, DXF or drawing file: format, or by the path's suffix.
 TResult<> ExportKotei(const std::filesystem::path& path, TKoteiChart& chart, const QDate& start,
-                      const TKoteiChecks& checks, const QString& title, std::optional<TDrawingFormat> format = std::nullopt);
+                      const TKoteiChecks& checks, const QString& title, std::optional<TDrawingFormat> format = std::nullopt,
+                      TPaperSize paper = A4_);
 
 } // namespace tembrook

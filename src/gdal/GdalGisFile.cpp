@@ -2,10 +2,14 @@
 #include "gdal/GdalModuleParts.h"
 
 #include <cpl_vsi.h>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <ogr_srs_api.h>
 
 #include <atomic>
 #include <cmath>
+#include <set>
 #include <string>
 
 namespace tembrook::gdal {
@@ -148,6 +152,36 @@ TResult<> FillGeoJson(GDALDatasetH dataset, const std::vector<TGisLayer>& layers
     return {};
 }
 
+// GDAL's RFC 7946 writer turns a multipolygon of one part into a Polygon, so a
+// reader of the collection would see two geometry types in one layer (and
+// another than the GeoPackage's): each feature of a multipolygon layer is made
+// a MultiPolygon again.
+QByteArray WithMultiPolygons(const QByteArray& json, const std::vector<TGisLayer>& layers)
+{
+    std::set<QString> multi;
+    for (const TGisLayer& l : layers)
+        if (l.Geometry == TGisGeometry::MultiPolygon) multi.insert(l.Name);
+    QJsonDocument document = QJsonDocument::fromJson(json);
+    QJsonObject collection = document.object();
+    QJsonArray features = collection[QStringLiteral("features")].toArray();
+    bool changed = false;
+    for (QJsonValueRef f : features) {
+        QJsonObject feature = f.toObject();
+        QJsonObject geometry = feature[QStringLiteral("geometry")].toObject();
+        if (!multi.count(feature[QStringLiteral("properties")][QString::fromUtf8(LayerField)].toString()) ||
+            geometry[QStringLiteral("type")].toString() != QStringLiteral("Polygon"))
+            continue;
+        geometry[QStringLiteral("type")] = QStringLiteral("MultiPolygon");
+        geometry[QStringLiteral("coordinates")] = QJsonArray{geometry[QStringLiteral("coordinates")]};
+        feature[QStringLiteral("geometry")] = geometry;
+        f = feature;
+        changed = true;
+    }
+    if (!changed) return json;
+    collection[QStringLiteral("features")] = features;
+    return QJsonDocument(collection).toJson(QJsonDocument::Indented);
+}
+
 } // namespace
 
 TResult<QByteArray> GisFileBytes(const std::vector<TGisLayer>& layers, TGisFormat format, int epsg, const QString& wkt)
@@ -199,6 +233,7 @@ TResult<QByteArray> GisFileBytes(const std::vector<TGisLayer>& layers, TGisForma
     }
     VSIRmdirRecursive(dir.c_str());
     if (!filled) return Failure(filled.Error());
+    if (!gpkg && georeferenced) return WithMultiPolygons(bytes, layers);
     return bytes;
 }
 

@@ -5,7 +5,9 @@
 #include "map/HarvestMap.h"
 #include "map/ReachMap.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace tembrook {
@@ -75,7 +77,54 @@ QString CatalogueNumbers(const TRegion& region, const TSpec& spec)
     return numbers.join(u',');
 }
 
-TGisLayer Businesses(const TRegion& region)
+// Whether p lies inside the area's outline (even-odd over every ring) and at
+// least margin from every edge of it.
+bool InsideWithMargin(const TAreaShape& area, QPointF p, double margin)
+{
+    bool inside = false;
+    double nearest = std::numeric_limits<double>::max();
+    const auto ring = [&](const TRing& r) {
+        for (std::size_t i = 0, j = r.size() - 1; i < r.size(); j = i++) {
+            const QPointF a = r[i], b = r[j];
+            if ((a.y() > p.y()) != (b.y() > p.y()) && p.x() < (b.x() - a.x()) * (p.y() - a.y()) / (b.y() - a.y()) + a.x())
+                inside = !inside;
+            const QPointF d = b - a;
+            const double length2 = QPointF::dotProduct(d, d);
+            const double t = length2 > 0 ? std::clamp(QPointF::dotProduct(p - a, d) / length2, 0.0, 1.0) : 0;
+            const QPointF q = a + t * d;
+            nearest = std::min(nearest, std::hypot(p.x() - q.x(), p.y() - q.y()));
+        }
+    };
+    for (const TPolygon& polygon : area.Polygons) {
+        if (!polygon.Outer.empty()) ring(polygon.Outer);
+        for (const TRing& hole : polygon.Holes)
+            if (!hole.empty()) ring(hole);
+    }
+    return inside && nearest >= margin;
+}
+
+// The business's point: where the map draws its marker, unless the simplified
+// outline leaves that spot in a neighbour (a GIS join would then name the
+// neighbour): then the nearest point towards the municipality's centre that
+// lies inside its own outline.
+QPointF BusinessPoint(const TRegion& region, const TRegionBoundaries& boundaries, int no, int kind)
+{
+    const QPointF spot(KojoMarkSpot(region, no, kind));
+    const auto area = std::find_if(boundaries.Municipalities.begin(), boundaries.Municipalities.end(),
+                                   [no](const TAreaShape& a) { return a.Number == no; });
+    constexpr double margin = 0.5;  // raster pixels, clear of the edge whatever a reader rounds
+    if (area == boundaries.Municipalities.end() || InsideWithMargin(*area, spot, margin)) return spot;
+    const TShichoson& s = region.ShichosonData[static_cast<std::size_t>(no)];
+    const QPointF centre(s.CenterX, s.CenterY);
+    constexpr int steps = 64;
+    for (int k = 1; k <= steps; ++k) {
+        const QPointF q = spot + (centre - spot) * (double(k) / steps);
+        if (InsideWithMargin(*area, q, margin)) return q;
+    }
+    return spot;
+}
+
+TGisLayer Businesses(const TRegion& region, const TRegionBoundaries& boundaries)
 {
     TGisLayer layer{BusinessesLayer, TGisGeometry::Point,
                     {{"kind", TGisFieldType::Integer},
@@ -95,7 +144,7 @@ TGisLayer Businesses(const TRegion& region)
             const TShichoson& place = region.ShichosonData[static_cast<std::size_t>(spec.ShichosonNo)];
             const QString catalogues = CatalogueNumbers(region, spec);
             TGisFeature feature;
-            feature.Point = QPointF(KojoMarkSpot(region, spec.ShichosonNo, kind));
+            feature.Point = BusinessPoint(region, boundaries, spec.ShichosonNo, kind);
             feature.Values = {TGisValue(static_cast<long long>(kind)), KindName(kind), spec.Name, spec.Shozaichi,
                               spec.Denwa, TGisValue(static_cast<long long>(spec.ShichosonNo)), place.Name,
                               catalogues.isEmpty() ? TGisValue() : TGisValue(catalogues)};
@@ -171,7 +220,7 @@ QString ReachClassName(const TRegion& region, int a, int m)
 std::vector<TGisLayer> RegionGisLayers(const TRegion& region, const TRegionBoundaries& boundaries,
                                        const TGisOptions& options)
 {
-    std::vector<TGisLayer> layers{Municipalities(region, boundaries, options), Businesses(region)};
+    std::vector<TGisLayer> layers{Municipalities(region, boundaries, options), Businesses(region, boundaries)};
     if (IsMunicipality(options.Select)) {
         layers.push_back(ReachCircle(region, options));
         layers.push_back(ReachClasses(region, boundaries, options));

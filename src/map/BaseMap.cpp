@@ -52,7 +52,7 @@ TResult<> DrawBaseMap(const TRegion& region, TXYImage& mapImg, bool clear, const
     return {};
 }
 
-QImage AreasWithFeaturesPicture(const TRegion& region, const std::array<QRgb, 256>& colourOf)
+QImage AreasWithFeaturesPicture(const TRegion& region, const std::array<QRgb, 256>& colourOf, const TFeatureWidths& widths)
 {
     const int width = ScanColumnLast - ScanColumnFirst + 1, height = ScanRowLast - ScanRowFirst + 1;
     QImage picture(width, height, QImage::Format_RGB32);
@@ -66,10 +66,14 @@ QImage AreasWithFeaturesPicture(const TRegion& region, const std::array<QRgb, 25
         for (int x = 0; x < width; ++x) {
             const TJwColor feature = TabulatedFeatureColor(source[x]);
             if (feature == WHITE_) continue;
+            const int w = feature == RED_ ? widths.Roads : feature == BLUE_ ? widths.Water : widths.Borders;
+            if (w <= 0) continue;
             const QRgb colour = 0xFF000000u | JwColorRgb(feature);
-            for (int v = std::max(0, y - 1); v <= std::min(height - 1, y + 1); ++v) {
+            // w pixels about the feature's pixel (an even width one more to the right and above).
+            const int from = -(w - 1) / 2, to = w / 2;
+            for (int v = std::max(0, y - to); v <= std::min(height - 1, y - from); ++v) {
                 auto* row = reinterpret_cast<QRgb*>(picture.scanLine(v));
-                for (int u = std::max(0, x - 1); u <= std::min(width - 1, x + 1); ++u) row[u] = colour;
+                for (int u = std::max(0, x + from); u <= std::min(width - 1, x + to); ++u) row[u] = colour;
             }
         }
     }

@@ -44,12 +44,21 @@ inline TJwColor TabulatedFeatureColor(const TTrueColorBitmap& p)
                              unsigned(p.tbGreen != 0) << 1 | unsigned(p.tbBlue != 0)];
 }
 
+// How wide the raster's features are drawn on a picture, in raster pixels
+// (0 leaves them out): roads (red), coast and rivers (blue), borders (green).
+// The page draws them in three widths so that a grey print tells them apart.
+struct TFeatureWidths {
+    int Roads = 3, Water = 3, Borders = 3;
+};
+inline constexpr TFeatureWidths PageFeatureWidths{3, 2, 1};
+
 // The raster's scanned window as a picture, one pixel per raster pixel (top
 // row = the window's highest stored row): each pixel in the colour of its
 // municipality number (colourOf; 0 outside every municipality), the map
-// features on top in their colours and three pixels wide, as the screen's
-// strokes are wider than a raster pixel.
-QImage AreasWithFeaturesPicture(const TRegion& region, const std::array<QRgb, 256>& colourOf);
+// features on top in their colours and widths (the screen's strokes are wider
+// than a raster pixel).
+QImage AreasWithFeaturesPicture(const TRegion& region, const std::array<QRgb, 256>& colourOf,
+                                const TFeatureWidths& widths = {});
 
 // Paints the map features (FeatureColor)
 // of the scanned window onto mapImg, after clearing it when clear is true.

@@ -175,12 +175,13 @@ void PaintHarvestMap(const TRegion& region, const THarvestClasses& classes, int 
     PaintHarvestLayers(HarvestClassLayer(region, classes), FeatureLayer(region), ReachOutlineLayer(region, no, km), mapImg);
 }
 
-QImage HarvestLayerPicture(const TRegion& region, const THarvestClasses& classes, int no, int km)
+QImage HarvestLayerPicture(const TRegion& region, const THarvestClasses& classes, int no, int km,
+                           const TFeatureWidths& widths, bool outline)
 {
     std::array<QRgb, 256> colourOf{};
     colourOf.fill(0xFFFFFFFFu);
     for (int m = 1; m <= MunicipalityCount; ++m) colourOf[std::size_t(m)] = HarvestClassColor(classes.ClassOf[std::size_t(m)]);
-    QImage picture = AreasWithFeaturesPicture(region, colourOf);
+    QImage picture = AreasWithFeaturesPicture(region, colourOf, widths);
     const int width = picture.width(), height = picture.height();
     // The reach's outline three pixels wide over everything.
     const auto put = [&picture, width, height](int x, int y, QRgb colour) {
@@ -189,7 +190,7 @@ QImage HarvestLayerPicture(const TRegion& region, const THarvestClasses& classes
             for (int u = std::max(0, x - 1); u <= std::min(width - 1, x + 1); ++u) row[u] = colour;
         }
     };
-    if (IsMunicipality(no)) {
+    if (outline && IsMunicipality(no)) {
         const auto in = ReachMembers(region, no, km);
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)

@@ -4,6 +4,7 @@
 // raster like the distance classes, so the screen, the page and the GIS layer
 // share the classes.
 #include "canvas/XYImage.h"
+#include "map/BaseMap.h"
 #include "map/MapLegend.h"
 #include "map/RasterLayer.h"
 #include "model/Region.h"
@@ -69,8 +70,10 @@ void PaintHarvestLayers(const TRasterLayer& classes, const TRasterLayer& feature
                         TXYImage& mapImg);
 
 // The scanned window as a picture for pages, one pixel per raster pixel (top
-// row = the window's highest stored row): classes, features three pixels wide,
-// the reach outline two pixels wide.
-QImage HarvestLayerPicture(const TRegion& region, const THarvestClasses& classes, int no, int km);
+// row = the window's highest stored row): classes, features in their widths,
+// the reach outline three pixels wide unless outline is false (a page that
+// draws it as lines).
+QImage HarvestLayerPicture(const TRegion& region, const THarvestClasses& classes, int no, int km,
+                           const TFeatureWidths& widths = PageFeatureWidths, bool outline = true);
 
 } // namespace tembrook

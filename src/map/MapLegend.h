@@ -1,4 +1,6 @@
 #pragma once
+#include "canvas/GraphTypes.h"
+
 #include <QRgb>
 #include <QString>
 #include <array>
@@ -9,12 +11,18 @@ namespace tembrook {
 enum class TLegendShape { Area, Line, Symbol };
 
 // One thing drawn on the map as the legends name it (a class of areas, a line,
-// a symbol), in its screen colour.
+// a symbol), in the colour the map draws it. A Line entry also says how the
+// line is drawn, so that a legend tells lines apart on a grey print too.
 struct TLegendEntry {
     QString Label;
     QRgb Colour;
     TLegendShape Shape = TLegendShape::Area;
     int Kind = -1;  // the business kind a Symbol entry marks (its marker's shape)
+    TLineStyle Dash = SOLID_;
+    float WidthMm = 0.5f;  // of a Line entry's line
+    // Drawn only in the map's picture (the raster's features), which drawing
+    // files (DXF, JWC) leave out: their legend leaves the entry out too.
+    bool PictureOnly = false;
     friend bool operator==(const TLegendEntry&, const TLegendEntry&) = default;
 };
 

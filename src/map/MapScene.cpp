@@ -1,10 +1,12 @@
 #include "map/MapScene.h"
 
 #include "map/BaseMap.h"
+#include "map/ClassPalette.h"
 #include "map/HarvestMap.h"
 #include "map/LabelPlacement.h"
 #include "map/MapLegend.h"
 #include "map/MapRaster.h"
+#include "map/MarkerClusters.h"
 #include "map/MapSetup.h"
 #include "map/ReachMap.h"
 
@@ -43,9 +45,40 @@ constexpr int NearbyCount = 3;        // as the nearby-business list shows them
 constexpr float NameHeight = 2.6f;    // mm on the screen's paper: the municipality names
 constexpr float PageNameHeight = 2.0f; // mm: the municipality names on the page
 constexpr float LabelGap = 0.4f;      // mm kept free around every label
-// The outlines' pens (PaintOutlines), named in the legend.
+// The outlines' pens on the screen (PaintOutlines), named in its legend.
 constexpr QRgb MunicipalityBorderRgb = 0x808080;
 constexpr QRgb SubprefectureBorderRgb = 0x303030;
+
+// How each line of a printed map is drawn, and so how its legend shows it:
+// every line apart from every other by dash or width, since a grey print
+// keeps neither the red of the roads and circle nor the green of the borders.
+struct TLineLook {
+    QRgb Colour;
+    TLineStyle Dash;
+    float WidthMm;
+};
+// The raster's features, in the picture's widths (PageFeatureWidths raster pixels).
+constexpr TLineLook PageRoads{0xFF0000, SOLID_, PageFeatureWidths.Roads * MmPerWorld};
+constexpr TLineLook PageWater{0x0000FF, SOLID_, PageFeatureWidths.Water * MmPerWorld};
+constexpr TLineLook PageRasterBorders{0x008000, SOLID_, PageFeatureWidths.Borders * MmPerWorld};
+constexpr TLineLook PageMunicipalityBorder{0x707070, DOT_, 0.3f};
+constexpr TLineLook PageSubprefectureBorder{0x303030, DASHDOT_, 0.45f};
+constexpr TLineLook PageCircle{0xFF0000, DASH_, PageMapStyle.CircleWidth};
+// Thick on a white casing: it stays in sight over the dark classes and in grey.
+constexpr TLineLook PageReachOutline{HarvestOutlineColour, SOLID_, 0.8f};
+constexpr float ReachOutlineCasingMm = 1.4f;
+
+void SetPen(TXYImage& img, const TLineLook& look)
+{
+    img.SetLineWidth(look.WidthMm);
+    img.SetLineStyle(look.Dash);
+    img.SetPenColor(look.Colour);
+}
+
+TLegendEntry LineEntry(const QString& label, const TLineLook& look)
+{
+    return {label, look.Colour, TLegendShape::Line, -1, look.Dash, look.WidthMm};
+}
 
 TJwColor KindColour(int kind) { return static_cast<TJwColor>(kind + 1); }
 
@@ -134,6 +167,48 @@ void Swatch(TXYImage& img, float x, float y, QRgb fill)
     img.SetBrushStyle(CLEAR_);
 }
 
+// The mark of markers that would stand on each other: a white disc ringed in
+// black with the number of businesses it holds, a little larger than a marker.
+constexpr float ClusterScale = 1.4f;  // of a marker's height
+
+void ClusterMarkAt(TXYImage& img, QPointF at, float height, int count)
+{
+    const float x = float(at.x()), y = float(at.y()), disc = height * ClusterScale;
+    img.SetSymbol(disc, disc / 2, disc / 2, 0.0f);
+    img.SetSymbolColor(WHITE_);
+    img.SetSymbolRgb(0xFFFFFF);
+    img.Move(x, y);
+    img.SymbolXY(QStringLiteral("●"), MIDDLE_, GlyphStepsLeft, GlyphHeightsDown);
+    img.SetSymbolColor(BLACK_);
+    img.Move(x, y);
+    img.SymbolXY(QStringLiteral("○"), MIDDLE_, GlyphStepsLeft, GlyphHeightsDown);
+    // The count, centred in the disc: digits are half as wide as the ring glyph.
+    const QString text = QString::number(count);
+    const float h = height * 0.7f;  // as large as the disc holds two digits
+    img.SetSymbol(h, h / 2, h / 2, 0.0f);
+    img.Move(x, y);
+    img.SymbolXY(text, MIDDLE_, 0, GlyphHeightsDown);
+}
+
+QRectF ClusterMarkBox(QPointF at, float height) { return KindMarkerBox(float(at.x()), float(at.y()), height * ClusterScale); }
+
+// Distance from a point to a box (0 inside).
+double DistanceTo(const QRectF& box, QPointF p)
+{
+    const double dx = std::max({box.left() - p.x(), 0.0, p.x() - box.right()});
+    const double dy = std::max({box.top() - p.y(), 0.0, p.y() - box.bottom()});
+    return std::hypot(dx, dy);
+}
+
+// Distance between two boxes (0 when they touch).
+double DistanceBetween(const QRectF& a, const QRectF& b)
+{
+    const double dx = std::max({a.left() - b.right(), 0.0, b.left() - a.right()});
+    const double dy = std::max({a.top() - b.bottom(), 0.0, b.top() - a.bottom()});
+    return std::hypot(dx, dy);
+}
+
+
 } // namespace
 
 QRectF MapPageFrame() { return {MapLeft, MapBottom, MapWidth, MapTop - MapBottom}; }
@@ -182,13 +257,17 @@ void TMapScene::PaintClasses(TXYImage& mapImg) const
         PaintBaseMap(FeatureLayer(*region), mapImg, true);
 }
 
-void TMapScene::PaintClassesPicture(TDrawPass& pass) const
+void TMapScene::PaintClassesPicture(TDrawPass& pass, bool lines) const
 {
     const int no = HasSelection() ? state.Shichoson : 0;
+    TFeatureWidths widths = PageFeatureWidths;
+    // The traced outlines draw the borders over the picture; the raster's own would double them.
+    if (lines) widths.Borders = 0;
     pass.Image().DrawPicture(WorldLeft, WorldBottom, WorldRight, WorldTop,
                              state.Mode == TMapMode::Harvest
-                                 ? HarvestLayerPicture(*region, HarvestClasses(*region, state.Harvest), no, state.Km())
-                                 : ReachLayerPicture(*region, no));
+                                 ? HarvestLayerPicture(*region, HarvestClasses(*region, state.Harvest), no, state.Km(),
+                                                       widths, !lines)
+                                 : ReachLayerPicture(*region, no, widths));
 }
 
 void TMapScene::RecordClassAreas(TDrawPass& pass, const TRegionBoundaries& boundaries) const
@@ -209,7 +288,7 @@ void TMapScene::RecordClassAreas(TDrawPass& pass, const TRegionBoundaries& bound
             const int c = region->HasMunicipality(m) ? ReachClass(*region, state.Shichoson, m) : 4;
             return c < 4 ? c + 1 : 0;
         };
-        colour = [](int g) { return ReachClassColor(g - 1); };
+        colour = [](int g) { return PageReachColor(g - 1); };
     } else {
         return;
     }
@@ -222,34 +301,54 @@ void TMapScene::RecordClassAreas(TDrawPass& pass, const TRegionBoundaries& bound
         }
         img.RecordFill(colour(area.first), rings);
     }
+}
+
+void TMapScene::PaintReachOutline(TDrawPass& pass, const TRegionBoundaries& boundaries) const
+{
     if (state.Mode != TMapMode::Harvest || !HasSelection()) return;
-    // The harvest map's outline of the reach, as the picture draws it and the legend names it.
+    TXYImage& img = pass.Image();
     const int no = state.Shichoson, km = state.Km();
     const auto inReach = [this, no, km](int m) {
         return region->HasMunicipality(m) && (m == no || region->Distance(no, m) < km) ? 1 : 0;
     };
-    pass.SetLayer(QStringLiteral("reach"));
-    img.SetLineWidth(0.6f);
-    img.SetPenColor(HarvestOutlineColour);
+    std::vector<TRing> rings;
     for (const auto& area : CoveragePolygons(boundaries.Borders, inReach))
         for (const TPolygon& polygon : area.second) {
-            img.RecordPolyline(polygon.Outer);
-            for (const TRing& hole : polygon.Holes) img.RecordPolyline(hole);
+            rings.push_back(polygon.Outer);
+            rings.insert(rings.end(), polygon.Holes.begin(), polygon.Holes.end());
         }
+    pass.SetLayer(QStringLiteral("reach"));
+    // The casing is for the eye only: the drawing files keep the outline itself.
+    img.JwcDraw(false);
+    SetPen(img, {0xFFFFFF, SOLID_, ReachOutlineCasingMm});
+    for (const TRing& ring : rings) img.Polyline(ring);
+    img.JwcDraw(true);
+    SetPen(img, PageReachOutline);
+    for (const TRing& ring : rings) img.Polyline(ring);
+    img.SetLineStyle(SOLID_);
 }
 
-void TMapScene::PaintOutlines(TDrawPass& pass, const TRegionBoundaries& boundaries) const
+void TMapScene::PaintOutlines(TDrawPass& pass, const TRegionBoundaries& boundaries, const TMapStyle& style) const
 {
     TXYImage& img = pass.Image();
     img.SetLineColor(BLACK_);
     pass.SetLayer(QStringLiteral("boundaries"));
-    img.SetLineWidth(0.1f);
-    img.SetPenColor(MunicipalityBorderRgb);
+    if (style.Page) {
+        SetPen(img, PageMunicipalityBorder);
+    } else {
+        img.SetLineWidth(0.1f);
+        img.SetPenColor(MunicipalityBorderRgb);
+    }
     DrawRings(img, boundaries.Municipalities);
     pass.SetLayer(QStringLiteral("subprefectures"));
-    img.SetLineWidth(0.35f);
-    img.SetPenColor(SubprefectureBorderRgb);
+    if (style.Page) {
+        SetPen(img, PageSubprefectureBorder);
+    } else {
+        img.SetLineWidth(0.35f);
+        img.SetPenColor(SubprefectureBorderRgb);
+    }
     DrawRings(img, boundaries.Subprefectures);
+    img.SetLineStyle(SOLID_);
 }
 
 void TMapScene::PaintCircle(TDrawPass& pass, const TMapStyle& style) const
@@ -259,15 +358,39 @@ void TMapScene::PaintCircle(TDrawPass& pass, const TMapStyle& style) const
     pass.SetLayer(QStringLiteral("circle"));
     img.SetLineWidth(style.CircleWidth);
     img.SetLineColor(RED_);
+    // Dashed on a page: apart from the solid red roads on a grey print.
+    if (style.Page) img.SetLineStyle(PageCircle.Dash);
     const float r = ReachRadius(state.Km(), RegionKmPerPixel(*region));
     const TShichoson& s = region->ShichosonData[static_cast<std::size_t>(state.Shichoson)];
     img.Circle(static_cast<float>(s.CenterX), static_cast<float>(s.CenterY), r, r);
+    img.SetLineStyle(SOLID_);
 }
 
-void TMapScene::PaintMarkers(TDrawPass& pass, const TMapStyle& style) const
+bool TMapScene::PaintMarkers(TDrawPass& pass, const TMapStyle& style) const
 {
     pass.SetLayer(QStringLiteral("markers"));
-    for (const TMapMarker& m : Markers()) Marker(pass.Image(), *region, m.ShichosonNo, m.Kind, style.MarkerHeight);
+    if (!style.Page) {
+        for (const TMapMarker& m : Markers()) Marker(pass.Image(), *region, m.ShichosonNo, m.Kind, style.MarkerHeight);
+        return false;
+    }
+    bool clustered = false;
+    // On paper, markers of different kinds that would overlap are one mark that counts them.
+    const std::vector<TMarkerStack> stacks = MarkerStacks();
+    std::vector<QPointF> spots;
+    for (const TMarkerStack& stack : stacks) spots.emplace_back(stack.Spot);
+    const double worldPerMm = 1.0 / pass.State().Xfactor;
+    const float h = style.MarkerHeight;
+    for (const TMarkerCluster& c : ClusterMarkers(spots, (KindMarkerBox(0, 0, h).width() + LabelGap) * worldPerMm)) {
+        if (c.Members.size() == 1) {
+            KindMarkerAt(pass.Image(), float(c.At.x()), float(c.At.y()), h, stacks[c.Members.front()].Kind);
+            continue;
+        }
+        int count = 0;
+        for (std::size_t m : c.Members) count += int(stacks[m].Names.size());
+        ClusterMarkAt(pass.Image(), c.At, h, count);
+        clustered = true;
+    }
+    return clustered;
 }
 
 std::vector<TMarkerStack> TMapScene::MarkerStacks() const
@@ -283,32 +406,43 @@ std::vector<TMarkerStack> TMapScene::MarkerStacks() const
     return stacks;
 }
 
-void TMapScene::PaintPageMarks(TDrawPass& pass, const std::vector<QRectF>& furniture) const
+
+bool TMapScene::PaintPageMarks(TDrawPass& pass, const std::vector<QRectF>& furniture) const
 {
     TXYImage& img = pass.Image();
     const float h = PageMapStyle.MarkerHeight;
     const std::vector<TMarkerStack> stacks = MarkerStacks();
+    std::vector<QPointF> spots;
+    for (const TMarkerStack& stack : stacks) spots.push_back(PageMm(stack.Spot.x(), stack.Spot.y()));
+    // Markers of different kinds that would overlap become one mark that counts them.
+    const double side = KindMarkerBox(0, 0, h).width() + LabelGap;
+    const std::vector<TMarkerCluster> clusters = ClusterMarkers(spots, side);
     std::vector<QRectF> obstacles = furniture;
-    std::vector<QPointF> at;
-    for (const TMarkerStack& stack : stacks) {
-        at.push_back(PageMm(stack.Spot.x(), stack.Spot.y()));
-        obstacles.push_back(KindMarkerBox(float(at.back().x()), float(at.back().y()), h));
-    }
+    for (const TMarkerCluster& c : clusters)
+        obstacles.push_back(c.Members.size() > 1 ? ClusterMarkBox(c.At, h) : KindMarkerBox(float(c.At.x()), float(c.At.y()), h));
     // The businesses' labels first (a stack's names one per line, its count
-    // first), then the municipality names where room is left.
+    // first; a cluster's names each after its kind's shape), then the
+    // municipality names where room is left.
     const float pitch = LabelHeight * 1.3f;
     std::vector<TLabelRequest> requests;
     std::vector<QStringList> lines;
     if (HasSelection())
-        for (std::size_t i = 0; i < stacks.size(); ++i) {
-            QStringList text = stacks[i].Names;
-            if (text.size() > 1) text[0] = QStringLiteral("%1件: %2").arg(text.size()).arg(text[0]);
+        for (std::size_t i = 0; i < clusters.size(); ++i) {
+            QStringList text;
+            if (clusters[i].Members.size() == 1) {
+                text = stacks[clusters[i].Members.front()].Names;
+                if (text.size() > 1) text[0] = QStringLiteral("%1件: %2").arg(text.size()).arg(text[0]);
+            } else {
+                for (std::size_t m : clusters[i].Members)
+                    for (const QString& name : stacks[m].Names) text << KindMarker(stacks[m].Kind).Fill + name;
+            }
             double width = 0;
             for (const QString& line : text) width = std::max(width, TextBox(0, 0, LabelHeight, line).width());
             const double height = (text.size() - 1) * pitch + TextBox(0, 0, LabelHeight, text[0]).height();
             requests.push_back({obstacles[furniture.size() + i], QSizeF(width, height), false, true});
             lines.push_back(text);
         }
+    const std::size_t businessLabels = requests.size();
     if (state.Borders)
         for (int no = 1; no <= MunicipalityCount; ++no) {
             const TShichoson& s = region->ShichosonData[static_cast<std::size_t>(no)];
@@ -318,12 +452,28 @@ void TMapScene::PaintPageMarks(TDrawPass& pass, const std::vector<QRectF>& furni
             lines.push_back({s.Name});
         }
     const QRectF frame = MapPageFrame();
-    const std::vector<TLabelPlace> places = PlaceLabels(requests, obstacles, frame.adjusted(0.5, 0.5, -0.5, -0.5), LabelGap);
+    std::vector<TLabelPlace> places = PlaceLabels(requests, obstacles, frame.adjusted(0.5, 0.5, -0.5, -0.5), LabelGap);
+    // A label nearer another mark than its own is joined to its own by a leader.
+    for (std::size_t i = 0; i < businessLabels; ++i) {
+        if (!places[i].Placed || places[i].Leader) continue;
+        const double own = DistanceBetween(places[i].Box, requests[i].Anchor);
+        for (std::size_t j = 0; j < clusters.size(); ++j)
+            if (j != i && DistanceBetween(places[i].Box, obstacles[furniture.size() + j]) < own) places[i].Leader = true;
+    }
 
     pass.SetLayer(QStringLiteral("markers"));
-    for (std::size_t i = 0; i < stacks.size(); ++i) KindMarkerAt(img, float(at[i].x()), float(at[i].y()), h, stacks[i].Kind);
-    // Business labels are the requests before the names.
-    const auto isName = [&](std::size_t i) { return i >= stacks.size() || !HasSelection(); };
+    bool clustered = false;
+    for (const TMarkerCluster& c : clusters) {
+        if (c.Members.size() == 1) {
+            KindMarkerAt(img, float(c.At.x()), float(c.At.y()), h, stacks[c.Members.front()].Kind);
+            continue;
+        }
+        int count = 0;
+        for (std::size_t m : c.Members) count += int(stacks[m].Names.size());
+        ClusterMarkAt(img, c.At, h, count);
+        clustered = true;
+    }
+    const auto isName = [&](std::size_t i) { return i >= businessLabels; };
     // A white ground under each business label keeps it readable over roads and
     // borders; print only, so the drawing files do not record it. Grounds first,
     // so that no ground covers a leader line.
@@ -364,6 +514,7 @@ void TMapScene::PaintPageMarks(TDrawPass& pass, const std::vector<QRectF>& furni
         for (qsizetype l = 0; l < lines[i].size(); ++l)
             Text(img, float(place.Box.left()), float(top - 0.1 - height * 1.25 - l * pitch), height, lines[i][l]);
     }
+    return clustered;
 }
 
 void TMapScene::PaintMarked(TDrawPass& pass, const TMapStyle& style) const
@@ -413,27 +564,43 @@ std::vector<TLegendEntry> TMapScene::ClassLegendEntries() const
     return {reach.begin(), reach.end()};
 }
 
-std::vector<TLegendEntry> TMapScene::LegendEntries() const { return LegendOf(state.Borders); }
+std::vector<TLegendEntry> TMapScene::LegendEntries() const { return LegendOf(state.Borders, false); }
 
-std::vector<TLegendEntry> TMapScene::LegendOf(bool outlines) const
+std::vector<TLegendEntry> TMapScene::PageLegendEntries(bool outlines) const { return LegendOf(outlines, true); }
+
+std::vector<TLegendEntry> TMapScene::LegendOf(bool outlines, bool page) const
 {
-    std::vector<TLegendEntry> entries = ClassLegendEntries();
-    const auto line = [&entries](const QString& label, QRgb colour) {
-        entries.push_back({label, colour, TLegendShape::Line});
+    std::vector<TLegendEntry> entries;
+    if (page && state.Mode != TMapMode::Harvest) {
+        if (HasSelection()) {
+            const auto reach = ReachLegendEntries();
+            for (std::size_t c = 0; c < reach.size(); ++c)
+                entries.push_back({reach[c].Label, PageReachColor(int(c))});
+        }
+    } else {
+        entries = ClassLegendEntries();
+    }
+    const auto line = [&entries, page](const QString& label, QRgb screen, const TLineLook& look) {
+        entries.push_back(page ? LineEntry(label, look) : TLegendEntry{label, screen, TLegendShape::Line});
     };
-    // The raster's features, painted on every map in their canvas colours (FeatureColor).
-    line(QStringLiteral("道路"), JwColorRgb(RED_));
-    line(QStringLiteral("海岸線・河川"), JwColorRgb(BLUE_));
-    line(QStringLiteral("境界"), JwColorRgb(GREEN_));
+    // The raster's features, painted on every map in their canvas colours (FeatureColor), in its picture alone.
+    const auto feature = [&](const QString& label, TJwColor colour, const TLineLook& look) {
+        line(label, JwColorRgb(colour), look);
+        entries.back().PictureOnly = true;
+    };
+    feature(QStringLiteral("道路"), RED_, PageRoads);
+    feature(QStringLiteral("海岸線・河川"), BLUE_, PageWater);
+    // A page that draws the traced outlines leaves the raster's borders out of its picture.
+    if (!page || !outlines) feature(QStringLiteral("境界"), GREEN_, PageRasterBorders);
     if (outlines) {
-        line(QStringLiteral("市町村の境界"), MunicipalityBorderRgb);
-        line(QStringLiteral("支庁の境界"), SubprefectureBorderRgb);
+        line(QStringLiteral("市町村の境界"), MunicipalityBorderRgb, PageMunicipalityBorder);
+        line(QStringLiteral("支庁の境界"), SubprefectureBorderRgb, PageSubprefectureBorder);
     }
     if (HasSelection() && state.Mode == TMapMode::Harvest)
-        line(QStringLiteral("%1km 圏の輪郭（道路距離）").arg(state.Km()), HarvestOutlineColour);
+        line(QStringLiteral("%1km 圏の輪郭（道路距離）").arg(state.Km()), HarvestOutlineColour, PageReachOutline);
     // The circle measures straight-line distance, unlike the classes' road distance.
     if (HasSelection() && state.Circle)
-        line(QStringLiteral("半径 %1km の円（直線距離）").arg(state.Km()), JwColorRgb(RED_));
+        line(QStringLiteral("半径 %1km の円（直線距離）").arg(state.Km()), JwColorRgb(RED_), PageCircle);
     for (int kind = 0; kind < KindCount; ++kind)
         if (state.KindShown(kind)) entries.push_back({KindName(kind), KindMarker(kind).Colour, TLegendShape::Symbol, kind});
     return entries;
@@ -443,17 +610,17 @@ QString TMapScene::Title() const
 {
     const QString name = HasSelection() ? region->ShichosonData[static_cast<std::size_t>(state.Shichoson)].Name : QString();
     if (state.Mode == TMapMode::Harvest)
-        return HasSelection() ? QStringLiteral("予測丸太本数の分布と %1 から %2km 圏").arg(name).arg(state.Km())
+        return HasSelection() ? QStringLiteral("予測丸太本数の分布と%1から %2km 圏").arg(name).arg(state.Km())
                               : QStringLiteral("予測丸太本数の分布");
     if (!HasSelection()) return QStringLiteral("木材関連事業体の分布");
     // The businesses shown are the nearest of each kind, however far they are.
-    return QStringLiteral("%1 の道路距離 %2km 圏と最寄りの木材関連事業体（各種別 %3 件）")
+    return QStringLiteral("%1の道路距離 %2km 圏と最寄りの木材関連事業体（各種別 %3 件）")
         .arg(name)
         .arg(state.Km())
         .arg(NearbyCount);
 }
 
-void TMapScene::PaintLegend(TDrawPass& pass, bool outlines) const
+void TMapScene::PaintLegend(TDrawPass& pass, bool outlines, bool clusters) const
 {
     TXYImage& img = pass.Image();
     const float line = LegendHeight * 1.5f;
@@ -470,7 +637,7 @@ void TMapScene::PaintLegend(TDrawPass& pass, bool outlines) const
         Text(img, LegendLeft, y, LegendHeight, text);
         y -= line;
     };
-    const std::vector<TLegendEntry> entries = LegendOf(outlines);
+    const std::vector<TLegendEntry> entries = LegendOf(outlines, true);
     const std::vector<TMapMarker> markers = HasSelection() ? Markers() : std::vector<TMapMarker>{};
     // Classes, then the lines, then the kinds, each under its heading.
     TLegendShape group = TLegendShape::Area;
@@ -492,19 +659,22 @@ void TMapScene::PaintLegend(TDrawPass& pass, bool outlines) const
                 break;
             }
         }
+        // Drawing files hold no picture, so they do not list what only the picture shows.
+        if (entry.PictureOnly) img.JwcDraw(false);
         pass.SetLayer(QStringLiteral("legend"));
         switch (entry.Shape) {
         case TLegendShape::Area: Swatch(img, LegendLeft, y, entry.Colour); break;
         case TLegendShape::Line:
-            img.SetLineWidth(0.5f);
-            img.SetPenColor(entry.Colour);
+            SetPen(img, {entry.Colour, entry.Dash, entry.WidthMm});
             img.Line(LegendLeft, y + 1.5f, LegendLeft + 6, y + 1.5f);
+            img.SetLineStyle(SOLID_);
             break;
         case TLegendShape::Symbol: KindMarkerAt(img, LegendLeft + 3, y + 1.5f, LegendHeight, entry.Kind); break;
         }
         pass.SetLayer(QStringLiteral("texts"));
         img.SetSymbolColor(BLACK_);
         Text(img, textLeft, y, LegendHeight, entry.Label);
+        if (entry.PictureOnly) img.JwcDraw(true);
         y -= line;
         if (entry.Shape != TLegendShape::Symbol) continue;
         for (const TMapMarker& m : markers) {
@@ -514,6 +684,11 @@ void TMapScene::PaintLegend(TDrawPass& pass, bool outlines) const
             y -= line;
         }
     }
+    if (!clusters) return;
+    pass.SetLayer(QStringLiteral("legend"));
+    ClusterMarkAt(img, QPointF(LegendLeft + 3, y + 1.5), LegendHeight, 2);
+    pass.SetLayer(QStringLiteral("texts"));
+    Text(img, textLeft, y, LegendHeight, ClusterLegendText);
 }
 
 namespace {
@@ -582,23 +757,24 @@ void TMapScene::PaintPage(TDrawPass& pass, const QDate& date, const TRegionBound
              .arg(date.toString(QStringLiteral("yyyy/MM/dd")), RegionFolderName(region->Dir)));
 
     pass.SetWindow(MapAreaWindow);
-    PaintClassesPicture(pass);
+    PaintClassesPicture(pass, boundaries != nullptr);
     if (boundaries) {
         RecordClassAreas(pass, *boundaries);
-        PaintOutlines(pass, *boundaries);
+        PaintOutlines(pass, *boundaries, PageMapStyle);
+        PaintReachOutline(pass, *boundaries);
     }
     PaintCircle(pass, PageMapStyle);
 
     pass.SetWindow(MapSheetWindow);
     const std::vector<QRectF> furniture{PaintScaleBar(pass), PaintNorthArrow(pass)};
-    PaintPageMarks(pass, furniture);
+    const bool clusters = PaintPageMarks(pass, furniture);
     // The map's frame.
     pass.SetLayer(QStringLiteral("legend"));
     img.SetLineColor(BLACK_);
     img.SetLineWidth(0.2f);
     img.SetBrushStyle(CLEAR_);
     img.Rectangle(MapLeft, MapBottom, MapLeft + MapWidth, MapTop);
-    PaintLegend(pass, boundaries != nullptr);
+    PaintLegend(pass, boundaries != nullptr, clusters);
 }
 
 void KojoMark(const TRegion& region, TXYImage& mapImg, int no, int kind)

@@ -38,9 +38,14 @@ struct TMarkerStack {
 struct TMapStyle {
     float CircleWidth = 0.1f;   // mm
     float MarkerHeight = 5.0f;  // mm
+    // Printed: lines told apart by dash and width (they may print in grey), classes in the page palette.
+    bool Page = false;
 };
-inline constexpr TMapStyle ScreenMapStyle{0.1f, 5.0f};
-inline constexpr TMapStyle PageMapStyle{0.3f, 3.2f};
+inline constexpr TMapStyle ScreenMapStyle{0.1f, 5.0f, false};
+inline constexpr TMapStyle PageMapStyle{0.35f, 3.2f, true};
+
+// The legend's words for a cluster mark (the number of businesses whose markers would overlap).
+inline const QString ClusterLegendText = QStringLiteral("重なる事業体（数字は件数）");
 
 // The map page's window: an A4 landscape sheet in its own millimetres from the centre.
 inline constexpr TPassWindow MapSheetWindow{-148.5f, -105.005356f, 148.5f, 105.005356f,
@@ -76,18 +81,26 @@ public:
     // features on top, painted from the raster onto the screen picture as its
     // own passes (cleared first).
     void PaintClasses(TXYImage& mapImg) const;
-    // The same classes and features as one picture over the raster's scanned window.
-    void PaintClassesPicture(TDrawPass& pass) const;
+    // The same classes and features as one picture over the raster's scanned
+    // window, in the page's colours and feature widths. With lines (the page
+    // draws the outlines and the harvest reach as lines over it) the raster's
+    // own border pixels and the reach's pixel outline are left out.
+    void PaintClassesPicture(TDrawPass& pass, bool lines = false) const;
     // The classes the picture shows, for the DXF (which leaves pictures out):
     // each class's municipalities dissolved along the traced borders into one
     // filled area in the picture's colour, on the layer "classes".
     void RecordClassAreas(TDrawPass& pass, const TRegionBoundaries& boundaries) const;
-    // Municipality and subprefecture outlines.
-    void PaintOutlines(TDrawPass& pass, const TRegionBoundaries& boundaries) const;
+    // On the harvest map of a selection: the reach's outline along the traced
+    // borders, a thick line on a white casing (layer "reach").
+    void PaintReachOutline(TDrawPass& pass, const TRegionBoundaries& boundaries) const;
+    // Municipality and subprefecture outlines, in the style's pens.
+    void PaintOutlines(TDrawPass& pass, const TRegionBoundaries& boundaries, const TMapStyle& style = ScreenMapStyle) const;
     // The red reach circle of the state's radius around the selection (when shown).
     void PaintCircle(TDrawPass& pass, const TMapStyle& style) const;
-    // The markers.
-    void PaintMarkers(TDrawPass& pass, const TMapStyle& style) const;
+    // The markers; on paper (style.Page) markers of different kinds that
+    // would overlap are one cluster mark that counts them. Returns whether
+    // any cluster mark was drawn (for the legend).
+    bool PaintMarkers(TDrawPass& pass, const TMapStyle& style) const;
     // The businesses marked from the lists.
     void PaintMarked(TDrawPass& pass, const TMapStyle& style) const;
     // Every municipality's name at its centre.
@@ -109,6 +122,11 @@ public:
     std::vector<TLegendEntry> LegendEntries() const;
     // The areas' classes alone.
     std::vector<TLegendEntry> ClassLegendEntries() const;
+    // The legend of a printed map (the page, the report): the classes in the
+    // page palette, each line as the page draws it (outlines: whether the
+    // municipality and subprefecture borders are drawn), the circle, the
+    // reach's outline and the kinds' markers.
+    std::vector<TLegendEntry> PageLegendEntries(bool outlines) const;
 
     // The title of the map page: what it shows.
     QString Title() const;
@@ -121,10 +139,12 @@ public:
 
 private:
     // The legend's entries; outlines: whether the municipality and subprefecture borders are drawn.
-    std::vector<TLegendEntry> LegendOf(bool outlines) const;
+    std::vector<TLegendEntry> LegendOf(bool outlines, bool page) const;
     // Markers and labels on the page (world = sheet mm), clear of furniture (sheet mm boxes).
-    void PaintPageMarks(TDrawPass& pass, const std::vector<QRectF>& furniture) const;
-    void PaintLegend(TDrawPass& pass, bool outlines) const;
+    // Returns whether any cluster mark was drawn.
+    bool PaintPageMarks(TDrawPass& pass, const std::vector<QRectF>& furniture) const;
+    // clusters: name the cluster mark too.
+    void PaintLegend(TDrawPass& pass, bool outlines, bool clusters) const;
     // Each returns the sheet mm it covers, kept free of labels.
     QRectF PaintScaleBar(TDrawPass& pass) const;
     QRectF PaintNorthArrow(TDrawPass& pass) const;

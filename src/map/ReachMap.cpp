@@ -1,6 +1,7 @@
 #include "map/ReachMap.h"
 
 #include "map/BaseMap.h"
+#include "map/ClassPalette.h"
 #include "map/MapPicture.h"
 #include "map/MapRaster.h"
 #include "map/MapSetup.h"
@@ -107,14 +108,16 @@ void PaintReachMap(const TRegion& region, int a, TXYImage& mapImg)
     PaintBaseMap(FeatureLayer(region), mapImg, false);
 }
 
-QImage ReachLayerPicture(const TRegion& region, int a)
+QRgb PageReachColor(int reachClass) { return PageReachClassColor(reachClass, int(ReachThresholds.size())); }
+
+QImage ReachLayerPicture(const TRegion& region, int a, const TFeatureWidths& widths)
 {
     std::array<QRgb, 256> colourOf{};
     colourOf.fill(0xFFFFFFFFu);
     if (region.HasMunicipality(a))
         for (int m = 1; m <= region.Municipalities; ++m)
-            colourOf[static_cast<std::size_t>(m)] = 0xFF000000u | ReachClassColor(ReachClass(region, a, m));
-    return AreasWithFeaturesPicture(region, colourOf);
+            colourOf[static_cast<std::size_t>(m)] = 0xFF000000u | PageReachColor(ReachClass(region, a, m));
+    return AreasWithFeaturesPicture(region, colourOf, widths);
 }
 
 double RegionKmPerPixel(const TRegion& region)

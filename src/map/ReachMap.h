@@ -1,5 +1,6 @@
 #pragma once
 #include "canvas/XYImage.h"
+#include "map/BaseMap.h"
 #include "model/Reach.h"
 #include "model/Region.h"
 #include "platform/Result.h"
@@ -40,11 +41,14 @@ bool IsReachCacheValid(const TRegion& region, int a);
 // The painting of DrawReachMap alone (classes, features on top), without files.
 void PaintReachMap(const TRegion& region, int a, TXYImage& mapImg);
 
-// The scanned window of the raster as a picture, one pixel per raster pixel
-// (top row = the window's highest stored row): municipalities in the colours of
-// their distance class from a (none when a is 0), map features on top in their
-// colours and three pixels wide, everything else white.
-QImage ReachLayerPicture(const TRegion& region, int a);
+// The scanned window of the raster as a picture for pages, one pixel per
+// raster pixel (top row = the window's highest stored row): municipalities in
+// the page colours of their distance class from a (PageReachClassColor; none
+// when a is 0), map features on top in their colours and widths, everything
+// else white.
+QImage ReachLayerPicture(const TRegion& region, int a, const TFeatureWidths& widths = PageFeatureWidths);
+// Page colour of class c (0 the selection, 1.. the classes, as ReachClass) on the reach map.
+QRgb PageReachColor(int reachClass);
 
 // Kilometres per raster pixel: the demo region's scale, or what a declared
 // region's geotransform says (its coordinate system is in metres).

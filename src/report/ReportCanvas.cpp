@@ -3,11 +3,24 @@
 #include "canvas/DrawingExport.h"
 
 #include <QFontMetricsF>
+#include <QLocale>
 #include <QPaintDevice>
 #include <algorithm>
 #include <cmath>
 
 namespace tembrook {
+
+QString GroupedNumber(double value, int decimals)
+{
+    // The C locale's digits and point with the English grouping, whatever the user's locale.
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(value, 'f', decimals);
+}
+
+QString GroupedCellText(const TTableColumn& column, const TTableCell& cell)
+{
+    if (cell.Number && column.IsNumber()) return GroupedNumber(*cell.Number, column.Decimals);
+    return CellText(column, cell);
+}
 
 TReportCanvas::TReportCanvas(QPainter& p, double widthMm, double heightMm) : painter(p)
 {
@@ -59,9 +72,9 @@ void TReportCanvas::TextIn(const QRectF& boxMm, double points, const QString& te
     painter.drawText(Px(boxMm), int(align | Qt::AlignVCenter) | Qt::TextSingleLine, text);
 }
 
-void TReportCanvas::Line(double x0, double y0, double x1, double y1, double widthMm, QColor colour)
+void TReportCanvas::Line(double x0, double y0, double x1, double y1, double widthMm, QColor colour, Qt::PenStyle style)
 {
-    painter.setPen(QPen(colour, widthMm * scale));
+    painter.setPen(QPen(colour, widthMm * scale, style));
     painter.drawLine(Px(x0, y0), Px(x1, y1));
 }
 
@@ -101,7 +114,7 @@ double TReportCanvas::Table(const TTable& table, double x, double y, double widt
     row(y, [&](std::size_t c) { return table.Columns[c].Header(); }, [](std::size_t) { return nullptr; }, true);
     y += rowMm;
     for (const TTableRow& cells : table.Rows) {
-        row(y, [&](std::size_t c) { return CellText(table.Columns[c], cells[c]); },
+        row(y, [&](std::size_t c) { return GroupedCellText(table.Columns[c], cells[c]); },
             [&](std::size_t c) { return &cells[c]; }, false);
         y += rowMm;
     }

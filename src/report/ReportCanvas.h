@@ -12,6 +12,11 @@
 
 namespace tembrook {
 
+// A number as the report prints it: thousands separated ("26,294,983"), with decimals digits after the point.
+QString GroupedNumber(double value, int decimals = 0);
+// A table cell as the report prints it: CellText with the numbers grouped.
+QString GroupedCellText(const TTableColumn& column, const TTableCell& cell);
+
 class TReportCanvas {
 public:
     // The page of widthMm x heightMm drawn as large as fits at the device's top left.
@@ -32,7 +37,8 @@ public:
     // The text shortened with "…" in the middle to fit widthMm.
     QString Elided(double points, const QString& text, double widthMm);
 
-    void Line(double x0, double y0, double x1, double y1, double widthMm = 0.2, QColor colour = Qt::black);
+    void Line(double x0, double y0, double x1, double y1, double widthMm = 0.2, QColor colour = Qt::black,
+              Qt::PenStyle style = Qt::SolidLine);
     void Box(const QRectF& mm, QColor fill, QColor edge = Qt::transparent, double widthMm = 0.15);
 
     // A table in the box's width from y; a row is rowMm high. Number columns are

@@ -3,6 +3,7 @@
 
 #include "canvas/DrawingExport.h"
 #include "canvas/GraphTypes.h"
+#include "canvas/PenStyle.h"
 #include "chart/Kotei.h"
 #include "chart/KoteiExport.h"
 #include "export/RegionTables.h"
@@ -111,14 +112,17 @@ void KindGlyph(TReportCanvas& c, double x, double y, double points, int kind)
 }
 
 // The legend of what the map draws, beside it: swatches, lines and markers in the scene's colours.
-void MapLegend(TReportCanvas& c, const TMapScene& scene, double x, double y, double width)
+void MapLegend(TReportCanvas& c, const TMapScene& scene, bool outlines, bool clusters, double x, double y, double width)
 {
     constexpr double line = 3.6, textLeft = 5.5;
-    for (const TLegendEntry& entry : scene.LegendEntries()) {
+    for (const TLegendEntry& entry : scene.PageLegendEntries(outlines)) {
         const QColor colour = QColor::fromRgb(entry.Colour);
         switch (entry.Shape) {
         case TLegendShape::Area: c.Box(QRectF(x, y + 0.5, 4, 2.4), colour, Qt::black, 0.1); break;
-        case TLegendShape::Line: c.Line(x, y + 1.7, x + 4, y + 1.7, 0.4, colour); break;
+        case TLegendShape::Line:
+            // At the map's scale, as it draws the line.
+            c.Line(x, y + 1.7, x + 4, y + 1.7, entry.WidthMm * MapScale, colour, PenStyleOf(entry.Dash).value_or(Qt::SolidLine));
+            break;
         case TLegendShape::Symbol: KindGlyph(c, x + 0.6, y - 0.2, SmallPoints, entry.Kind); break;
         }
         // A caption too long for the column goes on two lines, broken before its note in brackets.
@@ -134,6 +138,11 @@ void MapLegend(TReportCanvas& c, const TMapScene& scene, double x, double y, dou
             c.Text(x + textLeft, y, SmallPoints, c.Elided(SmallPoints, second, width - textLeft));
             y += line;
         }
+    }
+    if (clusters) {
+        // After the kinds' markers, as the map page lists it.
+        c.Text(x + 0.3, y - 0.2, SmallPoints, QStringLiteral("②"));
+        c.Text(x + textLeft, y, SmallPoints, c.Elided(SmallPoints, ClusterLegendText, width - textLeft));
     }
 }
 
@@ -154,15 +163,16 @@ double MapBlock(TReportCanvas& c, const TReport& r, double y)
     page.Window = {RasterLeft, RasterBottom, RasterRight, RasterTop,
                    -148.5f, float(sheetTop - MapHeightMm / MapScale), float(-148.5 + MapWidthMm / MapScale), sheetTop};
     const auto boundaries = r.Boundaries;
+    bool clusters = false;
     c.DrawingPart(QRectF(Left, y, MapWidthMm, MapHeightMm), page.PageMm * MapScale, QPointF(0, 0), page,
-                  [&scene, boundaries](TDrawPass& pass) {
-                      scene.PaintClassesPicture(pass);
-                      if (boundaries) scene.PaintOutlines(pass, *boundaries);
+                  [&scene, boundaries, &clusters](TDrawPass& pass) {
+                      scene.PaintClassesPicture(pass, boundaries != nullptr);
+                      if (boundaries) scene.PaintOutlines(pass, *boundaries, PageMapStyle);
                       scene.PaintCircle(pass, PageMapStyle);
-                      scene.PaintMarkers(pass, PageMapStyle);
+                      clusters = scene.PaintMarkers(pass, PageMapStyle);
                   });
     c.Box(QRectF(Left, y, MapWidthMm, MapHeightMm), Qt::transparent, Qt::black, 0.2); // the map's frame
-    MapLegend(c, scene, Left + MapWidthMm + MapLegendGap, y, Width - MapWidthMm - MapLegendGap);
+    MapLegend(c, scene, boundaries != nullptr, clusters, Left + MapWidthMm + MapLegendGap, y, Width - MapWidthMm - MapLegendGap);
     return y + MapHeightMm + 3;
 }
 
@@ -199,7 +209,7 @@ double ForestBlock(TReportCanvas& c, const TReport& r, double y)
     y += 5;
     QString totals = QStringLiteral("予測丸太本数の合計　");
     for (int s = 0; s < SpeciesCount; ++s)
-        totals += QStringLiteral("%1 %2 本　").arg(SpeciesName(s)).arg(r.TotalLogs[static_cast<std::size_t>(s)]);
+        totals += QStringLiteral("%1 %2 本　").arg(SpeciesName(s), GroupedNumber(double(r.TotalLogs[static_cast<std::size_t>(s)])));
     c.Text(Left, y, BodyPoints + 0.5, totals.trimmed());
     return y + 5;
 }
@@ -244,7 +254,7 @@ void HarvestChart(TReportCanvas& c, const TTable& harvest, const QRectF& box)
 
     for (double v = 0; v <= top + step / 2; v += step) {
         c.Line(plot.left(), yOf(v), plot.right(), yOf(v), 0.08, QColor(0xC8, 0xC8, 0xC8));
-        c.TextIn(QRectF(box.left(), yOf(v) - 2, 11, 4), SmallPoints - 0.5, QString::number(v, 'f', 0), Qt::AlignRight);
+        c.TextIn(QRectF(box.left(), yOf(v) - 2, 11, 4), SmallPoints - 0.5, GroupedNumber(v), Qt::AlignRight);
     }
     const double group = plot.width() / std::max<std::size_t>(1, harvest.Rows.size());
     const double bar = group * 0.8 / SpeciesCount;
@@ -312,7 +322,7 @@ double MembersBlock(TReportCanvas& c, const TReport& r, double y)
 double ProcessBlock(TReportCanvas& c, const TReport& r, double y)
 {
     y = Heading(c, y, QStringLiteral("工程表（着工 %1）").arg(DateText(r.Options.Start)));
-    const TDrawingPage page = KoteiPage(KoteiCaption(r.Shichoson().Name));
+    const TDrawingPage page = ContentPage(KoteiPage(KoteiCaption(r.Shichoson().Name)));
     const double width = Width * 0.86;
     const QSizeF box(width, width * page.PageMm.height() / page.PageMm.width());
     TXYImage scratch;

@@ -125,6 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "--start needs a date YYYY-MM-DD, not '2026-13-01'"},
         TBadArguments{"ChartUncheck", {"chart", "1", "--start", "2026-04-01", "--uncheck", "lumber,Foo"},
                       "unknown bar 'Foo' (lumber, core-square, core-flat, laminae, glulam)"},
+        TBadArguments{"ChartPaper", {"chart", "1", "--start", "2026-04-01", "--pdf", "c.pdf", "--paper", "b5"},
+                      "--paper must be a4 or a3"},
         TBadArguments{"ChartNegativeYear", {"chart", "1", "--start", "-2026-01-01"},
                       "--start must be a date from 1900-01-01 to 2200-12-31, not '-2026-01-01'"},
         TBadArguments{"ChartYearOne", {"chart", "1", "--start", "0001-01-01"},

@@ -36,6 +36,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCheckBox>
+#include <QAbstractButton>
 #include <QRadioButton>
 #include <QFile>
 #include <QFrame>
@@ -361,6 +362,19 @@ TEST_F(MainFormTest, SmallestWindowReachesEveryButtonAndStatusPanel)
     form->show();
     form->resize(100, 100);
     QApplication::processEvents();
+    // Every control of the options pane, the last buttons added included, can be scrolled wholly into view.
+    {
+        auto* options = qobject_cast<QScrollArea*>(form->OptionsDock->widget());
+        ASSERT_NE(options, nullptr);
+        for (QAbstractButton* control : form->SettingPnl->findChildren<QAbstractButton*>()) {
+            options->ensureWidgetVisible(control, 0, 0);
+            QApplication::processEvents();
+            const QRect place(control->mapTo(options->viewport(), QPoint(0, 0)), control->size());
+            EXPECT_TRUE(options->viewport()->rect().contains(place))
+                << control->metaObject()->className() << " " << control->text().toStdString() << " " << place.x() << "," << place.y()
+                << " " << place.width() << "x" << place.height() << " in " << options->viewport()->width() << "x" << options->viewport()->height();
+        }
+    }
     // With its frame, the smallest window leaves room on a 1366 x 768 screen.
     const QSize frame = form->OuterSize() - form->size();
     EXPECT_LE(form->width() + frame.width(), 1000);
@@ -369,7 +383,7 @@ TEST_F(MainFormTest, SmallestWindowReachesEveryButtonAndStatusPanel)
     auto* options = qobject_cast<QScrollArea*>(form->OptionsDock->widget());
     ASSERT_NE(options, nullptr);
     for (QWidget* control : std::initializer_list<QWidget*>{form->CaptureBtn, form->QuitBtn, form->AllZelmoraBtn,
-                                                             form->ExportBtn, form->PrintBtn, form->ReportBtn}) {
+                                                             form->ExportBtn, form->PrintBtn, form->ReportBtn, form->SupplyBtn}) {
         options->ensureWidgetVisible(control, 0, 0);
         QApplication::processEvents();
         const QRect place(control->mapTo(form.get(), QPoint(0, 0)), control->size());

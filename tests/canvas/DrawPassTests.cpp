@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <thread>
 #include <gtest/gtest.h>
@@ -122,6 +123,8 @@ TEST(DxfDrawing, EscapesEverythingOutsidePrintableAscii)
 {
     EXPECT_EQ(DxfEscape(QStringLiteral("木材 A-1")), "\\U+6728\\U+6750 A-1");
     EXPECT_EQ(DxfEscape(QStringLiteral("a\\b")), "a\\U+005Cb");  // a backslash would start an escape
+    // Four hex digits each: beyond the Basic Multilingual Plane a surrogate pair.
+    EXPECT_EQ(DxfEscape(QStringLiteral("𠮷田")), "\\U+D842\\U+DFB7\\U+7530");
 }
 
 // Readers of R2000 use the colour index alone, so a grey must be a grey index,
@@ -131,14 +134,15 @@ TEST(DxfDrawing, EzdxfReadsLayersColoursAndJapaneseText)
     if (!HasEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
     TDxfDrawing dxf;
     dxf.SetLayer(QStringLiteral("boundaries"));
-    dxf.RecordLine({SOLID_, BLACK_, 0x808080}, {0, 0}, {100, 50});
-    dxf.RecordLine({SOLID_, BLACK_, 0x808080}, {100, 50}, {0, 50});
+    dxf.RecordLine({SOLID_, BLACK_, 0x808080, 0.1f}, {0, 0}, {100, 50});
+    dxf.RecordLine({SOLID_, BLACK_, 0x808080, 1.4f}, {100, 50}, {0, 50});
     dxf.SetLayer(QStringLiteral("circle"));
-    dxf.RecordCircle({SOLID_, RED_, 0xFF0000}, {50, 50}, 10, 10);
+    dxf.RecordCircle({SOLID_, RED_, 0xFF0000, 0.35f}, {50, 50}, 10, 10);
     dxf.RecordCircle({SOLID_, RED_, 0xFF0000}, {50, 50}, 10, 9.9999993);
     dxf.RecordCircle({SOLID_, RED_, 0xFF0000}, {50, 50}, 10, 5);  // an ellipse
     dxf.SetLayer(QStringLiteral("texts"));
     dxf.RecordText(QStringLiteral("森林組合 2027/04/01"), 0x000000, {10, 10}, {50, 10}, 3.5);
+    dxf.RecordText(QStringLiteral("𠮷田製材所"), 0x000000, {10, 20}, {50, 20}, 3.5);
     dxf.RecordPoint({SOLID_, BLUE_, 0x0000FF}, {5, 5});
     // An outline closed and one open; a rectangle fill and an area with a hole, in pale colours.
     dxf.SetLayer(QStringLiteral("outlines"));
@@ -148,6 +152,8 @@ TEST(DxfDrawing, EzdxfReadsLayersColoursAndJapaneseText)
     dxf.RecordFill(0xFFFFCC, {{{0, 0}, {6, 0}, {6, 3}, {0, 3}, {0, 0}}});
     dxf.RecordFill(0xE4E4E4, {{{0, 0}, {40, 0}, {40, 40}, {0, 40}, {0, 0}}, {{10, 10}, {10, 20}, {20, 20}, {20, 10}, {10, 10}},
                               {{50, 0}, {60, 0}, {55, 5}, {50, 0}}});
+    dxf.SetLayer(QStringLiteral("classes"));
+    dxf.RecordFill(0xCDCDFF, {{{0, 0}, {40, 0}, {20, 30}, {0, 0}}});  // pale lavender: a tinted index, not grey
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("t.dxf"));
@@ -174,12 +180,24 @@ TEST(DxfDrawing, EzdxfReadsLayersColoursAndJapaneseText)
     const QJsonObject layers = report[QStringLiteral("layers")].toObject();
     EXPECT_EQ(layers[QStringLiteral("boundaries")].toInt(), 2);
     EXPECT_EQ(layers[QStringLiteral("circle")].toInt(), 3);
-    EXPECT_EQ(layers[QStringLiteral("texts")].toInt(), 2);
+    EXPECT_EQ(layers[QStringLiteral("texts")].toInt(), 3);
     EXPECT_EQ(report[QStringLiteral("texts")].toArray().at(0).toString(), QStringLiteral("森林組合 2027/04/01"));
+    EXPECT_EQ(report[QStringLiteral("texts")].toArray().at(1).toString(), QStringLiteral("𠮷田製材所"));
+    // Pens keep a plotter's weights (hundredths of a mm, 0.13..0.5); layers a fine default, not 1 mm.
+    const QJsonObject weights = report[QStringLiteral("weights")].toObject();
+    EXPECT_EQ(weights[QStringLiteral("boundaries")].toArray(), QJsonArray({13, 50}));
+    EXPECT_EQ(weights[QStringLiteral("circle")].toArray(), QJsonArray({35, -1}));  // drawn circles; an unweighted one
+    const QJsonObject layerWeights = report[QStringLiteral("layerweights")].toObject();
+    for (const QString& layer : layers.keys())
+        EXPECT_TRUE(layerWeights[layer].toInt() >= 13 && layerWeights[layer].toInt() <= 50) << layer.toStdString();
+    // A colour no index matches keeps its true colour beside the index.
+    EXPECT_EQ(report[QStringLiteral("truecolours")].toObject()[QStringLiteral("classes")].toArray(), QJsonArray({0xCDCDFF}));
     // Pale fills keep apart from each other and from the white sheet.
     EXPECT_EQ(report[QStringLiteral("shapes")].toArray(),
               QJsonArray({QJsonArray({"LWPOLYLINE", "outlines", 8, 1}), QJsonArray({"LWPOLYLINE", "outlines", 8, 0}),
-                          QJsonArray({"SOLID", "fills", 51, 0}), QJsonArray({"HATCH", "fills", 9, 3})}));
+                          QJsonArray({"SOLID", "fills", 51, 0}), QJsonArray({"HATCH", "fills", 9, 3}),
+                          QJsonArray({"HATCH", "classes", 151, 1})}))
+        << QJsonDocument(report[QStringLiteral("shapes")].toArray()).toJson(QJsonDocument::Compact).toStdString();
 }
 
 TEST(DrawingExport, FormatComesFromTheSuffix)
@@ -191,6 +209,42 @@ TEST(DrawingExport, FormatComesFromTheSuffix)
     EXPECT_EQ(DrawingFormatOf("m.png"), TDrawingFormat::Png);
     EXPECT_FALSE(DrawingFormatOf("m.bmp"));
     EXPECT_FALSE(DrawingFormatOf("m"));
+}
+
+// A name with a character beyond the Basic Multilingual Plane (common in
+// Japanese names) comes back whole from the PDF's text (search and copy), also
+// drawn twice and after another, and from the DXF as ezdxf reads it.
+TEST(DrawingExport, CharactersBeyondTheBmpSurviveInPdfTextAndDxf)
+{
+    if (!HasEzdxf() || !HasProgram(QStringLiteral("pdftotext"))) GTEST_SKIP() << "ezdxf or poppler-utils missing";
+    const QStringList names{QStringLiteral("𠮷田製材所"), QStringLiteral("𩸽野森林組合"), QStringLiteral("𠮷川")};
+    TDrawingPage page;
+    page.Window = ChartLike;
+    const TDrawing draw = [&names](TDrawPass& pass) {
+        pass.SetLayer(QStringLiteral("texts"));
+        pass->SetSymbol(6, 3, 3, 0);
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            pass->Move(90, float(60 - 10 * i));  // on the page, which shows the sheet alone
+            pass->Symbol(names[i]);
+        }
+        pass->Line(90, 30, 110, 30);  // something for the extents beside the texts
+    };
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("t.pdf")), dxf = dir.filePath(QStringLiteral("t.dxf"));
+    ASSERT_TRUE(ExportDrawing(pdf.toStdString(), page, draw).Ok());
+    ASSERT_TRUE(ExportDrawing(dxf.toStdString(), page, draw).Ok());
+    const TReaderRun text = RunReader(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_EQ(text.ExitCode, 0) << text.Err.toStdString();
+    for (const QString& name : names) EXPECT_TRUE(QString::fromUtf8(text.Out).contains(name)) << text.Out.toStdString();
+    const TReaderRun info = RunReader(QStringLiteral("pdfinfo"), {pdf});
+    EXPECT_EQ(info.ExitCode, 0) << info.Err.toStdString();
+    EXPECT_EQ(info.Err, "") << "poppler reads the updated document without complaint";
+    QString error;
+    const QJsonObject report = ReadDxfWithEzdxf(dxf, &error);
+    ASSERT_FALSE(report.isEmpty()) << error.toStdString();
+    QJsonArray want;
+    for (const QString& name : names) want << name;
+    EXPECT_EQ(report[QStringLiteral("texts")].toArray(), want);
 }
 
 TEST(DrawingExport, FailedWriteLeavesNoFileAndSaysWhy)

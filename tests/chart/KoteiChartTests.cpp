@@ -3,6 +3,7 @@
 #include "canvas/DrawJwc.h"
 #include "chart/KoteiChart.h"
 #include "chart/KoteiExport.h"
+#include "chart/KoteiLayout.h"
 #include "readers/ExternalReader.h"
 #include "platform/TextFile.h"
 
@@ -185,24 +186,28 @@ TEST_F(KoteiChartTest, DxfAndDrawingFileHoldTheSameLinesAndTexts)
     ASSERT_FALSE(dxf.isEmpty()) << error.toStdString();
     EXPECT_EQ(dxf[QStringLiteral("errors")].toInt(), 0);
 
-    // The drawing file's lines on the page, which shows the sheet's control shrunk to 297 mm: one
-    // scale and shift (the first line, the frame's bottom, gives them) take each onto its DXF line;
-    // what lies off the page (the two thin lines right of the frame) is cut at its edge or left out.
+    // The drawing file's lines on the page, which shows the sheet's control shrunk to the page's width
+    // less its margins: one scale and shift (the first line, the frame's bottom, gives them) take each
+    // onto its DXF line; what lies off the box (the two thin lines right of the frame) is left out.
     const QJsonArray lines = dxf[QStringLiteral("lines")].toArray();
     ASSERT_EQ(jwc.Lines.size(), static_cast<std::size_t>(GridLines + 1 + 8 * 4 + 4 * 4 + ChevronLines));
     const QJsonArray bottom = lines[0].toArray();
     const TJwcLine& first = jwc.Lines.front();
     const double k = (bottom[2].toDouble() - bottom[0].toDouble()) / (first.X1 - first.X0);
     const double dx = bottom[0].toDouble() - k * first.X0, dy = bottom[1].toDouble() - k * first.Y0;
-    EXPECT_NEAR(k * 518 / 297, 297 / 590.6, 1e-3) << "the control is 590.6 sheet mm across";
-    const double width = 297, height = 297.0 * ChartHeightPx / ChartWidthPx;
-    const auto onPage = [&](QPointF p) { return p.x() >= 0 && p.x() <= width && p.y() >= 0 && p.y() <= height; };
+    const QRectF content = KoteiPage(QString()).ContentMm;
+    EXPECT_NEAR(k * 518 / 297, content.width() / 590.6, 1e-3) << "the control is 590.6 sheet mm across";
+    const double boxLeft = content.left(), boxRight = content.right(), boxBottom = 210 - content.bottom(),
+                 boxTop = 210 - content.top();
+    const auto onPage = [&](QPointF p) {
+        return p.x() >= boxLeft && p.x() <= boxRight && p.y() >= boxBottom && p.y() <= boxTop;
+    };
     qsizetype next = 0;
-    int cut = 0, left = 0;
+    int cut = 0, offPage = 0;
     for (const TJwcLine& j : jwc.Lines) {
         const QPointF a(k * j.X0 + dx, k * j.Y0 + dy), b(k * j.X1 + dx, k * j.Y1 + dy);
         if (!onPage(a) && !onPage(b)) {
-            ++left;
+            ++offPage;
             continue;
         }
         ASSERT_LT(next, lines.size());
@@ -216,7 +221,7 @@ TEST_F(KoteiChartTest, DxfAndDrawingFileHoldTheSameLinesAndTexts)
         }
     }
     EXPECT_EQ(next, lines.size());
-    EXPECT_EQ(left, 2) << "the two thin lines right of the frame";
+    EXPECT_EQ(offPage, 2) << "the two thin lines right of the frame";
     EXPECT_EQ(cut, 0) << "the log bar is cut at the label column as it is drawn";
     QStringList texts;
     for (const QJsonValue& t : dxf[QStringLiteral("texts")].toArray()) texts << t.toString();
@@ -250,16 +255,17 @@ TEST_F(KoteiChartTest, DxfPageIsThePdfPage)
     ASSERT_EQ(read.ExitCode, 0) << read.Err.toStdString();
     const QJsonObject dxf = QJsonDocument::fromJson(read.Out).object();
     const QJsonArray limits = dxf[QStringLiteral("limits")].toArray(), extents = dxf[QStringLiteral("extents")].toArray();
-    constexpr double width = 297, height = 297.0 * ChartHeightPx / ChartWidthPx, mmPerPoint = 25.4 / 72;
+    constexpr double width = 297, height = 210, mmPerPoint = 25.4 / 72;
     EXPECT_NEAR(limits[0].toDouble(), width, 1e-6);
     EXPECT_NEAR(limits[1].toDouble(), height, 1e-6);
-    EXPECT_GE(extents[0].toDouble(), 0);
-    EXPECT_GE(extents[1].toDouble(), 0);
-    EXPECT_LE(extents[2].toDouble(), width);
-    EXPECT_LE(extents[3].toDouble(), height);
+    // Everything within the page's 10 mm margins.
+    EXPECT_GE(extents[0].toDouble(), 10);
+    EXPECT_GE(extents[1].toDouble(), 10);
+    EXPECT_LE(extents[2].toDouble(), width - 10);
+    EXPECT_LE(extents[3].toDouble(), height - 10);
 
     const TReaderRun info = RunReader(QStringLiteral("pdfinfo"), {pdfPath});
-    EXPECT_TRUE(info.Out.contains("842 x 299 pts")) << info.Out.toStdString();  // 297 x 105.6 mm
+    EXPECT_TRUE(info.Out.contains("842 x 595 pts")) << info.Out.toStdString();  // A4 landscape
     const TReaderRun boxes = RunReader(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdfPath, QStringLiteral("-")});
     ASSERT_EQ(boxes.ExitCode, 0);
     // Texts that are one word, once in each file, compared by place.
@@ -386,6 +392,170 @@ TEST_F(KoteiChartTest, PdfPageHeadingYearsAndCountsStandClear)
             for (std::size_t j = i + 1; j < words.size(); ++j)
                 EXPECT_FALSE(words[i].Box.intersects(words[j].Box))
                     << words[i].Text.toStdString() << " on " << words[j].Text.toStdString();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// ---- Bars that meet on a date meet at one x ----
+
+// Every pair of bar ends that fall on one date: (bar, end) with end 0 the start, 1 the end.
+struct TSharedEnd {
+    std::size_t A, B;
+    int EndA, EndB;
+};
+std::vector<TSharedEnd> SharedEnds(const std::vector<TKoteiBarSpec>& bars)
+{
+    std::vector<TSharedEnd> out;
+    for (std::size_t a = 0; a < bars.size(); ++a)
+        for (std::size_t b = a + 1; b < bars.size(); ++b)
+            for (int ea = 0; ea < 2; ++ea)
+                for (int eb = 0; eb < 2; ++eb)
+                    if ((ea ? bars[a].To() : bars[a].From) == (eb ? bars[b].To() : bars[b].From)) out.push_back({a, b, ea, eb});
+    return out;
+}
+
+// A bar's left and right x; begins before the label column when its start is cut there.
+struct TBarEnds {
+    double Left = 0, Right = 0;
+    bool Cut = false;
+};
+
+// The filled bars of a drawing file: four lines of one bar colour that close a box.
+std::vector<TBarEnds> JwcBars(const TJwcContents& jwc)
+{
+    std::vector<TBarEnds> out;
+    const auto barColour = [](std::uint8_t c) { return c == GREEN_ || c == RED_ || c == BLUE_; };
+    for (std::size_t i = 0; i + 3 < jwc.Lines.size(); ++i) {
+        const TJwcLine* l = &jwc.Lines[i];
+        if (!barColour(l[0].Color) || l[1].Color != l[0].Color || l[2].Color != l[0].Color || l[3].Color != l[0].Color)
+            continue;
+        if (l[0].Y0 != l[0].Y1 || l[1].X0 != l[1].X1 || l[2].Y0 != l[2].Y1 || l[3].X0 != l[3].X1 || l[3].Y1 != l[0].Y0)
+            continue;
+        out.push_back({std::min(l[0].X0, l[0].X1), std::max(l[0].X0, l[0].X1)});
+        i += 3;
+    }
+    return out;
+}
+
+class KoteiSharedDates : public KoteiChartTest, public ::testing::WithParamInterface<QDate> {};
+
+// Starts whose chains cross month ends of 28, 29, 30 and 31 days, and the 1 April.
+TEST_P(KoteiSharedDates, BarsMeetingOnADateMeetAtOneXInDrawingFileAndPdf)
+{
+    const QDate when = GetParam();
+    const QString jwcPath = dir.filePath(QStringLiteral("chart.jwc")), pdfPath = dir.filePath(QStringLiteral("chart.pdf"));
+    const auto bars = chart.KoteiDrawRecorded(when, TKoteiChecks{}, jwcPath.toStdString());
+    const std::vector<TSharedEnd> shared = SharedEnds(bars);
+    ASSERT_GE(shared.size(), 5u);
+    const auto cut = [&](std::size_t i) { return BarSpan(when, bars[i].From, bars[i].Days).R - 0.5 < ChartLabelColumnEnd; };
+
+    // The drawing file: the ends are one number.
+    const std::vector<TBarEnds> jwc = JwcBars(ReadJwc(jwcPath));
+    ASSERT_EQ(jwc.size(), bars.size());
+    for (const TSharedEnd& s : shared) {
+        if ((s.EndA == 0 && cut(s.A)) || (s.EndB == 0 && cut(s.B))) continue;
+        const double a = s.EndA ? jwc[s.A].Right : jwc[s.A].Left, b = s.EndB ? jwc[s.B].Right : jwc[s.B].Left;
+        EXPECT_NEAR(a, b, 1e-3) << KoteiRowKey(bars[s.A].Row) << ' ' << s.EndA << " / " << KoteiRowKey(bars[s.B].Row)
+                                << ' ' << s.EndB;
+    }
+
+    // The PDF as poppler draws it: each bar's coloured run across its band.
+    if (!HasProgram(QStringLiteral("pdftoppm"))) GTEST_SKIP() << "poppler-utils is not installed";
+    const TDrawingPage page = KoteiPage(QStringLiteral("工程表"));
+    ASSERT_TRUE(ExportKotei(pdfPath.toStdString(), chart, when, TKoteiChecks{}, page.Title).Ok());
+    constexpr int dpi = 150;
+    const TReaderRun run = RunReader(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
+                                                                 QStringLiteral("-singlefile"), pdfPath, dir.filePath(QStringLiteral("page"))});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    const QImage picture(dir.filePath(QStringLiteral("page.png")));
+    ASSERT_FALSE(picture.isNull());
+    const double pxPerMm = dpi / 25.4;
+    const QRectF content(page.ContentMm.topLeft() * pxPerMm, page.ContentMm.size() * pxPerMm);
+    TXYImage box(int(std::lround(content.width())), int(std::lround(content.height())));
+    TDrawPass pass(box, A4_, ChartPageWindow);
+    const double penPx = 1.4 * pass.State().DotsPerMm;
+    const auto isColour = [](QRgb p, TJwColor c) {
+        const int r = qRed(p), g = qGreen(p), b = qBlue(p);
+        if (c == GREEN_) return g > 90 && g < 170 && r < 70 && b < 70;
+        if (c == RED_) return r > 190 && g < 70 && b < 70;
+        return b > 190 && r < 70 && g < 70;
+    };
+    std::vector<TBarEnds> pdf;
+    for (const TKoteiBarSpec& bar : bars) {
+        std::vector<bool> coloured(std::size_t(picture.width()), false);
+        // Along the box's outline (its pen is the bar's colour), which no count inside the bar interrupts.
+        for (const double f : {0.0, 1.0}) {
+            const int y = int(content.top()) + box.PixelY(float(bar.Y0 + f * (bar.Y1 - bar.Y0)));
+            for (int x = 0; x < picture.width(); ++x)
+                if (isColour(picture.pixel(x, y), bar.Colour)) coloured[std::size_t(x)] = true;
+        }
+        // The longest run (the start line crosses the red rows apart from their bars).
+        int bestFrom = 0, bestLength = 0;
+        for (int x = 0; x < picture.width();) {
+            if (!coloured[std::size_t(x)]) { ++x; continue; }
+            int end = x;
+            while (end < picture.width() && coloured[std::size_t(end)]) ++end;
+            if (end - x > bestLength) { bestFrom = x; bestLength = end - x; }
+            x = end;
+        }
+        ASSERT_GT(bestLength, 0) << KoteiRowKey(bar.Row);
+        // The outline's pen stands half its width outside the bar's box.
+        pdf.push_back({bestFrom + penPx / 2, bestFrom + bestLength - penPx / 2});
+    }
+    for (const TSharedEnd& s : shared) {
+        if ((s.EndA == 0 && cut(s.A)) || (s.EndB == 0 && cut(s.B))) continue;
+        const double a = s.EndA ? pdf[s.A].Right : pdf[s.A].Left, b = s.EndB ? pdf[s.B].Right : pdf[s.B].Left;
+        EXPECT_NEAR(a, b, 1.5) << "px; " << KoteiRowKey(bars[s.A].Row) << ' ' << s.EndA << " / "
+                               << KoteiRowKey(bars[s.B].Row) << ' ' << s.EndB;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, KoteiSharedDates,
+                         ::testing::Values(QDate(2027, 4, 1), QDate(2027, 3, 31), QDate(2028, 3, 1), QDate(2028, 2, 29),
+                                           QDate(2028, 3, 30), QDate(2027, 1, 1), QDate(2026, 12, 31)),
+                         [](const auto& info) { return info.param.toString(QStringLiteral("yyyyMMdd")).toStdString(); });
+
+// ---- The chart's page ----
+
+struct TPaperCase {
+    TPaperSize Paper;
+    const char* Points;  // pdfinfo's page size
+    double WidthMm, HeightMm;
+};
+
+// A printer's sheet in landscape, nothing within 10 mm of an edge, the chart across the width.
+TEST_F(KoteiChartTest, ChartPageIsAPaperSizeWithPrinterMargins)
+{
+    if (!HasProgram(QStringLiteral("pdfinfo")) || !HasProgram(QStringLiteral("pdftoppm")))
+        GTEST_SKIP() << "poppler-utils is not installed";
+    for (const TPaperCase c : {TPaperCase{A4_, "842 x 595 pts", 297, 210}, TPaperCase{A3_, "1191 x 842 pts", 420, 297}}) {
+        SCOPED_TRACE(c.Points);
+        const QString path = dir.filePath(QStringLiteral("chart.pdf"));
+        ASSERT_TRUE(ExportKotei(path.toStdString(), chart, start, TKoteiChecks{}, KoteiCaption(QStringLiteral("春原森市")), std::nullopt, c.Paper).Ok());
+        const TReaderRun info = RunReader(QStringLiteral("pdfinfo"), {path});
+        EXPECT_TRUE(info.Out.contains(c.Points)) << info.Out.toStdString();
+
+        constexpr int dpi = 100;
+        ASSERT_EQ(RunReader(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"),
+                                                         QStringLiteral("-png"), QStringLiteral("-singlefile"), path,
+                                                         dir.filePath(QStringLiteral("page"))})
+                      .ExitCode,
+                  0);
+        const QImage page(dir.filePath(QStringLiteral("page.png")));
+        ASSERT_FALSE(page.isNull());
+        QRect ink;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                if (qGray(page.pixel(x, y)) < 230) ink |= QRect(x, y, 1, 1);
+        const double mm = 25.4 / dpi;
+        EXPECT_GE(ink.left() * mm, 10);
+        EXPECT_GE(ink.top() * mm, 10);
+        EXPECT_LE((ink.right() + 1) * mm, c.WidthMm - 10);
+        EXPECT_LE((ink.bottom() + 1) * mm, c.HeightMm - 10);
+        EXPECT_GE(ink.width() * mm, 0.95 * (c.WidthMm - 20)) << "the chart is scaled to the width";
     }
 }
 

@@ -53,12 +53,19 @@ INSTANTIATE_TEST_SUITE_P(
         TPlacementCase{"ThirteenMonthsBackWraps", QDate(2027, 6, 15), QDate(2026, 5, 31), 150}),
     [](const auto& info) { return std::string(info.param.Name); });
 
-TEST(KoteiDates, BarLengthUsesTheMonthWhereTheBarEnds)
+TEST(KoteiDates, BarEndsStandWhereTheirDatesAre)
 {
-    // 19 days from 20 January 2027 end on 8 February: scaled by February's 28 days.
+    // 19 days from 20 January 2027 end on 8 February, in the column after the start month.
     const TBarSpan span = BarSpan(QDate(2027, 1, 20), QDate(2027, 1, 20), 19);
     EXPECT_NEAR(span.R, 150 + 30.0 * 20 / 31, 1e-9);
-    EXPECT_NEAR(span.T, span.R + 30.0 * 19 / 28, 1e-9);
+    EXPECT_NEAR(span.T, 180 + 30.0 * 8 / 28, 1e-9);
+    // A bar over a month end ends where the next one (from its end date) starts.
+    const QDate start(2027, 4, 1);
+    EXPECT_NEAR(BarSpan(start, QDate(2027, 1, 16), 45).T, DateX(start, QDate(2027, 3, 2)), 1e-9);
+    // A bar starting twelve months back keeps its length in the wrapped place.
+    const TBarSpan wrapped = BarSpan(QDate(2027, 6, 15), QDate(2026, 5, 20), 30);
+    EXPECT_NEAR(wrapped.R, DateX(QDate(2027, 6, 15), QDate(2026, 5, 20)), 1e-9);
+    EXPECT_NEAR(wrapped.T, 150 + 30.0 * 19 / 30, 1e-9);
     // A bar starting five months before the start month reaches into the label column.
     EXPECT_LT(BarSpan(QDate(2027, 6, 15), QDate(2027, 1, 10), 100).R, 30);
 }

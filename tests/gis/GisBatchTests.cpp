@@ -180,6 +180,30 @@ TEST_F(GisBatchTest, MunicipalitiesTileTheLandWithoutGapsOrOverlaps)
     EXPECT_EQ(check.Out, "");
 }
 
+// A GIS joins each business to the municipality whose polygon holds its
+// point (GEOS through GDAL's Python bindings): that must be its own, also where
+// simplifying the outline moved a border near the marker's spot.
+TEST_F(GisBatchTest, EveryBusinessPointLiesInItsOwnMunicipality)
+{
+    const QString gpkg = Path("region.gpkg");
+    ASSERT_EQ(Gis({"--gpkg", gpkg}).Exit, 0);
+    const char* script = R"PY(
+import sys
+from osgeo import ogr
+ogr.UseExceptions()
+source = ogr.Open(sys.argv[1])
+areas = [(f.GetField('number'), f.GetGeometryRef().Clone()) for f in source.GetLayerByName('municipalities')]
+for b in source.GetLayerByName('businesses'):
+    point = b.GetGeometryRef()
+    holders = [n for n, g in areas if g.Contains(point)]
+    if holders != [b.GetField('municipality')]:
+        print(b.GetField('kind'), b.GetField('municipality'), holders)
+)PY";
+    const TRun check = RunProcess("/usr/bin/python3", {"-c", script, gpkg});
+    EXPECT_EQ(check.Exit, 0) << check.Err.toStdString();
+    EXPECT_EQ(check.Out, "") << "kind, municipality, the polygons that hold the point";
+}
+
 TEST_F(GisBatchTest, SelectionAddsDistancesClassesAndTheReachCircle)
 {
     const QString gpkg = Path("reach.gpkg"), geojson = Path("reach.geojson");
@@ -289,12 +313,21 @@ TEST_F(GisBatchTest, WorldFileAndEpsgGeoreferenceEveryCoordinate)
     const TRun strict = RunProcess("ogr2ogr", {"-f", "GeoJSON", "-lco", "RFC7946=YES", Path("strict.geojson"), geojson});
     EXPECT_EQ(strict.Exit, 0) << strict.Err.toStdString();
     EXPECT_EQ(strict.Err, "");
-    for (const QJsonValue& f : Features(geojson, "utm"))
-        if (f["properties"]["layer"].toString() == "businesses") {
+    int multipolygons = 0;
+    for (const QJsonValue& f : Features(geojson, "utm")) {
+        // The same geometry types as the GeoPackage's layers, also for a municipality of one part.
+        const QString layer = f["properties"]["layer"].toString();
+        if (layer == "municipalities" || layer == "reach_classes") {
+            EXPECT_EQ(f["geometry"]["type"].toString(), "MultiPolygon") << f["properties"]["number"].toInt();
+            ++multipolygons;
+        }
+        if (layer == "businesses") {
             const double lon = f["geometry"]["coordinates"][0].toDouble(), lat = f["geometry"]["coordinates"][1].toDouble();
             // UTM zone 54 spans 138..144 degrees east; northing 4.9e6 m is about 44 degrees north.
             EXPECT_TRUE(lon > 138 && lon < 146 && lat > 38 && lat < 45) << lon << " " << lat;
         }
+    }
+    EXPECT_EQ(multipolygons, 179 + 3);
 }
 
 // Georeferenced in degrees: the circle is 150 km on the ground around the centre (a great circle, so its

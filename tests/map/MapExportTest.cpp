@@ -4,6 +4,7 @@
 #include "map/Boundaries.h"
 #include "map/MapExport.h"
 #include "map/MapRaster.h"
+#include "map/ReachMap.h"
 #include "readers/ExternalReader.h"
 
 #include <QImage>
@@ -121,7 +122,7 @@ TEST_F(MapExport, SvgRendersWithRsvgAndKeepsTextAsText)
     ASSERT_EQ(parsed.ExitCode, 0) << parsed.Err.toStdString();
     QStringList texts;
     for (const QJsonValue& t : QJsonDocument::fromJson(parsed.Out).array()) texts << t.toString();
-    for (const char* label : {"町1 の道路距離 100km 圏と最寄りの木材関連事業体（各種別 3 件）", "半径 100km の円（直線距離）", "第二製材", "50km 未満"})
+    for (const char* label : {"町1の道路距離 100km 圏と最寄りの木材関連事業体（各種別 3 件）", "半径 100km の円（直線距離）", "第二製材", "50km 未満"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(label))) << label << "\n" << texts.join(u'|').toStdString();
     const TReaderRun run =
         RunReader(QStringLiteral("rsvg-convert"), {QStringLiteral("-o"), File("map-svg.png"), File("map.svg")});
@@ -129,11 +130,11 @@ TEST_F(MapExport, SvgRendersWithRsvgAndKeepsTextAsText)
     const QImage rendered(File("map-svg.png"));
     ASSERT_FALSE(rendered.isNull());
     EXPECT_EQ(rendered.width(), 1123);
-    // The selected municipality is painted in its class colour somewhere on the page.
+    // The selected municipality is painted in its page class colour somewhere on the page.
     bool selectedColour = false;
     for (int y = 0; y < rendered.height() && !selectedColour; y += 2)
         for (int x = 0; x < rendered.width() && !selectedColour; x += 2)
-            selectedColour = (rendered.pixel(x, y) & 0xFFFFFF) == 0x77FF77;
+            selectedColour = (rendered.pixel(x, y) & 0xFFFFFF) == (PageReachColor(0) & 0xFFFFFF);
     EXPECT_TRUE(selectedColour);
 }
 
@@ -162,10 +163,14 @@ TEST_F(MapExport, DxfHasNamedLayersThatEzdxfAudits)
         if (type == "SOLID" && layer == "legend") swatches.insert(a[2].toInt());
     }
     EXPECT_EQ(outlines, std::set<int>{1}) << "every outline closed";
-    EXPECT_EQ(report[QStringLiteral("types")].toObject()[QStringLiteral("LINE")].toInt(), 4 + 4 + 4 + 6 + 4 * 4 + 1)
-        << "lines only for the frame, the legend's box, the scale bar, the legend's six lines (roads, coast and rivers, "
-           "features' borders, municipality and subprefecture borders, circle), the swatches' borders and the north "
-           "arrow's shaft";
+    EXPECT_EQ(report[QStringLiteral("types")].toObject()[QStringLiteral("LINE")].toInt(), 4 + 4 + 4 + 3 + 4 * 4 + 1)
+        << "lines only for the frame, the legend's box, the scale bar, the legend's three lines of what the DXF holds "
+           "(municipality and subprefecture borders, circle; roads, coast and rivers are in the picture only), the "
+           "swatches' borders and the north arrow's shaft";
+    QStringList legendTexts;
+    for (const QJsonValue& t : report[QStringLiteral("texts")].toArray()) legendTexts << t.toString();
+    for (const char* pictureOnly : {"道路", "海岸線・河川", "境界"})
+        EXPECT_FALSE(legendTexts.contains(QString::fromUtf8(pictureOnly))) << pictureOnly;
     EXPECT_EQ(classes.size(), 4u);
     EXPECT_EQ(classes, swatches);
     EXPECT_EQ(layers[QStringLiteral("circle")].toInt(), 1);
@@ -174,7 +179,7 @@ TEST_F(MapExport, DxfHasNamedLayersThatEzdxfAudits)
     EXPECT_GT(layers[QStringLiteral("texts")].toInt(), 5);
     QStringList texts;
     for (const QJsonValue& t : report[QStringLiteral("texts")].toArray()) texts << t.toString();
-    EXPECT_TRUE(texts.contains(QStringLiteral("町1 の道路距離 100km 圏と最寄りの木材関連事業体（各種別 3 件）"))) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("町1の道路距離 100km 圏と最寄りの木材関連事業体（各種別 3 件）"))) << texts.join(u'|').toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral("第六製材")));
 }
 
@@ -189,8 +194,8 @@ TEST_F(MapExport, PngAndDrawingFileAreWritten)
     const QByteArray bytes = jwc.readAll();
     EXPECT_TRUE(bytes.startsWith("jw_cad(c)data"));
     // Lines: 24 + 24 boundary lines, 4 for the frame, 4 for the legend's box, 4 for the scale bar, 4 per
-    // legend swatch, 6 for the legend's lines, 5 for the north arrow.
-    EXPECT_TRUE(bytes.mid(200, 200).startsWith("87,1,")) << bytes.mid(200, 40).toStdString();
+    // legend swatch, 3 for the legend's lines (what the picture alone shows is not listed), 5 for the north arrow.
+    EXPECT_TRUE(bytes.mid(200, 200).startsWith("84,1,")) << bytes.mid(200, 40).toStdString();
 }
 
 TEST_F(MapExport, UnknownFormatAndMissingFolderFailWithoutAFile)

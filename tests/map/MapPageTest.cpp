@@ -2,6 +2,7 @@
 // exported page of the demo region's busiest maps as poppler reads it back.
 #include "DemoRegion.h"
 #include "business/Kojo.h"
+#include "map/ClassPalette.h"
 #include "map/LabelPlacement.h"
 #include "map/MapLegend.h"
 #include "map/MapExport.h"
@@ -10,6 +11,7 @@
 #include "map/ReachMap.h"
 #include "readers/ExternalReader.h"
 
+#include <QLineF>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -32,11 +34,73 @@ TEST(KindMarkers, DifferInShapeAndStandOutOnTheClassFills)
         EXPECT_FALSE(shapes.contains(m.Fill)) << kind;
         shapes << m.Fill;
         EXPECT_NE(m.Outline, m.Fill) << kind;
-        for (int c = -1; c < 4; ++c) {
-            const QColor a = QColor::fromRgb(m.Colour), b = QColor::fromRgb(ReachClassColor(c));
-            const double distance = std::hypot(a.red() - b.red(), a.green() - b.green(), a.blue() - b.blue());
-            EXPECT_GT(distance, 120) << "kind " << kind << " on class " << c;
+        for (int c = -1; c < 4; ++c)
+            for (const QRgb fill : {ReachClassColor(c), PageReachColor(c)}) {
+                const QColor a = QColor::fromRgb(m.Colour), b = QColor::fromRgb(fill);
+                const double distance = std::hypot(a.red() - b.red(), a.green() - b.green(), a.blue() - b.blue());
+                EXPECT_GT(distance, 120) << "kind " << kind << " on class " << c;
+            }
+    }
+}
+
+// The printed classes in grey (an office print): the selection darkest, then
+// the classes from near to far, each step plainly apart, for every class
+// count a region may have.
+TEST(PageClassPalette, GreysStayOrderedAndApartForOneToFiveClasses)
+{
+    for (int classes = 1; classes <= 5; ++classes)
+        for (int c = 0; c < classes; ++c) {
+            const int darker = PrintGrey(PageReachClassColor(c, classes)), lighter = PrintGrey(PageReachClassColor(c + 1, classes));
+            EXPECT_GE(lighter - darker, 12) << classes << " classes, class " << c << " against " << c + 1;
+            // Black marker outlines and texts still read on the darkest fill; the palest is not the white ground.
+            EXPECT_GE(darker, 90) << classes << " classes";
+            EXPECT_LE(lighter, 245) << classes << " classes";
         }
+}
+
+// Every legend entry of a printed map is told from every other without colour:
+// areas by their grey, lines by dash or width, markers by shape.
+TEST(PageLegend, EntriesDifferWithoutColour)
+{
+    TStatusPanels status;
+    const auto region = LoadRegion(tembrook::testing::DemoRegionDir(), status);
+    ASSERT_TRUE(region);
+    struct TCase {
+        const char* Name;
+        TMapMode Mode;
+        bool Outlines;
+    } cases[] = {{"reach map with outlines", TMapMode::Reach, true},
+                 {"reach map without outlines", TMapMode::Reach, false},
+                 {"harvest map with outlines", TMapMode::Harvest, true}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TMapState state;
+        state.Shichoson = 101;
+        state.Mode = c.Mode;
+        const std::vector<TLegendEntry> entries = TMapScene(*region, state).PageLegendEntries(c.Outlines);
+        std::vector<int> greys;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const TLegendEntry& a = entries[i];
+            if (a.Shape == TLegendShape::Area && a.Label != QStringLiteral("なし")) greys.push_back(PrintGrey(a.Colour));
+            for (std::size_t j = i + 1; j < entries.size(); ++j) {
+                const TLegendEntry& b = entries[j];
+                if (a.Shape != b.Shape || a.Shape == TLegendShape::Area) continue;
+                if (a.Shape == TLegendShape::Symbol)
+                    EXPECT_NE(KindMarker(a.Kind).Fill, KindMarker(b.Kind).Fill) << a.Label.toStdString();
+                else
+                    EXPECT_TRUE(a.Dash != b.Dash || std::abs(a.WidthMm - b.WidthMm) >= 0.08f)
+                        << a.Label.toStdString() << " and " << b.Label.toStdString();
+            }
+        }
+        // Classes listed from the selection (or the fewest logs) on, in one direction of grey, apart
+        // (the fixture's harvest map may have no logs, hence no classes).
+        if (c.Mode == TMapMode::Reach) ASSERT_EQ(greys.size(), 4u);
+        for (std::size_t k = 1; k < greys.size(); ++k)
+            EXPECT_GE((greys[1] > greys[0] ? 1 : -1) * (greys[k] - greys[k - 1]), 12) << k;
+        const bool listsBorders = std::any_of(entries.begin(), entries.end(), [](const TLegendEntry& e) {
+            return e.Label == QStringLiteral("市町村の境界");
+        });
+        EXPECT_EQ(listsBorders, c.Outlines);
     }
 }
 
@@ -138,13 +202,32 @@ TEST(MapPageLabels, NoLabelCoversAnotherOrAMarkerOnTheBusiestMaps)
             ASSERT_TRUE(written) << written.Error().toStdString();
             const TReaderRun run = RunReader(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
             ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
-            std::vector<TWord> labels, markers;
+            std::vector<TWord> labels, markers, numbers;
             QString text;
             for (const TWord& w : Words(run.Out)) {
                 text += w.Text + u' ';
                 if (!frame.contains(w.Box.center())) continue;
-                (IsMarker(w.Text) ? markers : labels).push_back(w);
+                bool number = false;
+                w.Text.toInt(&number);
+                (IsMarker(w.Text) ? markers : number ? numbers : labels).push_back(w);
             }
+            // A count inside a cluster's disc is part of that mark; any other number is a label.
+            for (const TWord& n : numbers)
+                if (std::none_of(markers.begin(), markers.end(), [&](const TWord& m) { return m.Box.contains(n.Box.center()); }))
+                    labels.push_back(n);
+            // A mark is a filled glyph under its outline glyph, both centred on one spot: no two
+            // marks may overlap (markers that would are drawn as one cluster mark that counts them).
+            std::vector<QRectF> marks;
+            for (const TWord& m : markers)
+                if (std::none_of(marks.begin(), marks.end(), [&](const QRectF& k) {
+                        return QLineF(k.center(), m.Box.center()).length() < 0.5;
+                    }))
+                    marks.push_back(m.Box);
+            for (std::size_t i = 0; i < marks.size(); ++i)
+                for (std::size_t j = i + 1; j < marks.size(); ++j)
+                    EXPECT_FALSE(marks[i].adjusted(0.3, 0.3, -0.3, -0.3).intersects(marks[j].adjusted(0.3, 0.3, -0.3, -0.3)))
+                        << "marks at " << marks[i].center().x() << "," << marks[i].center().y() << " and "
+                        << marks[j].center().x() << "," << marks[j].center().y() << " overlap";
             // Overlaps of more than a hair (poppler rounds boxes to hundredths of a point).
             const auto overlap = [](const QRectF& a, const QRectF& b) {
                 return a.adjusted(0.05, 0.05, -0.05, -0.05).intersects(b.adjusted(0.05, 0.05, -0.05, -0.05));
@@ -167,11 +250,12 @@ TEST(MapPageLabels, NoLabelCoversAnotherOrAMarkerOnTheBusiestMaps)
             // Every business marked is named on the map, and in the list.
             for (const TMapMarker& m : scene.Markers()) {
                 const QString name = SpecOf(*region, m.Row).Name;
+                // A cluster's label puts the kind's shape before each name.
                 const bool onMap = std::any_of(labels.begin(), labels.end(),
                                                [&](const TWord& w) { return w.Text.endsWith(name); });
                 EXPECT_TRUE(onMap) << name.toStdString();
             }
-            for (const TLegendEntry& e : scene.LegendEntries()) {
+            for (const TLegendEntry& e : scene.PageLegendEntries(true)) {
                 for (const QString& word : e.Label.split(u' ', Qt::SkipEmptyParts))
                     EXPECT_TRUE(text.contains(word)) << word.toStdString();
             }

@@ -50,7 +50,9 @@ inline QString SystemPython()
 //  "types": {entity type: count}, "colours": {layer: [colour index, ...]}, "texts": [...],
 //  "lines": [[x0, y0, x1, y1], ...], "insunits": n, "codepage": "...", "font": "...",
 //  "shapes": [[type, layer, colour, closed (LWPOLYLINE) or boundary paths (HATCH)], ...
-//  for every LWPOLYLINE, SOLID and HATCH], "extents": [xmin, ymin, xmax, ymax] of everything drawn}.
+//  for every LWPOLYLINE, SOLID and HATCH], "extents": [xmin, ymin, xmax, ymax] of everything drawn,
+//  "weights": {layer: [lineweight of its entities, ...]}, "layerweights": {layer: its own lineweight},
+//  "truecolours": {layer: [true colour 0xRRGGBB of its entities that carry one, ...]}}.
 // Texts come back with \U+XXXX escapes, decoded here.
 inline const char* EzdxfScript = R"PY(
 import json, re, sys
@@ -60,7 +62,7 @@ doc = ezdxf.readfile(sys.argv[1])
 auditor = doc.audit()
 _, recovered = recover.readfile(sys.argv[1])
 msp = doc.modelspace()
-layers, texts, lines, types, colours, shapes = {}, [], [], {}, {}, []
+layers, texts, lines, types, colours, shapes, weights, truecolours = {}, [], [], {}, {}, [], {}, {}
 extents = bbox.extents(msp)
 for e in msp:
     if e.dxftype() == 'LWPOLYLINE':
@@ -74,6 +76,11 @@ for e in msp:
     colours.setdefault(e.dxf.layer, [])
     if e.dxf.color not in colours[e.dxf.layer]:
         colours[e.dxf.layer].append(e.dxf.color)
+    weight = e.dxf.get('lineweight', -1)
+    if weight not in weights.setdefault(e.dxf.layer, []):
+        weights[e.dxf.layer].append(weight)
+    if e.dxf.hasattr('true_color') and e.dxf.true_color not in truecolours.setdefault(e.dxf.layer, []):
+        truecolours[e.dxf.layer].append(e.dxf.true_color)
     if e.dxftype() == 'TEXT':
         texts.append(re.sub(r'\\U\+([0-9A-Fa-f]{4})', lambda m: chr(int(m.group(1), 16)), e.dxf.text))
     elif e.dxftype() == 'LINE':
@@ -82,7 +89,9 @@ print(json.dumps({'errors': len(auditor.errors), 'fixes': len(auditor.fixes),
                   'recovered': len(recovered.errors) + len(recovered.fixes), 'layers': layers, 'types': types,
                   'colours': colours, 'texts': texts, 'lines': lines, 'insunits': doc.header.get('$INSUNITS', 0),
                   'codepage': doc.header.get('$DWGCODEPAGE', ''), 'font': doc.styles.get('Standard').dxf.font,
-                  'shapes': shapes, 'extents': [extents.extmin.x, extents.extmin.y, extents.extmax.x, extents.extmax.y]}))
+                  'shapes': shapes, 'extents': [extents.extmin.x, extents.extmin.y, extents.extmax.x, extents.extmax.y],
+                  'weights': weights, 'truecolours': truecolours,
+                  'layerweights': {l.dxf.name: l.dxf.get('lineweight', -3) for l in doc.layers}}))
 )PY";
 
 // The ezdxf report of a DXF file; an empty object when ezdxf failed.

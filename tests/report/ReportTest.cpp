@@ -10,6 +10,7 @@
 #include "export/RegionTables.h"
 #include "members/Buzai.h"
 #include "report/Report.h"
+#include "report/ReportCanvas.h"
 #include "report/ReportPages.h"
 
 #include <QFile>
@@ -241,7 +242,8 @@ TEST_F(ReportTest, NumbersOnThePageAgreeWithTheLogFileAndTheDistanceTable)
     long long all = 0;
     for (int s = 0; s < SpeciesCount; ++s) {
         all += totals[static_cast<std::size_t>(s)];
-        const QString total = QStringLiteral("%1 %2 本").arg(SpeciesName(s)).arg(totals[static_cast<std::size_t>(s)]);
+        // With thousands separators, as the map's legend prints its numbers.
+        const QString total = QStringLiteral("%1 %2 本").arg(SpeciesName(s), GroupedNumber(double(totals[static_cast<std::size_t>(s)])));
         EXPECT_TRUE(words.contains(total)) << total.toStdString();
     }
     ASSERT_GT(all, 0) << "the demo municipality predicts no logs";
@@ -249,7 +251,9 @@ TEST_F(ReportTest, NumbersOnThePageAgreeWithTheLogFileAndTheDistanceTable)
     for (const auto& [diameter, counts] : byDiameter) {
         if (counts[0] + counts[1] + counts[2] == 0) continue;
         const QRegularExpression row(QStringLiteral("(^|\\s)%1\\s+%2\\s+%3\\s+%4(\\s|$)")
-                                         .arg(diameter).arg(counts[0]).arg(counts[1]).arg(counts[2]));
+                                         .arg(diameter)
+                                         .arg(GroupedNumber(double(counts[0])), GroupedNumber(double(counts[1])),
+                                              GroupedNumber(double(counts[2]))));
         EXPECT_TRUE(lineWith(row)) << row.pattern().toStdString();
     }
 
