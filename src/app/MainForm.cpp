@@ -531,6 +531,10 @@ void TMainForm::CreateSearchBox()
         if (names->rowCount() == 0) names->setStringList(ShichosonNames(*region));
     });
     connect(completer, qOverload<const QString&>(&QCompleter::activated), this, &TMainForm::SearchEditChoose);
+    // A selection made elsewhere (a click, a plan) leaves no stale name in the box.
+    connect(session.get(), &TSelectionController::SelectionChanged, SearchEdit, [this] {
+        if (!SearchEdit->hasFocus()) SearchEdit->clear();
+    });
     connect(SearchEdit, &QLineEdit::returnPressed, this, [this] { SearchEditChoose(SearchEdit->text()); });
 }
 
@@ -542,6 +546,8 @@ void TMainForm::SearchEditChoose(const QString& name)
         return;
     }
     SelectNumber(no);
+    // Zoomed in, the view moves to the municipality found (with its reach), which may lie outside it.
+    if (session->ShichosonNo() == no && !session->IsWholeView() && session->ZoomToSelection()) ShowViewState();
 }
 
 void TMainForm::CreateSecondaryWindows()

@@ -439,6 +439,22 @@ TEST_F(MainFormTest, SearchBoxSelectsAsAClickWould)
     EXPECT_TRUE(form->MapImg->Image().Picture() == clicked);
     EXPECT_TRUE(messages.Messages().isEmpty());
 
+    // A click elsewhere leaves no stale name in the box.
+    form->SearchEdit->setText(name);
+    Click(7);
+    EXPECT_TRUE(form->SearchEdit->text().isEmpty());
+    // Zoomed in elsewhere, a search brings the municipality found into view.
+    form->Session().ZoomAbout({0, 0}, 4);
+    emit completer->activated(name);
+    ASSERT_EQ(form->Session().ShichosonNo(), 42);
+    {
+        const TXYImage& image = form->MapImg->Image();
+        const TMapGeometry geometry(image.Width(), image.Height(), image.View());
+        const TShichoson& found = form->Region().ShichosonData[42];
+        EXPECT_TRUE(QRect(0, 0, image.Width(), image.Height())
+                        .contains(geometry.PixelX(float(found.CenterX)), geometry.PixelY(float(found.CenterY))));
+    }
+
     // Enter on a name that is none keeps the selection and says so.
     form->SearchEdit->setText(QStringLiteral("無い町"));
     emit form->SearchEdit->returnPressed();
