@@ -240,6 +240,7 @@ int RunBatchCommand(const std::vector<std::string>& argv, const std::vector<TBat
             return BatchExitBadArguments;
         }
         std::printf("usage: tembrook-batch %s\n%s\n", command->Usage.c_str(), command->Summary.c_str());
+        if (!command->Help.empty()) std::printf("\n%s", command->Help.c_str());
         return BatchExitOk;
     }
     if (argv.empty() || argv[0] == "help" || argv[0] == "--help" || argv[0] == "-h") {

@@ -101,6 +101,8 @@ struct TBatchCommand {
     std::string Summary;
     // Draws pictures, pages, drawings or the map: needs the GUI application object (fonts).
     bool Draws = false;
+    // More for `help COMMAND`: what the command's inputs must hold.
+    std::string Help;
 };
 
 // Every subcommand of tembrook-batch, in the order help lists them.

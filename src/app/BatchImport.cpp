@@ -47,6 +47,9 @@ int RunImport(const TBatchArgs& args)
     o.NameField = QString::fromStdString(args.Option("--name-field"));
     o.CodeField = QString::fromStdString(args.Option("--code-field"));
     o.GroupField = QString::fromStdString(args.Option("--group-field"));
+    o.Where = QString::fromStdString(args.Option("--where"));
+    o.KeepWards = args.HasFlag("--keep-wards");
+    o.LeaveOutEmpty = args.HasFlag("--leave-out-empty");
     o.TownHalls = args.Option("--town-halls");
     o.RoadFilter = QString::fromStdString(args.Option("--road-filter"));
     o.Rivers = args.Option("--rivers");
@@ -63,8 +66,8 @@ int RunImport(const TBatchArgs& args)
     }
     const TImportReport& r = imported.Value();
     for (const QString& warning : r.Warnings) ShowMessage(warning);
-    std::printf("municipalities %d\nsubprefectures %d\nroad vertices %d\nroad segments %d\nwithout roads %d\n", r.Municipalities,
-                r.Subprefectures, r.RoadVertices, r.RoadEdges, r.Unreachable);
+    std::printf("municipalities %d\nsubprefectures %d\nroad vertices %d\nroad segments %d\nwithout roads %d\npixel metres %.1f\n",
+                r.Municipalities, r.Subprefectures, r.RoadVertices, r.RoadEdges, r.Unreachable, r.PixelMetres);
     return BatchExitOk;
 }
 

@@ -5,6 +5,7 @@
 #include "export/RegionTables.h"
 #include "harvest/BatchHarvest.h"
 #include "harvest/PredictHarvest.h"
+#include "model/RegionLoaders.h"
 #include "platform/DataDir.h"
 #include "platform/Message.h"
 #include "platform/TextFile.h"
@@ -22,6 +23,13 @@ int RunPredict(const TBatchArgs& args)
     TStatusPanels status;
     const auto region = LoadBatchRegion(args.Dir(), status, TRasterUse::TablesOnly);
     if (const QString warning = PredictHarvest(*region, no, status, settings); !warning.isEmpty()) ShowMessage(warning);
+    // A region whose stands carry their own site index or density: say what the
+    // books were given, beside the table (standard error keeps the table as it was).
+    std::error_code ec;
+    if (std::filesystem::exists(region->File(StandsFile), ec)) {
+        const TShichoson& shichoson = region->ShichosonData[static_cast<std::size_t>(no)];
+        ShowMessage(QStringLiteral("%1(#%2): %3").arg(shichoson.Name).arg(no).arg(StandValuesText(shichoson)));
+    }
     if (format != TTableFormat::Text) {
         PrintTable(format, HarvestLogTable(*region, no));
         return BatchExitOk;

@@ -3,6 +3,7 @@
 #include "harvest/BuiltinSpreadsheet.h"
 #include "harvest/LibreOfficeSpreadsheet.h"
 #include "harvest/YieldBook.h"
+#include "model/RegionLoaders.h"
 #include "platform/CacheStamp.h"
 #include "platform/DosStamp.h"
 #include "platform/FileWrite.h"
@@ -163,8 +164,8 @@ void RunYieldBook(int kind, const TShichoson& shichoson, TKeibetsuNum& keibetsuN
         const auto species = YieldBookSpecies(kind, han.JushuCode);
         if (!species) continue;
         const auto input = workbook->Worksheet(book.InputSheet);
-        input->SetCell(SiteIndexRow, InputColumn, shichoson.Chiishisu);
-        input->SetCell(PlantingDensityRow, InputColumn, PlantingDensity);
+        input->SetCell(SiteIndexRow, InputColumn, han.SiteIndex > 0 ? han.SiteIndex : shichoson.Chiishisu);
+        input->SetCell(PlantingDensityRow, InputColumn, han.TreesPerHa > 0 ? han.TreesPerHa : PlantingDensity);
         input->SetCell(InputAgeRow, InputColumn, han.Rinrei);
         const auto output = workbook->Worksheet(book.OutputSheet);
         output->SetCell(book.AgeRow, AgeColumn, han.Rinrei);
@@ -192,9 +193,15 @@ void RunYieldBook(int kind, const TShichoson& shichoson, TKeibetsuNum& keibetsuN
 }
 
 namespace {
+// The stands' site index and density (Stands.csv) change the prediction too: a
+// log records that file when the region has it, so adding, changing or removing
+// it makes the log stale.
 std::optional<TCacheSources> HarvestLogSources(const TRegion& region)
 {
-    return StampSources({region.File("ShichosonData.csv")});
+    std::vector<std::filesystem::path> sources{region.File("ShichosonData.csv")};
+    std::error_code ec;
+    if (std::filesystem::exists(region.File(StandsFile), ec)) sources.push_back(region.File(StandsFile));
+    return StampSources(sources);
 }
 } // namespace
 
@@ -255,6 +262,30 @@ THarvestPrediction PredictHarvestLogs(const TRegion& region, int no, TStatusPane
     }
     status.Set(1, status.Text(1) + QStringLiteral(" 終了(") + TimeText() + QStringLiteral(")"));
     return {logs, cacheNotKept};
+}
+
+QString StandValuesText(const TShichoson& shichoson)
+{
+    double siteLow = shichoson.Chiishisu, siteHigh = siteLow, treesLow = PlantingDensity, treesHigh = treesLow;
+    int own = 0;
+    for (int j = 1; j <= shichoson.HanNum; ++j) {
+        const THan& han = shichoson.HanData[j];
+        const double site = han.SiteIndex > 0 ? han.SiteIndex : shichoson.Chiishisu;
+        const double trees = han.TreesPerHa > 0 ? han.TreesPerHa : PlantingDensity;
+        if (j == 1) { siteLow = siteHigh = site; treesLow = treesHigh = trees; }
+        siteLow = std::min(siteLow, site);
+        siteHigh = std::max(siteHigh, site);
+        treesLow = std::min(treesLow, trees);
+        treesHigh = std::max(treesHigh, trees);
+        own += han.SiteIndex > 0 || han.TreesPerHa > 0;
+    }
+    const auto range = [](double low, double high) {
+        return low == high ? QString::number(low) : QStringLiteral("%1〜%2").arg(low).arg(high);
+    };
+    const QString source = own == 0 ? QStringLiteral("既定値")
+                           : own == shichoson.HanNum ? QStringLiteral("小班の値")
+                                                     : QStringLiteral("小班の値 %1・既定値 %2").arg(own).arg(shichoson.HanNum - own);
+    return QStringLiteral("地位指数 %1 m・植栽本数 %2 本/ha (%3)").arg(range(siteLow, siteHigh), range(treesLow, treesHigh), source);
 }
 
 QString HarvestCacheNotKeptMessage(const QString& reason)

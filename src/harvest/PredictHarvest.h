@@ -70,6 +70,12 @@ THarvestPrediction PredictHarvestLogs(const TRegion& region, int no, TStatusPane
 // holds zeros while it runs and after a failure; returns CacheNotKept.
 QString PredictHarvest(TRegion& region, int no, TStatusPanels& status, const THarvestSettings& settings);
 
+// Which site index and planting density the yield books get for the
+// municipality's stands, for the batch and the report: one value or the range
+// of each, and whether they are the stands' own (Stands.csv) or the defaults:
+// "地位指数 17 m・植栽本数 2500 本/ha (既定値)".
+QString StandValuesText(const TShichoson& shichoson);
+
 // The warning that a computed prediction could not be cached, with the write's reason.
 QString HarvestCacheNotKeptMessage(const QString& reason);
 

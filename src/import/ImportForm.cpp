@@ -2,6 +2,7 @@
 
 #include "import/ImportModule.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QEventLoop>
 #include <QFileDialog>
@@ -26,7 +27,7 @@ TImportForm::TImportForm(QWidget* parent) : QDialog(parent)
     auto* form = new QFormLayout;
     AddPath(form, "municipalities", QStringLiteral("市町村の境界 (GeoPackage, Shapefile, GeoJSON)"), false, false);
     AddPath(form, "roads", QStringLiteral("道路 (線のレイヤ, OpenStreetMap .osm/.pbf)"), false, false);
-    AddPath(form, "forests", QStringLiteral("小班の表 (CSV: code,area_ha,species_code,age)"), false, false);
+    AddPath(form, "forests", QStringLiteral("小班の表 (CSV: code,area_ha,species_code,age[,site_index,trees_per_ha])"), false, false);
     AddPath(form, "businesses", QStringLiteral("事業体の表 (CSV: kind,name,...,lon,lat)"), false, false);
     AddPath(form, "out", QStringLiteral("作成するフォルダ (新規)"), true, true);
     AddPath(form, "town-halls", QStringLiteral("役場の位置 (任意)"), false, false);
@@ -35,11 +36,18 @@ TImportForm::TImportForm(QWidget* parent) : QDialog(parent)
     AddPath(form, "catalogs", QStringLiteral("カタログのフォルダ (任意)"), true, false);
     for (const auto& [name, caption] : {std::pair{"name-field", QStringLiteral("名称の項目 (既定 N03_004)")},
                                         std::pair{"code-field", QStringLiteral("コードの項目 (既定 N03_007)")},
-                                        std::pair{"group-field", QStringLiteral("振興局の項目 (既定 subprefecture)")},
+                                        std::pair{"group-field", QStringLiteral("振興局の項目 (既定 subprefecture, N03_002; 値がなければ自動)")},
+                                        std::pair{"where", QStringLiteral("市町村の属性フィルタ (任意, 例 N03_007 <> '01695')")},
                                         std::pair{"road-filter", QStringLiteral("道路の属性フィルタ (任意)")}}) {
         auto* edit = new QLineEdit(this);
         edit->setObjectName(QString::fromLatin1(name));
         form->addRow(caption, edit);
+    }
+    for (const auto& [name, caption] : {std::pair{"keep-wards", QStringLiteral("政令市の区を市町村として残す (市名 + 区名)")},
+                                        std::pair{"leave-out-empty", QStringLiteral("形状のない市町村を除いて作る")}}) {
+        auto* box = new QCheckBox(caption, this);
+        box->setObjectName(QString::fromLatin1(name));
+        form->addRow(QString(), box);
     }
     bar = new QProgressBar(this);
     bar->setRange(0, 100);
@@ -104,6 +112,9 @@ TImportOptions TImportForm::Options() const
     o.CodeField = text("code-field");
     o.GroupField = text("group-field");
     o.RoadFilter = text("road-filter");
+    o.Where = text("where");
+    o.KeepWards = findChild<QCheckBox*>(QStringLiteral("keep-wards"))->isChecked();
+    o.LeaveOutEmpty = findChild<QCheckBox*>(QStringLiteral("leave-out-empty"))->isChecked();
     return o;
 }
 
@@ -138,7 +149,7 @@ void TImportForm::RunBtnClick()
         return;
     }
     const TImportReport& r = result->Value();
-    QString text = QStringLiteral("地域データを作成しました: 市町村 %1, 振興局 %2.").arg(r.Municipalities).arg(r.Subprefectures);
+    QString text = QStringLiteral("地域データを作成しました: 市町村 %1, 振興局 %2, 画素の一辺 %3 m.").arg(r.Municipalities).arg(r.Subprefectures).arg(r.PixelMetres, 0, 'f', 1);
     if (!r.Warnings.isEmpty()) text += QStringLiteral("\n\n") + r.Warnings.join(QLatin1Char('\n'));
     made = o.Out;
     QMessageBox::information(this, windowTitle(), text);

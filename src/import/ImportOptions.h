@@ -14,7 +14,10 @@ struct TImportOptions {
     std::filesystem::path Businesses;     // CSV kind,name,address,telephone,products,lon,lat[,catalogue]
     QString NameField;                    // empty: N03_004, else name
     QString CodeField;                    // empty: N03_007, else code
-    QString GroupField;                   // empty: subprefecture (absent: every municipality in group 1)
+    QString GroupField;                   // empty: subprefecture, else N03_002 (absent or empty: groups formed by the import)
+    QString Where;                        // optional OGR attribute filter on the municipality layer
+    bool KeepWards = false;               // a designated city's wards stay municipalities (named city + ward)
+    bool LeaveOutEmpty = false;           // a municipality without geometry is left out (reported) instead of refused
     std::filesystem::path TownHalls;      // optional points carrying the code field
     QString RoadFilter;                   // optional OGR attribute filter for the roads
     std::filesystem::path Rivers;         // optional lines burnt into the map in blue

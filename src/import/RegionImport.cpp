@@ -3,13 +3,16 @@
 #include "demo/Tables.h" // the demo region's sawing table
 #include "demo/Writers.h"
 #include "import/ImportError.h"
+#include "import/ImportGroups.h"
 #include "import/ImportRaster.h"
 #include "import/MunicipalityPoints.h"
 #include "import/RoadDistances.h"
 #include "import/RoadNetwork.h"
 #include "import/SourceRegion.h"
 #include "import/SourceTables.h"
+#include "model/FileError.h"
 #include "model/RegionDeclaration.h"
+#include "model/RegionLoaders.h"
 #include "platform/FileWrite.h"
 #include "platform/TextFile.h"
 
@@ -17,11 +20,18 @@
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
+#include <csignal>
 #include <unistd.h>
 
 namespace tembrook {
 
 namespace {
+
+// A municipality with fewer pixels than this is hard to see and to click on the map.
+constexpr int FewPixels = 20;
+
+constexpr char WorkFolderPrefix[] = ".tembrook-import.";
 
 // Lead times of logs by month (days) written for every group when no lead-time
 // file is given: slow in the snowy months and the thaw, quickest in summer.
@@ -87,7 +97,7 @@ QString Sha256Of(const std::filesystem::path& path)
     QFile f(QString::fromStdString(path.string()));
     // Sources may be far larger than any data file, so they are hashed as a stream;
     // only a regular file, as opening a named pipe would wait for ever.
-    if (!IsRegularFile(path) || !f.open(QIODevice::ReadOnly)) throw TImportError(SourceName(path), 0, QStringLiteral("cannot read the file"));
+    if (!IsRegularFile(path) || !f.open(QIODevice::ReadOnly)) throw TImportError(SourceName(path), 0, QStringLiteral("ファイルを読めません"));
     QCryptographicHash hash(QCryptographicHash::Sha256);
     hash.addData(&f);
     return QString::fromLatin1(hash.result().toHex());
@@ -104,13 +114,31 @@ public:
     void Copy(const std::filesystem::path& from, const std::filesystem::path& relative) const
     {
         const auto bytes = ReadDataFile(from);
-        if (!bytes) throw TImportError(SourceName(from), 0, QStringLiteral("cannot read the file: %1").arg(bytes.Error()));
+        if (!bytes) throw TImportError(SourceName(from), 0, QStringLiteral("ファイルを読めません: %1").arg(bytes.Error()));
         Write(relative, bytes.Value());
     }
 
 private:
     std::filesystem::path dir;
 };
+
+// The region just written, read by the program's own loaders: a file they
+// refuse (a lead-time file of other groups, say) stops the import instead of
+// every later command. A copied file's error names its source.
+void CheckRegionLoads(const std::filesystem::path& dir, const TImportOptions& o)
+{
+    auto region = std::make_unique<TRegion>();
+    region->Dir = dir;
+    TStatusPanels status;
+    try {
+        LoadRegionFiles(*region, status);
+    } catch (const FileError& e) {
+        QString file = e.Name();
+        if (file == QStringLiteral("Noki") && !o.LeadTimes.empty()) file = SourceName(o.LeadTimes);
+        else if (file == QStringLiteral("Catalog.csv") && !o.Catalogs.empty()) file = SourceName(o.Catalogs / "Catalog.csv");
+        throw TImportError(file, e.Line(), e.Reason().isEmpty() ? e.Message() : e.Reason());
+    }
+}
 
 void Import(const TImportOptions& o, const std::filesystem::path& dir, const TImportProgress& progress, TImportReport& report)
 {
@@ -123,16 +151,27 @@ void Import(const TImportOptions& o, const std::filesystem::path& dir, const TIm
     }
 
     step(0.02, QStringLiteral("市町村の境界を読んでいます"));
-    const TSourceRegion region = ReadSourceRegion(o);
+    TSourceRegion region = ReadSourceRegion(o);
     report.Municipalities = static_cast<int>(region.Municipalities.size());
+    report.PixelMetres = region.PixelMetres();
+
+    step(0.10, QStringLiteral("市町村をラスタにしています"));
+    std::vector<std::uint8_t> numbers = RasterizeMunicipalities(region);
+    GiveEveryMunicipalityAPixel(region, numbers, SourceName(o.Municipalities));
+    AssignGroups(region, numbers, SourceName(o.Municipalities));
     report.Subprefectures = static_cast<int>(region.SubprefectureNames.size());
+    report.Warnings << region.Notes;
+    const std::vector<int> pixels = PixelCounts(region, numbers);
+    for (const auto& m : region.Municipalities)
+        if (const int count = pixels[static_cast<std::size_t>(m.Number - 1)]; count < FewPixels)
+            report.Warnings << QStringLiteral("市町村 %1 %2 は地図で %3 画素 (一辺 %4 m) しかありません. 地図の上では小さすぎて見分けにくくなります")
+                                   .arg(m.Code, m.Name)
+                                   .arg(count)
+                                   .arg(region.PixelMetres(), 0, 'f', 0);
 
     step(0.15, QStringLiteral("小班と事業体の表を読んでいます"));
-    const QString forests = ForestTableText(region, o.Forests);
+    const TForestTables forests = ForestTables(region, o.Forests, report.Warnings);
     const QString businesses = BusinessTableText(region, o.Businesses, report.Warnings);
-
-    step(0.25, QStringLiteral("市町村をラスタにしています"));
-    const std::vector<std::uint8_t> numbers = RasterizeMunicipalities(region);
 
     step(0.35, QStringLiteral("道路網を読んでいます"));
     const TRoadNetwork roads = ReadRoadNetwork(o.Roads, o.RoadFilter, *region.Crs, true);
@@ -167,9 +206,10 @@ void Import(const TImportOptions& o, const std::filesystem::path& dir, const TIm
     if (!o.LeadTimes.empty()) out.Copy(o.LeadTimes, "Noki.txt");
     else {
         out.Write("Noki.txt", RegionText(DefaultNokiText(region)));
-        report.Warnings << QStringLiteral("Noki.txt: no lead-time file given; default lead times written for %1 groups").arg(report.Subprefectures);
+        report.Warnings << QStringLiteral("Noki.txt: 納期の表 (--lead-times) がないため, %1 グループに既定の納期を書きました").arg(report.Subprefectures);
     }
-    out.Write("ShichosonData.csv", RegionText(forests));
+    out.Write("ShichosonData.csv", RegionText(forests.Data));
+    if (!forests.Stands.isEmpty()) out.Write(StandsFile, RegionText(forests.Stands));
     out.Write("KukanKyori.csv", RegionText(DistanceText(region, km)));
     out.Write("Kojo.csv", RegionText(businesses));
     if (!o.Catalogs.empty()) {
@@ -193,7 +233,8 @@ void Import(const TImportOptions& o, const std::filesystem::path& dir, const TIm
     CPLFree(wkt);
     declaration.Grid.GeoTransform = region.GeoTransform;
     auto source = [&](const char* role, const std::filesystem::path& path) {
-        if (!path.empty()) declaration.Sources.push_back({QString::fromLatin1(role), SourceName(path), Sha256Of(path)});
+        // Absolute: the record must name the file wherever the region is read from.
+        if (!path.empty()) declaration.Sources.push_back({QString::fromLatin1(role), SourceName(std::filesystem::absolute(path).lexically_normal()), Sha256Of(path)});
     };
     source("municipalities", o.Municipalities);
     source("roads", o.Roads);
@@ -206,7 +247,48 @@ void Import(const TImportOptions& o, const std::filesystem::path& dir, const TIm
     out.Write(RegionDeclarationFile, RegionDeclarationBytes(declaration));
     // Last, as the demo region does: a folder with the name file is a finished region.
     out.Write("ShichosonName.csv", RegionText(NameText(region)));
+    CheckRegionLoads(dir, o);
     step(1.0, QStringLiteral("完了"));
+}
+
+} // namespace
+
+std::filesystem::path ImportWorkFolder(const std::filesystem::path& target, long pid)
+{
+    return target.parent_path() / (WorkFolderPrefix + std::to_string(pid) + "." + target.filename().string());
+}
+
+std::optional<long> ImportWorkFolderProcess(const std::string& name)
+{
+    const std::string prefix = WorkFolderPrefix;
+    if (!name.starts_with(prefix)) return std::nullopt;
+    const auto dot = name.find('.', prefix.size());
+    if (dot == std::string::npos || dot == prefix.size() || dot + 1 >= name.size()) return std::nullopt;
+    long pid = 0;
+    for (std::size_t i = prefix.size(); i < dot; ++i) {
+        if (name[i] < '0' || name[i] > '9' || pid > 1'000'000'000) return std::nullopt;
+        pid = pid * 10 + (name[i] - '0');
+    }
+    return pid > 0 ? std::optional<long>(pid) : std::nullopt;
+}
+
+namespace {
+
+// Work folders in parent of imports whose process is gone (killed, or the
+// machine stopped): removed, each named in warnings.
+void RemoveStaleWorkFolders(const std::filesystem::path& parent, QStringList& warnings)
+{
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(parent, ec)) {
+        const auto pid = ImportWorkFolderProcess(entry.path().filename().string());
+        if (!pid || *pid == ::getpid() || !entry.is_directory(ec) || entry.is_symlink(ec)) continue;
+        if (::kill(static_cast<pid_t>(*pid), 0) == 0 || errno != ESRCH) continue; // still running (or not ours to know)
+        std::error_code removed;
+        std::filesystem::remove_all(entry.path(), removed);
+        warnings << (removed ? QStringLiteral("%1: 中断された取り込みの作業フォルダを削除できません: %2")
+                                   .arg(SourceName(entry.path()), QString::fromStdString(removed.message()))
+                             : QStringLiteral("%1: 中断された取り込み (プロセス %2) の作業フォルダを削除しました").arg(SourceName(entry.path())).arg(*pid));
+    }
 }
 
 } // namespace
@@ -214,19 +296,22 @@ void Import(const TImportOptions& o, const std::filesystem::path& dir, const TIm
 TResult<TImportReport> ImportRegion(const TImportOptions& options, const TImportProgress& progress)
 {
     std::error_code ec;
-    if (options.Out.empty()) return Failure(QStringLiteral("no output folder given"));
+    if (options.Out.empty()) return Failure(QStringLiteral("出力フォルダ (--out) が指定されていません"));
     if (std::filesystem::exists(options.Out, ec))
-        return Failure(QStringLiteral("%1: the folder exists already; a region is made into a new folder").arg(SourceName(options.Out)));
-    const auto target = std::filesystem::absolute(options.Out, ec);
-    const auto temporary = target.parent_path() / ("." + target.filename().string() + ".import-" + std::to_string(::getpid()));
+        return Failure(QStringLiteral("%1: フォルダがすでにあります. 地域は新しいフォルダに作ります").arg(SourceName(options.Out)));
+    // "DIR/" names DIR: without the slash, its parent holds the work folder.
+    auto target = std::filesystem::absolute(options.Out, ec).lexically_normal();
+    while (!target.has_filename() && target.has_relative_path()) target = target.parent_path();
+    TImportReport report;
+    RemoveStaleWorkFolders(target.parent_path(), report.Warnings);
+    const auto temporary = ImportWorkFolder(target, ::getpid());
     std::filesystem::remove_all(temporary, ec);
     if (!std::filesystem::create_directories(temporary, ec) || ec)
-        return Failure(QStringLiteral("%1: cannot create the folder: %2").arg(SourceName(temporary), QString::fromStdString(ec.message())));
-    TImportReport report;
+        return Failure(QStringLiteral("%1: フォルダを作れません: %2").arg(SourceName(temporary), QString::fromStdString(ec.message())));
     try {
         Import(options, temporary, progress, report);
         std::filesystem::rename(temporary, target, ec);
-        if (ec) throw TImportError(SourceName(options.Out), 0, QStringLiteral("cannot rename the finished region into place: %1").arg(QString::fromStdString(ec.message())));
+        if (ec) throw TImportError(SourceName(options.Out), 0, QStringLiteral("できた地域のフォルダの名前を変えられません: %1").arg(QString::fromStdString(ec.message())));
     } catch (const TImportError& e) {
         std::filesystem::remove_all(temporary, ec);
         return Failure(e.Text());

@@ -29,25 +29,47 @@ QString FieldName(OGRFeatureDefn* defn, const QString& wanted, const char* fallb
     return {};
 }
 
+// The region's system: the layer's own when it is projected in metres, else the
+// WGS 84 UTM zone of the layer's middle (longitude and latitude, or a projection
+// in other units such as US feet).
 std::unique_ptr<OGRSpatialReference> GridCrs(const OGRSpatialReference& source, const OGREnvelope& sourceExtent, const QString& file)
 {
     auto crs = std::make_unique<OGRSpatialReference>(source);
     crs->SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
-    if (crs->IsProjected()) {
-        if (std::abs(crs->GetLinearUnits() - 1.0) > 1e-9)
-            throw TImportError(file, 0, QStringLiteral("the coordinate system's unit is not the metre"));
-        return crs;
+    if (crs->IsProjected() && std::abs(crs->GetLinearUnits() - 1.0) < 1e-9) return crs;
+    if (!crs->IsProjected() && !crs->IsGeographic())
+        throw TImportError(file, 0, QStringLiteral("座標系が投影座標系でも地理座標系でもありません"));
+    double lon = (sourceExtent.MinX + sourceExtent.MaxX) / 2, lat = (sourceExtent.MinY + sourceExtent.MaxY) / 2;
+    if (crs->IsGeographic()) {
+        if (lon < -180 || lon > 180 || lat < -90 || lat > 90)
+            throw TImportError(file, 0, QStringLiteral("座標が経度・緯度ではありません"));
+    } else {
+        OGRSpatialReference wgs84;
+        wgs84.importFromEPSG(4326);
+        wgs84.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+        std::unique_ptr<OGRCoordinateTransformation> toLonLat(OGRCreateCoordinateTransformation(crs.get(), &wgs84));
+        if (!toLonLat || !toLonLat->Transform(1, &lon, &lat))
+            throw TImportError(file, 0, QStringLiteral("座標系 (単位 %1) から経度・緯度へ変換できません").arg(QString::fromUtf8(crs->GetAttrValue("UNIT"))));
     }
-    if (!crs->IsGeographic()) throw TImportError(file, 0, QStringLiteral("the coordinate system is neither projected nor geographic"));
-    // Longitude and latitude: the UTM zone (WGS 84) of the region's middle.
-    const double lon = (sourceExtent.MinX + sourceExtent.MaxX) / 2, lat = (sourceExtent.MinY + sourceExtent.MaxY) / 2;
-    if (lon < -180 || lon > 180 || lat < -90 || lat > 90)
-        throw TImportError(file, 0, QStringLiteral("coordinates are not longitude and latitude"));
     const int zone = std::clamp(static_cast<int>(std::floor((lon + 180) / 6)) + 1, 1, 60);
     auto utm = std::make_unique<OGRSpatialReference>();
     utm->importFromEPSG((lat >= 0 ? 32600 : 32700) + zone);
     utm->SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
     return utm;
+}
+
+// A ward of a designated city as the national boundary data holds it: the
+// city in N03_003, the ward in the name field.
+bool IsWard(const QString& district, const QString& name)
+{
+    return district.endsWith(QStringLiteral("市")) && name.endsWith(QStringLiteral("区"));
+}
+
+// A designated city's own code: its first ward's code in tens (01100 for wards
+// 01101..01110, 27100 for wards from 27102).
+QString CityCode(const QString& firstWardCode)
+{
+    return firstWardCode.size() >= 2 ? firstWardCode.left(firstWardCode.size() - 1) + QLatin1Char('0') : firstWardCode;
 }
 
 } // namespace
@@ -61,9 +83,13 @@ std::unique_ptr<GDALDataset> OpenVectorSource(const std::filesystem::path& path)
     std::error_code ec;
     const auto type = std::filesystem::status(path, ec).type();
     if (!ec && type != std::filesystem::file_type::regular && type != std::filesystem::file_type::directory)
-        throw TImportError(SourceName(path), 0, QStringLiteral("not a regular file or folder (a named pipe or a device is not read)"));
+        throw TImportError(SourceName(path), 0, QStringLiteral("通常のファイルでもフォルダでもありません (名前付きパイプや装置は読みません)"));
     std::unique_ptr<GDALDataset> ds(GDALDataset::Open(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
-    if (!ds || ds->GetLayerCount() == 0) throw TImportError(SourceName(path), 0, QStringLiteral("GDAL cannot read it as a vector layer"));
+    if (!ds || ds->GetLayerCount() == 0) {
+        if (!path.string().starts_with("/vsi") && !std::filesystem::exists(path, ec))
+            throw TImportError(SourceName(path), 0, QStringLiteral("ファイルがありません"));
+        throw TImportError(SourceName(path), 0, QStringLiteral("ベクタ形式の GIS ファイルとして読めません"));
+    }
     return ds;
 }
 
@@ -87,7 +113,7 @@ std::unique_ptr<OGRCoordinateTransformation> TransformTo(const OGRSpatialReferen
     OGRSpatialReference source(from);
     source.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
     std::unique_ptr<OGRCoordinateTransformation> t(OGRCreateCoordinateTransformation(&source, &to));
-    if (!t) throw TImportError(file, 0, QStringLiteral("no transformation from its coordinate system to the region's"));
+    if (!t) throw TImportError(file, 0, QStringLiteral("その座標系から地域の座標系へ変換できません"));
     return t;
 }
 
@@ -97,87 +123,123 @@ TSourceRegion ReadSourceRegion(const TImportOptions& options)
     const std::unique_ptr<GDALDataset> ds = OpenVectorSource(options.Municipalities);
     OGRLayer* layer = ds->GetLayer(0);
     const OGRSpatialReference* srs = layer->GetSpatialRef();
-    if (!srs) throw TImportError(file, 0, QStringLiteral("the layer has no coordinate system"));
+    if (!srs) throw TImportError(file, 0, QStringLiteral("レイヤに座標系がありません"));
     OGRFeatureDefn* defn = layer->GetLayerDefn();
 
     const QString nameField = FieldName(defn, options.NameField, "N03_004", "name");
     if (nameField.isEmpty())
-        throw TImportError(file, 0, QStringLiteral("missing name field %1").arg(options.NameField.isEmpty() ? QStringLiteral("N03_004 (or name)") : options.NameField));
+        throw TImportError(file, 0, QStringLiteral("名前の欄 %1 がありません").arg(options.NameField.isEmpty() ? QStringLiteral("N03_004 (または name)") : options.NameField));
     const QString codeField = FieldName(defn, options.CodeField, "N03_007", "code");
     if (codeField.isEmpty())
-        throw TImportError(file, 0, QStringLiteral("missing code field %1").arg(options.CodeField.isEmpty() ? QStringLiteral("N03_007 (or code)") : options.CodeField));
-    QString groupField = FieldName(defn, options.GroupField, "subprefecture", nullptr);
+        throw TImportError(file, 0, QStringLiteral("コードの欄 %1 がありません").arg(options.CodeField.isEmpty() ? QStringLiteral("N03_007 (または code)") : options.CodeField));
+    const QString groupField = FieldName(defn, options.GroupField, "subprefecture", "N03_002");
     if (!options.GroupField.isEmpty() && groupField.isEmpty())
-        throw TImportError(file, 0, QStringLiteral("missing group field %1").arg(options.GroupField));
+        throw TImportError(file, 0, QStringLiteral("グループの欄 %1 がありません").arg(options.GroupField));
     const int nameIndex = defn->GetFieldIndex(nameField.toUtf8().constData());
     const int codeIndex = defn->GetFieldIndex(codeField.toUtf8().constData());
     const int groupIndex = groupField.isEmpty() ? -1 : defn->GetFieldIndex(groupField.toUtf8().constData());
+    const int districtIndex = defn->GetFieldIndex("N03_003");
+    const int prefectureIndex = defn->GetFieldIndex("N03_001");
 
-    OGREnvelope sourceExtent;
-    if (layer->GetExtent(&sourceExtent, TRUE) != OGRERR_NONE) throw TImportError(file, 0, QStringLiteral("the layer is empty"));
     TSourceRegion region;
-    region.Crs = GridCrs(*srs, sourceExtent, file);
-    const auto transform = TransformTo(*srs, *region.Crs, file);
+    if (!options.Where.isEmpty()) {
+        const GIntBig all = layer->GetFeatureCount(TRUE);
+        CPLErrorReset();
+        if (layer->SetAttributeFilter(options.Where.toUtf8().constData()) != OGRERR_NONE)
+            throw TImportError(file, 0, QStringLiteral("--where の条件 \"%1\" が正しくありません: %2").arg(options.Where, QString::fromUtf8(CPLGetLastErrorMsg())));
+        const GIntBig kept = layer->GetFeatureCount(TRUE);
+        region.Notes << QStringLiteral("%1: --where で %2 個の地物を除きました").arg(file).arg(all - kept);
+    }
 
+    // Features gathered per code, still in the layer's system: the grid's system
+    // depends on where the kept features lie.
     struct TGathered {
-        QString Name, Group;
+        QString Name, Group, District;
         std::unique_ptr<OGRMultiPolygon> Shape = std::make_unique<OGRMultiPolygon>();
     };
     std::map<QString, TGathered, decltype(&CodeLess)> byCode(&CodeLess);
+    struct TCity {
+        QString Name, Group, FirstWard;
+        std::unique_ptr<OGRMultiPolygon> Shape = std::make_unique<OGRMultiPolygon>();
+    };
+    std::map<QString, TCity> cities; // by prefecture and city name
+    int withoutCode = 0;
+    OGREnvelope sourceExtent;
     layer->ResetReading();
     for (auto& feature : *layer) {
         // Features have numbers, not lines: the message names the feature.
         const auto fail = [&](const QString& reason) {
-            throw TImportError(file, 0, QStringLiteral("feature %1: %2").arg(feature->GetFID()).arg(reason));
+            throw TImportError(file, 0, QStringLiteral("地物 %1: %2").arg(feature->GetFID()).arg(reason));
         };
-        const QString code = QString::fromUtf8(feature->GetFieldAsString(codeIndex)).trimmed();
-        const QString name = QString::fromUtf8(feature->GetFieldAsString(nameIndex)).trimmed();
-        const QString group = groupIndex < 0 ? QString() : QString::fromUtf8(feature->GetFieldAsString(groupIndex)).trimmed();
-        if (code.isEmpty()) fail(QStringLiteral("no code in %1").arg(codeField));
-        if (name.isEmpty()) fail(QStringLiteral("code %1 has no name in %2").arg(code, nameField));
-        OGRGeometry* g = feature->GetGeometryRef();
-        if (!g || g->IsEmpty()) continue;
-        const auto flat = wkbFlatten(g->getGeometryType());
-        if (flat != wkbPolygon && flat != wkbMultiPolygon) fail(QStringLiteral("code %1 is not a polygon").arg(code));
-        std::unique_ptr<OGRGeometry> moved(g->clone());
-        if (moved->transform(transform.get()) != OGRERR_NONE)
-            fail(QStringLiteral("code %1 cannot be moved into the region's coordinate system").arg(code));
+        const auto field = [&](int index) { return index < 0 ? QString() : QString::fromUtf8(feature->GetFieldAsString(index)).trimmed(); };
+        const QString code = field(codeIndex), name = field(nameIndex), group = field(groupIndex), district = field(districtIndex);
+        // Unassigned areas (a disputed border, a lake) carry no code: no municipality's land.
+        if (code.isEmpty()) { ++withoutCode; continue; }
+        if (name.isEmpty()) fail(QStringLiteral("コード %1 の %2 に名前がありません").arg(code, nameField));
+        const OGRGeometry* g = feature->GetGeometryRef();
+        const auto flat = g ? wkbFlatten(g->getGeometryType()) : wkbUnknown;
+        if (g && !g->IsEmpty() && flat != wkbPolygon && flat != wkbMultiPolygon) fail(QStringLiteral("コード %1 は面 (ポリゴン) ではありません").arg(code));
+        const auto addTo = [&](OGRMultiPolygon& shape) {
+            if (!g || g->IsEmpty()) return;
+            OGREnvelope e;
+            g->getEnvelope(&e);
+            sourceExtent.Merge(e);
+            if (flat == wkbPolygon) shape.addGeometry(g);
+            else for (const auto* part : *g->toMultiPolygon()) shape.addGeometry(part);
+        };
+        if (!options.KeepWards && IsWard(district, name)) {
+            auto& city = cities[field(prefectureIndex) + QLatin1Char('/') + district];
+            if (city.Name.isEmpty()) { city.Name = district; city.Group = group; }
+            if (city.FirstWard.isEmpty() || CodeLess(code, city.FirstWard)) city.FirstWard = code;
+            addTo(*city.Shape);
+            continue;
+        }
+        const QString shown = IsWard(district, name) ? district + name : name; // a ward name repeats across cities
         auto [it, fresh] = byCode.try_emplace(code);
-        if (fresh) { it->second.Name = name; it->second.Group = group; }
-        else if (it->second.Name != name)
-            fail(QStringLiteral("code %1 is named both %2 and %3").arg(code, it->second.Name, name));
-        if (flat == wkbPolygon) it->second.Shape->addGeometry(moved.get());
-        else for (const auto* part : *moved->toMultiPolygon()) it->second.Shape->addGeometry(part);
+        if (fresh) { it->second.Name = shown; it->second.Group = group; it->second.District = district; }
+        else if (it->second.Name != shown)
+            fail(QStringLiteral("コード %1 に %2 と %3 の二つの名前があります").arg(code, it->second.Name, shown));
+        addTo(*it->second.Shape);
+    }
+    for (auto& [key, city] : cities) {
+        const QString code = CityCode(city.FirstWard);
+        auto [it, fresh] = byCode.try_emplace(code);
+        if (!fresh) throw TImportError(file, 0, QStringLiteral("政令市 %1 のコード %2 を %3 も使っています").arg(city.Name, code, it->second.Name));
+        it->second.Name = city.Name;
+        it->second.Group = city.Group;
+        it->second.District = city.Name;
+        it->second.Shape = std::move(city.Shape);
+    }
+    if (withoutCode > 0) region.Notes << QStringLiteral("%1: コードのない地物 %2 個を読み飛ばしました").arg(file).arg(withoutCode);
+
+    for (auto it = byCode.begin(); it != byCode.end();) {
+        if (!it->second.Shape->IsEmpty()) { ++it; continue; }
+        if (!options.LeaveOutEmpty)
+            throw TImportError(file, 0, QStringLiteral("市町村 %1 %2 に形状がありません (NULL または空). 除いて作るには --leave-out-empty を指定してください")
+                                            .arg(it->first, it->second.Name));
+        region.Notes << QStringLiteral("%1: 形状のない市町村 %2 %3 を除きました").arg(file, it->first, it->second.Name);
+        region.LeftOut << it->first;
+        it = byCode.erase(it);
     }
     const int count = static_cast<int>(byCode.size());
-    if (count == 0) throw TImportError(file, 0, QStringLiteral("no municipality polygons"));
+    if (count == 0) throw TImportError(file, 0, QStringLiteral("市町村の面がありません"));
     if (count > MunicipalityCount)
-        throw TImportError(file, 0, QStringLiteral("%1 municipalities; the model holds at most %2").arg(count).arg(MunicipalityCount));
+        throw TImportError(file, 0, QStringLiteral("市町村が %1 あります. 扱えるのは %2 までです").arg(count).arg(MunicipalityCount));
 
-    std::map<QString, int> groupNumber;
-    std::vector<int> inGroup;
+    region.Crs = GridCrs(*srs, sourceExtent, file);
+    const auto transform = TransformTo(*srs, *region.Crs, file);
     std::map<QString, QString> nameOwner;
     for (auto& [code, g] : byCode) {
         if (auto [it, fresh] = nameOwner.try_emplace(g.Name, code); !fresh)
-            throw TImportError(file, 0, QStringLiteral("the name %1 is used by codes %2 and %3; names must be unique").arg(g.Name, it->second, code));
-        auto [git, newGroup] = groupNumber.try_emplace(g.Group, static_cast<int>(groupNumber.size()) + 1);
-        if (newGroup) {
-            if (git->second > SubprefectureCount)
-                throw TImportError(file, 0, QStringLiteral("more than %1 groups (subprefectures); the model holds at most %1").arg(SubprefectureCount));
-            region.SubprefectureNames << (g.Group.isEmpty() ? QStringLiteral("%1").arg(git->second) : g.Group);
-            inGroup.push_back(0);
-        }
-        const int s = git->second;
-        const int k = ++inGroup[static_cast<std::size_t>(s - 1)];
-        if (k > MaxNumberInSubprefecture)
-            throw TImportError(file, 0, QStringLiteral("group %1 has more than %2 municipalities; the model holds at most %2 in a group")
-                                            .arg(region.SubprefectureNames[s - 1]).arg(MaxNumberInSubprefecture));
+            throw TImportError(file, 0, QStringLiteral("名前 %1 をコード %2 と %3 が使っています. 名前は一つずつでなければなりません").arg(g.Name, it->second, code));
+        if (g.Shape->transform(transform.get()) != OGRERR_NONE)
+            throw TImportError(file, 0, QStringLiteral("コード %1 を地域の座標系へ変換できません").arg(code));
         TSourceMunicipality m;
         m.Code = code;
         m.Name = g.Name;
+        m.Group = g.Group;
+        m.District = g.District;
         m.Number = static_cast<int>(region.Municipalities.size()) + 1;
-        m.Subprefecture = s;
-        m.NumberInSub = k;
         m.Shape = std::move(g.Shape);
         m.Shape->getEnvelope(&m.Envelope);
         region.Municipalities.push_back(std::move(m));
@@ -186,7 +248,7 @@ TSourceRegion ReadSourceRegion(const TImportOptions& options)
     OGREnvelope all;
     for (const auto& m : region.Municipalities) all.Merge(m.Envelope);
     const double pixel = std::max((all.MaxX - all.MinX) / WindowColumns, (all.MaxY - all.MinY) / WindowRows);
-    if (!(pixel > 0)) throw TImportError(file, 0, QStringLiteral("the municipalities have no extent"));
+    if (!(pixel > 0)) throw TImportError(file, 0, QStringLiteral("市町村の広がりがありません"));
     const double cx = (all.MinX + all.MaxX) / 2, cy = (all.MinY + all.MaxY) / 2;
     // Column c spans x0 + c * pixel; the window's centre column is 900 (its left edge at 900).
     region.GeoTransform = {cx - WindowCentre * pixel, pixel, 0, cy + WindowCentre * pixel, 0, -pixel};

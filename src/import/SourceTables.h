@@ -11,10 +11,20 @@ namespace tembrook {
 // Shift-JIS) and split into lines; throws TImportError when unreadable.
 QStringList ReadSourceLines(const std::filesystem::path& path);
 
-// ShichosonData.csv text from the forests CSV (code,area_ha,species_code,age,
-// columns found by the header). Every line is checked; a municipality with
-// more sub-compartments than the model holds stops the import.
-QString ForestTableText(const TSourceRegion& region, const std::filesystem::path& forests);
+// The region's forest tables from the forests CSV (code,area_ha,species_code,age
+// and optionally site_index,trees_per_ha; columns found by the header).
+struct TForestTables {
+    QString Data;   // ShichosonData.csv
+    QString Stands; // Stands.csv (each stand's site index and planting density), empty without those columns
+};
+
+// Every line is checked with its file and line: a value no forest register
+// holds (an area of 0 or above 10,000 ha, an age beyond 0..300, a species code
+// beyond 0..999, a site index beyond 1..50 m, a planting density beyond
+// 100..20,000 per ha), forests larger than their municipality, or more
+// sub-compartments than the model holds stops the import. Lines of a
+// municipality left out are skipped and counted in warnings.
+TForestTables ForestTables(const TSourceRegion& region, const std::filesystem::path& forests, QStringList& warnings);
 
 // Kojo.csv text from the businesses CSV (kind,name,address,telephone,products,
 // lon,lat[,catalogue]: lon/lat in WGS 84, catalogue the product kinds separated

@@ -167,7 +167,10 @@ QStringList CountCenters(TRegion& region)
             sh.CenterY2 = RoundHalfEven(static_cast<double>(s.Y2) / s.Total2);
         }
         if (s.Total == 0) {
-            warnings << QStringLiteral("Totalが0 -> Bitmapに問題あり");
+            // Which municipality: without it the line helps nobody mend the raster.
+            warnings << QStringLiteral("Totalが0 -> Bitmapに問題あり (市町村 %1%2)")
+                            .arg(m)
+                            .arg(sh.Name.isEmpty() ? QString() : QStringLiteral(" ") + sh.Name);
             sh.CenterX = 0;
             sh.CenterY = 0;
         } else {

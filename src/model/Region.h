@@ -75,6 +75,10 @@ struct THan {
     double Menseki = 0;  // area in hectares
     int JushuCode = 0;   // species code: 17 larch, 23/25 Todo fir, 2 sugi; others ignored
     int Rinrei = 0;      // stand age in years, 10..80 after loading
+    // From Stands.csv when the region has it; 0: the yield books' default
+    // (the municipality's Chiishisu, 2500 trees per ha).
+    double SiteIndex = 0;  // dominant height in metres at age 40
+    double TreesPerHa = 0; // planting density
 };
 
 using TGenbokuNoki = TFixedArray<int, 1, 12>; // log lead time in days by month 1..12
@@ -162,6 +166,7 @@ struct TRegion {
     TBitmapInfoHeader IHeader;
     TBitmap Bitmap{};
     TShichosonName ShichosonName;
+    TFixedArray<QString, 1, SubprefectureCount> SubprefectureNames; // ShichosonCode.csv column 1, first seen per group
     TKukanKyori Kukankyori;
     TKojo Kojo{};
     bool RestrictedMode = false;

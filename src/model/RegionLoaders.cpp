@@ -103,6 +103,27 @@ private:
     QHash<QString, int> index;
 };
 
+// Line `line` of Stands.csv beside the same line of ShichosonData.csv (its
+// fields in data): the same stand, and its optional site index and density.
+void ReadStand(TFilePlace& at, const QStringList& stands, const TCsvFields& data, qsizetype line, THan& han)
+{
+    at.AtIndex(line);
+    if (line >= stands.size()) at.Fail(QStringLiteral("ShichosonData.csv の %1 行目に当たる行がありません").arg(line + 1));
+    const QStringList f = SplitCsv(stands[line]);
+    at.NeedFields(f.size(), 6);
+    for (int c = 0; c < 4; ++c)
+        if (f[c].trimmed() != data[c].trimmed())
+            at.Fail(QStringLiteral("ShichosonData.csv の %1 行目と小班が違います").arg(line + 1));
+    const auto value = [&](int column, double first, double last) {
+        if (f[column].trimmed().isEmpty()) return 0.0;
+        const double v = at.Real(f[column]);
+        if (!(v >= first && v <= last)) at.Fail(QStringLiteral("%1 が %2..%3 ではありません").arg(f[column]).arg(first).arg(last));
+        return v;
+    };
+    han.SiteIndex = value(4, MinSiteIndex, MaxSiteIndex);
+    han.TreesPerHa = value(5, MinTreesPerHa, MaxTreesPerHa);
+}
+
 } // namespace
 
 int FindShichoson(const TRegion& region, const QString& name)
@@ -148,6 +169,7 @@ void LoadShichosonCode(TRegion& region)
         const int m = names.Find(f[3]);
         if (m == 0) at.Fail(UnknownName(f[3]));
         region.ShichosonName[a][b] = f[3];
+        if (region.SubprefectureNames[a].isEmpty()) region.SubprefectureNames[a] = f[1].trimmed();
         region.ShichosonData[m].ShinkokyokuNo = a;
     }
 }
@@ -202,6 +224,9 @@ void LoadShichosonData(TRegion& region, TStatusPanels& status)
     TNameIndex names(region);
     int loaded = 0;
     TCsvFields f;
+    // The side table, when there is one, is read line for line beside this one.
+    TFilePlace standsAt(StandsFile);
+    const QStringList stands = std::filesystem::exists(region.File(StandsFile), ec) ? ReadLinesOrFail(region, StandsFile) : QStringList();
     for (std::size_t line = 1; line < lines.size(); ++line) {
         at.AtIndex(static_cast<qsizetype>(line));
         f.Split(lines[line]);
@@ -226,7 +251,12 @@ void LoadShichosonData(TRegion& region, TStatusPanels& status)
         if (rinrei > 80) rinrei = 80;
         if (rinrei < 10) rinrei = 10;
         s.HanData[k] = THan{menseki, jushu, rinrei};
+        if (!stands.isEmpty()) ReadStand(standsAt, stands, f, static_cast<qsizetype>(line), s.HanData[k]);
         ++loaded;
+    }
+    if (!stands.isEmpty() && static_cast<qsizetype>(loaded) + 1 < stands.size()) {
+        standsAt.AtIndex(loaded + 1);
+        if (!stands[loaded + 1].trimmed().isEmpty()) standsAt.Fail(QStringLiteral("ShichosonData.csv より行が多くあります"));
     }
     status.Set(2, QStringLiteral(" 全小班数: ") + QString::number(loaded));
 }

@@ -1,4 +1,5 @@
 #include "report/ReportPages.h"
+#include "harvest/PredictHarvest.h"
 
 #include "canvas/DrawingExport.h"
 #include "canvas/GraphTypes.h"
@@ -60,6 +61,13 @@ QString RowName(TKoteiRow row)
 
 int SubCompartments(const TReport& r) { return r.Shichoson().HanNum; }
 
+// The group's name as the region names it, with its number; the number alone when it has none.
+QString SubprefectureText(const TRegion& region, int s)
+{
+    const QString name = s >= 1 && s <= SubprefectureCount ? region.SubprefectureNames[s] : QString();
+    return name.isEmpty() ? QString::number(s) : QStringLiteral("%1 (%2)").arg(name).arg(s);
+}
+
 
 // ---- Page 1 ----
 
@@ -70,7 +78,7 @@ double TitleBlock(TReportCanvas& c, const TReport& r)
     double y = Top + 9.5;
     c.Text(Left, y, BodyPoints + 1,
            QStringLiteral("振興局 %1　　市町村番号 %2　　作成日 %3")
-               .arg(s.ShinkokyokuNo)
+               .arg(SubprefectureText(*r.Region, s.ShinkokyokuNo))
                .arg(r.No)
                .arg(r.Options.Date.toString(QStringLiteral("yyyy/MM/dd"))));
     y += 5;
@@ -199,7 +207,7 @@ double NearbyBlock(TReportCanvas& c, const TReport& r, double y)
 double ForestBlock(TReportCanvas& c, const TReport& r, double y)
 {
     y = Heading(c, y, QStringLiteral("森林資源"));
-    c.Text(Left, y, BodyPoints + 0.5, QStringLiteral("小班数 %1").arg(SubCompartments(r)));
+    c.Text(Left, y, BodyPoints + 0.5, QStringLiteral("小班数 %1　　%2").arg(SubCompartments(r)).arg(StandValuesText(r.Shichoson())));
     y += 5;
     QString totals = QStringLiteral("予測丸太本数の合計　");
     for (int s = 0; s < SpeciesCount; ++s)

@@ -3,7 +3,10 @@
 #include "platform/FileWrite.h"
 
 #include <QString>
+#include <QStringList>
 #include <filesystem>
+#include <utility>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace tembrook::testing {
@@ -13,6 +16,32 @@ inline const std::filesystem::path SmallRegionData = std::filesystem::path(TEMBR
 inline void WriteText(const std::filesystem::path& path, const QByteArray& bytes)
 {
     ASSERT_TRUE(WriteFileAtomically(path, bytes)) << path;
+}
+
+// A municipality feature for a hand-made boundary layer: its properties (a
+// null JSON value for an empty cell) and a lon/lat rectangle, or no geometry.
+struct TSquareFeature {
+    std::vector<std::pair<const char*, const char*>> Properties;
+    double West = 0, South = 0, Size = 0; // degrees; Size 0: a null geometry
+};
+
+inline QByteArray FeatureCollection(const std::vector<TSquareFeature>& features)
+{
+    QString json = QStringLiteral(R"({"type":"FeatureCollection","features":[)");
+    for (std::size_t i = 0; i < features.size(); ++i) {
+        const TSquareFeature& f = features[i];
+        QStringList properties;
+        for (const auto& [key, value] : f.Properties)
+            properties << (value ? QStringLiteral(R"("%1":"%2")").arg(QString::fromUtf8(key), QString::fromUtf8(value))
+                                 : QStringLiteral(R"("%1":null)").arg(QString::fromUtf8(key)));
+        const double w = f.West, s = f.South, e = f.West + f.Size, n = f.South + f.Size;
+        const QString geometry = f.Size > 0 ? QStringLiteral(R"({"type":"Polygon","coordinates":[[[%1,%2],[%3,%2],[%3,%4],[%1,%4],[%1,%2]]]})")
+                                                  .arg(w, 0, 'f', 6).arg(s, 0, 'f', 6).arg(e, 0, 'f', 6).arg(n, 0, 'f', 6)
+                                            : QStringLiteral("null");
+        json += QStringLiteral(R"(%1{"type":"Feature","properties":{%2},"geometry":%3})")
+                    .arg(i ? QStringLiteral(",") : QString(), properties.join(QLatin1Char(',')), geometry);
+    }
+    return (json + QStringLiteral("]}")).toUtf8();
 }
 
 // Businesses of the small region: one in each mainland municipality, one at sea (line 5).

@@ -7,6 +7,7 @@
 #include "harvest/BatchHarvest.h"
 #include "harvest/PredictHarvest.h"
 #include "import/RegionImport.h"
+#include "map/Boundaries.h"
 #include "map/MapRaster.h"
 #include "map/RegionLoad.h"
 #include "model/RegionDeclaration.h"
@@ -15,7 +16,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <csignal>
+#include <unistd.h>
 
 #include <QRegularExpression>
 
@@ -267,6 +272,156 @@ TEST_F(SmallRegion, GisLayersCarryTheRegionsCoordinates)
     EXPECT_NEAR(match.captured(2).toDouble(), 4755262, 200); // 42.95 N
     // A municipality number beyond the declared four is a bad argument.
     EXPECT_EQ(RunProcess(TEMBROOK_BATCH, {"reach", "5", "--dir", QString::fromStdString(o.Out.string())}).Exit, 1);
+}
+
+double RingArea(const TRing& ring)
+{
+    double twice = 0;
+    for (std::size_t i = 1; i < ring.size(); ++i) twice += ring[i - 1].x() * ring[i].y() - ring[i].x() * ring[i - 1].y();
+    return std::abs(twice) / 2;
+}
+
+TEST_F(SmallRegion, TracedOutlinesEndWhereTheLandEnds)
+{
+    // The coast drawn on sea pixels was traced as land: every outline grew by
+    // most of a pixel into the sea. Exactly traced, an outline holds its pixels.
+    ASSERT_TRUE(ImportRegion(o));
+    TStatusPanels status;
+    const auto region = LoadRegion(o.Out, status);
+    std::vector<long> pixels(5, 0);
+    for (std::size_t k = 0; k < region->Bitmap.size(); ++k) {
+        const TTrueColorBitmap& p = region->Bitmap[k];
+        if (p.tbReserved) ++pixels[p.tbReserved];
+        else EXPECT_TRUE(p.tbRed == 0 && p.tbGreen == 0 && p.tbBlue == 0) << "a coloured sea pixel at " << k;
+        if (!p.tbReserved && (p.tbRed || p.tbGreen || p.tbBlue)) break;
+    }
+    const auto traced = TraceBoundaries(*region, 0);
+    ASSERT_TRUE(traced) << traced.Error().toStdString();
+    for (const TAreaShape& m : traced.Value().Municipalities) {
+        double area = 0;
+        for (const TPolygon& polygon : m.Polygons) {
+            area += RingArea(polygon.Outer);
+            for (const TRing& hole : polygon.Holes) area -= RingArea(hole);
+        }
+        EXPECT_NEAR(area, static_cast<double>(pixels[static_cast<std::size_t>(m.Number)]), 16) << "municipality " << m.Number;
+    }
+}
+
+TEST_F(SmallRegion, AMunicipalitySmallerThanAPixelGetsOne)
+{
+    // A village of a few metres: no pixel centre lies in it.
+    QByteArray layer = ReadFileBytes(o.Municipalities).value();
+    layer.replace("\n]\n}", ",\n{ \"type\": \"Feature\", \"properties\": { \"N03_004\": \"粒村\", \"N03_007\": \"01905\", \"subprefecture\": \"西部\" }, "
+                             "\"geometry\": { \"type\": \"Polygon\", \"coordinates\": [ [ [141.23, 43.15], [141.23003, 43.15], [141.23003, 43.15003], "
+                             "[141.23, 43.15003], [141.23, 43.15] ] ] } }\n]\n}");
+    testing::WriteText(Path("m.geojson"), layer);
+    o.Municipalities = Path("m.geojson");
+    const auto imported = ImportRegion(o);
+    ASSERT_TRUE(imported) << imported.Error().toStdString();
+    const QString said = imported.Value().Warnings.join('\n');
+    EXPECT_TRUE(said.contains(QStringLiteral("市町村 01905 粒村 は地図で 1 画素"))) << said.toStdString();
+    TStatusPanels status;
+    const auto region = LoadRegion(o.Out, status);
+    ASSERT_EQ(region->Municipalities, 5);
+    EXPECT_TRUE(CountCenters(*region).isEmpty());
+    EXPECT_EQ(region->ShichosonData[5].Total, 1);
+    // Its one pixel lies where the village is.
+    const auto& gt = region->Grid->GeoTransform;
+    const double column = (region->ShichosonData[5].CenterX + 0.5) * gt[1] + gt[0];
+    EXPECT_NEAR(column, 500000 + (141.23 - 141) * 111320 * std::cos(43.15 * std::numbers::pi / 180) * 0.9996, 100);
+}
+
+TEST_F(SmallRegion, StandValuesReachThePredictionAndItsCache)
+{
+    testing::WriteText(Path("forests.csv"), "code,area_ha,species_code,age,site_index,trees_per_ha\r\n"
+                                            "01901,2.50,17,35,22,\r\n"
+                                            "01901,1.00,17,35,,1500\r\n"
+                                            "01902,1.25,23,50,,\r\n");
+    ASSERT_TRUE(ImportRegion(o));
+    const QByteArray stands = ReadFileBytes(o.Out / "Stands.csv").value();
+    EXPECT_EQ(SplitLines(DecodeText(stands)).size(), 4) << stands.toStdString();
+    TStatusPanels status;
+    const auto region = LoadRegion(o.Out, status);
+    EXPECT_EQ(region->ShichosonData[1].HanData[1].SiteIndex, 22);
+    EXPECT_EQ(region->ShichosonData[1].HanData[2].TreesPerHa, 1500);
+    EXPECT_EQ(region->ShichosonData[2].HanData[1].SiteIndex, 0); // the default
+
+    const QString dir = QString::fromStdString(o.Out.string());
+    const auto first = RunProcess(TEMBROOK_BATCH, {"predict", "1", "--dir", dir, "--format", "json"});
+    ASSERT_EQ(first.Exit, 0) << first.Err.toStdString();
+    EXPECT_TRUE(first.Err.contains(QStringLiteral("地位指数 17〜22 m・植栽本数 1500〜2500 本/ha (小班の値)"))) << first.Err.toStdString();
+    const auto second = RunProcess(TEMBROOK_BATCH, {"predict", "2", "--dir", dir});
+    EXPECT_TRUE(second.Err.contains(QStringLiteral("地位指数 17 m・植栽本数 2500 本/ha (既定値)"))) << second.Err.toStdString();
+
+    // The same stands with the defaults predict other logs; a changed side table is no cached answer.
+    QByteArray defaults = stands;
+    defaults.replace(",22,", ",,").replace(",1500", ",");
+    testing::WriteText(o.Out / "Stands.csv", defaults);
+    const auto again = RunProcess(TEMBROOK_BATCH, {"predict", "1", "--dir", dir, "--format", "json"});
+    ASSERT_EQ(again.Exit, 0) << again.Err.toStdString();
+    EXPECT_NE(again.Out, first.Out) << "the cache was used for other stand values";
+    EXPECT_TRUE(again.Err.contains(QStringLiteral("(既定値)"))) << again.Err.toStdString();
+}
+
+TEST_F(SmallRegion, AKilledImportIsCleanedUpByTheNext)
+{
+    // An import killed at any moment leaves only its work folder; the next
+    // import into the same folder (named with a trailing slash) removes it.
+    const QString out = QString::fromStdString(o.Out.string()) + QLatin1Char('/');
+    const QStringList args = {"import", "--out", out, "--municipalities", QString::fromStdString(o.Municipalities.string()),
+                              "--roads", QString::fromStdString(o.Roads.string()), "--forests", QString::fromStdString(o.Forests.string()),
+                              "--businesses", QString::fromStdString(o.Businesses.string())};
+    QProcess killed;
+    killed.start(TEMBROOK_BATCH, args);
+    ASSERT_TRUE(killed.waitForStarted());
+    const qint64 pid = killed.processId();
+    const auto work = ImportWorkFolder(o.Out, pid);
+    for (int i = 0; i < 20000 && !std::filesystem::exists(work); ++i) ::usleep(100);
+    ASSERT_TRUE(std::filesystem::exists(work)) << work;
+    ::kill(static_cast<pid_t>(pid), SIGKILL);
+    killed.waitForFinished();
+    ASSERT_TRUE(std::filesystem::exists(work)) << "nothing to clean up: the import finished first";
+    EXPECT_FALSE(std::filesystem::exists(o.Out));
+
+    const auto run = RunProcess(TEMBROOK_BATCH, args);
+    ASSERT_EQ(run.Exit, 0) << run.Err.toStdString();
+    EXPECT_TRUE(run.Err.contains(QStringLiteral("中断された取り込み (プロセス %1) の作業フォルダを削除しました").arg(pid)))
+        << run.Err.toStdString();
+    EXPECT_FALSE(std::filesystem::exists(work));
+    EXPECT_TRUE(std::filesystem::exists(o.Out / "ShichosonName.csv"));
+    const QStringList left = QDir(dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    EXPECT_EQ(left, QStringList{QStringLiteral("region")});
+}
+
+TEST(ImportWorkFolders, OnlyTheImportsOwnNamesAreRecognised)
+{
+    EXPECT_EQ(ImportWorkFolder("/a/region", 42), std::filesystem::path("/a/.tembrook-import.42.region"));
+    EXPECT_EQ(ImportWorkFolderProcess(".tembrook-import.42.region"), 42);
+    for (const char* other : {".tembrook-import.42", ".tembrook-import..region", ".tembrook-import.4x.region", "tembrook-import.42.r",
+                              ".region.import-42", ".tembrook-import.0.region"})
+        EXPECT_EQ(ImportWorkFolderProcess(other), std::nullopt) << other;
+}
+
+TEST_F(SmallRegion, HelpAndReportSayWhatTheRegionHolds)
+{
+    // The species codes and the catalogue words, where a user looks.
+    const auto help = RunProcess(TEMBROOK_BATCH, {"help", "import"});
+    ASSERT_EQ(help.Exit, 0);
+    for (const char* word : {"17 larch", "23 or 25 Todo fir", "2 sugi", "site_index", "--where", "羽目板"})
+        EXPECT_TRUE(help.Out.contains(QString::fromUtf8(word))) << word;
+
+    ASSERT_TRUE(ImportRegion(o));
+    // Source paths are absolute, whatever the folder the import ran in.
+    const auto declaration = ReadRegionDeclaration(o.Out);
+    ASSERT_TRUE(declaration);
+    for (const auto& source : declaration->Sources) EXPECT_TRUE(source.File.startsWith('/')) << source.File.toStdString();
+    // The report names the group as imported.
+    const QString pdf = dir.filePath("report.pdf");
+    const auto report = RunProcess(TEMBROOK_BATCH, {"report", "3", "--pdf", pdf, "--dir", QString::fromStdString(o.Out.string())});
+    ASSERT_EQ(report.Exit, 0) << report.Err.toStdString();
+    const auto text = RunProcess("pdftotext", {pdf, "-"});
+    EXPECT_TRUE(text.Out.contains(QStringLiteral("振興局 西部 (2)"))) << text.Out.left(300).toStdString();
+    EXPECT_TRUE(text.Out.contains(QStringLiteral("地位指数 17 m"))) << text.Out.left(600).toStdString();
 }
 
 } // namespace

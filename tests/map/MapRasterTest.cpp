@@ -162,10 +162,13 @@ TEST(CountCentersTest, EmptyRasterReportsEveryMunicipalityAndKeepsTheOrigin)
 {
     auto region = std::make_unique<TRegion>();
     region->ShichosonData[5].CenterX = 77;
+    region->ShichosonData[5].Name = QStringLiteral("北見沢町");
     TMessageRecorder messages;
     const QStringList warnings = CountCenters(*region);
     EXPECT_EQ(warnings.size(), MunicipalityCount);
-    EXPECT_EQ(warnings.front(), QStringLiteral("Totalが0 -> Bitmapに問題あり"));
+    // Each line names the municipality that has no pixel.
+    EXPECT_EQ(warnings.front(), QStringLiteral("Totalが0 -> Bitmapに問題あり (市町村 1)"));
+    EXPECT_EQ(warnings[4], QStringLiteral("Totalが0 -> Bitmapに問題あり (市町村 5 北見沢町)"));
     EXPECT_TRUE(messages.Messages().isEmpty()) << "the caller shows the warnings, not the count";
     EXPECT_EQ(region->ShichosonData[5].CenterX, 0);
 }

@@ -151,7 +151,7 @@ TEST_F(SelectionControllerTest, RearrangingTheMapShowsNoCentreWarnings)
     TMessageRecorder messages;
     mapImg.SetSize(900, 900);
     session->ArrangeMap();
-    EXPECT_FALSE(messages.Messages().contains(QStringLiteral("Totalが0 -> Bitmapに問題あり")));
+    for (const QString& message : messages.Messages()) EXPECT_FALSE(message.startsWith(QStringLiteral("Totalが0"))) << message.toStdString();
 }
 
 TEST_F(SelectionControllerTest, BlankMapIsScaledToTheCurrentSize)

@@ -95,7 +95,9 @@ TEST_F(ReportTest, PdfIsTwoA4PagesOfSearchableTextInAnEmbeddedFont)
     const TReaderRun text = RunReader(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     ASSERT_EQ(text.ExitCode, 0);
     const QString words = QString::fromUtf8(text.Out);
-    QStringList expected{report.Shichoson().Name, QStringLiteral("振興局 %1").arg(report.Shichoson().ShinkokyokuNo),
+    QStringList expected{report.Shichoson().Name, QStringLiteral("振興局 %1 (%2)")
+                             .arg(region->SubprefectureNames[report.Shichoson().ShinkokyokuNo])
+                             .arg(report.Shichoson().ShinkokyokuNo),
                          QStringLiteral("2026/12/15"), QString::fromStdString(region->Dir.string()),
                          QStringLiteral("小班数 %1").arg(report.Shichoson().HanNum)};
     for (int s = 0; s < SpeciesCount; ++s) expected << SpeciesName(s);
