@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Try([&] { (void)args.Km(); });
     Try([&] { (void)args.Species(0); });
     Try([&] { (void)args.List("--uncheck"); });
-    Try([&] { (void)args.KenikiIndex(); });
+    Try([&] { (void)args.Km(); });
     Try([&] { (void)args.Format(); });
     Try([&] { (void)args.Required("--pdf"); });
     return 0;

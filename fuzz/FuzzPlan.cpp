@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const TPlan& p = plan.Value();
-    if (p.Shichoson < 0 || p.Shichoson > MunicipalityCount || p.KenikiIndex < 0 || p.KenikiIndex > 2 || p.Jushu < 0 ||
+    if (p.Shichoson < 0 || p.Shichoson > MunicipalityCount || p.ReachKm < 1 || p.ReachKm > 998 || p.Jushu < 0 ||
         p.Jushu >= SpeciesCount || !p.RegionDir.is_absolute())
         std::abort();
     // A plan that was read is a plan the program can save and read again unchanged.

@@ -2,6 +2,7 @@
 #include "BatchCommand.h"
 
 #include "export/RegionTables.h"
+#include "model/RegionDeclaration.h"
 
 #include <cstdio>
 
@@ -26,6 +27,15 @@ int RunCheck(const TBatchArgs& args)
     for (int k = 0; k < KindCount; ++k) std::printf("businesses %d %d\n", k, region->Kojo[static_cast<std::size_t>(k)].Num);
     std::printf("catalogues %d\n", catalogues);
     std::printf("restricted %d\n", region->RestrictedMode ? 1 : 0);
+    return BatchExitOk;
+}
+
+int RunRadii(const TBatchArgs& args)
+{
+    // The declaration alone: quick enough for shell completion, and a broken one is said as the loader says it.
+    const auto declaration = ReadRegionDeclaration(args.Dir());
+    const TReachRadii radii = declaration ? declaration->Radii.value_or(DefaultReachRadii) : DefaultReachRadii;
+    std::printf("%s\n", radii.Text(QStringLiteral(" ")).toUtf8().constData());
     return BatchExitOk;
 }
 

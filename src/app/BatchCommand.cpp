@@ -117,6 +117,18 @@ int TBatchArgs::Municipalities() const
     return MunicipalityCount;
 }
 
+TReachRadii RegionRadii(const std::filesystem::path& dir)
+{
+    // A broken declaration is left for the loader to report.
+    try {
+        if (const auto declaration = ReadRegionDeclaration(dir)) return declaration->Radii.value_or(DefaultReachRadii);
+    } catch (const FileError&) {
+    }
+    return DefaultReachRadii;
+}
+
+TReachRadii TBatchArgs::Radii() const { return RegionRadii(Dir()); }
+
 int TBatchArgs::Integer(const std::string& name, int first, int last, int fallback) const
 {
     if (!Has(name)) return fallback;
@@ -138,12 +150,14 @@ QDate TBatchArgs::Date(const std::string& name) const
     return d;
 }
 
-int TBatchArgs::Km() const
+int TBatchArgs::Km() const { return Km(Radii()); }
+
+int TBatchArgs::Km(const TReachRadii& radii) const
 {
-    const std::string km = Option("--km", "100");
-    for (int threshold : ReachThresholds)
-        if (km == std::to_string(threshold)) return threshold;
-    throw TBatchUsageError("--km must be 50, 100 or 150");
+    const std::string km = Option("--km", std::to_string(radii.DefaultKm()));
+    for (int radius : radii)
+        if (km == std::to_string(radius)) return radius;
+    throw TBatchUsageError("--km must be " + radii.Text(QStringLiteral(", "), QStringLiteral(" or ")).toStdString());
 }
 
 int TBatchArgs::Species(std::optional<int> fallback) const
@@ -162,12 +176,6 @@ QStringList TBatchArgs::List(const std::string& name) const
     for (const QString& word : QString::fromStdString(Option(name)).split(QLatin1Char(','), Qt::SkipEmptyParts))
         if (!word.trimmed().isEmpty()) words << word.trimmed();
     return words;
-}
-
-int TBatchArgs::KenikiIndex() const
-{
-    const int km = Km();
-    return static_cast<int>(std::find(ReachThresholds.begin(), ReachThresholds.end(), km) - ReachThresholds.begin());
 }
 
 TTableFormat TBatchArgs::Format() const

@@ -68,17 +68,22 @@ struct TBatchArgs {
     int Integer(const std::string& name, int first, int last, int fallback) const;
     // A required date option, YYYY-MM-DD.
     QDate Date(const std::string& name) const;
-    // --km: a reach of 50, 100 or 150 km, 100 when absent.
+    // The reach radii of the region in --dir: 50/100/150, or what its Region.json declares.
+    TReachRadii Radii() const;
+    // --km: one of radii (those of --dir when not given), their choice at start when absent.
     int Km() const;
+    int Km(const TReachRadii& radii) const;
     // --species: 0 (larch), 1 (Todo fir) or 2 (sugi); fallback when absent, required without one.
     int Species(std::optional<int> fallback = std::nullopt) const;
     // A comma-separated option as trimmed, non-empty words (none when absent).
     QStringList List(const std::string& name) const;
-    // --km 50|100|150 as an index into ReachThresholds, 100 km when absent.
-    int KenikiIndex() const;
     // --format text|csv|json, text when absent.
     TTableFormat Format() const;
 };
+
+// The reach radii of the region in dir, read from its declaration before the
+// region is loaded (so a bad --km is a usage error); 50/100/150 without one.
+TReachRadii RegionRadii(const std::filesystem::path& dir);
 
 // The format a file option names (--pdf, --svg, --png, --dxf, --jwc): the option
 // decides, not the file's suffix, so /dev/stdout or a pipe can take a PDF.
@@ -167,5 +172,6 @@ int RunReport(const TBatchArgs& args);
 int RunGis(const TBatchArgs& args);
 int RunSupply(const TBatchArgs& args);
 int RunWoodshed(const TBatchArgs& args);
+int RunRadii(const TBatchArgs& args);
 
 } // namespace tembrook

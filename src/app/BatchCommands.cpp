@@ -28,6 +28,12 @@ std::string ImportHelp()
            "A CSV in any other encoding (Windows-1252, say) is refused with its line and byte.\n";
 }
 
+// --km with the radii of a region that declares none; a region's Region.json may declare others.
+std::string Km()
+{
+    return "[--km " + DefaultReachRadii.Text(QStringLiteral("|")).toStdString() + "]";
+}
+
 } // namespace
 
 const std::vector<TBatchCommand>& BatchCommands()
@@ -41,7 +47,7 @@ const std::vector<TBatchCommand>& BatchCommands()
         {"check", "check [--format text|csv|json] [--dir DIR]", {"--format"}, {}, &RunCheck,
          "load the region as the program's start-up does; print the counts"},
         {"gis",
-         "gis --gpkg FILE [--geojson FILE] [--select N] [--km 50|100|150] [--world-file FILE --epsg CODE] "
+         "gis --gpkg FILE [--geojson FILE] [--select N] " + Km() + " [--world-file FILE --epsg CODE] "
          "[--dir DIR]",
          {"--gpkg", "--geojson", "--select", "--km", "--world-file", "--epsg"}, {}, &RunGis,
          "the region as GIS layers: municipalities, businesses, reach circle and classes", true},
@@ -62,22 +68,24 @@ const std::vector<TBatchCommand>& BatchCommands()
          {"--spreadsheet", "--format"}, {}, &RunPredict,
          "harvest prediction of municipality N through the log cache"},
         {"reach",
-         "reach N [--km 50|100|150] [--png FILE] [--pdf FILE] [--svg FILE] [--dxf FILE] [--jwc FILE] "
+         "reach N " + Km() + " [--png FILE] [--pdf FILE] [--svg FILE] [--dxf FILE] [--jwc FILE] "
          "[--harvest-map [--species 0|1|2] [--diameters FROM-TO]] [--format text|csv|json] [--dir DIR]",
          {"--km", "--png", "--pdf", "--svg", "--dxf", "--jwc", "--format", "--species", "--diameters"}, {"--harvest-map"},
          &RunReach,
          "select municipality N; print the nearby-business list, or export its map (or its harvest map)", true},
+        {"radii", "radii [--dir DIR]", {}, {}, &RunRadii,
+         "the region's reach radii in km (the choices of --km): 50 100 150, or what its Region.json declares"},
         {"report",
-         "report N|--plan PLAN --pdf FILE [--km 50|100|150] [--start YYYY-MM-DD] [--species 0|1|2] [--dir DIR]",
+         "report N|--plan PLAN --pdf FILE " + Km() + " [--start YYYY-MM-DD] [--species 0|1|2] [--dir DIR]",
          {"--pdf", "--km", "--start", "--species", "--plan"}, {}, &RunReport,
          "the two-page municipality report of N, or of a saved plan, as an A4 PDF", true},
-        {"resource", "resource N --species S [--supply own|reach] [--km 50|100|150] [--format text|csv|json] [--dir DIR]",
+        {"resource", "resource N --species S [--supply own|reach] " + Km() + " [--format text|csv|json] [--dir DIR]",
          {"--species", "--supply", "--km", "--format"}, {}, &RunResource,
          "the resource-status table of municipality N, from its own forests or from its reach"},
-        {"supply", "supply N [--km 50|100|150] [--species 0|1|2] [--format text|csv|json] [--dir DIR]",
+        {"supply", "supply N " + Km() + " [--species 0|1|2] [--format text|csv|json] [--dir DIR]",
          {"--km", "--species", "--format"}, {}, &RunSupply,
          "the predicted logs of every municipality within --km of N, summed, and the reach's municipalities"},
-        {"woodshed", "woodshed --kind 0..4 [--km 50|100|150] [--format text|csv|json] [--dir DIR]",
+        {"woodshed", "woodshed --kind 0..4 " + Km() + " [--format text|csv|json] [--dir DIR]",
          {"--kind", "--km", "--format"}, {}, &RunWoodshed,
          "the woodshed of every plant of one kind: supply within --km and the plants sharing it"},
     };

@@ -46,7 +46,7 @@ THarvestMapOptions HarvestMapOptions(const TBatchArgs& args)
 int RunReach(const TBatchArgs& args)
 {
     const int no = args.Municipality();
-    const int kenikiIndex = args.KenikiIndex();
+    const int km = args.Km();
     const TTableFormat format = args.Format();
     const bool harvestMap = args.HasFlag("--harvest-map");
     if (!harvestMap && (args.Has("--species") || args.Has("--diameters")))
@@ -66,7 +66,7 @@ int RunReach(const TBatchArgs& args)
     session.SetPainting(args.Has("--png"));
     // The start state (base map and overlay) before the click, as in the program.
     session.ArrangeMap();
-    session.SetReachIndex(kenikiIndex);
+    session.SetReachIndex(region->Radii.IndexOf(km).value_or(region->Radii.DefaultIndex()));
     session.SelectNumber(no);
     if (harvestMap) {
         std::vector<int> all;

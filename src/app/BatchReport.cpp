@@ -29,7 +29,7 @@ int RunPlanReport(const TBatchArgs& args, const std::string& pdf)
     }
     // The plan's kinds, species and start as the window's report takes them; an option overrides.
     TReportOptions options = ReportOptionsOf(p, QDate::currentDate());
-    if (args.Has("--km")) options.Km = args.Km();
+    if (args.Has("--km")) options.Km = args.Km(RegionRadii(p.RegionDir)); // the plan's region, not --dir
     options.Species = args.Species(p.Jushu);
     if (args.Has("--start")) options.Start = args.Date("--start");
     std::error_code ec;
@@ -40,7 +40,7 @@ int RunPlanReport(const TBatchArgs& args, const std::string& pdf)
     }
     TStatusPanels status;
     const auto region = LoadBatchRegion(p.RegionDir, status);
-    if (const auto fits = CheckPlanFitsRegion(p, region->Municipalities, file); !fits) {
+    if (const auto fits = CheckPlanFitsRegion(p, *region, file); !fits) {
         ShowMessage(fits.Error());
         return BatchExitBadDataFile;
     }

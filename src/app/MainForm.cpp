@@ -87,6 +87,7 @@ constexpr QSize MinimumClientSize(640, 480);
 // The options panel down to its last buttons (the export row ends at 682);
 // grown to what it holds once every control is added.
 constexpr QSize SettingPnlSize(123, 690);
+constexpr int KenikiRGHeight = 86; // with three radii
 
 // The width a dock needs to show its whole title beside its float and close buttons.
 int DockTitleWidth(const QDockWidget& dock)
@@ -436,25 +437,26 @@ void TMainForm::CreateSettingPanel()
 
     CircleCB = CheckBox(SettingPnl, QStringLiteral("圏域の円表示"), 8, 193);
     connect(CircleCB, &QCheckBox::toggled, plan.get(), &TPlanModel::SetCircleShown);
+    // One item per radius of the region; a fourth and fifth make the box taller, and what lies below it moves down.
+    const TReachRadii& radii = region->Radii;
     KenikiRG = new QGroupBox(QStringLiteral("距離の指定"), SettingPnl);
-    KenikiRG->setGeometry(8, 221, 101, 86);
-    const std::array<QString, 3> items{QStringLiteral("50km"), QStringLiteral("100km"), QStringLiteral("150km")};
-    for (int i = 0; i < 3; ++i) {
-        auto* item = new QRadioButton(items[static_cast<std::size_t>(i)], KenikiRG);
+    KenikiRG->setGeometry(8, 221, 101, KenikiRGHeight + 21 * std::max(0, radii.Count() - 3));
+    for (int i = 0; i < radii.Count(); ++i) {
+        auto* item = new QRadioButton(QStringLiteral("%1km").arg(radii.Km(i)), KenikiRG);
         item->move(8, 18 + 21 * i);
         item->adjustSize();
-        KenikiItems[static_cast<std::size_t>(i)] = item;
-        connect(item, &QRadioButton::toggled, plan.get(), [this, i](bool on) {
-            if (on) plan->SetReachIndex(i);
+        KenikiItems.push_back(item);
+        connect(item, &QRadioButton::toggled, plan.get(), [this, km = radii.Km(i)](bool on) {
+            if (on) plan->SetReachKm(km);
         });
     }
-    KenikiItems[DefaultReachIndex]->setChecked(true);
+    KenikiItems[static_cast<std::size_t>(radii.IndexOf(plan->Map().ReachKm).value_or(radii.DefaultIndex()))]->setChecked(true);
     MouseCB = CheckBox(SettingPnl, QStringLiteral("市町村名の表示"), 8, 304);
     connect(MouseCB, &QCheckBox::toggled, plan.get(), &TPlanModel::SetNamesShown);
     // The controls show the plan model whoever changed it (an opened plan).
     connect(plan.get(), &TPlanModel::MapChanged, this, [this](const TMapState& now) {
         for (std::size_t k = 0; k < KojoCB.size(); ++k) KojoCB[k]->setChecked(now.Kinds[k]);
-        KenikiItems[static_cast<std::size_t>(now.ReachIndex)]->setChecked(true);
+        if (const auto item = region->Radii.IndexOf(now.ReachKm)) KenikiItems[static_cast<std::size_t>(*item)]->setChecked(true);
         CircleCB->setChecked(now.Circle);
         MouseCB->setChecked(now.Names);
     });
@@ -605,6 +607,9 @@ void TMainForm::CreateSecondaryWindows()
     InstallExports();
     InstallPlanTracking();
     InstallSupply();
+    // A radius box taller than designed moves what lies below it down.
+    for (QWidget* w : SettingPnl->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w != KenikiRG && w->y() > KenikiRG->y()) w->move(w->x(), w->y() + KenikiRG->height() - KenikiRGHeight);
     // The options pane holds every control added to it, the last button whole: it scrolls when lower.
     SettingPnl->resize(SettingPnl->width(), SettingPnl->childrenRect().bottom() + 1 + 7);
     // The window's shortcuts work from its text fields too (the search box, the table's filter).
@@ -870,7 +875,7 @@ void TMainForm::ShowMarkerTip(int x, int y)
 void TMainForm::ListClick(TBusinessBox sender, int line)
 {
     TRefreshOnExit refresh(MapImg);
-    KojoSelect(*region, session->Selection().Rows, lists, sender, line, session->State().ReachIndex, session->Marker());
+    KojoSelect(*region, session->Selection().Rows, lists, sender, line, session->State().ReachKm, session->Marker());
 }
 
 void TMainForm::ShowBusinessTable()

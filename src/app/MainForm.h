@@ -155,7 +155,7 @@ public:
     TLineTextView* Info3Mem = nullptr;
     QFrame* SettingPnl = nullptr;
     QGroupBox* KenikiRG = nullptr;
-    std::array<QRadioButton*, 3> KenikiItems{};
+    std::vector<QRadioButton*> KenikiItems; // one per radius of the region (50km, 100km, 150km)
     QFrame* KojoPnl = nullptr;
     std::array<QCheckBox*, KindCount> KojoCB{};
     QCheckBox* MouseCB = nullptr;

@@ -46,7 +46,7 @@ void TMainForm::InstallExports()
 
     InstallListExport(KojoForm->KojoMem, [this] {
         return KojoListTable(*region, session->Selection().Rows, ListedKind(lists),
-                             lists.KojoMemKenikiIndex);
+                             lists.KojoMemLimitKm);
     });
     InstallListExport(SeihinForm->SeihinMem,
                       [this] { return SeihinListTable(*region, session->Selection().Rows, lists.SeihinRGIndex); });

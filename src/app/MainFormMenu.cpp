@@ -84,7 +84,7 @@ void TMainForm::CreateMenuBar()
     BordersAction = AddAction(view, QStringLiteral("市町村の境界と名前"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B), [] {});
     BordersAction->setCheckable(true);
     connect(BordersAction, &QAction::toggled, this, &TMainForm::ShowBorders);
-    QMenu* nearby = view->addMenu(QStringLiteral("近隣事業体の一覧 (150km)"));
+    QMenu* nearby = view->addMenu(QStringLiteral("近隣事業体の一覧 (%1km)").arg(region->Radii.Largest()));
     const QStringList kinds{QStringLiteral("製材工場"), QStringLiteral("合板工場"), QStringLiteral("集成材工場"),
                             QStringLiteral("プレカット工場"), QStringLiteral("森林組合")};
     for (int k = 0; k < KindCount; ++k)

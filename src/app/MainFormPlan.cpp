@@ -66,7 +66,7 @@ bool TMainForm::ApplyPlan(const TPlan& opened, const QString& file)
             QProcess::startDetached(QCoreApplication::applicationFilePath(), {QStringLiteral("--plan"), file});
         return false;
     }
-    if (const auto fits = CheckPlanFitsRegion(opened, region->Municipalities, file.toStdString()); !fits) {
+    if (const auto fits = CheckPlanFitsRegion(opened, *region, file.toStdString()); !fits) {
         ShowMessage(fits.Error());
         return false;
     }

@@ -78,7 +78,7 @@ void TMainForm::InstallSupply()
         if (SupplyForm->isVisible()) SupplyForm->ShowSupply(no, SelectedKm());
     });
     connect(plan.get(), &TPlanModel::MapChanged, this, [this](const TMapState& now, const TMapState& before) {
-        if (now.ReachIndex == before.ReachIndex) return;
+        if (now.ReachKm == before.ReachKm) return;
         if (SupplyForm->isVisible()) SupplyForm->ShowSupply(session->ShichosonNo(), now.Km());
         FillBusinessWoodsheds(now.Km());
     });

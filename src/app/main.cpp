@@ -296,7 +296,7 @@ int main(int argc, char** argv)
     std::unique_ptr<TRegion> region = LoadStartRegion(line, loadStatus, exitCode);
     if (!region) return exitCode;
     if (plan)
-        if (const auto fits = CheckPlanFitsRegion(*plan, region->Municipalities, line.Plan->toStdString()); !fits) {
+        if (const auto fits = CheckPlanFitsRegion(*plan, *region, line.Plan->toStdString()); !fits) {
             ShowMessage(fits.Error());
             return 2;
         }

@@ -66,7 +66,7 @@ public:
     TListEntries SeihinMemEntries{28};
 
     // KenikiRG item index KojoMem was last filled for (its distance limit).
-    int KojoMemKenikiIndex = 1;
+    int KojoMemLimitKm = DefaultReachRadii.DefaultKm();
     // Product kind chosen in TSeihinForm's SeihinRG, 0..10 (ShubetsuName index).
     int SeihinRGIndex = 0;
     // Catalogue entry shown by the viewer, 1..500; 0 before the first load.

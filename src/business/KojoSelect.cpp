@@ -1,5 +1,4 @@
 #include "business/KojoSelect.h"
-#include "model/Reach.h"
 
 #include <algorithm>
 
@@ -19,13 +18,8 @@ void ShowEntry(const TRegion& region, const TBusinessRows& rows, TBusinessLists&
 
 } // namespace
 
-double KenikiLimit(int kenikiIndex)
-{
-    return ReachKm(kenikiIndex);
-}
-
 void KojoSelect(const TRegion& region, const TBusinessRows& rows, TBusinessLists& lists, TBusinessBox sender, int line,
-                int kenikiIndex, const TKojoMarker& mark)
+                int limitKm, const TKojoMarker& mark)
 {
     if (line < 0) return;
     switch (sender) {
@@ -34,7 +28,7 @@ void KojoSelect(const TRegion& region, const TBusinessRows& rows, TBusinessLists
         const TListEntry entry = lists.Info2MemEntries.At(line);
         // The kind comes from the block, not its position: blocks of unchecked kinds are left out.
         if (entry.IsHeader())
-            KojoIchiran(region, rows, lists, entry.Kind, kenikiIndex, mark);
+            KojoIchiran(region, rows, lists, entry.Kind, limitKm, mark);
         else
             ShowEntry(region, rows, lists, entry);
         break;
@@ -44,9 +38,9 @@ void KojoSelect(const TRegion& region, const TBusinessRows& rows, TBusinessLists
     }
 }
 
-std::vector<TBusinessRow> KojoIchiranRows(const TBusinessRows& rows, int kind, int kenikiIndex)
+std::vector<TBusinessRow> KojoIchiranRows(const TBusinessRows& rows, int kind, int limitKm)
 {
-    const double limit = KenikiLimit(kenikiIndex);
+    const double limit = limitKm;
     std::vector<TBusinessRow> listed;
     for (const TBusinessRow& row : rows.OfKind(kind)) {
         if (listed.size() < NearbyCount || (row.Kyori && *row.Kyori <= limit))
@@ -57,10 +51,10 @@ std::vector<TBusinessRow> KojoIchiranRows(const TBusinessRows& rows, int kind, i
     return listed;
 }
 
-void KojoIchiran(const TRegion& region, const TBusinessRows& rows, TBusinessLists& lists, int kind, int kenikiIndex,
+void KojoIchiran(const TRegion& region, const TBusinessRows& rows, TBusinessLists& lists, int kind, int limitKm,
                  const TKojoMarker& mark)
 {
-    const std::vector<TBusinessRow> listed = KojoIchiranRows(rows, kind, kenikiIndex);
+    const std::vector<TBusinessRow> listed = KojoIchiranRows(rows, kind, limitKm);
     // Every business of the kind is listed: the box grows past its 80 designed lines when it must.
     const int count = std::max(KojoMemLast, static_cast<int>(listed.size())) + 1;
     lists.KojoMem.SetCount(count);
@@ -68,7 +62,7 @@ void KojoIchiran(const TRegion& region, const TBusinessRows& rows, TBusinessList
     lists.KojoMem.ClearLines(1, count - 1);
     lists.KojoMemEntries.Reset(count);
     lists.KojoMemEntries.Set(0, {kind, 0});
-    lists.KojoMemKenikiIndex = kenikiIndex;
+    lists.KojoMemLimitKm = limitKm;
     int f = 1;
     for (const TBusinessRow& row : listed) {
         lists.KojoMem.SetLine(f, RowEntryText(region, row));

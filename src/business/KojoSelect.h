@@ -8,29 +8,25 @@
 
 namespace tembrook {
 
-// Distance limit of the nearby-business window in km for KenikiRG's item
-// index 0, 1, 2 (50, 100, 150).
-double KenikiLimit(int kenikiIndex);
-
 // The one click routine of the three business lists. `sender` says which list
 // was clicked, `line` the line holding the text cursor after the click; the
 // list's entries (not its text) say what the line shows.
 //  - Info2Mem: closes TKojoForm; a block header opens the nearby-business
 //    window for its kind, a business shows its details.
 //  - KojoMem, SeihinMem: a business shows its details.
-// Other lines do nothing. rows are the selection's, kenikiIndex is KenikiRG's
-// item index; `mark` draws map markers.
+// Other lines do nothing. rows are the selection's, limitKm the radius KenikiRG
+// chose (the nearby-business window's distance limit); `mark` draws map markers.
 void KojoSelect(const TRegion& region, const TBusinessRows& rows, TBusinessLists& lists, TBusinessBox sender, int line,
-                int kenikiIndex, const TKojoMarker& mark);
+                int limitKm, const TKojoMarker& mark);
 
 // The rows the nearby-business window lists for `kind`: the three nearest and
-// every other business a road reaches within the limit of kenikiIndex.
-std::vector<TBusinessRow> KojoIchiranRows(const TBusinessRows& rows, int kind, int kenikiIndex);
+// every other business a road reaches within limitKm.
+std::vector<TBusinessRow> KojoIchiranRows(const TBusinessRows& rows, int kind, int limitKm);
 
 // Fills KojoMem with the header of `kind` and KojoIchiranRows (lines 1..80,
 // later ones only marked), marks each that a road reaches on the map, shows
 // TKojoForm and hides Info3Pnl.
-void KojoIchiran(const TRegion& region, const TBusinessRows& rows, TBusinessLists& lists, int kind, int kenikiIndex,
+void KojoIchiran(const TRegion& region, const TBusinessRows& rows, TBusinessLists& lists, int kind, int limitKm,
                  const TKojoMarker& mark);
 
 // Writes the details of the business of `row` into Info3Mem with its distance

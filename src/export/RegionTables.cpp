@@ -150,14 +150,14 @@ int ListedKind(const TBusinessLists& lists)
     return header.IsHeader() ? header.Kind : -1;
 }
 
-TTable KojoListTable(const TRegion& region, const TBusinessRows& rows, int kind, int kenikiIndex)
+TTable KojoListTable(const TRegion& region, const TBusinessRows& rows, int kind, int limitKm)
 {
     TTable table = Titled(region, rows.ShichosonNo(), QStringLiteral("近隣事業体の一覧"));
     if (kind >= 0 && kind < KindCount) table.Title += u' ' + KindName(kind);
     table.Columns = BusinessColumns();
     if (kind < 0 || kind >= KindCount || !rows.Measured()) return table;
     int f = 1;
-    for (const TBusinessRow& row : KojoIchiranRows(rows, kind, kenikiIndex)) {
+    for (const TBusinessRow& row : KojoIchiranRows(rows, kind, limitKm)) {
         table.AddRow(BusinessRow(region, f, row), f <= KojoMemLastLine ? f : -1);
         ++f;
     }

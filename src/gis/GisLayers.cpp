@@ -185,23 +185,25 @@ TGisLayer ReachClasses(const TRegion& region, const TRegionBoundaries& boundarie
                      {"km_to", TGisFieldType::Integer},
                      {"municipalities", TGisFieldType::Integer}},
                     {}};
-    constexpr int classes = static_cast<int>(ReachThresholds.size());
-    // 1..3 for under 50, 100, 150 km (the selected municipality, at 0 km, under 50); 0 for the rest.
+    const TReachRadii& radii = region.Radii;
+    const int classes = radii.Count();
+    // 1.. for under each radius (the selected municipality, at 0 km, under the first); 0 for the rest.
     const auto classOf = [&](int m) {
         if (!region.HasMunicipality(m)) return 0;
         const int c = ReachClass(region, o.Select, m);
         return c == 0 ? 1 : (c <= classes ? c : 0);
     };
-    std::array<long long, classes + 1> members{};
+    std::array<long long, TReachRadii::MaxCount + 1> members{};
     for (const TAreaShape& area : boundaries.Municipalities) ++members[static_cast<std::size_t>(classOf(area.Number))];
     for (auto& [c, polygons] : CoveragePolygons(boundaries.Borders, classOf)) {
         if (c < 1 || c > classes) continue;
-        const auto k = static_cast<std::size_t>(c - 1);
+        const int k = c - 1;
         TGisFeature feature;
         feature.Polygons = std::move(polygons);
-        feature.Values = {TGisValue(static_cast<long long>(o.Select)), QString::number(ReachThresholds[k]),
-                          TGisValue(static_cast<long long>(k == 0 ? 0 : ReachThresholds[k - 1])),
-                          TGisValue(static_cast<long long>(ReachThresholds[k])), TGisValue(members[k + 1])};
+        feature.Values = {TGisValue(static_cast<long long>(o.Select)), QString::number(radii.Km(k)),
+                          TGisValue(static_cast<long long>(k == 0 ? 0 : radii.Km(k - 1))),
+                          TGisValue(static_cast<long long>(radii.Km(k))),
+                          TGisValue(members[static_cast<std::size_t>(c)])};
         layer.Features.push_back(std::move(feature));
     }
     return layer;
@@ -213,7 +215,7 @@ QString ReachClassName(const TRegion& region, int a, int m)
 {
     const int c = ReachClass(region, a, m);
     if (c == 0) return QStringLiteral("selected");
-    if (c <= static_cast<int>(ReachThresholds.size())) return QString::number(ReachThresholds[static_cast<std::size_t>(c - 1)]);
+    if (c <= region.Radii.Count()) return QString::number(region.Radii.Km(c - 1));
     return QStringLiteral("beyond");
 }
 

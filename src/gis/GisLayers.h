@@ -42,7 +42,7 @@ struct TGisLayer {
 
 struct TGisOptions {
     int Select = 0;       // municipality whose reach is added (distance, class, circle); 0 for none
-    int Km = 100;         // radius of the reach circle
+    int Km = DefaultReachRadii.DefaultKm(); // radius of the reach circle: one of the region's radii
     bool Predicted = true; // the municipalities' KeibetsuNum hold the prediction; else the log fields are null
     THarvestMapOptions Harvest; // what harvest_logs and harvest_class count (all species and classes by default)
 };
@@ -68,14 +68,14 @@ inline constexpr const char* ReachClassesLayer = "reach_classes";
 // reach_circle (with a selection only): the map's reach circle as a polygon
 // (municipality, name, km), its centre as the feature's Point;
 // reach_classes (with a selection only): the municipalities of each road-distance
-// class dissolved into one multipolygon (municipality, reach_class "50", "100"
-// or "150" with the selected municipality in "50", km_from, km_to, and the
-// count of municipalities in it).
+// class dissolved into one multipolygon (municipality, reach_class: the region's
+// radius it lies under, "50", "100" or "150" by default, with the selected
+// municipality in the first, km_from, km_to, and the count of municipalities in it).
 std::vector<TGisLayer> RegionGisLayers(const TRegion& region, const TRegionBoundaries& boundaries,
                                        const TGisOptions& options);
 
-// "selected", "50", "100", "150" or "beyond": the reach class of m from a, named
-// by the threshold it lies under.
+// "selected", "50", "100", "150" (the region's radii) or "beyond": the reach
+// class of m from a, named by the radius it lies under.
 QString ReachClassName(const TRegion& region, int a, int m);
 
 } // namespace tembrook

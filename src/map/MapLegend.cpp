@@ -5,12 +5,12 @@
 
 namespace tembrook {
 
-std::array<TLegendEntry, 4> ReachLegendEntries()
+std::vector<TLegendEntry> ReachLegendEntries(const TReachRadii& radii)
 {
-    return {TLegendEntry{QStringLiteral("選択した市町村"), ReachClassColor(0)},
-            TLegendEntry{QStringLiteral("50km 未満"), ReachClassColor(1)},
-            TLegendEntry{QStringLiteral("100km 未満"), ReachClassColor(2)},
-            TLegendEntry{QStringLiteral("150km 未満"), ReachClassColor(3)}};
+    std::vector<TLegendEntry> entries{TLegendEntry{QStringLiteral("選択した市町村"), ReachClassColor(0)}};
+    int c = 1;
+    for (int km : radii) entries.push_back(TLegendEntry{QStringLiteral("%1km 未満").arg(km), ReachClassColor(c++)});
+    return entries;
 }
 
 TKindMarker KindMarker(int kind)

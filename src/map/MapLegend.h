@@ -1,9 +1,11 @@
 #pragma once
 #include "canvas/GraphTypes.h"
+#include "model/Reach.h"
 
 #include <QRgb>
 #include <QString>
 #include <array>
+#include <vector>
 
 namespace tembrook {
 
@@ -39,8 +41,9 @@ struct TKindMarker {
 // Kind 0..4 (anything else: a black dot).
 TKindMarker KindMarker(int kind);
 
-// The four painted distance classes (selected, under 50, 100 and 150 km).
-std::array<TLegendEntry, 4> ReachLegendEntries();
+// The painted distance classes: the selected municipality, then one per radius
+// ("50km 未満", "100km 未満", "150km 未満"), in their screen colours.
+std::vector<TLegendEntry> ReachLegendEntries(const TReachRadii& radii);
 
 // A scale bar of a round length for the map as it shows.
 struct TScaleBar {

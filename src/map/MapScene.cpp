@@ -285,10 +285,11 @@ void TMapScene::RecordClassAreas(TDrawPass& pass, const TRegionBoundaries& bound
         colour = [](int g) { return HarvestClassColor(g - 2); };
     } else if (HasSelection()) {
         group = [this](int m) {
-            const int c = region->HasMunicipality(m) ? ReachClass(*region, state.Shichoson, m) : 4;
-            return c < 4 ? c + 1 : 0;
+            const int beyond = region->Radii.Beyond();
+            const int c = region->HasMunicipality(m) ? ReachClass(*region, state.Shichoson, m) : beyond;
+            return c < beyond ? c + 1 : 0;
         };
-        colour = [](int g) { return PageReachColor(g - 1); };
+        colour = [this](int g) { return PageReachColor(*region, g - 1); };
     } else {
         return;
     }
@@ -560,8 +561,7 @@ std::vector<TLegendEntry> TMapScene::ClassLegendEntries() const
 {
     if (state.Mode == TMapMode::Harvest) return HarvestLegendEntries(HarvestClasses(*region, state.Harvest));
     if (!HasSelection()) return {};
-    const auto reach = ReachLegendEntries();
-    return {reach.begin(), reach.end()};
+    return ReachLegendEntries(region->Radii);
 }
 
 std::vector<TLegendEntry> TMapScene::LegendEntries() const { return LegendOf(state.Borders, false); }
@@ -573,9 +573,9 @@ std::vector<TLegendEntry> TMapScene::LegendOf(bool outlines, bool page) const
     std::vector<TLegendEntry> entries;
     if (page && state.Mode != TMapMode::Harvest) {
         if (HasSelection()) {
-            const auto reach = ReachLegendEntries();
+            const auto reach = ReachLegendEntries(region->Radii);
             for (std::size_t c = 0; c < reach.size(); ++c)
-                entries.push_back({reach[c].Label, PageReachColor(int(c))});
+                entries.push_back({reach[c].Label, PageReachColor(*region, int(c))});
         }
     } else {
         entries = ClassLegendEntries();

@@ -26,7 +26,7 @@ struct TMarkedBusiness {
 // from a state. A batch command or a test sets one up directly.
 struct TMapState {
     int Shichoson = 0;                          // selected municipality 1..179, 0 for none
-    int ReachIndex = DefaultReachIndex;         // KenikiRG: 0 "50km", 1 "100km", 2 "150km"
+    int ReachKm = DefaultReachRadii.DefaultKm(); // KenikiRG: one of the region's radii (50, 100, 150 km)
     bool Circle = true;                         // CircleCB: draw the reach circle
     TKindChecks Kinds{true, true, true, true, true};  // Kojo0CB .. Kojo4CB: kinds listed and marked
     bool Names = true;                          // MouseCB: the name label beside the pointer
@@ -38,7 +38,7 @@ struct TMapState {
     std::vector<TMarkedBusiness> Marked;
 
     // Radius of the reach circle in km.
-    int Km() const { return ReachKm(ReachIndex); }
+    int Km() const { return ReachKm; }
     bool KindShown(int kind) const
     {
         return kind >= 0 && kind < KindCount && Kinds[static_cast<std::size_t>(kind)];

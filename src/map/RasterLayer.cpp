@@ -127,14 +127,15 @@ TRasterLayer MunicipalityLayer(const TRegion& region, const std::array<std::uint
 
 TRasterLayer ReachClassLayer(const TRegion& region, int a)
 {
-    // Index = class + 1; class 4 and pixels of no municipality stay unpainted.
+    // Index = class + 1; the class beyond the last radius and pixels of no municipality stay unpainted.
+    const int beyond = region.Radii.Beyond();
     std::array<std::uint8_t, 256> indexOf{};
     for (int m = 1; m <= region.Municipalities; ++m) {
         const int c = ReachClass(region, a, m);
-        indexOf[std::size_t(m)] = c < 4 ? std::uint8_t(c + 1) : 0;
+        indexOf[std::size_t(m)] = c < beyond ? std::uint8_t(c + 1) : 0;
     }
     TRasterLayer layer = MunicipalityLayer(region, indexOf);
-    for (int c = 0; c < 4; ++c) layer.Palette[std::size_t(c + 1)] = 0xFF000000u | ReachClassColor(c);
+    for (int c = 0; c < beyond; ++c) layer.Palette[std::size_t(c + 1)] = 0xFF000000u | ReachClassColor(c);
     return layer;
 }
 

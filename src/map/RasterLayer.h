@@ -21,7 +21,7 @@ struct TRasterLayer {
 
 // Map features (FeatureColor) in their canvas colours.
 TRasterLayer FeatureLayer(const TRegion& region);
-// Municipalities in the colours of their distance class from a (ReachClass 0..3).
+// Municipalities in the colours of their distance class from a (ReachClass 0 .. the region's radii).
 TRasterLayer ReachClassLayer(const TRegion& region, int a);
 // Every pixel indexed by its municipality number (0 outside every municipality);
 // the caller fills the palette.

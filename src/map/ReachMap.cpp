@@ -18,21 +18,31 @@ int ReachClass(const TRegion& region, int a, int m)
 {
     if (m == a) return 0;
     const double d = region.Distance(a, m);
-    for (int c = 0; c < static_cast<int>(ReachThresholds.size()); ++c)
-        if (d < ReachThresholds[static_cast<std::size_t>(c)]) return c + 1;
-    return 4;
+    int c = 1;
+    for (int km : region.Radii) {
+        if (d < km) return c;
+        ++c;
+    }
+    return region.Radii.Beyond();
 }
 
 QRgb ReachClassColor(int reachClass)
 {
-    static constexpr std::array<QRgb, 4> colours{qRgb(119, 255, 119), qRgb(205, 205, 255), qRgb(179, 179, 255),
-                                                 qRgb(153, 153, 255)};
-    return (reachClass >= 0 && reachClass < 4) ? colours[static_cast<std::size_t>(reachClass)] : qRgb(255, 255, 255);
+    // The designed three (under 50, 100, 150 km) go on in darker steps of the same blue for a fourth and
+    // fifth radius; the fifth stops short of another full step so the light-blue sawmill marker stays apart.
+    static constexpr std::array<QRgb, TReachRadii::MaxCount + 1> colours{
+        qRgb(119, 255, 119), qRgb(205, 205, 255), qRgb(179, 179, 255),
+        qRgb(153, 153, 255), qRgb(127, 127, 255), qRgb(110, 110, 255)};
+    return (reachClass >= 0 && reachClass <= TReachRadii::MaxCount) ? colours[static_cast<std::size_t>(reachClass)]
+                                                                    : qRgb(255, 255, 255);
 }
 
 std::filesystem::path ReachCacheFile(const TRegion& region, int a)
 {
-    return NumberedFile(region.Dir, "Maps", "CMap", a, ".bmp");
+    // Pictures of other radii have classes of their own: their radii are in the name, so they never mix.
+    const std::string radii =
+        region.Radii == DefaultReachRadii ? std::string() : "-" + region.Radii.Text(QStringLiteral("-")).toStdString();
+    return NumberedFile(region.Dir, "Maps", "CMap", a, (radii + ".bmp").c_str());
 }
 
 bool IsReachCacheValid(const TRegion& region, int a)
@@ -108,7 +118,10 @@ void PaintReachMap(const TRegion& region, int a, TXYImage& mapImg)
     PaintBaseMap(FeatureLayer(region), mapImg, false);
 }
 
-QRgb PageReachColor(int reachClass) { return PageReachClassColor(reachClass, int(ReachThresholds.size())); }
+QRgb PageReachColor(const TRegion& region, int reachClass)
+{
+    return PageReachClassColor(reachClass, region.Radii.Count());
+}
 
 QImage ReachLayerPicture(const TRegion& region, int a, const TFeatureWidths& widths)
 {
@@ -116,7 +129,7 @@ QImage ReachLayerPicture(const TRegion& region, int a, const TFeatureWidths& wid
     colourOf.fill(0xFFFFFFFFu);
     if (region.HasMunicipality(a))
         for (int m = 1; m <= region.Municipalities; ++m)
-            colourOf[static_cast<std::size_t>(m)] = 0xFF000000u | PageReachColor(ReachClass(region, a, m));
+            colourOf[static_cast<std::size_t>(m)] = 0xFF000000u | PageReachColor(region, ReachClass(region, a, m));
     return AreasWithFeaturesPicture(region, colourOf, widths);
 }
 

@@ -20,12 +20,15 @@ class TMapCacheWriter;
 constexpr double KmPerPixel = 0.31794444444444444443;
 
 // Class of municipality m on the reach map of a: 0 the selected one, 1 under
-// 50 km, 2 under 100 km, 3 under 150 km, 4 farther or without a road (not painted).
+// the first radius of the region (50 km), 2 under the second (100 km), ...,
+// region.Radii.Beyond() farther or without a road (not painted).
 int ReachClass(const TRegion& region, int a, int m);
-// Screen colour of classes 0..3.
+// Screen colour of classes 0..TReachRadii::MaxCount (a class's colour does not
+// depend on how many radii there are).
 QRgb ReachClassColor(int reachClass);
 
-// Maps/CMapNNN.bmp in the region's directory.
+// Maps/CMapNNN.bmp in the region's directory; Maps/CMapNNN-30-60-90.bmp for a
+// region with other radii than 50/100/150.
 std::filesystem::path ReachCacheFile(const TRegion& region, int a);
 // The cache of a is used while its file stamp is later than ShichosonName.csv's.
 bool IsReachCacheValid(const TRegion& region, int a);
@@ -48,7 +51,7 @@ void PaintReachMap(const TRegion& region, int a, TXYImage& mapImg);
 // else white.
 QImage ReachLayerPicture(const TRegion& region, int a, const TFeatureWidths& widths = PageFeatureWidths);
 // Page colour of class c (0 the selection, 1.. the classes, as ReachClass) on the reach map.
-QRgb PageReachColor(int reachClass);
+QRgb PageReachColor(const TRegion& region, int reachClass);
 
 // Kilometres per raster pixel: the demo region's scale, or what a declared
 // region's geotransform says (its coordinate system is in metres).

@@ -24,7 +24,11 @@ TSelectionController::TSelectionController(const TRegion& region, TXYImage& mapI
       ownModel(plan ? nullptr : std::make_unique<TPlanModel>()), model(plan ? *plan : *ownModel), mapImg(mapImg),
       tempImg(tempImg), status(status), lists(lists)
 {
-    Quietly([&] { model.SetView(mapImg.View()); });
+    Quietly([&] {
+        model.SetView(mapImg.View());
+        // The region's own radii: its choice at start unless the model holds one of them.
+        if (!region.Radii.IndexOf(model.Map().ReachKm)) model.SetReachKm(region.Radii.DefaultKm());
+    });
     connect(&model, &TPlanModel::MapChanged, this, &TSelectionController::FollowModel);
 }
 
@@ -41,7 +45,7 @@ void TSelectionController::FollowModel(const TMapState& now, const TMapState& be
             else
                 MarkAll();
         }
-        if (now.Kinds != before.Kinds || now.ReachIndex != before.ReachIndex || now.Circle != before.Circle ||
+        if (now.Kinds != before.Kinds || now.ReachKm != before.ReachKm || now.Circle != before.Circle ||
             now.Borders != before.Borders || now.Mode != before.Mode || now.Harvest != before.Harvest ||
             now.View != before.View)
             RedrawMap();
@@ -69,9 +73,9 @@ void TSelectionController::SetKindShown(int kind, bool shown)
 
 void TSelectionController::SetReachIndex(int index)
 {
-    index = std::clamp(index, 0, static_cast<int>(ReachThresholds.size()) - 1);
-    if (State().ReachIndex == index) return;
-    Quietly([&] { model.SetReachIndex(index); });
+    const int km = region.Radii.Km(std::clamp(index, 0, region.Radii.Count() - 1));
+    if (State().ReachKm == km) return;
+    Quietly([&] { model.SetReachKm(km); });
     OptionChanged();
 }
 

@@ -63,7 +63,7 @@ public:
 
     // ---- the controls ----
     void SetKindShown(int kind, bool shown);  // Kojo0CB .. Kojo4CB: map and nearby list follow
-    void SetReachIndex(int index);            // KenikiRG item 0..2
+    void SetReachIndex(int index);            // KenikiRG item 0 .. the region's radii - 1
     void SetCircleShown(bool shown);          // CircleCB
     void SetNamesShown(bool shown);           // MouseCB
     // Every municipality's border and name on the map (表示). The borders

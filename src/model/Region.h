@@ -1,4 +1,5 @@
 #pragma once
+#include "model/Reach.h"
 #include "platform/FixedArray.h"
 #include "platform/ZeroFilledArray.h"
 
@@ -161,6 +162,7 @@ struct TRegion {
     int Municipalities = MunicipalityCount;
     int Subprefectures = SubprefectureCount;
     std::optional<TRegionGrid> Grid; // only a declared region knows where it lies
+    TReachRadii Radii = DefaultReachRadii; // Region.json "reach_km", else 50/100/150
 
     TBitmapFileHeader FHeader;
     TBitmapInfoHeader IHeader;

@@ -25,6 +25,11 @@ QByteArray RegionDeclarationBytes(const TRegionDeclaration& declaration)
         sources.append(QJsonObject{{QStringLiteral("role"), s.Role}, {QStringLiteral("file"), s.File},
                                    {QStringLiteral("sha256"), s.Sha256}});
     root.insert(QStringLiteral("sources"), sources);
+    if (declaration.Radii) {
+        QJsonArray radii;
+        for (int km : *declaration.Radii) radii.append(km);
+        root.insert(QStringLiteral("reach_km"), radii);
+    }
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
@@ -49,6 +54,31 @@ QString GeoTransformFault(const std::array<double, 6>& gt)
         return QStringLiteral("\"geotransform\" の画素は正方形でなければなりません (%1 × %2)").arg(width).arg(height);
     return {};
 }
+
+// The radii of "reach_km": 1 to 5 whole km, each above the one before, the first above 0.
+TReachRadii DeclaredRadii(const QJsonValue& value, const QString& file)
+{
+    const auto fail = [&file](const QString& why) {
+        return FileError(file, QStringLiteral("\"reach_km\" %1 (例: [30, 60, 90])").arg(why));
+    };
+    if (!value.isArray()) throw fail(QStringLiteral("は km の整数の配列でなければなりません"));
+    const QJsonArray array = value.toArray();
+    if (array.isEmpty() || array.size() > TReachRadii::MaxCount)
+        throw fail(QStringLiteral("は 1 から %1 個の半径です (%2 個あります)").arg(TReachRadii::MaxCount).arg(array.size()));
+    std::array<int, TReachRadii::MaxCount> km{};
+    for (qsizetype i = 0; i < array.size(); ++i) {
+        const double v = array[i].toDouble(-1);
+        // Up to the farthest road distance a table can hold (999 stands for none).
+        if (!array[i].isDouble() || v != std::floor(v) || v < 1 || v >= NoRoadDistance)
+            throw fail(QStringLiteral("の %1 番目は 1 から 998 までの整数 (km) でなければなりません").arg(i + 1));
+        km[static_cast<std::size_t>(i)] = static_cast<int>(v);
+        if (i > 0 && km[static_cast<std::size_t>(i)] <= km[static_cast<std::size_t>(i - 1)])
+            throw fail(QStringLiteral("は小さい順に並び, 同じ値を繰り返しません (%1 の後に %2)")
+                           .arg(km[static_cast<std::size_t>(i - 1)])
+                           .arg(km[static_cast<std::size_t>(i)]));
+    }
+    return TReachRadii(km.data(), km.data() + array.size());
+}
 } // namespace
 
 std::optional<TRegionDeclaration> ReadRegionDeclaration(const std::filesystem::path& dir)
@@ -67,6 +97,7 @@ std::optional<TRegionDeclaration> ReadRegionDeclaration(const std::filesystem::p
     const QJsonObject root = doc.object();
     auto count = [&](const char* key, int limit) {
         const QJsonValue v = root.value(QLatin1String(key));
+        if (v.isUndefined()) return limit;
         const int n = v.isDouble() ? v.toInt(-1) : -1;
         if (n < 1 || n > limit || n != v.toDouble())
             throw FileError(name, QStringLiteral("\"%1\" は 1..%2 の整数でなければなりません").arg(QLatin1String(key)).arg(limit));
@@ -75,14 +106,17 @@ std::optional<TRegionDeclaration> ReadRegionDeclaration(const std::filesystem::p
     const int municipalities = count("municipalities", MunicipalityCount);
     const int subprefectures = count("subprefectures", SubprefectureCount);
     TRegionGrid grid;
-    grid.Wkt = root.value(QStringLiteral("crs")).toString();
-    const QJsonArray transform = root.value(QStringLiteral("geotransform")).toArray();
-    if (transform.size() != 6) throw FileError(name, QStringLiteral("\"geotransform\" は 6 個の数値でなければなりません"));
-    for (int i = 0; i < 6; ++i) {
-        if (!transform[i].isDouble()) throw FileError(name, QStringLiteral("\"geotransform\" は 6 個の数値でなければなりません"));
-        grid.GeoTransform[static_cast<std::size_t>(i)] = transform[i].toDouble();
+    // A region that says nothing of where it lies (only its radii, say) has no grid, as the demo region.
+    if (root.contains(QStringLiteral("crs")) || root.contains(QStringLiteral("geotransform"))) {
+        grid.Wkt = root.value(QStringLiteral("crs")).toString();
+        const QJsonArray transform = root.value(QStringLiteral("geotransform")).toArray();
+        if (transform.size() != 6) throw FileError(name, QStringLiteral("\"geotransform\" は 6 個の数値でなければなりません"));
+        for (int i = 0; i < 6; ++i) {
+            if (!transform[i].isDouble()) throw FileError(name, QStringLiteral("\"geotransform\" は 6 個の数値でなければなりません"));
+            grid.GeoTransform[static_cast<std::size_t>(i)] = transform[i].toDouble();
+        }
+        if (const QString fault = GeoTransformFault(grid.GeoTransform); !fault.isEmpty()) throw FileError(name, fault);
     }
-    if (const QString fault = GeoTransformFault(grid.GeoTransform); !fault.isEmpty()) throw FileError(name, fault);
     TRegionDeclaration declaration;
     declaration.Municipalities = municipalities;
     declaration.Subprefectures = subprefectures;
@@ -92,6 +126,8 @@ std::optional<TRegionDeclaration> ReadRegionDeclaration(const std::filesystem::p
         declaration.Sources.push_back({o.value(QStringLiteral("role")).toString(), o.value(QStringLiteral("file")).toString(),
                                        o.value(QStringLiteral("sha256")).toString()});
     }
+    if (root.contains(QStringLiteral("reach_km")))
+        declaration.Radii = DeclaredRadii(root.value(QStringLiteral("reach_km")), name);
     return declaration;
 }
 
@@ -102,6 +138,7 @@ void LoadRegionDeclaration(TRegion& region)
     region.Municipalities = declaration->Municipalities;
     region.Subprefectures = declaration->Subprefectures;
     if (!declaration->Grid.Wkt.isEmpty()) region.Grid = declaration->Grid;
+    region.Radii = declaration->Radii.value_or(DefaultReachRadii);
 }
 
 } // namespace tembrook

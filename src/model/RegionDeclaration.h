@@ -9,9 +9,11 @@
 
 namespace tembrook {
 
-// The declaration file of a region made from GIS sources. A region folder
-// without it is read with the full capacities (179 municipalities, 14
-// subprefectures); with it, the loaders read exactly the declared counts.
+// The declaration file of a region made from GIS sources, or of any region
+// with its own reach radii. A region folder without it is read with the full
+// capacities (179 municipalities, 14 subprefectures) and the radii 50/100/150;
+// with it, the loaders read exactly the declared counts, and the program offers
+// the declared radii. Every key may be left out: its default holds.
 inline constexpr const char* RegionDeclarationFile = "Region.json";
 
 struct TDeclaredSource {
@@ -21,9 +23,10 @@ struct TDeclaredSource {
 };
 
 struct TRegionDeclaration {
-    int Municipalities = 0; // 1..179
-    int Subprefectures = 0; // 1..14
-    TRegionGrid Grid;
+    int Municipalities = MunicipalityCount; // 1..179
+    int Subprefectures = SubprefectureCount; // 1..14
+    TRegionGrid Grid;                        // no CRS and all zeros when none is declared
+    std::optional<TReachRadii> Radii;        // "reach_km": the region's own radii
     std::vector<TDeclaredSource> Sources;
 };
 
@@ -34,8 +37,8 @@ QByteArray RegionDeclarationBytes(const TRegionDeclaration& declaration);
 // throws FileError naming it.
 std::optional<TRegionDeclaration> ReadRegionDeclaration(const std::filesystem::path& dir);
 
-// Reads region.Dir/Region.json when it is there and sets the counts and the
-// grid; leaves the region as it is when it is absent. A broken declaration
+// Reads region.Dir/Region.json when it is there and sets the counts, the
+// grid and the radii; leaves the region as it is when it is absent. A broken declaration
 // throws FileError naming it.
 void LoadRegionDeclaration(TRegion& region);
 

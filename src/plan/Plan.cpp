@@ -14,7 +14,6 @@ namespace tembrook {
 
 namespace {
 const QString FormatName = QStringLiteral("tembrook-plan");
-constexpr std::array<int, 3> ReachKm{50, 100, 150};
 
 QJsonArray MemberArray(const TMemberSizes& sizes)
 {
@@ -43,7 +42,7 @@ QByteArray PlanJson(const TPlan& plan)
     o.insert(QStringLiteral("version"), PlanVersion);
     o.insert(QStringLiteral("region"), QString::fromStdString(plan.RegionDir.string()));
     o.insert(QStringLiteral("municipality"), plan.Shichoson);
-    o.insert(QStringLiteral("reach_km"), ReachKm[static_cast<std::size_t>(plan.KenikiIndex)]);
+    o.insert(QStringLiteral("reach_km"), plan.ReachKm);
     QJsonArray kinds;
     for (int k = 0; k < KindCount; ++k)
         if (plan.Kinds[static_cast<std::size_t>(k)]) kinds.append(k);
@@ -88,10 +87,10 @@ TResult<TPlan> ParsePlan(const QByteArray& bytes, const std::filesystem::path& b
     if (!no) return Bad(QStringLiteral("\"municipality\" は 0 から %1 までの整数です").arg(MunicipalityCount));
     plan.Shichoson = *no;
 
-    const auto km = IntegerIn(o.value(QStringLiteral("reach_km")), 0, 1000);
-    const auto reach = km ? std::find(ReachKm.begin(), ReachKm.end(), *km) : ReachKm.end();
-    if (reach == ReachKm.end()) return Bad(QStringLiteral("\"reach_km\" は 50, 100, 150 のどれかです"));
-    plan.KenikiIndex = static_cast<int>(reach - ReachKm.begin());
+    // Whether it is one of the region's radii is known once the region is (CheckPlanFitsRegion).
+    const auto km = IntegerIn(o.value(QStringLiteral("reach_km")), 1, static_cast<int>(NoRoadDistance) - 1);
+    if (!km) return Bad(QStringLiteral("\"reach_km\" は地域の距離の指定 (50, 100, 150 など) の km です"));
+    plan.ReachKm = *km;
 
     const QJsonValue kinds = o.value(QStringLiteral("kinds"));
     if (!kinds.isArray()) return Bad(QStringLiteral("\"kinds\" (事業体の種類) がありません"));
@@ -152,8 +151,15 @@ TResult<TPlan> ReadPlan(const std::filesystem::path& file)
     return plan;
 }
 
-TResult<> CheckPlanFitsRegion(const TPlan& plan, int municipalities, const std::filesystem::path& file)
+TResult<> CheckPlanFitsRegion(const TPlan& plan, const TRegion& region, const std::filesystem::path& file)
 {
+    const int municipalities = region.Municipalities;
+    if (!region.Radii.IndexOf(plan.ReachKm))
+        return Failure(QStringLiteral("計画ファイル \"%1\" の距離 %2km は地域 \"%3\" の距離の指定 (%4 km) にありません.")
+                           .arg(QString::fromStdString(file.string()))
+                           .arg(plan.ReachKm)
+                           .arg(QString::fromStdString(plan.RegionDir.string()))
+                           .arg(region.Radii.Text(QStringLiteral(", "))));
     if (plan.Shichoson <= municipalities) return {};
     return Failure(QStringLiteral("計画ファイル \"%1\" の市町村番号 %2 は地域 \"%3\" にありません (この地域の市町村は 1 から %4 まで).")
                        .arg(QString::fromStdString(file.string()))

@@ -18,7 +18,7 @@ namespace tembrook {
 struct TPlan {
     std::filesystem::path RegionDir;         // the region folder (absolute once read)
     int Shichoson = 0;                       // 1..179, 0 for none
-    int KenikiIndex = 1;                     // reach 0: 50 km, 1: 100 km, 2: 150 km
+    int ReachKm = DefaultReachRadii.DefaultKm(); // reach in km: one of its region's radii (50, 100, 150)
     std::array<bool, KindCount> Kinds{true, true, true, true, true}; // business kinds listed and marked
     QDate Chakko;                            // construction start; invalid when none was chosen
     int Jushu = 0;                           // species 0..2 of the member and resource windows
@@ -44,9 +44,10 @@ TResult<TPlan> ParsePlan(const QByteArray& bytes, const std::filesystem::path& b
 TResult<TPlan> ReadPlan(const std::filesystem::path& file);
 
 // Whether the plan fits the region it names, whose municipalities are
-// 1..municipalities (fewer than 179 in a declared region): a number beyond them
-// is refused with a message naming the plan file, before anything is computed.
-TResult<> CheckPlanFitsRegion(const TPlan& plan, int municipalities, const std::filesystem::path& file);
+// 1..region.Municipalities (fewer than 179 in a declared region) and whose
+// radii are region.Radii: a number beyond them or a reach that is none of the
+// radii is refused with a message naming the plan file, before anything is computed.
+TResult<> CheckPlanFitsRegion(const TPlan& plan, const TRegion& region, const std::filesystem::path& file);
 
 // Writes the plan through the checked write path (the old file stays on failure).
 TResult<> WritePlan(const std::filesystem::path& file, const TPlan& plan);

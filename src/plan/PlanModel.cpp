@@ -17,7 +17,7 @@ void TPlanModel::ChangeMap(const TMapState& now)
         emit EditedMembersChanged();
     }
     emit MapChanged(map, before);
-    if (now.Shichoson != before.Shichoson || now.ReachIndex != before.ReachIndex || now.Kinds != before.Kinds)
+    if (now.Shichoson != before.Shichoson || now.ReachKm != before.ReachKm || now.Kinds != before.Kinds)
         emit PlanChanged();
 }
 
@@ -36,10 +36,10 @@ void TPlanModel::SetShichoson(int no)
     ChangeMap(now);
 }
 
-void TPlanModel::SetReachIndex(int index)
+void TPlanModel::SetReachKm(int km)
 {
     TMapState now = map;
-    now.ReachIndex = std::clamp(index, 0, static_cast<int>(ReachThresholds.size()) - 1);
+    now.ReachKm = km;
     ChangeMap(now);
 }
 
@@ -87,7 +87,7 @@ TPlan TPlanModel::Plan() const
     TPlan plan;
     plan.RegionDir = regionDir;
     plan.Shichoson = map.Shichoson;
-    plan.KenikiIndex = map.ReachIndex;
+    plan.ReachKm = map.ReachKm;
     plan.Kinds = map.Kinds;
     plan.Chakko = start.value_or(QDate());
     plan.Jushu = species;
@@ -108,7 +108,7 @@ void TPlanModel::Apply(const TPlan& plan)
     SetRegionDir(plan.RegionDir);
     TMapState now = map;
     now.Kinds = plan.Kinds;
-    now.ReachIndex = std::clamp(plan.KenikiIndex, 0, static_cast<int>(ReachThresholds.size()) - 1);
+    now.ReachKm = plan.ReachKm;
     if (now.Shichoson != plan.Shichoson) now.Marked.clear();
     now.Shichoson = plan.Shichoson;
     ChangeMap(now);

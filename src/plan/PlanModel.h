@@ -29,7 +29,7 @@ public:
     // The selection (0 clears it); the marks of the last selection go with it,
     // and so do requirements typed for another municipality.
     void SetShichoson(int no);
-    void SetReachIndex(int index); // 0 .. ReachThresholds.size() - 1, clamped
+    void SetReachKm(int km); // one of the region's radii (the caller knows them)
     void SetKindShown(int kind, bool shown);
     void SetKinds(const TKindChecks& kinds);
 

@@ -58,7 +58,7 @@ QDate DefaultReportStart(const QDate& today) { return IncMonth(today, 6); }
 TReportOptions ReportOptionsOf(const TPlan& plan, const QDate& today)
 {
     TReportOptions options;
-    options.Km = ReachKm(plan.KenikiIndex);
+    options.Km = plan.ReachKm;
     options.Date = today;
     options.Start = plan.Chakko.isValid() ? plan.Chakko : DefaultReportStart(today);
     options.Species = plan.Jushu;
@@ -78,8 +78,10 @@ TResult<TBuzaiData> ReportRequirements(const TRegion& region, const TPlan& plan)
 TResult<TReport> BuildReport(const TRegion& region, int no, const TBuzaiData& data, const TReportOptions& options)
 {
     if (!IsMunicipality(no)) return Failure(QStringLiteral("municipality number must be 1..179, not %1").arg(no));
-    if (std::find(ReachThresholds.begin(), ReachThresholds.end(), options.Km) == ReachThresholds.end())
-        return Failure(QStringLiteral("reach must be 50, 100 or 150 km, not %1").arg(options.Km));
+    if (!region.Radii.IndexOf(options.Km))
+        return Failure(QStringLiteral("reach must be %1 km, not %2")
+                           .arg(region.Radii.Text(QStringLiteral(", "), QStringLiteral(" or ")))
+                           .arg(options.Km));
     if (options.Species < 0 || options.Species >= SpeciesCount)
         return Failure(QStringLiteral("species must be 0, 1 or 2, not %1").arg(options.Species));
     if (!options.Date.isValid() || !options.Start.isValid()) return Failure(QStringLiteral("the report needs valid dates"));

@@ -24,7 +24,7 @@ namespace tembrook {
 
 // What the user chooses for a report besides the municipality.
 struct TReportOptions {
-    int Km = 100;     // reach circle radius: 50, 100 or 150
+    int Km = DefaultReachRadii.DefaultKm(); // reach circle radius: one of the region's radii (50, 100, 150)
     QDate Date;       // the date in the title
     QDate Start;      // construction start of the process chart
     int Species = 0;  // species of the resource status, 0..2

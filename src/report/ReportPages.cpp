@@ -152,8 +152,7 @@ double MapBlock(TReportCanvas& c, const TReport& r, double y)
     TMapState state;
     state.Shichoson = r.No;
     state.Kinds = r.Options.Kinds;
-    state.ReachIndex = static_cast<int>(std::find(ReachThresholds.begin(), ReachThresholds.end(), r.Options.Km) -
-                                        ReachThresholds.begin());
+    state.ReachKm = r.Options.Km;
     const TMapScene scene(*r.Region, state);
     // The raster's scanned window in the sheet's top left corner, MapWidthMm x MapHeightMm once the
     // sheet is drawn at MapScale.

@@ -5,8 +5,6 @@
 
 namespace tembrook {
 
-bool IsReachKm(int km) { return km == 50 || km == 100 || km == 150; }
-
 bool WithinReach(const TRegion& region, int no, int m, int km)
 {
     if (!IsMunicipality(no) || !IsMunicipality(m)) return false;

@@ -20,8 +20,6 @@ struct TReachMember {
     double Distance = 0;
 };
 
-// Whether km is one of the reaches the program offers (50, 100, 150).
-bool IsReachKm(int km);
 
 // The municipalities m with Kukankyori[no, m] < km: no itself (distance 0) and
 // every road-connected one nearer than km; a pair without a road is never

@@ -49,11 +49,12 @@ TSupplyForm::TSupplyForm(const TRegion& region, TSupplyLoader loader, QWidget* p
     TitleLbl = new QLabel(this);
     top->addWidget(TitleLbl, 1);
     KmRG = new QButtonGroup(this);
-    for (int k : {50, 100, 150}) {
+    for (int k : region.Radii) {
         auto* button = new QRadioButton(QStringLiteral("%1km").arg(k), this);
         KmRG->addButton(button, k);
         top->addWidget(button);
     }
+    km = region.Radii.DefaultKm();
     KmRG->button(km)->setChecked(true);
     layout->addLayout(top);
 

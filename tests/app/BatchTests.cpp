@@ -529,7 +529,7 @@ TEST_F(BatchTest, ReportOfAPlan)
     TPlan plan;
     plan.RegionDir = dir;
     plan.Shichoson = 1;
-    plan.KenikiIndex = 0;
+    plan.ReachKm = 50;
     plan.Chakko = QDate(2027, 4, 1);
     plan.Jushu = 2;
     const QString file = Path("site.tembrook");

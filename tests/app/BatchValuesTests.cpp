@@ -140,7 +140,7 @@ TEST_F(BatchValues, ReportOfAPlanTakesItsKindsSpeciesMembersAndStart)
     TPlan plan;
     plan.RegionDir = dir;
     plan.Shichoson = 1;
-    plan.KenikiIndex = 0;
+    plan.ReachKm = 50;
     plan.Kinds = {true, false, false, false, false};
     plan.Chakko = QDate(2027, 4, 1);
     plan.Jushu = 1;

@@ -359,6 +359,37 @@ TEST_F(MainFormTest, OptionsApplyAtOnce)
     EXPECT_TRUE(form->MouseLbl->text().isEmpty());
 }
 
+// A region with its own radii: one item per radius, in its box above the
+// controls below it; the map, its legend and the plan follow the choice.
+TEST_F(MainFormTest, DeclaredRadiiMakeTheChoicesTheLegendAndThePlan)
+{
+    form.reset();
+    TStatusPanels status;
+    auto region = LoadRegion(DemoRegion(), status);
+    region->Radii = {30, 60, 90, 120};
+    form = std::make_unique<TMainForm>(std::move(region), status, DemoRegion());
+    QCoreApplication::processEvents();
+    form->CreateSecondaryWindows();
+    QStringList captions;
+    for (const QRadioButton* item : form->KenikiItems) {
+        captions << item->text();
+        EXPECT_TRUE(form->KenikiRG->rect().contains(item->geometry())) << item->text().toStdString();
+    }
+    EXPECT_EQ(captions, (QStringList{"30km", "60km", "90km", "120km"}));
+    EXPECT_LT(form->KenikiRG->y() + form->KenikiItems.back()->geometry().bottom(), form->MouseCB->y());
+    EXPECT_TRUE(form->KenikiItems[1]->isChecked());
+    EXPECT_EQ(form->Session().State().Km(), 60);
+
+    Click(90);
+    form->KenikiItems[3]->setChecked(true);
+    EXPECT_EQ(form->Session().State().Km(), 120);
+    QStringList legend;
+    for (const TLegendEntry& entry : form->Session().Scene().ClassLegendEntries()) legend << entry.Label;
+    EXPECT_EQ(legend, (QStringList{QStringLiteral("選択した市町村"), QStringLiteral("30km 未満"), QStringLiteral("60km 未満"),
+                                   QStringLiteral("90km 未満"), QStringLiteral("120km 未満")}));
+    EXPECT_EQ(form->Plan().Plan().ReachKm, 120);
+}
+
 TEST_F(MainFormTest, SmallestWindowReachesEveryButtonAndStatusPanel)
 {
     form->show();
@@ -839,7 +870,7 @@ TEST_F(MainFormTest, PlanSavesAndReopensTheWindowState)
     EXPECT_FALSE(form->isWindowModified());
     const TPlan saved = ReadPlan(file.toStdString()).Value();
     EXPECT_EQ(saved.Shichoson, 42);
-    EXPECT_EQ(saved.KenikiIndex, 2);
+    EXPECT_EQ(saved.ReachKm, 150);
     EXPECT_FALSE(saved.Kinds[1]);
     ASSERT_TRUE(saved.Members.has_value());
     EXPECT_EQ(MemberAt((*saved.Members)[0], 1, 0, 0), 555);
@@ -874,7 +905,7 @@ TEST_F(MainFormTest, PlanReachesTheControlsAndTheReportPreview)
     TPlan plan;
     plan.RegionDir = DemoRegion();
     plan.Shichoson = 42;
-    plan.KenikiIndex = 0;
+    plan.ReachKm = 50;
     plan.Kinds = {false, true, false, false, true};
     plan.Chakko = QDate(2027, 5, 10);
     plan.Jushu = 2;

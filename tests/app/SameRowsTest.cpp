@@ -78,7 +78,7 @@ protected:
         std::vector<TListed> listed;
         for (int header = 0; header < lists.Info2Mem.Count(); header += 5) {
             if (!lists.Info2MemEntries.At(header).IsHeader()) continue;
-            KojoSelect(*region, session->Selection().Rows, lists, TBusinessBox::Info2Mem, header, 1, TKojoMarker{});
+            KojoSelect(*region, session->Selection().Rows, lists, TBusinessBox::Info2Mem, header, 100, TKojoMarker{});
             const int kind = lists.KojoMemEntries.At(0).Kind;
             for (int line = 1; line <= 3; ++line) {
                 const TListEntry entry = lists.KojoMemEntries.At(line);

@@ -109,7 +109,7 @@ int main(int argc, char** argv)
     QObject::connect(&lists, &TBusinessLists::Info3PnlVisibleChanged, info3Pnl, &QWidget::setVisible);
 
     TListClick listClick = [&](TBusinessBox box, int line) {
-        KojoSelect(*region, session.Selection().Rows, lists, box, line, session.State().ReachIndex, session.Marker());
+        KojoSelect(*region, session.Selection().Rows, lists, box, line, session.State().ReachKm, session.Marker());
         showMap();
     };
     QObject::connect(info2Mem, &TLineTextView::LineClicked, [&](int line) { listClick(TBusinessBox::Info2Mem, line); });

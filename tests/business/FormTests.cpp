@@ -30,7 +30,7 @@ struct FormFixture : ::testing::Test {
     TMarkRecorder marks;
     TBusinessRows rows;
     TListClick info2MemClick = [this](TBusinessBox box, int line) {
-        KojoSelect(*region, rows, lists, box, line, 1, marks.Marker());
+        KojoSelect(*region, rows, lists, box, line, 100, marks.Marker());
     };
 };
 

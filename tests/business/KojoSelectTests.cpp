@@ -7,7 +7,7 @@
 namespace tembrook::test {
 namespace {
 
-constexpr int Km100 = 1;  // KenikiRG item of 100 km
+constexpr int Km100 = 100;  // KenikiRG's 100 km
 
 // A region with municipality 1 selected and the nearby list written for the checked kinds.
 struct SelectFixture : ::testing::Test {
@@ -120,7 +120,7 @@ TEST_F(SelectFixture, LimitIsInclusiveAndTheThreeNearestAlwaysShow)
     EXPECT_EQ(marks.Marks.size(), 3u);
 
     // At 150 km every one of them is listed.
-    KojoIchiran(*region, rows, lists, 2, 2, marks.Marker());
+    KojoIchiran(*region, rows, lists, 2, 150, marks.Marker());
     EXPECT_EQ(lists.KojoMem.Line(5), QStringLiteral("140.0km  140"));
 
     // 100.05 km is beyond 100 km once it is not among the three nearest.
@@ -136,7 +136,7 @@ TEST_F(SelectFixture, MoreThanEightyWithinTheLimitAreAllListedAndMarked)
 {
     for (int i = 1; i <= 95; ++i) AddBusinessAt(*region, 4, QStringLiteral("森%1").arg(i), i * 0.5);
     rows = TBusinessRows(*region, 1);
-    KojoIchiran(*region, rows, lists, 4, 0, marks.Marker());
+    KojoIchiran(*region, rows, lists, 4, 50, marks.Marker());
     ASSERT_EQ(lists.KojoMem.Count(), 96); // the header and all 95
     for (int i = 1; i <= 95; ++i)
         EXPECT_EQ(lists.KojoMem.Line(i), RowEntryText(*region, rows.OfKind(4)[static_cast<std::size_t>(i - 1)])) << i;
@@ -145,7 +145,7 @@ TEST_F(SelectFixture, MoreThanEightyWithinTheLimitAreAllListedAndMarked)
     EXPECT_TRUE(lists.Info3Mem.Line(0).startsWith(QStringLiteral("森95    （"))) << lists.Info3Mem.Line(0).toStdString();
 
     // A shorter list afterwards: the window's designed 80 lines again, nothing left over.
-    KojoIchiran(*region, rows, lists, 2, 0, marks.Marker());
+    KojoIchiran(*region, rows, lists, 2, 50, marks.Marker());
     EXPECT_EQ(lists.KojoMem.Count(), 81);
 }
 

@@ -79,7 +79,7 @@ TEST_F(HarvestMap, PageShowsTheClassesAndTheirLegend)
         GTEST_SKIP() << "poppler-utils is not installed";
     TMapState state;
     state.Shichoson = 1;
-    state.ReachIndex = 1;  // 100 km
+    state.ReachKm = 100;
     state.Mode = TMapMode::Harvest;
     const QString pdf = dir.filePath(QStringLiteral("harvest.pdf"));
     const auto written = ExportMap(pdf.toStdString(), TMapScene(*region, state), QDate(2027, 4, 1));

@@ -134,7 +134,7 @@ TEST_F(MapExport, SvgRendersWithRsvgAndKeepsTextAsText)
     bool selectedColour = false;
     for (int y = 0; y < rendered.height() && !selectedColour; y += 2)
         for (int x = 0; x < rendered.width() && !selectedColour; x += 2)
-            selectedColour = (rendered.pixel(x, y) & 0xFFFFFF) == (PageReachColor(0) & 0xFFFFFF);
+            selectedColour = (rendered.pixel(x, y) & 0xFFFFFF) == (PageReachColor(*region, 0) & 0xFFFFFF);
     EXPECT_TRUE(selectedColour);
 }
 

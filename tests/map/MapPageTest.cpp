@@ -34,8 +34,8 @@ TEST(KindMarkers, DifferInShapeAndStandOutOnTheClassFills)
         EXPECT_FALSE(shapes.contains(m.Fill)) << kind;
         shapes << m.Fill;
         EXPECT_NE(m.Outline, m.Fill) << kind;
-        for (int c = -1; c < 4; ++c)
-            for (const QRgb fill : {ReachClassColor(c), PageReachColor(c)}) {
+        for (int c = -1; c <= TReachRadii::MaxCount; ++c)
+            for (const QRgb fill : {ReachClassColor(c), PageReachClassColor(c, 3), PageReachClassColor(c, 5)}) {
                 const QColor a = QColor::fromRgb(m.Colour), b = QColor::fromRgb(fill);
                 const double distance = std::hypot(a.red() - b.red(), a.green() - b.green(), a.blue() - b.blue());
                 EXPECT_GT(distance, 120) << "kind " << kind << " on class " << c;

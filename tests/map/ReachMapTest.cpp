@@ -64,6 +64,26 @@ TEST(ReachClassTest, ThresholdsAreUpperBoundsExclusive)
     EXPECT_EQ(ReachClass(*region, 3, 3), 0);
 }
 
+// A fourth radius is a class of its own, and "beyond" moves past it (it was a fixed 4).
+TEST(ReachClassTest, DeclaredRadiiMakeTheirOwnClassesAndCacheFiles)
+{
+    auto region = std::make_unique<TRegion>();
+    region->Dir = "/region";
+    region->Radii = {30, 60, 90, 120};
+    const struct {
+        double km;
+        int reachClass;
+    } cases[] = {{29.9, 1}, {30.0, 2}, {89.9, 3}, {90.0, 4}, {119.9, 4}, {120.0, 5}, {NoRoadDistance, 5}};
+    for (const auto& c : cases) {
+        region->Kukankyori[1][2] = c.km;
+        EXPECT_EQ(ReachClass(*region, 1, 2), c.reachClass) << c.km << " km";
+    }
+    EXPECT_EQ(region->Radii.Beyond(), 5);
+    EXPECT_EQ(ReachCacheFile(*region, 7), std::filesystem::path("/region/Maps/CMap007-30-60-90-120.bmp"));
+    region->Radii = DefaultReachRadii;
+    EXPECT_EQ(ReachCacheFile(*region, 7), std::filesystem::path("/region/Maps/CMap007.bmp"));
+}
+
 TEST(FeatureColorTest, FeaturesOutsideAndAcrossMunicipalities)
 {
     const struct {
@@ -201,22 +221,22 @@ TEST_F(ReachMapTest, CircleFollowsTheChosenRadiusAndCanBeOff)
         return false;
     };
     const TShichoson& s = region->ShichosonData[1];
-    const auto circle = [&](bool shown, int reachIndex) {
+    const auto circle = [&](bool shown, int km) {
         TMapState state;
         state.Shichoson = 1;
         state.Circle = shown;
-        state.ReachIndex = reachIndex;
+        state.ReachKm = km;
         TDrawPass pass(mapImg, A4_, MapWindow);
         TMapScene(*region, state).PaintCircle(pass, ScreenMapStyle);
     };
     ASSERT_TRUE(DrawBaseMap(*region, mapImg, true));
-    circle(true, 2);
+    circle(true, 150);
     EXPECT_TRUE(redNear(s.CenterX + 471.78, s.CenterY));
     EXPECT_TRUE(redNear(s.CenterX, s.CenterY - 471.78));
     EXPECT_FALSE(redNear(s.CenterX + 314.52, s.CenterY));
 
     ASSERT_TRUE(DrawBaseMap(*region, mapImg, true));
-    circle(false, 2);
+    circle(false, 150);
     EXPECT_FALSE(redNear(s.CenterX + 471.78, s.CenterY));
 }
 

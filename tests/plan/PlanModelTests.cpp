@@ -13,7 +13,7 @@ TPlan SomePlan()
     TPlan plan;
     plan.RegionDir = "/nowhere/region"; // no requirement files: only what the model holds
     plan.Shichoson = 12;
-    plan.KenikiIndex = 2;
+    plan.ReachKm = 150;
     plan.Kinds = {false, true, true, false, false};
     plan.Chakko = QDate(2027, 6, 1);
     plan.Jushu = 1;

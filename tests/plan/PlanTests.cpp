@@ -14,7 +14,7 @@ TPlan SamplePlan()
     TPlan plan;
     plan.RegionDir = "/data/regions/demo";
     plan.Shichoson = 42;
-    plan.KenikiIndex = 2;
+    plan.ReachKm = 150;
     plan.Kinds = {true, false, true, false, true};
     plan.Chakko = QDate(2027, 4, 1);
     plan.Jushu = 1;
@@ -78,7 +78,8 @@ TEST(PlanFile, RefusesDamagedOrForeignFiles)
         {"municipality 1e44", edited("\"municipality\": 42", "\"municipality\": 1.44e44"), "municipality"},
         {"species -1e300", edited("\"species\": 1", "\"species\": -1e300"), "species"},
         {"municipality text", edited("\"municipality\": 42", "\"municipality\": \"42\""), "municipality"},
-        {"reach 75 km", edited("\"reach_km\": 150", "\"reach_km\": 75"), "reach_km"},
+        {"reach 0 km", edited("\"reach_km\": 150", "\"reach_km\": 0"), "reach_km"},
+        {"reach 7.5 km", edited("\"reach_km\": 150", "\"reach_km\": 7.5"), "reach_km"},
         {"kind 5", edited("\"kinds\": [\n        0,", "\"kinds\": [\n        5,"), "kinds"},
         {"date 2027-02-30", edited("2027-04-01", "2027-02-30"), "construction_start"},
         {"date 2201-01-01", edited("2027-04-01", "2201-01-01"), "2200-12-31"},

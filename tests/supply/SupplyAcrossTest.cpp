@@ -243,7 +243,7 @@ TEST_F(SupplyAcrossTest, HarvestMapControlsRepaintTheMapFromTheMapState)
     session.ArrangeMap();
     session.SelectNumber(7);
     const QImage distances = mapImg.Picture().copy();
-    const auto reachLegend = ReachLegendEntries();
+    const auto reachLegend = ReachLegendEntries(region->Radii);
     EXPECT_EQ(session.Scene().ClassLegendEntries().size(), reachLegend.size());
 
     form.HarvestMapCB->setChecked(true);
