@@ -27,12 +27,11 @@ int RunPlanReport(const TBatchArgs& args, const std::string& pdf)
         ShowMessage(QStringLiteral("計画に市町村が選ばれていません."));
         return BatchExitBadDataFile;
     }
-    TReportOptions options;
-    options.Km = args.Has("--km") ? args.Km() : ReachThresholds[static_cast<std::size_t>(p.KenikiIndex)];
+    // The plan's kinds, species and start as the window's report takes them; an option overrides.
+    TReportOptions options = ReportOptionsOf(p, QDate::currentDate());
+    if (args.Has("--km")) options.Km = args.Km();
     options.Species = args.Species(p.Jushu);
-    options.Date = QDate::currentDate();
-    options.Start = args.Has("--start") ? args.Date("--start")
-                                        : (p.Chakko.isValid() ? p.Chakko : DefaultReportStart(options.Date));
+    if (args.Has("--start")) options.Start = args.Date("--start");
     std::error_code ec;
     if (!std::filesystem::is_directory(p.RegionDir, ec)) {
         ShowMessage(QStringLiteral("計画ファイル \"%1\" の地域フォルダ \"%2\" がありません.")

@@ -111,7 +111,6 @@ private:
 };
 
 const QColor MoneyGreen(192, 220, 192);
-const QColor SkyBlue(166, 202, 240);
 const QColor Silver(192, 192, 192);
 const QColor Maroon(128, 0, 0);
 
@@ -321,7 +320,9 @@ void TMainForm::CreateMap()
     ZoomSelectionBtn->hide();
     connect(ZoomSelectionBtn, &QPushButton::clicked, this, &TMainForm::ZoomToSelectionClick);
 
-    session = std::make_unique<TSelectionController>(*region, MapImg->Image(), TempImg, status, lists);
+    plan = std::make_unique<TPlanModel>();
+    plan->SetRegionDir(std::filesystem::absolute(region->Dir).lexically_normal());
+    session = std::make_unique<TSelectionController>(*region, MapImg->Image(), TempImg, status, lists, nullptr, plan.get());
     session->WriteCachesOnWorker();
     connect(session.get(), &TSelectionController::Warning, this, [](const QString& message) { ShowMessage(message); });
     connect(session.get(), &TSelectionController::MapChanged, MapImg, qOverload<>(&QWidget::update));
@@ -397,13 +398,6 @@ void TMainForm::CreateMap()
 
 void TMainForm::CreatePanels()
 {
-    InfoPnl = Panel(MapArea, QRect(16, 154, 212, 145), SkyBlue);
-    InfoPnl->setEnabled(false);
-    InfoPnl->hide();
-    InfoMem = new TLineTextView(session->InfoMem, InfoPnl);
-    InfoMem->setGeometry(InfoPnl->rect());
-    InfoMem->hide();
-
     Info2Pnl = Panel(this, QRect(746, 1, 269, 256), Silver);
     Info2Pnl->setMinimumSize(Info2Pnl->size());
     Info2Pnl->hide();
@@ -437,11 +431,11 @@ void TMainForm::CreateSettingPanel()
     for (int k = 0; k < KindCount; ++k) {
         QCheckBox* box = CheckBox(KojoPnl, KindCaption[static_cast<std::size_t>(k)], 8, tops[static_cast<std::size_t>(k)]);
         KojoCB[static_cast<std::size_t>(k)] = box;
-        connect(box, &QCheckBox::toggled, this, [this, k](bool on) { session->SetKindShown(k, on); });
+        connect(box, &QCheckBox::toggled, plan.get(), [this, k](bool on) { plan->SetKindShown(k, on); });
     }
 
     CircleCB = CheckBox(SettingPnl, QStringLiteral("圏域の円表示"), 8, 193);
-    connect(CircleCB, &QCheckBox::toggled, session.get(), &TSelectionController::SetCircleShown);
+    connect(CircleCB, &QCheckBox::toggled, plan.get(), &TPlanModel::SetCircleShown);
     KenikiRG = new QGroupBox(QStringLiteral("距離の指定"), SettingPnl);
     KenikiRG->setGeometry(8, 221, 101, 86);
     const std::array<QString, 3> items{QStringLiteral("50km"), QStringLiteral("100km"), QStringLiteral("150km")};
@@ -450,13 +444,20 @@ void TMainForm::CreateSettingPanel()
         item->move(8, 18 + 21 * i);
         item->adjustSize();
         KenikiItems[static_cast<std::size_t>(i)] = item;
-        connect(item, &QRadioButton::toggled, this, [this, i](bool on) {
-            if (on) session->SetReachIndex(i);
+        connect(item, &QRadioButton::toggled, plan.get(), [this, i](bool on) {
+            if (on) plan->SetReachIndex(i);
         });
     }
     KenikiItems[DefaultReachIndex]->setChecked(true);
     MouseCB = CheckBox(SettingPnl, QStringLiteral("市町村名の表示"), 8, 304);
-    connect(MouseCB, &QCheckBox::toggled, session.get(), &TSelectionController::SetNamesShown);
+    connect(MouseCB, &QCheckBox::toggled, plan.get(), &TPlanModel::SetNamesShown);
+    // The controls show the plan model whoever changed it (an opened plan).
+    connect(plan.get(), &TPlanModel::MapChanged, this, [this](const TMapState& now) {
+        for (std::size_t k = 0; k < KojoCB.size(); ++k) KojoCB[k]->setChecked(now.Kinds[k]);
+        KenikiItems[static_cast<std::size_t>(now.ReachIndex)]->setChecked(true);
+        CircleCB->setChecked(now.Circle);
+        MouseCB->setChecked(now.Names);
+    });
 
     // The designed captions wrap at the button's width; the lines are given here.
     CatalogBtn = Button(SettingPnl, QStringLiteral("製品カタログ\nの一覧"), QRect(9, 332, 101, 49));
@@ -996,7 +997,7 @@ void TMainForm::ReportBtnClick()
     }
     // The report's supply section sums the reach's predictions.
     if (!LoadReachLogs(state.Shichoson, state.Km())) return;
-    ShowReportForm(this, *region, state.Shichoson, state.Km());
+    ShowReportForm(this, *region, plan->Plan());
 }
 
 void TMainForm::ZoomToSelectionClick()

@@ -9,7 +9,7 @@
 #include "map/MapView.h"
 #include "map/MapRuler.h"
 #include "model/Region.h"
-#include "plan/Plan.h"
+#include "plan/PlanModel.h"
 #include "platform/StatusPanels.h"
 #include "supply/HarvestLogs.h"
 
@@ -74,6 +74,8 @@ public:
 
     TRegion& Region() { return *region; }
     TSelectionController& Session() { return *session; }
+    // The window's state: what a plan holds, the map view and the open plan.
+    TPlanModel& Plan() { return *plan; }
     TStatusPanels& Status() { return status; }
     THarvestRunner& Harvest() { return *harvest; }
     TBusinessLists& Lists() { return lists; }
@@ -120,7 +122,7 @@ public:
     TPlan CurrentPlan();
     // The open plan differs from its file (the title's mark).
     bool PlanModified();
-    QString PlanFile() const { return planFile; }
+    QString PlanFile() const { return plan->File(); }
     QStringList RecentPlans() const;
 
     // Which of several businesses under a marker click is meant: the caption's
@@ -147,8 +149,6 @@ public:
     TXYImage TempImg{DesignMapSize, DesignMapSize};
     QLabel* MouseLbl = nullptr; // the selected municipality's name, on it
     QLabel* HoverLbl = nullptr; // the name under the pointer, while it is over the map
-    QFrame* InfoPnl = nullptr;
-    TLineTextView* InfoMem = nullptr;
     QFrame* Info2Pnl = nullptr;
     TLineTextView* Info2Mem = nullptr;
     QFrame* Info3Pnl = nullptr;
@@ -270,6 +270,7 @@ private:
     THarvestSettings harvestSettings;
     THarvestLogs harvestLogs; // the municipalities predicted in this session
     bool harvestCacheWarned = false; // the prediction cache could not be kept, and the user was told
+    std::unique_ptr<TPlanModel> plan; // goes after the controller that follows it
     std::unique_ptr<TSelectionController> session;
     std::unique_ptr<THarvestRunner> harvest; // reads the region: goes before it
     std::unique_ptr<QSettings> userSettings;
@@ -289,9 +290,6 @@ private:
     QPushButton* ViewResetBtn = nullptr; // back to the whole region, shown while zoomed
     TPrecomputeRun* precompute = nullptr;  // the all-municipality precompute under way
     QString baseTitle;                     // "Tembrook  2023/01/27"
-    QString planFile;                      // the open plan (absolute), empty for none
-    TPlan savedPlan;                       // what the plan file holds
-    std::optional<QDate> chosenStart;      // construction start of the plan or moved by the user
 };
 
 } // namespace tembrook

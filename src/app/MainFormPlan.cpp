@@ -3,9 +3,12 @@
 #include "app/MainForm.h"
 
 #include "app/RegionFolder.h"
+#include "business/CatalogForm.h"
 #include "chart/KoteiForm.h"
+#include "members/ShigenForm.h"
 #include "members/BuzaiForm.h"
 #include "members/MembersWidgets.h"
+#include "canvas/XYImageView.h"
 #include "platform/Message.h"
 
 #include <QCheckBox>
@@ -32,21 +35,7 @@ bool SameFolder(const std::filesystem::path& a, const std::filesystem::path& b)
 
 TPlan TMainForm::CurrentPlan()
 {
-    TPlan plan;
-    plan.RegionDir = std::filesystem::absolute(region->Dir).lexically_normal();
-    plan.Shichoson = session->ShichosonNo();
-    plan.KenikiIndex = session->State().ReachIndex;
-    plan.Kinds = session->State().Kinds;
-    plan.Chakko = chosenStart.value_or(QDate());
-    plan.Jushu = BuzaiForm ? BuzaiForm->JushuIndex() : 0;
-    if (IsMunicipality(plan.Shichoson)) {
-        if (BuzaiForm) plan.Members = BuzaiForm->EditedMembers(plan.Shichoson);
-        const std::filesystem::path file = MembersFile(region->Dir, plan.Shichoson);
-        if (!plan.Members && std::filesystem::exists(file)) {
-            if (auto saved = ReadMembers(file)) plan.Members = saved.Value();
-        }
-    }
-    return plan;
+    return plan->Plan();
 }
 
 bool TMainForm::OpenPlanFile(const QString& file)
@@ -59,12 +48,12 @@ bool TMainForm::OpenPlanFile(const QString& file)
     return ApplyPlan(plan.Value(), file);
 }
 
-bool TMainForm::ApplyPlan(const TPlan& plan, const QString& file)
+bool TMainForm::ApplyPlan(const TPlan& opened, const QString& file)
 {
     // Everything is checked before anything changes.
-    if (!SameFolder(plan.RegionDir, region->Dir)) {
-        const QString dir = QString::fromStdString(plan.RegionDir.string());
-        if (!CheckRegionFolder(plan.RegionDir).Complete()) {
+    if (!SameFolder(opened.RegionDir, region->Dir)) {
+        const QString dir = QString::fromStdString(opened.RegionDir.string());
+        if (!CheckRegionFolder(opened.RegionDir).Complete()) {
             ShowMessage(QStringLiteral("計画 \"%1\" の地域フォルダ \"%2\" がないか、地域のファイルがそろっていません. 何も変更しませんでした.")
                             .arg(QFileInfo(file).fileName(), dir));
             return false;
@@ -77,23 +66,19 @@ bool TMainForm::ApplyPlan(const TPlan& plan, const QString& file)
             QProcess::startDetached(QCoreApplication::applicationFilePath(), {QStringLiteral("--plan"), file});
         return false;
     }
-    if (const auto fits = CheckPlanFitsRegion(plan, region->Municipalities, file.toStdString()); !fits) {
+    if (const auto fits = CheckPlanFitsRegion(opened, region->Municipalities, file.toStdString()); !fits) {
         ShowMessage(fits.Error());
         return false;
     }
     if (!LeaveMunicipality() || !LeavePlan()) return false;
-    for (int k = 0; k < KindCount; ++k) KojoCB[static_cast<std::size_t>(k)]->setChecked(plan.Kinds[static_cast<std::size_t>(k)]);
-    KenikiItems[static_cast<std::size_t>(plan.KenikiIndex)]->setChecked(true);
-    chosenStart = plan.Chakko.isValid() ? std::optional<QDate>(plan.Chakko) : std::nullopt;
-    if (KoteiForm) KoteiForm->SetPlannedStart(chosenStart);
-    if (BuzaiForm) {
-        BuzaiForm->JushuRG->SetItemIndex(plan.Jushu);
-        BuzaiForm->SetPlanMembers(plan.Shichoson, plan.Members);
-    }
-    SelectNumber(plan.Shichoson);
-    planFile = QFileInfo(file).absoluteFilePath();
-    savedPlan = CurrentPlan();
-    RememberRecentPlan(planFile);
+    for (QWidget* w : std::initializer_list<QWidget*>{CatalogForm, BuzaiForm, ShigenForm, KoteiForm})
+        if (w) w->close();
+    // The controls, the map and the secondary windows follow the model.
+    plan->Apply(opened);
+    plan->SetRegionDir(std::filesystem::absolute(region->Dir).lexically_normal());
+    MapImg->update();
+    plan->SetSaved(QFileInfo(file).absoluteFilePath(), CurrentPlan());
+    RememberRecentPlan(plan->File());
     RefreshTitle();
     return true;
 }
@@ -101,15 +86,16 @@ bool TMainForm::ApplyPlan(const TPlan& plan, const QString& file)
 bool TMainForm::SavePlanTo(const QString& file)
 {
     if (BuzaiForm) BuzaiForm->MemberSG->CommitEdit();
-    const TPlan plan = CurrentPlan();
-    const auto written = WritePlan(file.toStdString(), plan);
+    TPlan saved = CurrentPlan();
+    // The region folder as this window knows it, wherever the file goes.
+    saved.RegionDir = std::filesystem::absolute(region->Dir).lexically_normal();
+    const auto written = WritePlan(file.toStdString(), saved);
     if (!written) {
         ShowMessage(written.Error());
         return false;
     }
-    planFile = QFileInfo(file).absoluteFilePath();
-    savedPlan = plan;
-    RememberRecentPlan(planFile);
+    plan->SetSaved(QFileInfo(file).absoluteFilePath(), saved);
+    RememberRecentPlan(plan->File());
     RefreshTitle();
     return true;
 }
@@ -123,8 +109,8 @@ void TMainForm::OpenPlanClick()
 
 bool TMainForm::SavePlanClick()
 {
-    if (planFile.isEmpty()) return SavePlanAsClick();
-    return SavePlanTo(planFile);
+    if (plan->File().isEmpty()) return SavePlanAsClick();
+    return SavePlanTo(plan->File());
 }
 
 bool TMainForm::SavePlanAsClick()
@@ -137,14 +123,14 @@ bool TMainForm::SavePlanAsClick()
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QString::fromLatin1(PlanSuffix));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.selectFile(planFile.isEmpty() ? suggested : planFile);
+    dialog.selectFile(plan->File().isEmpty() ? suggested : plan->File());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     return SavePlanTo(dialog.selectedFiles().front());
 }
 
 QString TMainForm::PlanFolder() const
 {
-    if (!planFile.isEmpty()) return QFileInfo(planFile).absolutePath();
+    if (!plan->File().isEmpty()) return QFileInfo(plan->File()).absolutePath();
     const QStringList recent = RecentPlans();
     if (!recent.isEmpty()) return QFileInfo(recent.front()).absolutePath();
     return QString::fromStdString(region->Dir.string());
@@ -167,25 +153,25 @@ void TMainForm::RememberRecentPlan(const QString& file)
 
 bool TMainForm::PlanModified()
 {
-    return !planFile.isEmpty() && CurrentPlan() != savedPlan;
+    return plan->Modified();
 }
 
 void TMainForm::RefreshTitle()
 {
     const QString& base = baseTitle;
-    if (planFile.isEmpty()) {
+    if (plan->File().isEmpty()) {
         setWindowTitle(base);
         setWindowModified(false);
         return;
     }
-    setWindowTitle(QFileInfo(planFile).fileName() + QStringLiteral("[*] - ") + base);
+    setWindowTitle(QFileInfo(plan->File()).fileName() + QStringLiteral("[*] - ") + base);
     setWindowModified(PlanModified());
 }
 
 bool TMainForm::LeavePlan()
 {
     if (!PlanModified()) return true;
-    const int choice = AskChoice(QStringLiteral("計画 \"%1\" の変更は保存されていません. 保存しますか?").arg(QFileInfo(planFile).fileName()),
+    const int choice = AskChoice(QStringLiteral("計画 \"%1\" の変更は保存されていません. 保存しますか?").arg(QFileInfo(plan->File()).fileName()),
                                  {QStringLiteral("保存"), QStringLiteral("破棄"), QStringLiteral("キャンセル")});
     if (choice == 0) return SavePlanClick();
     return choice == 1;
@@ -194,18 +180,28 @@ bool TMainForm::LeavePlan()
 void TMainForm::InstallPlanTracking()
 {
     // Whatever a plan holds marks the title when it changes.
-    const auto refresh = [this] {
-        if (!planFile.isEmpty()) RefreshTitle();
-    };
-    connect(session.get(), &TSelectionController::SelectionChanged, this, refresh);
-    for (QCheckBox* box : KojoCB) connect(box, &QCheckBox::toggled, this, refresh);
-    for (QRadioButton* item : KenikiItems) connect(item, &QRadioButton::toggled, this, refresh);
-    connect(BuzaiForm->JushuRG, &TMembersRadioGroup::Click, this, refresh);
-    connect(BuzaiForm->MemberSG, &QTableWidget::itemChanged, this, refresh);
-    connect(KoteiForm, &TKoteiForm::ChakkoChosen, this, [this, refresh](const QDate& start) {
-        chosenStart = start;
-        refresh();
+    connect(plan.get(), &TPlanModel::PlanChanged, this, [this] {
+        if (!plan->File().isEmpty()) RefreshTitle();
     });
+
+    // The member window and the model, both ways: its species and typed
+    // requirements go into the model; a plan's reach the window's next showing.
+    auto fromWindow = std::make_shared<bool>(false);
+    connect(BuzaiForm->JushuRG, &TMembersRadioGroup::Click, plan.get(), [this] { plan->SetSpecies(BuzaiForm->JushuIndex()); });
+    connect(plan.get(), &TPlanModel::SpeciesChanged, BuzaiForm, [this](int species) { BuzaiForm->JushuRG->SetItemIndex(species); });
+    connect(BuzaiForm, &TBuzaiForm::EditsChanged, plan.get(), [this, fromWindow] {
+        if (*fromWindow) return;
+        *fromWindow = true;
+        plan->SetEditedMembers(BuzaiForm->EditedMembers(plan->Shichoson()));
+        *fromWindow = false;
+    });
+    connect(plan.get(), &TPlanModel::EditedMembersChanged, BuzaiForm, [this, fromWindow] {
+        if (!*fromWindow) BuzaiForm->SetPlanMembers(plan->Shichoson(), plan->EditedMembers());
+    });
+
+    // The process chart's start, both ways.
+    connect(KoteiForm, &TKoteiForm::ChakkoChosen, plan.get(), [this](const QDate& start) { plan->SetStart(start); });
+    connect(plan.get(), &TPlanModel::StartChanged, KoteiForm, &TKoteiForm::SetPlannedStart);
 }
 
 } // namespace tembrook

@@ -77,12 +77,11 @@ void TMainForm::InstallSupply()
         harvestLogs.MarkLoaded(no);
         if (SupplyForm->isVisible()) SupplyForm->ShowSupply(no, SelectedKm());
     });
-    for (std::size_t i = 0; i < KenikiItems.size(); ++i)
-        connect(KenikiItems[i], &QRadioButton::toggled, this, [this, i](bool on) {
-            if (!on) return;
-            if (SupplyForm->isVisible()) SupplyForm->ShowSupply(session->ShichosonNo(), ReachKm(int(i)));
-            FillBusinessWoodsheds(ReachKm(int(i)));
-        });
+    connect(plan.get(), &TPlanModel::MapChanged, this, [this](const TMapState& now, const TMapState& before) {
+        if (now.ReachIndex == before.ReachIndex) return;
+        if (SupplyForm->isVisible()) SupplyForm->ShowSupply(session->ShichosonNo(), now.Km());
+        FillBusinessWoodsheds(now.Km());
+    });
 
     // The business table's woodshed columns draw on every municipality's prediction.
     connect(BusinessTable, &TBusinessTableForm::WoodshedsWanted, this, [this](bool on) {

@@ -35,6 +35,8 @@ public:
         if (line >= 0 && line < Count()) entries[static_cast<std::size_t>(line)] = entry;
     }
     void Clear() { entries.assign(entries.size(), TListEntry{}); }
+    // count entries, all empty.
+    void Reset(int count) { entries.assign(static_cast<std::size_t>(count), TListEntry{}); }
     int Count() const { return static_cast<int>(entries.size()); }
 
 private:

@@ -1,6 +1,8 @@
 #include "business/KojoSelect.h"
 #include "model/Reach.h"
 
+#include <algorithm>
+
 namespace tembrook {
 
 namespace {
@@ -58,14 +60,18 @@ std::vector<TBusinessRow> KojoIchiranRows(const TBusinessRows& rows, int kind, i
 void KojoIchiran(const TRegion& region, const TBusinessRows& rows, TBusinessLists& lists, int kind, int kenikiIndex,
                  const TKojoMarker& mark)
 {
+    const std::vector<TBusinessRow> listed = KojoIchiranRows(rows, kind, kenikiIndex);
+    // Every business of the kind is listed: the box grows past its 80 designed lines when it must.
+    const int count = std::max(KojoMemLast, static_cast<int>(listed.size())) + 1;
+    lists.KojoMem.SetCount(count);
     lists.KojoMem.SetLine(0, KojoHeader(kind));
-    lists.KojoMem.ClearLines(1, KojoMemLast);
-    lists.KojoMemEntries.Clear();
+    lists.KojoMem.ClearLines(1, count - 1);
+    lists.KojoMemEntries.Reset(count);
     lists.KojoMemEntries.Set(0, {kind, 0});
     lists.KojoMemKenikiIndex = kenikiIndex;
     int f = 1;
-    for (const TBusinessRow& row : KojoIchiranRows(rows, kind, kenikiIndex)) {
-        lists.KojoMem.SetLine(f, RowEntryText(region, row)); // past line 80 only the marker is drawn
+    for (const TBusinessRow& row : listed) {
+        lists.KojoMem.SetLine(f, RowEntryText(region, row));
         lists.KojoMemEntries.Set(f, {kind, row.Index});
         if (mark && row.Reachable()) mark(SpecOf(region, row).ShichosonNo, kind);
         ++f;

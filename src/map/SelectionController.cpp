@@ -18,19 +18,49 @@ QString PlaceText(const TRegion& region, int m)
 } // namespace
 
 TSelectionController::TSelectionController(const TRegion& region, TXYImage& mapImg, TXYImage& tempImg,
-                                           TStatusPanels& status, TBusinessLists& lists, QObject* parent)
-    : QObject(parent), region(region), selection(region), mapImg(mapImg), tempImg(tempImg), status(status), lists(lists)
+                                           TStatusPanels& status, TBusinessLists& lists, QObject* parent,
+                                           TPlanModel* plan)
+    : QObject(parent), region(region), selection(region),
+      ownModel(plan ? nullptr : std::make_unique<TPlanModel>()), model(plan ? *plan : *ownModel), mapImg(mapImg),
+      tempImg(tempImg), status(status), lists(lists)
 {
-    state.View = mapImg.View();
+    Quietly([&] { model.SetView(mapImg.View()); });
+    connect(&model, &TPlanModel::MapChanged, this, &TSelectionController::FollowModel);
+}
+
+void TSelectionController::FollowModel(const TMapState& now, const TMapState& before)
+{
+    if (quiet) return;
+    // Changed from outside (a control bound to the model, an opened plan).
+    if (now.Shichoson != selection.ShichosonNo) {
+        SelectNumber(now.Shichoson);
+    } else {
+        if (now.Kinds != before.Kinds) {
+            if (IsMunicipality(now.Shichoson))
+                WriteNearbyList();
+            else
+                MarkAll();
+        }
+        if (now.Kinds != before.Kinds || now.ReachIndex != before.ReachIndex || now.Circle != before.Circle ||
+            now.Borders != before.Borders || now.Mode != before.Mode || now.Harvest != before.Harvest ||
+            now.View != before.View)
+            RedrawMap();
+        if (now.Names != before.Names || now.View != before.View) UpdateLabel();
+    }
+    TMapState a = now, b = before;
+    a.Shichoson = b.Shichoson = 0;
+    a.Marked.clear();
+    b.Marked.clear();
+    if (a != b) emit StateChanged(now);
 }
 
 // ---- controls --------------------------------------------------------------
 
 void TSelectionController::SetKindShown(int kind, bool shown)
 {
-    if (kind < 0 || kind >= KindCount || state.Kinds[static_cast<std::size_t>(kind)] == shown) return;
-    state.Kinds[static_cast<std::size_t>(kind)] = shown;
-    if (IsMunicipality(state.Shichoson))
+    if (kind < 0 || kind >= KindCount || State().Kinds[static_cast<std::size_t>(kind)] == shown) return;
+    Quietly([&] { model.SetKindShown(kind, shown); });
+    if (IsMunicipality(State().Shichoson))
         WriteNearbyList();
     else
         MarkAll();
@@ -40,51 +70,50 @@ void TSelectionController::SetKindShown(int kind, bool shown)
 void TSelectionController::SetReachIndex(int index)
 {
     index = std::clamp(index, 0, static_cast<int>(ReachThresholds.size()) - 1);
-    if (state.ReachIndex == index) return;
-    state.ReachIndex = index;
+    if (State().ReachIndex == index) return;
+    Quietly([&] { model.SetReachIndex(index); });
     OptionChanged();
 }
 
 void TSelectionController::SetCircleShown(bool shown)
 {
-    if (state.Circle == shown) return;
-    state.Circle = shown;
+    if (State().Circle == shown) return;
+    Quietly([&] { model.SetCircleShown(shown); });
     OptionChanged();
 }
 
 void TSelectionController::SetNamesShown(bool shown)
 {
-    if (state.Names == shown) return;
-    state.Names = shown;
+    if (State().Names == shown) return;
+    Quietly([&] { model.SetNamesShown(shown); });
     UpdateLabel();
-    emit StateChanged(state);
+    emit StateChanged(State());
 }
 
 void TSelectionController::SetHarvestMap(const std::optional<THarvestMapOptions>& harvest)
 {
-    state.Mode = harvest ? TMapMode::Harvest : TMapMode::Reach;
-    if (harvest) state.Harvest = *harvest;
+    Quietly([&] { model.SetHarvestMap(harvest); });
     classesFor = -1;  // the predictions may have changed since
     OptionChanged();
 }
 
 void TSelectionController::SetBordersShown(bool shown)
 {
-    if (state.Borders == shown) return;
-    state.Borders = shown;
+    if (State().Borders == shown) return;
+    Quietly([&] { model.SetBordersShown(shown); });
     OptionChanged();
 }
 
 void TSelectionController::SetBoundaries(std::shared_ptr<const TRegionBoundaries> traced)
 {
     boundaries = std::move(traced);
-    if (state.Borders) RedrawMap();
+    if (State().Borders) RedrawMap();
 }
 
 void TSelectionController::OptionChanged()
 {
     RedrawMap();
-    emit StateChanged(state);
+    emit StateChanged(State());
 }
 
 // ---- painting --------------------------------------------------------------
@@ -92,10 +121,10 @@ void TSelectionController::OptionChanged()
 void TSelectionController::ArrangeMap(double ratio)
 {
     view.SetPictureSize(mapImg.Width(), mapImg.Height());
-    state.View = view.Screen(ratio);
-    mapImg.SetView(state.View);
+    Quietly([&] { model.SetView(view.Screen(ratio)); });
+    mapImg.SetView(State().View);
     classesFor = -1;  // painted anew at the new size
-    if (!IsMunicipality(state.Shichoson)) MarkAll();
+    if (!IsMunicipality(State().Shichoson)) MarkAll();
     RedrawMap();
     UpdateLabel();
 }
@@ -103,17 +132,17 @@ void TSelectionController::ArrangeMap(double ratio)
 void TSelectionController::MarkAll()
 {
     // The count and the colour legend; the scene marks the businesses.
-    KojoMarkAll(region, state.Kinds, status, {});
+    KojoMarkAll(region, State().Kinds, status, {});
 }
 
 void TSelectionController::PaintClassesLayer(bool blankFromFile)
 {
-    const int a = IsMunicipality(state.Shichoson) ? state.Shichoson : 0;
+    const int a = IsMunicipality(State().Shichoson) ? State().Shichoson : 0;
     if (ClassesFit(a)) {
         mapImg.Picture() = classes;
         return;
     }
-    if (state.Mode == TMapMode::Harvest) {
+    if (State().Mode == TMapMode::Harvest) {
         Scene().PaintClasses(mapImg);
     } else {
         const TResult<> painted = a != 0        ? DrawReachMap(region, a, mapImg, tempImg, status, cacheWriter.get())
@@ -124,9 +153,9 @@ void TSelectionController::PaintClassesLayer(bool blankFromFile)
     classes = mapImg.Picture();
     classesFor = a;
     classesView = mapImg.View();
-    classesMode = state.Mode;
-    classesKm = state.Km();
-    classesHarvest = state.Harvest;
+    classesMode = State().Mode;
+    classesKm = State().Km();
+    classesHarvest = State().Harvest;
 }
 
 const TRasterLayer& TSelectionController::Features()
@@ -138,11 +167,11 @@ const TRasterLayer& TSelectionController::Features()
 
 bool TSelectionController::ClassesFit(int a) const
 {
-    if (classesFor != a || classesView != mapImg.View() || classesMode != state.Mode ||
+    if (classesFor != a || classesView != mapImg.View() || classesMode != State().Mode ||
         classes.size() != QSize(mapImg.Picture().width(), mapImg.Picture().height()))
         return false;
     // The harvest map outlines the reach; the distance classes do not depend on it.
-    return state.Mode == TMapMode::Reach || (classesKm == state.Km() && classesHarvest == state.Harvest);
+    return State().Mode == TMapMode::Reach || (classesKm == State().Km() && classesHarvest == State().Harvest);
 }
 
 void TSelectionController::RedrawMap()
@@ -153,7 +182,7 @@ void TSelectionController::RedrawMap()
 void TSelectionController::Repaint(bool blankFromFile)
 {
     if (!painting) return;
-    mapImg.SetView(state.View);
+    mapImg.SetView(State().View);
     PaintClassesLayer(blankFromFile);
     Scene().PaintScreenOverlay(mapImg, boundaries.get());
     emit MapChanged();
@@ -164,50 +193,50 @@ void TSelectionController::Repaint(bool blankFromFile)
 bool TSelectionController::ZoomAbout(QPointF at, double factor)
 {
     if (!view.ZoomAbout(at, factor)) return false;
-    state.View = view.Screen(state.View.Ratio);
+    Quietly([&] { model.SetView(view.Screen(State().View.Ratio)); });
     RedrawMap();
     UpdateLabel();
-    emit StateChanged(state);
+    emit StateChanged(State());
     return true;
 }
 
 bool TSelectionController::PanBy(QPointF delta)
 {
     if (!view.PanBy(delta)) return false;
-    state.View = view.Screen(state.View.Ratio);
+    Quietly([&] { model.SetView(view.Screen(State().View.Ratio)); });
     RedrawMap();
     UpdateLabel();
-    emit StateChanged(state);
+    emit StateChanged(State());
     return true;
 }
 
 bool TSelectionController::ResetView()
 {
     if (!view.Reset()) return false;
-    state.View = view.Screen(state.View.Ratio);
+    Quietly([&] { model.SetView(view.Screen(State().View.Ratio)); });
     RedrawMap();
     UpdateLabel();
-    emit StateChanged(state);
+    emit StateChanged(State());
     return true;
 }
 
 bool TSelectionController::ZoomToSelection()
 {
-    if (!IsMunicipality(state.Shichoson)) return false;
-    const TShichoson& s = region.ShichosonData[static_cast<std::size_t>(state.Shichoson)];
+    if (!IsMunicipality(State().Shichoson)) return false;
+    const TShichoson& s = region.ShichosonData[static_cast<std::size_t>(State().Shichoson)];
     // The circle's square in whole-region picture pixels, a twentieth wider on each side.
-    const float r = ReachRadius(state.Km(), RegionKmPerPixel(region)) * 1.1f;
-    TScreenView whole = state.View;
+    const float r = ReachRadius(State().Km(), RegionKmPerPixel(region)) * 1.1f;
+    TScreenView whole = State().View;
     whole.Scale = 1;
     whole.OffsetX = whole.OffsetY = 0;
     const TMapGeometry g(mapImg.Width(), mapImg.Height(), whole);
     const float x = static_cast<float>(s.CenterX), y = static_cast<float>(s.CenterY);
     const QRectF box = QRectF(QPointF(g.PixelX(x - r), g.PixelY(y - r)), QPointF(g.PixelX(x + r), g.PixelY(y + r))).normalized();
     if (!view.Frame(box)) return false;
-    state.View = view.Screen(state.View.Ratio);
+    Quietly([&] { model.SetView(view.Screen(State().View.Ratio)); });
     RedrawMap();
     UpdateLabel();
-    emit StateChanged(state);
+    emit StateChanged(State());
     return true;
 }
 
@@ -240,15 +269,14 @@ void TSelectionController::SelectShichoson(int x, int y)
 
 void TSelectionController::WriteNearbyList()
 {
-    KojoBlocks(region, selection.Rows, lists, state.Kinds, {});
+    KojoBlocks(region, selection.Rows, lists, State().Kinds, {});
 }
 
 void TSelectionController::SelectNumber(int a)
 {
     selection.Select(region, a);
     a = selection.ShichosonNo;
-    state.Shichoson = a;
-    state.Marked.clear();
+    Quietly([&] { model.SetShichoson(a); });
     if (a == 0) {
         PlaceLabel(0, 0, 0); // no selection: no selection label
         SetInfo2PnlVisible(false);
@@ -260,7 +288,6 @@ void TSelectionController::SelectNumber(int a)
     }
     RedrawMap();
     const TShichoson& s = region.ShichosonData[static_cast<std::size_t>(a)];
-    InfoMem.SetLine(0, QStringLiteral("選択された市町村： ") + s.Name);
     lists.SetInfo3PnlVisible(false);
     WriteNearbyList();
     SetInfo2PnlVisible(true);
@@ -286,7 +313,7 @@ TKojoMarker TSelectionController::Marker()
 {
     return [this](int no, int kind) {
         if (!IsMunicipality(no)) return;
-        state.Marked.push_back({no, kind});
+        Quietly([&] { model.AddMarked({no, kind}); });
         KojoMark(region, mapImg, no, kind);
         emit MapChanged();
     };
@@ -298,7 +325,7 @@ TMouseLabel TSelectionController::ShowMouseInfo(int x, int y)
 {
     TMouseLabel label{QString(), x, y};
     const int m = HitTest(x, y);
-    if (state.Names && m > 0) label.Caption = region.ShichosonData[static_cast<std::size_t>(m)].Name;
+    if (State().Names && m > 0) label.Caption = region.ShichosonData[static_cast<std::size_t>(m)].Name;
     status.Set(0, PlaceText(region, m));
     emit HoverChanged(label);
     return label;
@@ -325,7 +352,7 @@ void TSelectionController::UpdateLabel()
     if (!labelPlaced) return;
     const TMapGeometry& g = Geometry();
     TMouseLabel label{QString(), g.PixelX(labelX), g.PixelY(labelY)};
-    if (state.Names && IsMunicipality(labelShichoson))
+    if (State().Names && IsMunicipality(labelShichoson))
         label.Caption = region.ShichosonData[static_cast<std::size_t>(labelShichoson)].Name;
     emit LabelChanged(label);
 }

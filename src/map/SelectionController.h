@@ -12,6 +12,7 @@
 #include "model/Region.h"
 #include "platform/LineText.h"
 #include "platform/StatusPanels.h"
+#include "plan/PlanModel.h"
 
 #include <QImage>
 #include <QObject>
@@ -32,33 +33,33 @@ struct TMouseLabel {
     friend bool operator==(const TMouseLabel&, const TMouseLabel&) = default;
 };
 
-// The main window's selection controller, without widgets. It owns the map
-// state (selection, options, view) and the business lists sorted from the
-// selection, and paints the map picture from them through the map scene.
-// Controls change the state through the setters, each of which repaints the
-// map at once; the window mirrors panels, texts and the label through the
-// signals and shows the picture on MapChanged.
+// The main window's selection controller, without widgets. It keeps the map
+// picture and the business lists sorted from the selection in step with the
+// map state of a plan model, and paints the picture from it through the map
+// scene. A change of the model from anywhere (a control bound to it, an opened
+// plan) repaints the map at once, as do the controller's own setters; the
+// window mirrors panels, texts and the label through the signals and shows the
+// picture on MapChanged.
 class TSelectionController : public QObject {
     Q_OBJECT
 public:
+    // plan holds the state (it must outlive the controller); without one the controller keeps its own.
     TSelectionController(const TRegion& region, TXYImage& mapImg, TXYImage& tempImg, TStatusPanels& status,
-                         TBusinessLists& lists, QObject* parent = nullptr);
+                         TBusinessLists& lists, QObject* parent = nullptr, TPlanModel* plan = nullptr);
 
-    // InfoMem: the hidden selection memo (line 0 names the selection).
-    TLineText InfoMem{8, {QStringLiteral("選択された市町村："), QString(), QStringLiteral("    表示する情報は未検討"),
-                          QString(), QString(), QString(), QString(), QString()}};
     bool Info2PnlVisible() const { return info2PnlVisible; }
 
-    // What the map shows now.
-    const TMapState& State() const { return state; }
+    // What the map shows now: the plan model's map state.
+    const TMapState& State() const { return model.Map(); }
+    TPlanModel& Plan() { return model; }
     // The selected municipality (0 = none) and the business rows measured from
     // it, which the lists, markers, tips and exports show.
     const TSelection& Selection() const { return selection; }
     int ShichosonNo() const { return selection.ShichosonNo; }
     // The scene of the state, for export, print and report (the lists are the selection's).
-    TMapScene Scene() const { return TMapScene(region, state, &selection.Rows); }
+    TMapScene Scene() const { return TMapScene(region, State(), &selection.Rows); }
     // Radius in km of the reach circle and the distance limits.
-    int KenikiKm() const { return state.Km(); }
+    int KenikiKm() const { return State().Km(); }
 
     // ---- the controls ----
     void SetKindShown(int kind, bool shown);  // Kojo0CB .. Kojo4CB: map and nearby list follow
@@ -142,6 +143,16 @@ signals:
     void Warning(const QString& message);
 
 private:
+    // A change of the model made elsewhere: the picture, lists and label follow.
+    void FollowModel(const TMapState& now, const TMapState& before);
+    // Changes the model without following it (the caller repaints as it needs).
+    template <class F> void Quietly(F&& change)
+    {
+        const bool was = quiet;
+        quiet = true;
+        change();
+        quiet = was;
+    }
     void SetInfo2PnlVisible(bool visible);
     const TMapGeometry& Geometry();
     // The nearby list written anew for the shown kinds.
@@ -162,7 +173,9 @@ private:
 
     const TRegion& region;
     TSelection selection;
-    TMapState state;
+    std::unique_ptr<TPlanModel> ownModel;
+    TPlanModel& model;
+    bool quiet = false;
     TMapView view;
     TXYImage& mapImg;
     TXYImage& tempImg;

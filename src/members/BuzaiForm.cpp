@@ -64,7 +64,9 @@ TBuzaiForm::TBuzaiForm(const TRegion& region, int no, QWidget* parent)
             [this](const QString& reason) { HintLbl->setText(reason); },
             MemberSG));
     connect(MemberSG, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-        if (item->column() == MemberCountColumn) MarkOverMaximum(item->row());
+        if (item->column() != MemberCountColumn) return;
+        MarkOverMaximum(item->row());
+        emit EditsChanged();
     });
 
     connect(JushuRG, &TMembersRadioGroup::Click, this, &TBuzaiForm::JushuRGClick);
@@ -200,6 +202,12 @@ void TBuzaiForm::DiscardEdits()
 {
     data.Members = savedMembers;
     ShowSpecies(shownSpecies);
+}
+
+void TBuzaiForm::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    emit EditsChanged();
 }
 
 void TBuzaiForm::closeEvent(QCloseEvent* event)

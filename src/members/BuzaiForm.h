@@ -68,8 +68,13 @@ public:
     QPushButton* SaveBtn;
     QLabel* HintLbl; // why the entry typed into a count is or was refused
 
+signals:
+    // The counts EditedMembers gives may have changed (typed, saved, dropped, window shown or hidden).
+    void EditsChanged();
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 

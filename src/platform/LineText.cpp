@@ -14,6 +14,14 @@ void TLineText::SetLine(int index, const QString& text)
     if (OnChange) OnChange();
 }
 
+void TLineText::SetCount(int usableLines)
+{
+    if (usableLines == Count()) return;
+    while (Count() > usableLines) lines.removeLast();
+    while (Count() < usableLines) lines.append(QString());
+    if (OnChange) OnChange();
+}
+
 void TLineText::ClearLines(int first, int last)
 {
     bool changed = false;

@@ -15,6 +15,8 @@ public:
     int Count() const { return static_cast<int>(lines.size()); }
     QString Line(int index) const { return (index >= 0 && index < Count()) ? lines[index] : QString(); }
     void SetLine(int index, const QString& text);
+    // Usable lines from now on: lines past them go, new ones are empty.
+    void SetCount(int usableLines);
     // Empties lines first..last (those that exist).
     void ClearLines(int first, int last);
     const QStringList& Lines() const { return lines; }

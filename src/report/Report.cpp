@@ -55,6 +55,26 @@ TTable RequiredMembers(const TRegion& region, const TBuzaiData& data)
 
 QDate DefaultReportStart(const QDate& today) { return IncMonth(today, 6); }
 
+TReportOptions ReportOptionsOf(const TPlan& plan, const QDate& today)
+{
+    TReportOptions options;
+    options.Km = ReachKm(plan.KenikiIndex);
+    options.Date = today;
+    options.Start = plan.Chakko.isValid() ? plan.Chakko : DefaultReportStart(today);
+    options.Species = plan.Jushu;
+    options.Kinds = plan.Kinds;
+    return options;
+}
+
+TResult<TBuzaiData> ReportRequirements(const TRegion& region, const TPlan& plan)
+{
+    TBuzaiData data;
+    const auto loaded = LoadBuzai(region, plan.Shichoson, data);
+    if (!loaded) return Failure(loaded.Error());
+    if (plan.Members) data.Members = *plan.Members;
+    return data;
+}
+
 TResult<TReport> BuildReport(const TRegion& region, int no, const TBuzaiData& data, const TReportOptions& options)
 {
     if (!IsMunicipality(no)) return Failure(QStringLiteral("municipality number must be 1..179, not %1").arg(no));

@@ -10,6 +10,7 @@
 #include "map/Boundaries.h"
 #include "members/Buzai.h"
 #include "model/Region.h"
+#include "plan/Plan.h"
 #include "platform/Result.h"
 
 #include <QDate>
@@ -27,11 +28,20 @@ struct TReportOptions {
     QDate Date;       // the date in the title
     QDate Start;      // construction start of the process chart
     int Species = 0;  // species of the resource status, 0..2
+    TKindChecks Kinds{true, true, true, true, true}; // business kinds listed and marked
 };
 
 // The construction start a report uses when none is given: the process chart
 // window's first start (six months from today).
 QDate DefaultReportStart(const QDate& today);
+
+// The options of a plan's report dated today: its reach, kinds, species and
+// construction start (without one, DefaultReportStart).
+TReportOptions ReportOptionsOf(const TPlan& plan, const QDate& today);
+
+// The member data of the plan's municipality for its report: the region's
+// files with the plan's requirements (when it holds any) over the saved ones.
+TResult<TBuzaiData> ReportRequirements(const TRegion& region, const TPlan& plan);
 
 // Nearby businesses the report lists per kind, as the nearby list shows them.
 constexpr int ReportNearbyCount = 3;

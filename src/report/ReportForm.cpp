@@ -233,17 +233,15 @@ void TReportForm::PrintBtnClick()
     if (!PaintReport(*printer, *Report())) ShowMessage(QStringLiteral("報告書を印刷できませんでした"));
 }
 
-void ShowReportForm(QWidget* parent, const TRegion& region, int no, int km)
+void ShowReportForm(QWidget* parent, const TRegion& region, const TPlan& plan)
 {
-    TBuzaiData data;
-    const auto loaded = LoadBuzai(region, no, data);
-    if (!loaded) {
-        ShowMessage(loaded.Error());
+    auto data = ReportRequirements(region, plan);
+    if (!data) {
+        ShowMessage(data.Error());
         return;
     }
-    const QDate today = QDate::currentDate();
     // The window opens at once; the report is gathered and painted on a worker.
-    TReportForm form(region, no, std::move(data), {km, today, DefaultReportStart(today), 0}, parent);
+    TReportForm form(region, plan.Shichoson, std::move(data.Value()), ReportOptionsOf(plan, QDate::currentDate()), parent);
     form.exec();
 }
 

@@ -89,8 +89,9 @@ private:
     std::unique_ptr<QPrinter> printer;
 };
 
-// The report of municipality no (1..179) with the reach of km, opened as a modal
-// window; a report that cannot be gathered shows its reason instead.
-void ShowReportForm(QWidget* parent, const TRegion& region, int no, int km);
+// The report of the plan's municipality with its reach, kinds, species, start
+// and requirements, opened as a modal window; a report that cannot be gathered
+// shows its reason instead.
+void ShowReportForm(QWidget* parent, const TRegion& region, const TPlan& plan);
 
 } // namespace tembrook

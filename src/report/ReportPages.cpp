@@ -151,6 +151,7 @@ double MapBlock(TReportCanvas& c, const TReport& r, double y)
     y = Heading(c, y, QStringLiteral("到達圏の地図（道路距離 %1km 圏）").arg(r.Options.Km));
     TMapState state;
     state.Shichoson = r.No;
+    state.Kinds = r.Options.Kinds;
     state.ReachIndex = static_cast<int>(std::find(ReachThresholds.begin(), ReachThresholds.end(), r.Options.Km) -
                                         ReachThresholds.begin());
     const TMapScene scene(*r.Region, state);
@@ -182,6 +183,7 @@ double NearbyBlock(TReportCanvas& c, const TReport& r, double y)
     constexpr double line = 4.2, columnWidth = Width / 2;
     double columnY[2] = {y, y};
     for (int kind = 0; kind < KindCount; ++kind) {
+        if (!r.Options.Kinds[static_cast<std::size_t>(kind)]) continue; // the plan does not list this kind
         const int column = kind < 3 ? 0 : 1;
         const double x = Left + column * columnWidth;
         double& at = columnY[column];

@@ -3,6 +3,10 @@
 // log files), and the files each export option writes, read by outside readers.
 #include "BatchFixture.h"
 
+#include "business/Kojo.h"
+#include "members/Buzai.h"
+#include "plan/Plan.h"
+
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
@@ -127,6 +131,37 @@ TEST_F(BatchValues, ResourceRowsFollowFromTheRequirementAndLogFiles)
 TRun RunReader(const QString& program, const QStringList& args)
 {
     return testing::RunProcess(program, args);
+}
+
+// A plan's kinds, species, requirements and start reach its report as the plan
+// holds them (the report once listed all five kinds whatever the plan said).
+TEST_F(BatchValues, ReportOfAPlanTakesItsKindsSpeciesMembersAndStart)
+{
+    TPlan plan;
+    plan.RegionDir = dir;
+    plan.Shichoson = 1;
+    plan.KenikiIndex = 0;
+    plan.Kinds = {true, false, false, false, false};
+    plan.Chakko = QDate(2027, 4, 1);
+    plan.Jushu = 1;
+    TMembers members{};
+    MemberAt(members[1], 0, 0, 0) = 4321;
+    plan.Members = members;
+    const QString file = Path("kinds.tembrook");
+    ASSERT_TRUE(WritePlan(file.toStdString(), plan).Ok());
+    const TRun run = Run({"report", "--plan", file, "--pdf", Path("kinds.pdf")}, false);
+    ASSERT_EQ(run.Exit, 0) << run.Err.toStdString();
+
+    const TRun first = RunReader("pdftotext", {"-l", "1", Path("kinds.pdf"), "-"});
+    ASSERT_EQ(first.Exit, 0) << first.Err.toStdString();
+    EXPECT_TRUE(first.Out.contains(KindName(0))) << first.Out.toStdString();
+    for (int kind = 1; kind < KindCount; ++kind)
+        EXPECT_FALSE(first.Out.contains(KindName(kind))) << KindName(kind).toStdString() << " is not in the plan";
+    const TRun second = RunReader("pdftotext", {"-f", "2", Path("kinds.pdf"), "-"});
+    ASSERT_EQ(second.Exit, 0);
+    EXPECT_TRUE(second.Out.contains(QStringLiteral("資源の状況 ") + SpeciesName(1))) << second.Out.toStdString();
+    EXPECT_TRUE(second.Out.contains(QRegularExpression(QStringLiteral("\\b4,?321\\b")))) << "the plan's requirement";
+    EXPECT_TRUE(second.Out.contains(QStringLiteral("着工 2027/04/01"))) << second.Out.toStdString();
 }
 
 // Every export option writes a file its outside reader accepts: poppler for PDF,

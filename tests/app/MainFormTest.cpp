@@ -32,6 +32,8 @@
 #include "model/FileError.h"
 #include "platform/Message.h"
 #include "platform/UserMessages.h"
+#include "report/ReportForm.h"
+#include "supply/ReachSupply.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -861,6 +863,68 @@ TEST_F(MainFormTest, PlanSavesAndReopensTheWindowState)
     EXPECT_TRUE(form->RecentPlans().contains(QFileInfo(file).absoluteFilePath()));
     EXPECT_TRUE(messages.Messages().isEmpty()) << messages.Messages().join(u'\n').toStdString();
     form->BuzaiForm->hide();
+}
+
+// An opened plan's kinds, species, requirements and start reach the controls,
+// the model and the report's preview unchanged.
+TEST_F(MainFormTest, PlanReachesTheControlsAndTheReportPreview)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("preview.tembrook"));
+    TPlan plan;
+    plan.RegionDir = DemoRegion();
+    plan.Shichoson = 42;
+    plan.KenikiIndex = 0;
+    plan.Kinds = {false, true, false, false, true};
+    plan.Chakko = QDate(2027, 5, 10);
+    plan.Jushu = 2;
+    TMembers members{};
+    MemberAt(members[2], 0, 0, 0) = 321;
+    plan.Members = members;
+    ASSERT_TRUE(WritePlan(file.toStdString(), plan).Ok());
+    form->show();
+    WithoutPrediction();
+    ASSERT_TRUE(form->OpenPlanFile(file));
+    for (int k = 0; k < KindCount; ++k)
+        EXPECT_EQ(form->KojoCB[static_cast<std::size_t>(k)]->isChecked(), plan.Kinds[static_cast<std::size_t>(k)]) << k;
+    EXPECT_TRUE(form->KenikiItems[0]->isChecked());
+    EXPECT_EQ(form->BuzaiForm->JushuIndex(), 2);
+    EXPECT_EQ(form->KoteiForm->PlannedStart(), plan.Chakko);
+    EXPECT_EQ(form->Session().State().Kinds, plan.Kinds);
+    TPlan held = form->Plan().Plan();
+    held.RegionDir = plan.RegionDir;
+    EXPECT_TRUE(held == plan);
+
+    // A control changes the model, and the model the map.
+    form->KojoCB[0]->setChecked(true);
+    EXPECT_TRUE(form->Plan().Map().Kinds[0]);
+    EXPECT_TRUE(form->Session().State().Kinds[0]);
+    EXPECT_TRUE(form->isWindowModified());
+    form->KojoCB[0]->setChecked(false);
+    EXPECT_FALSE(form->isWindowModified());
+
+    for (const TReachMember& m : ReachSet(form->Region(), 42, 50)) WriteFreshLog(m.No); // no yield books here
+    std::optional<TReport> shown;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* preview = qobject_cast<TReportForm*>(QApplication::activeModalWidget());
+        if (!preview || preview->Busy()) return;
+        poll.stop();
+        shown = preview->Report();
+        preview->reject();
+    });
+    poll.start(50);
+    form->ReportBtnClick();
+    ASSERT_TRUE(shown.has_value()) << messages.Messages().join(u'\n').toStdString();
+    EXPECT_EQ(shown->No, 42);
+    EXPECT_EQ(shown->Options.Km, 50);
+    EXPECT_EQ(shown->Options.Kinds, plan.Kinds);
+    EXPECT_EQ(shown->Options.Species, 2);
+    EXPECT_EQ(shown->Options.Start, plan.Chakko);
+    bool required = false;
+    for (const TTableRow& row : shown->Members.Rows)
+        for (const TTableCell& cell : row) required = required || cell.Number == 321;
+    EXPECT_TRUE(required) << "the plan's requirement is in the report";
 }
 
 // A damaged plan, or one whose region is gone, is refused with a message and changes nothing.

@@ -131,16 +131,22 @@ TEST_F(SelectFixture, LimitIsInclusiveAndTheThreeNearestAlwaysShow)
     EXPECT_TRUE(lists.KojoMem.Line(5).isEmpty());
 }
 
-TEST_F(SelectFixture, MoreThanEightyWithinTheLimitAreAllMarked)
+// The kind window once dropped every business after its 80th line without a word.
+TEST_F(SelectFixture, MoreThanEightyWithinTheLimitAreAllListedAndMarked)
 {
     for (int i = 1; i <= 95; ++i) AddBusinessAt(*region, 4, QStringLiteral("森%1").arg(i), i * 0.5);
     rows = TBusinessRows(*region, 1);
     KojoIchiran(*region, rows, lists, 4, 0, marks.Marker());
-    EXPECT_EQ(lists.KojoMem.Count(), 81);
-    EXPECT_EQ(lists.KojoMem.Line(80), RowEntryText(*region, rows.OfKind(4)[79]));
+    ASSERT_EQ(lists.KojoMem.Count(), 96); // the header and all 95
+    for (int i = 1; i <= 95; ++i)
+        EXPECT_EQ(lists.KojoMem.Line(i), RowEntryText(*region, rows.OfKind(4)[static_cast<std::size_t>(i - 1)])) << i;
     EXPECT_EQ(marks.Marks.size(), 95u);
-    Click(TBusinessBox::KojoMem, 80);
-    EXPECT_EQ(lists.Info3Mem.Line(0), QStringLiteral("森80    （町84 40km）"));
+    Click(TBusinessBox::KojoMem, 95);
+    EXPECT_TRUE(lists.Info3Mem.Line(0).startsWith(QStringLiteral("森95    （"))) << lists.Info3Mem.Line(0).toStdString();
+
+    // A shorter list afterwards: the window's designed 80 lines again, nothing left over.
+    KojoIchiran(*region, rows, lists, 2, 0, marks.Marker());
+    EXPECT_EQ(lists.KojoMem.Count(), 81);
 }
 
 // ---- Details and catalogue flags ----

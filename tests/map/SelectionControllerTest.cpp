@@ -57,7 +57,6 @@ TEST_F(SelectionControllerTest, ClickOnAMunicipalityRunsTheWholeSelection)
     EXPECT_EQ(Rgb(408, 808), 0x77FF77u);
     EXPECT_EQ(Rgb(608, 808), 0xB3B3FFu);
     EXPECT_TRUE(RedNear(440 + 314.52, 840)) << "100 km circle at start";
-    EXPECT_EQ(session->InfoMem.Line(0), QStringLiteral("選択された市町村： 町1"));
     EXPECT_TRUE(session->Info2PnlVisible());
     EXPECT_FALSE(lists.Info3PnlVisible());
     const QStringList& lines = lists.Info2Mem.Lines();

@@ -24,6 +24,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTableWidget>
@@ -280,11 +281,12 @@ TEST_F(SupplyAcrossTest, ReportShowsTheOwnAndTheReachSupplyAndTheLargestSource)
         ASSERT_EQ(text.ExitCode, 0);
         const QString words = QString::fromUtf8(text.Out);
         for (int s = 0; s < 3; ++s) {
-            // The species' row of the comparison: name, own logs, the reach's logs.
+            // The species' row of the comparison: name, own logs, the reach's logs (digits grouped by thousands).
+            const QLocale grouped(QLocale::English, QLocale::UnitedStates);
             const QRegularExpression row(QStringLiteral("%1\\s+%2\\s+%3(\\s|$)")
                                              .arg(SpeciesName(s))
-                                             .arg(e.Own[std::size_t(s)])
-                                             .arg(e.Reach[std::size_t(s)]),
+                                             .arg(grouped.toString(qlonglong(e.Own[std::size_t(s)])))
+                                             .arg(grouped.toString(qlonglong(e.Reach[std::size_t(s)]))),
                                          QRegularExpression::MultilineOption);
             EXPECT_TRUE(row.match(words).hasMatch()) << c.Name << ' ' << s << '\n' << words.toStdString();
         }

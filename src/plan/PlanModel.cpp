@@ -1,0 +1,180 @@
+#include "plan/PlanModel.h"
+
+#include <algorithm>
+
+namespace tembrook {
+
+TPlanModel::TPlanModel(QObject* parent) : QObject(parent) {}
+
+void TPlanModel::ChangeMap(const TMapState& now)
+{
+    if (now == map) return;
+    const TMapState before = map;
+    map = now;
+    // Typed requirements belong to the municipality they were typed for.
+    if (now.Shichoson != before.Shichoson && members) {
+        members.reset();
+        emit EditedMembersChanged();
+    }
+    emit MapChanged(map, before);
+    if (now.Shichoson != before.Shichoson || now.ReachIndex != before.ReachIndex || now.Kinds != before.Kinds)
+        emit PlanChanged();
+}
+
+void TPlanModel::SetRegionDir(const std::filesystem::path& dir)
+{
+    if (dir == regionDir) return;
+    regionDir = dir;
+    emit PlanChanged();
+}
+
+void TPlanModel::SetShichoson(int no)
+{
+    TMapState now = map;
+    now.Shichoson = no;
+    now.Marked.clear();
+    ChangeMap(now);
+}
+
+void TPlanModel::SetReachIndex(int index)
+{
+    TMapState now = map;
+    now.ReachIndex = std::clamp(index, 0, static_cast<int>(ReachThresholds.size()) - 1);
+    ChangeMap(now);
+}
+
+void TPlanModel::SetKindShown(int kind, bool shown)
+{
+    if (kind < 0 || kind >= KindCount) return;
+    TKindChecks kinds = map.Kinds;
+    kinds[static_cast<std::size_t>(kind)] = shown;
+    SetKinds(kinds);
+}
+
+void TPlanModel::SetKinds(const TKindChecks& kinds)
+{
+    TMapState now = map;
+    now.Kinds = kinds;
+    ChangeMap(now);
+}
+
+void TPlanModel::SetSpecies(int s)
+{
+    if (s == species || s < 0 || s >= SpeciesCount) return;
+    species = s;
+    emit SpeciesChanged(species);
+    emit PlanChanged();
+}
+
+void TPlanModel::SetEditedMembers(const std::optional<TMembers>& edited)
+{
+    if (edited == members) return;
+    members = edited;
+    emit EditedMembersChanged();
+    emit PlanChanged();
+}
+
+void TPlanModel::SetStart(const std::optional<QDate>& date)
+{
+    if (date == start) return;
+    start = date;
+    emit StartChanged(start);
+    emit PlanChanged();
+}
+
+TPlan TPlanModel::Plan() const
+{
+    TPlan plan;
+    plan.RegionDir = regionDir;
+    plan.Shichoson = map.Shichoson;
+    plan.KenikiIndex = map.ReachIndex;
+    plan.Kinds = map.Kinds;
+    plan.Chakko = start.value_or(QDate());
+    plan.Jushu = species;
+    if (IsMunicipality(plan.Shichoson)) {
+        plan.Members = members;
+        if (!plan.Members && !regionDir.empty()) {
+            const std::filesystem::path saved = MembersFile(regionDir, plan.Shichoson);
+            std::error_code error;
+            if (std::filesystem::exists(saved, error))
+                if (auto read = ReadMembers(saved)) plan.Members = read.Value();
+        }
+    }
+    return plan;
+}
+
+void TPlanModel::Apply(const TPlan& plan)
+{
+    SetRegionDir(plan.RegionDir);
+    TMapState now = map;
+    now.Kinds = plan.Kinds;
+    now.ReachIndex = std::clamp(plan.KenikiIndex, 0, static_cast<int>(ReachThresholds.size()) - 1);
+    if (now.Shichoson != plan.Shichoson) now.Marked.clear();
+    now.Shichoson = plan.Shichoson;
+    ChangeMap(now);
+    // After the selection, which drops the requirements typed for another municipality.
+    SetEditedMembers(plan.Members);
+    SetSpecies(plan.Jushu);
+    SetStart(plan.Chakko.isValid() ? std::optional<QDate>(plan.Chakko) : std::nullopt);
+}
+
+void TPlanModel::SetCircleShown(bool shown)
+{
+    TMapState now = map;
+    now.Circle = shown;
+    ChangeMap(now);
+}
+
+void TPlanModel::SetNamesShown(bool shown)
+{
+    TMapState now = map;
+    now.Names = shown;
+    ChangeMap(now);
+}
+
+void TPlanModel::SetBordersShown(bool shown)
+{
+    TMapState now = map;
+    now.Borders = shown;
+    ChangeMap(now);
+}
+
+void TPlanModel::SetView(const TScreenView& view)
+{
+    TMapState now = map;
+    now.View = view;
+    ChangeMap(now);
+}
+
+void TPlanModel::SetHarvestMap(const std::optional<THarvestMapOptions>& harvest)
+{
+    TMapState now = map;
+    now.Mode = harvest ? TMapMode::Harvest : TMapMode::Reach;
+    if (harvest) now.Harvest = *harvest;
+    ChangeMap(now);
+}
+
+void TPlanModel::AddMarked(const TMarkedBusiness& marked)
+{
+    TMapState now = map;
+    now.Marked.push_back(marked);
+    ChangeMap(now);
+}
+
+void TPlanModel::SetSaved(const QString& planFile, const TPlan& plan)
+{
+    saved = plan;
+    if (planFile == file) {
+        emit PlanChanged(); // the modified mark clears
+        return;
+    }
+    file = planFile;
+    emit FileChanged(file);
+}
+
+bool TPlanModel::Modified() const
+{
+    return !file.isEmpty() && Plan() != saved;
+}
+
+} // namespace tembrook
