@@ -912,10 +912,12 @@ TEST_F(MainFormTest, OwnLayerIsAddedStyledInTheLegendAndKeptInThePlan)
     // Saved and opened again: the layer comes back read, and the plan is not modified.
     const QString file = dir.filePath(QStringLiteral("layers.tembrook"));
     ASSERT_TRUE(form->SavePlanTo(file));
-    form->Plan().SetLayers({});
+    const auto before = form->Plan().Layers()[0].Features;
     ASSERT_TRUE(form->OpenPlanFile(file));
     ASSERT_EQ(form->Plan().Layers().size(), 1u);
-    EXPECT_TRUE(form->Plan().Layers()[0].Features);
+    ASSERT_TRUE(form->Plan().Layers()[0].Features);
+    EXPECT_NE(form->Plan().Layers()[0].Features, before); // read again from the file
+    EXPECT_EQ(form->Plan().Layers()[0].Features->Lines, before->Lines);
     EXPECT_FALSE(form->Plan().Layers()[0].Shown);
     EXPECT_FLOAT_EQ(form->Plan().Layers()[0].Style.WidthMm, 1.5f);
     EXPECT_FALSE(form->PlanModified());
