@@ -13,16 +13,6 @@ namespace {
 
 constexpr const char* Who = "vector file";
 
-struct TSrsReleaser {
-    void operator()(OGRSpatialReferenceH h) const { OSRRelease(h); }
-};
-using TSrs = std::unique_ptr<std::remove_pointer_t<OGRSpatialReferenceH>, TSrsReleaser>;
-
-struct TTransformDestroyer {
-    void operator()(OGRCoordinateTransformationH h) const { OCTDestroyCoordinateTransformation(h); }
-};
-using TTransform = std::unique_ptr<std::remove_pointer_t<OGRCoordinateTransformationH>, TTransformDestroyer>;
-
 std::vector<QPointF> PointsOf(OGRGeometryH curve)
 {
     std::vector<QPointF> points;
