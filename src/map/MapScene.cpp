@@ -1,6 +1,7 @@
 #include "map/MapScene.h"
 
 #include "map/BaseMap.h"
+#include "map/CircleClip.h"
 #include "map/ClassPalette.h"
 #include "map/HarvestMap.h"
 #include "map/LabelPlacement.h"
@@ -363,7 +364,14 @@ void TMapScene::PaintCircle(TDrawPass& pass, const TMapStyle& style) const
     if (style.Page) img.SetLineStyle(PageCircle.Dash);
     const float r = ReachRadius(state.Km(), RegionKmPerPixel(*region));
     const TShichoson& s = region->ShichosonData[static_cast<std::size_t>(state.Shichoson)];
-    img.Circle(static_cast<float>(s.CenterX), static_cast<float>(s.CenterY), r, r);
+    const QPointF centre(s.CenterX, s.CenterY);
+    // A page ends at its map's frame: a circle wider than the region is cut there,
+    // not drawn over the legend and the margins.
+    const TCircleClip clip = style.Page ? ClipCircle(centre, r, QRectF(QPointF(WorldLeft, WorldBottom), QPointF(WorldRight, WorldTop)),
+                                                     0.05 / MmPerWorld)
+                                        : TCircleClip{true, {}};
+    if (clip.Whole) img.Circle(static_cast<float>(centre.x()), static_cast<float>(centre.y()), r, r);
+    for (const auto& arc : clip.Arcs) img.Polyline(arc);
     img.SetLineStyle(SOLID_);
 }
 
@@ -546,6 +554,7 @@ void TMapScene::PaintScreenOverlay(TXYImage& mapImg, const TRegionBoundaries* bo
         if (boundaries) PaintOutlines(pass, *boundaries);
         PaintNames(pass);
     }
+    PaintOwnLayers(pass);
     PaintCircle(pass, ScreenMapStyle);
     PaintMarkers(pass, ScreenMapStyle);
     PaintMarked(pass, ScreenMapStyle);
@@ -601,6 +610,8 @@ std::vector<TLegendEntry> TMapScene::LegendOf(bool outlines, bool page) const
     // The circle measures straight-line distance, unlike the classes' road distance.
     if (HasSelection() && state.Circle)
         line(QStringLiteral("半径 %1km の円（直線距離）").arg(state.Km()), JwColorRgb(RED_), PageCircle);
+    for (const TOwnLayer& own : state.Layers)
+        if (own.Shown && own.Features) line(own.Name, own.Style.Colour, {own.Style.Colour, SOLID_, own.Style.WidthMm});
     for (int kind = 0; kind < KindCount; ++kind)
         if (state.KindShown(kind)) entries.push_back({KindName(kind), KindMarker(kind).Colour, TLegendShape::Symbol, kind});
     return entries;
@@ -763,6 +774,7 @@ void TMapScene::PaintPage(TDrawPass& pass, const QDate& date, const TRegionBound
         PaintOutlines(pass, *boundaries, PageMapStyle);
         PaintReachOutline(pass, *boundaries);
     }
+    PaintOwnLayers(pass);
     PaintCircle(pass, PageMapStyle);
 
     pass.SetWindow(MapSheetWindow);
