@@ -1103,6 +1103,58 @@ TEST_F(MainFormTest, BusinessTableFollowsTheSelectionAndMarksTheChosenRow)
     EXPECT_TRUE(messages.Messages().isEmpty()) << messages.Messages().join(u'\n').toStdString();
 }
 
+// A chosen row rings its business on the map and brings it into view when the
+// map shows somewhere else; its details sit in a pane of their own, off the map.
+TEST_F(MainFormTest, ChosenRowIsRingedAndBroughtIntoView)
+{
+    form->show();
+    WithoutPrediction();
+    for (QAction* a : form->MenuActions())
+        if (a->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_L)) a->trigger();
+    ASSERT_NE(form->BusinessTable, nullptr);
+    TBusinessTableFilter& table = form->BusinessTable->Filter();
+    form->SelectNumber(7);
+    ASSERT_GT(table.rowCount(), 0);
+    EXPECT_TRUE(form->DetailsDock->isAncestorOf(form->Info3Pnl));
+    EXPECT_FALSE(form->MapArea->isAncestorOf(form->Info3Pnl));
+    const QRect mapBefore = form->MapImg->geometry();
+
+    // The farthest row, with the map zoomed into the opposite corner of the region.
+    const int row = table.rowCount() - 1;
+    const int kind = table.index(row, 0).data(TBusinessTableModel::KindRole).toInt();
+    const int index = table.index(row, 0).data(TBusinessTableModel::IndexRole).toInt();
+    const TSpec& spec = form->Region().Kojo[static_cast<std::size_t>(kind)].Spec[index];
+    const QPoint spot = KojoMarkSpot(form->Region(), spec.ShichosonNo, kind);
+    const TXYImage& image = form->MapImg->Image();
+    const QPointF corner(spot.x() < RasterSize / 2 ? image.Width() : 0, spot.y() < RasterSize / 2 ? 0 : image.Height());
+    form->Session().ZoomAbout(corner, 8);
+    const auto shownAt = [&] {
+        const TMapGeometry g(image.Width(), image.Height(), image.View());
+        return QPoint(g.PixelX(float(spot.x())), g.PixelY(float(spot.y())));
+    };
+    ASSERT_FALSE(QRect(0, 0, image.Width(), image.Height()).contains(shownAt()));
+    form->BusinessTable->Table->setCurrentIndex(table.index(row, 1));
+
+    ASSERT_TRUE(form->Session().State().Chosen.has_value());
+    EXPECT_EQ(*form->Session().State().Chosen, (TMarkedBusiness{spec.ShichosonNo, kind}));
+    EXPECT_DOUBLE_EQ(form->Session().Zoom(), 8); // centred, not zoomed out
+    const QPoint at = shownAt();
+    ASSERT_TRUE(QRect(0, 0, image.Width(), image.Height()).adjusted(20, 20, -20, -20).contains(at)) << at.x() << ", " << at.y();
+    // The ring's orange around the marker.
+    int ring = 0;
+    for (int y = std::max(0, at.y() - 40); y < std::min(image.Height(), at.y() + 40); ++y)
+        for (int x = std::max(0, at.x() - 40); x < std::min(image.Width(), at.x() + 40); ++x)
+            ring += (image.Picture().pixel(x, y) & 0xFFFFFF) == 0xFF7A00;
+    EXPECT_GT(ring, 20);
+    EXPECT_TRUE(form->DetailsDock->isVisibleTo(form.get()));
+    EXPECT_TRUE(form->Info3Pnl->isVisibleTo(form.get()));
+    EXPECT_EQ(form->MapImg->geometry(), mapBefore); // the details pane did not move the map
+
+    // Another municipality takes the ring away.
+    form->SelectNumber(8);
+    EXPECT_FALSE(form->Session().State().Chosen.has_value());
+}
+
 // A click on a marker chooses its business, never the municipality under it:
 // where markers of several kinds overlap, from a menu of all their
 // businesses; on a border, the marker's own business. The selection stays.
