@@ -211,9 +211,8 @@ void TMainForm::CreateDocks()
     auto* details = new QWidget;
     auto* detailsColumn = new QVBoxLayout(details);
     detailsColumn->setContentsMargins(0, 0, 0, 0);
-    auto* noDetails = new QLabel(QStringLiteral("一覧・表・地図の記号で事業体を選ぶと, ここに詳細が出ます."));
+    auto* noDetails = new QLabel(QStringLiteral("一覧・表・地図の記号で事業体を選ぶと, ここに詳細が出ます."), details);
     noDetails->setWordWrap(true);
-    noDetails->setVisible(!Info3Pnl->isVisibleTo(this));
     detailsColumn->addWidget(noDetails);
     detailsColumn->addWidget(Info3Pnl);
     DetailsDock = makeDock(QStringLiteral("事業体の詳細"), QStringLiteral("DetailsDock"), details, Qt::RightDockWidgetArea);
