@@ -23,7 +23,6 @@
 #include "canvas/XYImageView.h"
 #include "chart/KoteiForm.h"
 #include "map/ReachMap.h"
-#include "harvest/HarvestRunner.h"
 #include "map/MapExport.h"
 #include "map/MapPicture.h"
 #include "map/MapRaster.h"
@@ -166,6 +165,7 @@ TMainForm::TMainForm(std::unique_ptr<TRegion> loadedRegion, const TStatusPanels&
     CreatePanels();
     CreateSettingPanel();
     CreateStatusBar();
+    InstallJobStatus();
     CreateDocks();
     CreateMenuBar();
     setMenuBar(MenuBar);
@@ -249,6 +249,8 @@ void TMainForm::DeleteChildren()
 
 TMainForm::~TMainForm()
 {
+    // The jobs stop at their next step; the runner joins them when it goes, before the region.
+    if (jobs) jobs->CancelAll();
     // The border reading holds the region: it ends first (the thread, a child, goes with the window).
     if (boundaryLoad) {
         boundaryLoad->disconnect(this);
@@ -328,21 +330,22 @@ void TMainForm::CreateMap()
     connect(session.get(), &TSelectionController::MapChanged, MapImg, qOverload<>(&QWidget::update));
     connect(session.get(), &TSelectionController::SelectionChanged, ZoomSelectionBtn,
             [this](int no) { ZoomSelectionBtn->setVisible(IsMunicipality(no)); });
-    // The last step of a selection: the harvest prediction, on a worker. Its
+    // The last step of a selection: the harvest prediction, as a job. Its
     // logs are zeros until it reports; a failure is shown here, never thrown.
-    harvest = std::make_unique<THarvestRunner>(*region, harvestSettings);
+    // Three workers: a selection's prediction need not wait behind a load of many.
+    jobs = std::make_unique<TJobRunner>(3);
+    harvest = std::make_unique<THarvestJobs>(*region, harvestSettings, *jobs);
     connect(session.get(), &TSelectionController::SelectionChanged, this, [this](int no) {
-        if (no == 0) return;
-        region->ShichosonData[static_cast<std::size_t>(no)].KeibetsuNum = {};
-        harvest->Start(no);
+        // The count belongs to the selection, whatever was predicted last.
+        status.Set(2, IsMunicipality(no) ? QStringLiteral(" 小班数: %1").arg(region->ShichosonData[static_cast<std::size_t>(no)].HanNum)
+                                         : QString());
+        harvest->Predict(no);
     });
-    connect(harvest.get(), &THarvestRunner::StatusChanged, &status, &TStatusPanels::Set);
-    connect(harvest.get(), &THarvestRunner::Finished, this, [this](int no, const TKeibetsuNum& logs) {
-        region->ShichosonData[static_cast<std::size_t>(no)].KeibetsuNum = logs;
-        RefreshHarvestChart();
+    connect(harvest.get(), &THarvestJobs::Predicted, this, [this](int no) {
+        if (no == session->ShichosonNo()) RefreshHarvestChart();
     });
-    connect(harvest.get(), &THarvestRunner::Failed, this, [](int, const QString& message) { ShowMessage(message); });
-    connect(harvest.get(), &THarvestRunner::CacheNotKept, this, [this](const QString& message) {
+    connect(harvest.get(), &THarvestJobs::Failed, this, [](const QString& message) { ShowMessage(message); });
+    connect(harvest.get(), &THarvestJobs::CacheNotKept, this, [this](const QString& message) {
         // Said once a session: every later prediction in this region meets the same disk.
         if (harvestCacheWarned) return;
         harvestCacheWarned = true;
@@ -996,8 +999,9 @@ void TMainForm::ReportBtnClick()
         return;
     }
     // The report's supply section sums the reach's predictions.
-    if (!LoadReachLogs(state.Shichoson, state.Km())) return;
-    ShowReportForm(this, *region, plan->Plan());
+    LoadReachLogs(state.Shichoson, state.Km(), this, [this, no = state.Shichoson](bool complete) {
+        if (complete && no == session->ShichosonNo()) ShowReportForm(this, *region, plan->Plan());
+    });
 }
 
 void TMainForm::ZoomToSelectionClick()

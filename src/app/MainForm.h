@@ -11,7 +11,8 @@
 #include "model/Region.h"
 #include "plan/PlanModel.h"
 #include "platform/StatusPanels.h"
-#include "supply/HarvestLogs.h"
+#include "platform/JobRunner.h"
+#include "supply/HarvestJobs.h"
 
 #include <QMainWindow>
 #include <array>
@@ -41,7 +42,6 @@ namespace tembrook {
 class TBusinessTableForm;
 class TBuzaiForm;
 class TCatalogForm;
-class THarvestRunner;
 class TKojoForm;
 class TKoteiForm;
 class TLineTextView;
@@ -77,7 +77,9 @@ public:
     // The window's state: what a plan holds, the map view and the open plan.
     TPlanModel& Plan() { return *plan; }
     TStatusPanels& Status() { return status; }
-    THarvestRunner& Harvest() { return *harvest; }
+    // The long work under way (predictions and the rest), reported in the status bar.
+    TJobRunner& Jobs() { return *jobs; }
+    THarvestJobs& Harvest() { return *harvest; }
     TBusinessLists& Lists() { return lists; }
     // Outer size as the layout rule sees it (client area plus the window frame).
     QSize OuterSize() const;
@@ -161,6 +163,7 @@ public:
     QCheckBox* MouseCB = nullptr;
     QCheckBox* CircleCB = nullptr;
     QPushButton* CaptureBtn = nullptr;
+    QPushButton* CancelJobBtn = nullptr; // in the status bar while a job runs: cancels every job
     QPushButton* ExportBtn = nullptr;  // the map page as PDF, SVG, PNG, DXF or drawing file
     QPushButton* PrintBtn = nullptr;
     QPushButton* ReportBtn = nullptr; // the municipality report
@@ -258,9 +261,12 @@ private:
     void InstallSupply();
     // Refreshes the business table's woodshed columns for reach km, when they are shown.
     void FillBusinessWoodsheds(int km);
-    // The predictions of these municipalities through the log cache; false after showing what failed.
-    bool LoadHarvestLogs(const std::vector<int>& numbers);
-    bool LoadReachLogs(int no, int km);
+    // The predictions of these municipalities through the log cache, as a job;
+    // then(complete) follows on this thread (false after a failure, which is shown, or a cancel).
+    void LoadHarvestLogs(const std::vector<int>& numbers, QObject* context, std::function<void(bool complete)> then);
+    void LoadReachLogs(int no, int km, QObject* context, std::function<void(bool complete)> then);
+    // The status bar's cancel button and the job texts.
+    void InstallJobStatus();
     int SelectedKm() const; // KenikiRG's radius
     void ApplyRealFrame();
 
@@ -268,11 +274,11 @@ private:
     TStatusPanels status;
     TBusinessLists lists;
     THarvestSettings harvestSettings;
-    THarvestLogs harvestLogs; // the municipalities predicted in this session
     bool harvestCacheWarned = false; // the prediction cache could not be kept, and the user was told
     std::unique_ptr<TPlanModel> plan; // goes after the controller that follows it
     std::unique_ptr<TSelectionController> session;
-    std::unique_ptr<THarvestRunner> harvest; // reads the region: goes before it
+    std::unique_ptr<THarvestJobs> harvest; // its deliveries store into the region
+    std::unique_ptr<TJobRunner> jobs; // its workers read the region: goes first (joins them)
     std::unique_ptr<QSettings> userSettings;
     std::unique_ptr<TMapRuler> ruler;
     QString panelBeforeRuler; // status panel 1 before the ruler took it

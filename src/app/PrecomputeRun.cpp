@@ -8,7 +8,6 @@ namespace tembrook {
 TPrecomputeRun::TPrecomputeRun(const TRegion& region, THarvestSettings settings, std::vector<int> numbers, QObject* parent)
     : QObject(parent), copy(std::make_unique<TRegion>(region)), settings(std::move(settings)), numbers(std::move(numbers))
 {
-    this->settings.PauseAfterCacheRead = false; // nobody waits for a window here
 }
 
 TPrecomputeRun::~TPrecomputeRun()

@@ -20,7 +20,6 @@ THarvestSettings BatchHarvestSettings(const std::string& spreadsheetOption, cons
         throw std::invalid_argument("--spreadsheet must be builtin or libreoffice");
     }
     settings.WorkbookDir = workbookDir;
-    settings.PauseAfterCacheRead = false;
     return settings;
 }
 

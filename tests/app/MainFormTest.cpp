@@ -24,7 +24,6 @@
 #include "export/TableChartForm.h"
 #include "supply/SupplyForm.h"
 #include "export/TableExportMenu.h"
-#include "harvest/HarvestRunner.h"
 #include "harvest/PredictHarvest.h"
 #include "map/MapSetup.h"
 #include "map/RegionLoad.h"
@@ -60,6 +59,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QElapsedTimer>
 #include <algorithm>
 #include <optional>
 #include <QWheelEvent>
@@ -74,12 +74,13 @@ const std::filesystem::path& DemoRegion()
     return testing::DemoRegionDir();
 }
 
-// The window on the region in dir, loaded as the program's start-up loads it.
-std::unique_ptr<TMainForm> MakeForm(const std::filesystem::path& dir)
+// The window on the region in dir, loaded as the program's start-up loads it
+// (the yield books in workbookDir, when it is not empty).
+std::unique_ptr<TMainForm> MakeForm(const std::filesystem::path& dir, const std::filesystem::path& workbookDir = {})
 {
     TStatusPanels status;
     auto region = LoadRegion(dir, status);
-    auto form = std::make_unique<TMainForm>(std::move(region), status, dir);
+    auto form = std::make_unique<TMainForm>(std::move(region), status, workbookDir.empty() ? dir : workbookDir);
     // The window places and paints its map once the event loop runs, as at the program's start.
     QCoreApplication::processEvents();
     return form;
@@ -118,6 +119,14 @@ protected:
     {
         QFile f(QString::fromStdString((DemoRegion() / SettingsFile).string()));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // The window again, on the region without its logs and with the real yield books.
+    void NeverPredicted()
+    {
+        form.reset();
+        std::filesystem::remove_all(DemoRegion() / "Logs");
+        form = MakeForm(DemoRegion(), TEMBROOK_WORKBOOK_DIR);
+        form->CreateSecondaryWindows();
     }
     // Leaves the yield books to another test: the window no longer hears the selections.
     void WithoutPrediction() { QObject::disconnect(&form->Session(), &TSelectionController::SelectionChanged, form.get(), nullptr); }
@@ -616,7 +625,7 @@ TEST_F(MainFormTest, HarvestChartFollowsEverySelection)
                           form->Region().ShichosonData[static_cast<std::size_t>(no)].KeibetsuNum[s][d]);
     };
     const auto predicted = [this] {
-        form->Harvest().WaitIdle();
+        form->Jobs().WaitIdle();
         QApplication::processEvents();
     };
     predicted();
@@ -752,7 +761,7 @@ TEST_F(MainFormTest, EscapeClosesEverySecondaryWindow)
         EXPECT_FALSE(w->isVisible()) << w->windowTitle().toStdString() << " focus on "
                                      << focused->metaObject()->className();
     }
-    form->Harvest().WaitIdle();
+    form->Jobs().WaitIdle();
 }
 
 // Closing a window gives the focus back to the window that opened it.
@@ -1162,6 +1171,96 @@ TEST_F(MainFormTest, FirstStartDocksShowTheirTitlesAndTheMapStaysPut)
     QApplication::processEvents();
     EXPECT_EQ(form->ListsDock->width(), listsWidth);
     EXPECT_EQ(form->MapImg->geometry(), before);
+}
+
+// The widest gap between ticks of a 5 ms timer on the window's thread while
+// the window's jobs run (ms), and whether they all ended before the limit.
+struct TLatency {
+    qint64 WidestGap = 0;
+    bool Ended = false;
+};
+TLatency WhileJobsRun(TMainForm& form, const std::function<void()>& during = {})
+{
+    TLatency latency;
+    QElapsedTimer sinceTick, limit;
+    QTimer ticker;
+    ticker.setInterval(5);
+    QObject::connect(&ticker, &QTimer::timeout, [&] { latency.WidestGap = std::max(latency.WidestGap, sinceTick.restart()); });
+    sinceTick.start();
+    limit.start();
+    ticker.start();
+    while (form.Jobs().ActiveCount() > 0 && limit.elapsed() < 120000) {
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        if (during) during();
+    }
+    latency.Ended = form.Jobs().ActiveCount() == 0;
+    return latency;
+}
+
+// Switching the harvest map on in a region that was never predicted: the books
+// run as a job while the window keeps answering, the map switches once every
+// municipality is in, and the status bar offered a cancel meanwhile.
+TEST_F(MainFormTest, HarvestMapOnANeverPredictedRegionKeepsTheWindowAnswering)
+{
+    NeverPredicted();
+    form->show();
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    form->SupplyForm->HarvestMapCB->setChecked(true);
+    EXPECT_GT(form->Jobs().ActiveCount(), 0) << "the predictions run as a job";
+    EXPECT_EQ(form->Session().State().Mode, TMapMode::Reach) << "the map waits for them";
+    bool cancelShown = false;
+    const TLatency latency = WhileJobsRun(*form, [&] { cancelShown = cancelShown || form->CancelJobBtn->isVisible(); });
+    ASSERT_TRUE(latency.Ended);
+    EXPECT_LE(latency.WidestGap, 50) << "the window's event loop waited " << latency.WidestGap << " ms";
+    RecordProperty("widest_gap_ms", static_cast<int>(latency.WidestGap));
+    EXPECT_TRUE(cancelShown);
+    QApplication::processEvents();
+    EXPECT_FALSE(form->CancelJobBtn->isVisible());
+    EXPECT_EQ(form->Session().State().Mode, TMapMode::Harvest);
+    EXPECT_TRUE(form->SupplyForm->HarvestMapCB->isChecked());
+    for (int no = 1; no <= form->Region().Municipalities; ++no) EXPECT_TRUE(form->Harvest().Logs().IsLoaded(no)) << no;
+    EXPECT_TRUE(messages.Messages().isEmpty()) << messages.Messages().join(u'\n').toStdString();
+}
+
+// Cancelled half-way: the box unticks, the map stays in distance classes,
+// every log on disk is whole (a later load trusts it) and nothing half-loaded
+// counts as predicted; the status count stays the selection's.
+TEST_F(MainFormTest, HarvestMapCancelLeavesNothingHalfDone)
+{
+    NeverPredicted();
+    form->show();
+    form->SelectNumber(7);
+    form->Jobs().WaitIdle();
+    QApplication::processEvents();
+    const QString count = QStringLiteral(" 小班数: %1").arg(form->Region().ShichosonData[7].HanNum);
+    EXPECT_EQ(form->Status().Text(2), count);
+    form->SupplyForm->HarvestMapCB->setChecked(true);
+    int progress = 0;
+    QObject::connect(&form->Jobs(), &TJobRunner::Progress, [&progress](int, const QString& text) {
+        if (text.contains(QStringLiteral("圏域の収穫予測"))) ++progress;
+    });
+    const TLatency latency = WhileJobsRun(*form, [&] {
+        if (progress >= 10 && form->CancelJobBtn->isVisible()) form->CancelJobBtn->click();
+    });
+    ASSERT_TRUE(latency.Ended);
+    form->Jobs().WaitIdle();
+    QApplication::processEvents();
+    EXPECT_FALSE(form->SupplyForm->HarvestMapCB->isChecked());
+    EXPECT_EQ(form->Session().State().Mode, TMapMode::Reach);
+    EXPECT_TRUE(form->Status().Text(1).contains(QStringLiteral("中止"))) << form->Status().Text(1).toStdString();
+    EXPECT_EQ(form->Status().Text(2), count) << "the selection's count, not the last predicted one";
+    int onDisk = 0;
+    for (int no = 1; no <= form->Region().Municipalities; ++no) {
+        if (no != 7) EXPECT_FALSE(form->Harvest().Logs().IsLoaded(no)) << no;
+        const auto log = NumberedFile(DemoRegion(), "Logs", "KNum", no, ".txt");
+        if (!std::filesystem::exists(log)) continue;
+        ++onDisk;
+        EXPECT_TRUE(HarvestLogIsFresh(form->Region(), no)) << no;
+        EXPECT_TRUE(ParseHarvestLog(ReadFileBytes(log).value_or(QByteArray())).Ok()) << no;
+    }
+    EXPECT_GE(onDisk, 10);
+    EXPECT_LT(onDisk, form->Region().Municipalities);
+    EXPECT_TRUE(messages.Messages().isEmpty()) << messages.Messages().join(u'\n').toStdString();
 }
 
 TEST(MainFormStartTest, ChooserDemoRegionIsACompleteRegion)

@@ -28,7 +28,6 @@ THarvestSettings BuiltinSettings()
 {
     THarvestSettings settings;
     settings.WorkbookDir = TEMBROOK_WORKBOOK_DIR;
-    settings.PauseAfterCacheRead = false;
     return settings;
 }
 
