@@ -29,6 +29,9 @@ configure_and_build() {
   # A compiler cache, where one is installed, makes rebuilds of other clones cheap.
   if command -v ccache >/dev/null; then
     export CCACHE_BASEDIR="$ROOT"
+    # Sanitizer and fuzz builds carry debug info; without this their objects
+    # would be keyed by the build folder and a fresh clone would rebuild them all.
+    export CCACHE_NOHASHDIR=1
     set -- "$@" -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
   fi
   cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null || cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@"
