@@ -6,7 +6,7 @@
 #include "app/MapLegendView.h"
 #include "map/Boundaries.h"
 #include "map/MapOverlay.h"
-#include "app/PrecomputeRun.h"
+#include "harvest/BatchHarvest.h"
 #include "app/ShichosonSearch.h"
 #include "app/ShortcutPriority.h"
 #include "app/WindowKeeper.h"
@@ -57,12 +57,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
 #include <QStatusBar>
 #include <QStringListModel>
-#include <QThread>
 #include <QTimer>
 #include <QToolTip>
 #include <stdexcept>
@@ -251,11 +251,6 @@ TMainForm::~TMainForm()
 {
     // The jobs stop at their next step; the runner joins them when it goes, before the region.
     if (jobs) jobs->CancelAll();
-    // The border reading holds the region: it ends first (the thread, a child, goes with the window).
-    if (boundaryLoad) {
-        boundaryLoad->disconnect(this);
-        boundaryLoad->wait();
-    }
     DeleteChildren();
 }
 
@@ -939,7 +934,7 @@ void TMainForm::AllZelmoraBtnClick()
         ShowMessage(Restricted);
         return;
     }
-    if (precompute) {
+    if (precomputeJob != 0 && jobs->IsActive(precomputeJob)) {
         ShowMessage(QStringLiteral("収穫予測の事前計算を実行中です."));
         return;
     }
@@ -949,20 +944,26 @@ void TMainForm::AllZelmoraBtnClick()
         ShowMessage(QStringLiteral("収穫予測は、すべての市町村で計算済みです."));
         return;
     }
-    precompute = new TPrecomputeRun(*region, harvestSettings, std::move(stale), this);
-    connect(precompute, &TPrecomputeRun::Progress, this, [this](int done, int total) {
-        status.Set(1, QStringLiteral(" 全市町村の収穫予測計算中: %1 / %2").arg(done).arg(total));
-    });
-    connect(precompute, &TPrecomputeRun::Finished, this, [this](int computed, const QStringList& errors) {
-        precompute->deleteLater();
-        precompute = nullptr;
-        status.Set(1, QStringLiteral(" 全市町村の収穫予測計算終了(%1 市町村)").arg(computed));
-        QString text = QStringLiteral("収穫予測を %1 市町村で計算しました.").arg(computed);
-        if (!errors.isEmpty()) text += QStringLiteral("\n失敗: %1 市町村\n").arg(errors.size()) + errors.join(u'\n');
-        ShowMessage(text);
-        emit PrecomputeFinished();
-    });
-    precompute->Start(2);
+    // Over a copy of the region, so the window keeps using its own; two books at a time.
+    auto copy = std::make_shared<TRegion>(*region);
+    precomputeJob = jobs->Start(
+        QStringLiteral("全市町村の収穫予測"),
+        [copy, settings = harvestSettings, stale = std::move(stale), self = QPointer<TMainForm>(this)](TJobControl& control) -> TJobDelivery {
+            const TPrecomputeResult result = PrecomputeHarvest(
+                *copy, settings, 2, stale,
+                [&control](int done, int total) {
+                    control.Progress(QStringLiteral(" 全市町村の収穫予測計算中: %1 / %2").arg(done).arg(total));
+                },
+                [&control] { return control.Cancelled(); });
+            return [self, computed = result.Computed, errors = result.Errors] {
+                if (!self) return;
+                self->status.Set(1, QStringLiteral(" 全市町村の収穫予測計算終了(%1 市町村)").arg(computed));
+                QString text = QStringLiteral("収穫予測を %1 市町村で計算しました.").arg(computed);
+                if (!errors.isEmpty()) text += QStringLiteral("\n失敗: %1 市町村\n").arg(errors.size()) + errors.join(u'\n');
+                ShowMessage(text);
+                emit self->PrecomputeFinished();
+            };
+        });
 }
 
 void TMainForm::CaptureBtnClick()
@@ -1017,22 +1018,18 @@ void TMainForm::ShowBorders(bool shown)
 {
     userSettings->setValue(BordersKey, shown);
     session->SetBordersShown(shown);
-    if (!shown || session->HasBoundaries() || boundaryLoad) return;
-    auto result = std::make_shared<std::optional<TResult<std::shared_ptr<const TRegionBoundaries>>>>();
-    boundaryLoad = QThread::create([result, region = region.get()] { result->emplace(RegionBoundaries(*region)); });
-    boundaryLoad->setParent(this); // deleted with the window even when no event loop runs its deleteLater
-    connect(boundaryLoad, &QThread::finished, this, [this, result] {
-        boundaryLoad->deleteLater();
-        boundaryLoad = nullptr;
-        if (!*result) return;
-        if ((*result)->Ok()) {
-            session->SetBoundaries((*result)->Value());
-        } else {
-            ShowMessage((*result)->Error());
-            BordersAction->setChecked(false);
-        }
+    if (!shown || session->HasBoundaries() || (boundaryJob != 0 && jobs->IsActive(boundaryJob))) return;
+    boundaryJob = jobs->Start(QStringLiteral("市町村の境界"), [this, region = region.get()](TJobControl&) -> TJobDelivery {
+        auto boundaries = RegionBoundaries(*region);
+        return [this, boundaries = std::move(boundaries)] {
+            if (boundaries.Ok()) {
+                session->SetBoundaries(boundaries.Value());
+            } else {
+                ShowMessage(boundaries.Error());
+                BordersAction->setChecked(false);
+            }
+        };
     });
-    boundaryLoad->start(QThread::LowPriority);
 }
 
 void TMainForm::QuitBtnClick()

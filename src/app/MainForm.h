@@ -33,7 +33,6 @@ class QPainter;
 class QPushButton;
 class QRadioButton;
 class QSettings;
-class QThread;
 class QTimer;
 class QStatusBar;
 
@@ -46,7 +45,6 @@ class TKojoForm;
 class TKoteiForm;
 class TLineTextView;
 class TMapLegendView;
-class TPrecomputeRun;
 class TSeihinForm;
 class TShigenForm;
 class TSupplyForm;
@@ -282,7 +280,7 @@ private:
     std::unique_ptr<QSettings> userSettings;
     std::unique_ptr<TMapRuler> ruler;
     QString panelBeforeRuler; // status panel 1 before the ruler took it
-    QThread* boundaryLoad = nullptr; // reading the traced borders, while it runs
+    int boundaryJob = 0; // reading the traced borders
     bool shownOnce = false;
     TWindowKeeper* keeper = nullptr;
     // Outer bounds asked for at start, applied again once the real frame is known.
@@ -294,7 +292,7 @@ private:
     QTimer* placeTimer = nullptr; // PlaceMap once a run of resizes has settled
     std::optional<QPoint> panFrom; // picture pixel where a middle-button drag last was
     QPushButton* ViewResetBtn = nullptr; // back to the whole region, shown while zoomed
-    TPrecomputeRun* precompute = nullptr;  // the all-municipality precompute under way
+    int precomputeJob = 0; // the all-municipality precompute's job
     QString baseTitle;                     // "Tembrook  2023/01/27"
 };
 

@@ -9,6 +9,12 @@
 #include <thread>
 #include <vector>
 
+#ifdef __linux__
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 namespace tembrook {
 
 struct TJobRunner::TJob {
@@ -31,18 +37,28 @@ struct TJobRunner::TImpl {
 };
 
 namespace {
+// Workers yield to the window's thread when the cores are busy, so the window
+// answers however many jobs run.
+void LowerThisThreadsPriority()
+{
+#ifdef __linux__
+    const auto tid = static_cast<id_t>(syscall(SYS_gettid));
+    setpriority(PRIO_PROCESS, tid, std::min(getpriority(PRIO_PROCESS, tid) + 5, 19));
+#endif
+}
+
 class TWorkerControl final : public TJobControl {
 public:
-    TWorkerControl(std::atomic<bool>& cancelled, std::function<void(const QString&)> report)
+    TWorkerControl(std::atomic<bool>& cancelled, std::function<void(const QString&, double)> report)
         : cancelled(cancelled), report(std::move(report))
     {
     }
-    void Progress(const QString& text) override { report(text); }
+    void Progress(const QString& text, double share) override { report(text, share); }
     bool Cancelled() const override { return cancelled; }
 
 private:
     std::atomic<bool>& cancelled;
-    std::function<void(const QString&)> report;
+    std::function<void(const QString&, double)> report;
 };
 } // namespace
 
@@ -50,6 +66,7 @@ TJobRunner::TJobRunner(int workers, QObject* parent) : QObject(parent), impl(std
 {
     for (int w = 0; w < std::max(1, workers); ++w) {
         impl->workers.emplace_back([this, d = impl.get()] {
+            LowerThisThreadsPriority();
             for (;;) {
                 std::shared_ptr<TJob> job;
                 {
@@ -61,12 +78,12 @@ TJobRunner::TJobRunner(int workers, QObject* parent) : QObject(parent), impl(std
                     ++d->running;
                     job->Running = true;
                 }
-                TWorkerControl control(job->CancelRequested, [this, job](const QString& text) {
+                TWorkerControl control(job->CancelRequested, [this, job](const QString& text, double share) {
                     if (job->CancelRequested) return;
                     QMetaObject::invokeMethod(
                         this,
-                        [this, job, text] {
-                            if (!job->CancelRequested && impl->active.count(job->Id)) emit Progress(job->Id, text);
+                        [this, job, text, share] {
+                            if (!job->CancelRequested && impl->active.count(job->Id)) emit Progress(job->Id, text, share);
                         },
                         Qt::QueuedConnection);
                 });

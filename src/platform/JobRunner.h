@@ -17,8 +17,9 @@ enum class TJobEnd { Done, Cancelled, Failed };
 class TJobControl {
 public:
     virtual ~TJobControl() = default;
-    // A progress text, delivered to the runner's thread in the order given.
-    virtual void Progress(const QString& text) = 0;
+    // A progress text and, when known, the share done (0..1; negative for
+    // unknown), delivered to the runner's thread in the order given.
+    virtual void Progress(const QString& text, double share = -1) = 0;
     virtual bool Cancelled() const = 0;
 };
 
@@ -65,7 +66,7 @@ public:
 
 signals:
     void Started(int id, const QString& title);
-    void Progress(int id, const QString& text);
+    void Progress(int id, const QString& text, double share);
     // message: the failure's text (Failed), else empty.
     void Finished(int id, tembrook::TJobEnd end, const QString& message);
 

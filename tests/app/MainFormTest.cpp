@@ -923,7 +923,10 @@ TEST_F(MainFormTest, PlanReachesTheControlsAndTheReportPreview)
         preview->reject();
     });
     poll.start(50);
-    form->ReportBtnClick();
+    form->ReportBtnClick(); // the preview opens once the reach's predictions are in
+    QElapsedTimer limit;
+    limit.start();
+    while (!shown && limit.elapsed() < 60000) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     ASSERT_TRUE(shown.has_value()) << messages.Messages().join(u'\n').toStdString();
     EXPECT_EQ(shown->No, 42);
     EXPECT_EQ(shown->Options.Km, 50);
@@ -1185,7 +1188,11 @@ TLatency WhileJobsRun(TMainForm& form, const std::function<void()>& during = {})
     QElapsedTimer sinceTick, limit;
     QTimer ticker;
     ticker.setInterval(5);
-    QObject::connect(&ticker, &QTimer::timeout, [&] { latency.WidestGap = std::max(latency.WidestGap, sinceTick.restart()); });
+    // Only while the work runs: showing its result (the map repainted) comes after.
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 gap = sinceTick.restart();
+        if (form.Jobs().ActiveCount() > 0) latency.WidestGap = std::max(latency.WidestGap, gap);
+    });
     sinceTick.start();
     limit.start();
     ticker.start();
@@ -1265,11 +1272,16 @@ TEST_F(MainFormTest, HarvestMapCancelLeavesNothingHalfDone)
 
 TEST(MainFormStartTest, ChooserDemoRegionIsACompleteRegion)
 {
-    // Made the way the region chooser makes it: in a worker thread behind a progress window.
+    // Made the way the region chooser makes it: as a job, its result on this thread.
     QTemporaryDir dir;
     const std::filesystem::path demo = std::filesystem::path(dir.path().toStdString()) / "demo";
-    const TResult<> created = CreateDemoRegion(demo, nullptr);
-    ASSERT_TRUE(created.Ok()) << created.Error().toStdString();
+    TJobRunner runner;
+    std::optional<TResult<>> created;
+    StartDemoRegion(runner, demo, [&created](const TResult<>& result) { created = result; });
+    runner.WaitIdle();
+    QApplication::processEvents();
+    ASSERT_TRUE(created.has_value());
+    ASSERT_TRUE(created->Ok()) << created->Error().toStdString();
     EXPECT_TRUE(CheckRegionFolder(demo).Complete());
 }
 
