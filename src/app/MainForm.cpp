@@ -4,6 +4,7 @@
 #include "business/BusinessTableForm.h"
 #include "app/MainLayout.h"
 #include "app/MapLegendView.h"
+#include "app/OwnLayersPanel.h"
 #include "map/Boundaries.h"
 #include "map/MapOverlay.h"
 #include "harvest/BatchHarvest.h"
@@ -211,8 +212,18 @@ void TMainForm::CreateDocks()
         LegendView->updateGeometry();
         LegendView->update();
     });
+    // The legend as drawn, then the own layers' list and styles under it, scrolled together.
+    LayersPanel = new TOwnLayersPanel(*plan);
+    connect(LayersPanel, &TOwnLayersPanel::AddRequested, this, &TMainForm::AddLayerClick);
+    auto* legendPane = new QWidget;
+    auto* legendColumn = new QVBoxLayout(legendPane);
+    legendColumn->setContentsMargins(0, 0, 0, 0);
+    legendColumn->setSpacing(0);
+    legendColumn->addWidget(LegendView);
+    legendColumn->addWidget(LayersPanel);
+    legendColumn->addStretch(1);
     auto* legendScroll = new QScrollArea;
-    legendScroll->setWidget(LegendView);
+    legendScroll->setWidget(legendPane);
     legendScroll->setWidgetResizable(true);
     legendScroll->setFrameShape(QFrame::NoFrame);
     LegendDock = makeDock(QStringLiteral("凡例"), QStringLiteral("LegendDock"), legendScroll, Qt::RightDockWidgetArea);

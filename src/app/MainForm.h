@@ -45,6 +45,7 @@ class TKojoForm;
 class TKoteiForm;
 class TLineTextView;
 class TMapLegendView;
+class TOwnLayersPanel;
 class TSeihinForm;
 class TShigenForm;
 class TSupplyForm;
@@ -139,6 +140,12 @@ public:
     QAction* RulerAction = nullptr;
     const TMapRuler& Ruler() const { return *ruler; }
     void RulerClick(int x, int y); // a left click at map picture pixel (x, y) while measuring
+
+    // Own layers (MainFormLayers.cpp): ファイル → レイヤを追加 asks for a vector
+    // file; AddLayerFile adds one, or says why not (a message, nothing added).
+    void AddLayerClick();
+    bool AddLayerFile(const QString& file);
+    TOwnLayersPanel* LayersPanel = nullptr; // in the legend dock
 
     // The map capture into file, PNG or BMP by its name; false (after the message) when it fails.
     bool SaveMapImageAs(const QString& file);

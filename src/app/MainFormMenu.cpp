@@ -41,6 +41,7 @@ void TMainForm::CreateMenuBar()
     AddAction(file, QStringLiteral("名前を付けて計画を保存..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
               [this] { SavePlanAsClick(); });
     QMenu* recent = file->addMenu(QStringLiteral("最近使った計画"));
+    AddAction(file, QStringLiteral("レイヤを追加..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L), [this] { AddLayerClick(); });
     const auto fillRecent = [this, recent] {
         recent->clear();
         const QStringList plans = RecentPlans();

@@ -9,6 +9,7 @@
 #include "members/BuzaiForm.h"
 #include "members/MembersWidgets.h"
 #include "canvas/XYImageView.h"
+#include "gis/OwnLayerLoad.h"
 #include "platform/Message.h"
 
 #include <QCheckBox>
@@ -73,8 +74,11 @@ bool TMainForm::ApplyPlan(const TPlan& opened, const QString& file)
     if (!LeaveMunicipality() || !LeavePlan()) return false;
     for (QWidget* w : std::initializer_list<QWidget*>{CatalogForm, BuzaiForm, ShigenForm, KoteiForm})
         if (w) w->close();
+    // The own layers read again from their files; one that cannot be read stays in the plan, undrawn.
+    TPlan withLayers = opened;
+    for (const QString& message : LoadOwnLayers(*region, withLayers.Layers)) ShowMessage(message);
     // The controls, the map and the secondary windows follow the model.
-    plan->Apply(opened);
+    plan->Apply(withLayers);
     plan->SetRegionDir(std::filesystem::absolute(region->Dir).lexically_normal());
     MapImg->update();
     plan->SetSaved(QFileInfo(file).absoluteFilePath(), CurrentPlan());

@@ -30,11 +30,6 @@ constexpr const char* RasterUnitsNote =
     "pixel centres at whole numbers), not degrees or metres: the file is not georeferenced "
     "(tembrook-batch gis without --world-file and --epsg).";
 
-struct TSrsReleaser {
-    void operator()(OGRSpatialReferenceH h) const { OSRRelease(h); }
-};
-using TSrs = std::unique_ptr<std::remove_pointer_t<OGRSpatialReferenceH>, TSrsReleaser>;
-
 OGRFieldType OgrType(TGisFieldType type)
 {
     switch (type) {

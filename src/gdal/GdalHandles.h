@@ -6,6 +6,7 @@
 #include <cpl_error.h>
 #include <gdal.h>
 #include <ogr_api.h>
+#include <ogr_srs_api.h>
 
 #include <memory>
 #include <mutex>
@@ -33,6 +34,16 @@ struct TOgrFeatureDestroyer {
     void operator()(OGRFeatureH h) const { OGR_F_Destroy(h); }
 };
 using TOgrFeature = std::unique_ptr<std::remove_pointer_t<OGRFeatureH>, TOgrFeatureDestroyer>;
+
+struct TSrsReleaser {
+    void operator()(OGRSpatialReferenceH h) const { OSRRelease(h); }
+};
+using TSrs = std::unique_ptr<std::remove_pointer_t<OGRSpatialReferenceH>, TSrsReleaser>;
+
+struct TTransformDestroyer {
+    void operator()(OGRCoordinateTransformationH h) const { OCTDestroyCoordinateTransformation(h); }
+};
+using TTransform = std::unique_ptr<std::remove_pointer_t<OGRCoordinateTransformationH>, TTransformDestroyer>;
 
 // GDAL reports its errors to us, not on stderr, while the guard lives.
 struct TQuietGdal {

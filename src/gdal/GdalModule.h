@@ -8,6 +8,7 @@
 // A new use of GDAL (a reader, a transformation) is one more function here,
 // implemented in the module, and GdalModuleInterface goes up by one.
 #include "gis/GisLayers.h"
+#include "plan/OwnLayer.h"
 #include "platform/Result.h"
 
 #include <QByteArray>
@@ -21,7 +22,7 @@
 namespace tembrook {
 
 // The version of this interface; a module built for another one is refused.
-inline constexpr int GdalModuleInterface = 4;
+inline constexpr int GdalModuleInterface = 5;
 
 // The module's file name, and the name of the one function it exports:
 // const TGdalModule* TembrookGdalModule(int interfaceVersion), null when the
@@ -63,6 +64,12 @@ public:
     // The system that definition names and where point (in its coordinates) lies;
     // nothing when GDAL cannot read the definition.
     virtual std::optional<TCrsPlace> CrsPlace(const QString& definition, QPointF point) const = 0;
+
+    // Every feature of every layer of a vector file GDAL reads (GeoPackage, Shapefile, GeoJSON, KML, ...)
+    // as plain geometry: multi-parts split, curves made straight, empty geometries left out. When the
+    // file says its coordinate system (every layer with features does) and targetWkt is not empty, the
+    // coordinates are moved into targetWkt's system; else they stay as the file has them.
+    virtual TResult<TOwnFeatures> ReadVectorFile(const QString& path, const QString& targetWkt) const = 0;
 };
 
 // The module, loaded on the first call (thread-safe) and kept for the life of

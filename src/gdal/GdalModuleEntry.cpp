@@ -16,6 +16,10 @@ public:
     {
         return gdal::CrsPlace(definition, point);
     }
+    TResult<TOwnFeatures> ReadVectorFile(const QString& path, const QString& targetWkt) const override
+    {
+        return gdal::ReadVectorFile(path, targetWkt);
+    }
 };
 
 } // namespace

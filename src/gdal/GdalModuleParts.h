@@ -8,5 +8,6 @@ namespace tembrook::gdal {
 TResult<QByteArray> GisFileBytes(const std::vector<TGisLayer>& layers, TGisFormat format, int epsg, const QString& wkt);
 std::optional<TCrsUnits> EpsgUnits(int code);
 std::optional<TCrsPlace> CrsPlace(const QString& definition, QPointF point);
+TResult<TOwnFeatures> ReadVectorFile(const QString& path, const QString& targetWkt);
 
 } // namespace tembrook::gdal

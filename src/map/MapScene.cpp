@@ -545,6 +545,7 @@ void TMapScene::PaintScreenOverlay(TXYImage& mapImg, const TRegionBoundaries* bo
         if (boundaries) PaintOutlines(pass, *boundaries);
         PaintNames(pass);
     }
+    PaintOwnLayers(pass);
     PaintCircle(pass, ScreenMapStyle);
     PaintMarkers(pass, ScreenMapStyle);
     PaintMarked(pass, ScreenMapStyle);
@@ -601,6 +602,8 @@ std::vector<TLegendEntry> TMapScene::LegendOf(bool outlines, bool page) const
     // The circle measures straight-line distance, unlike the classes' road distance.
     if (HasSelection() && state.Circle)
         line(QStringLiteral("半径 %1km の円（直線距離）").arg(state.Km()), JwColorRgb(RED_), PageCircle);
+    for (const TOwnLayer& own : state.Layers)
+        if (own.Shown && own.Features) line(own.Name, own.Style.Colour, {own.Style.Colour, SOLID_, own.Style.WidthMm});
     for (int kind = 0; kind < KindCount; ++kind)
         if (state.KindShown(kind)) entries.push_back({KindName(kind), KindMarker(kind).Colour, TLegendShape::Symbol, kind});
     return entries;
@@ -763,6 +766,7 @@ void TMapScene::PaintPage(TDrawPass& pass, const QDate& date, const TRegionBound
         PaintOutlines(pass, *boundaries, PageMapStyle);
         PaintReachOutline(pass, *boundaries);
     }
+    PaintOwnLayers(pass);
     PaintCircle(pass, PageMapStyle);
 
     pass.SetWindow(MapSheetWindow);

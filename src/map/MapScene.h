@@ -105,6 +105,8 @@ public:
     void PaintMarked(TDrawPass& pass, const TMapStyle& style) const;
     // Every municipality's name at its centre.
     void PaintNames(TDrawPass& pass) const;
+    // The planner's own layers that are shown, first to last, each in its style.
+    void PaintOwnLayers(TDrawPass& pass) const;
 
     // ---- compositions ----
     // The screen over the classes already on mapImg (the reach map or the

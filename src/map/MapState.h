@@ -2,6 +2,7 @@
 #include "business/Kojo.h"
 #include "canvas/XYImage.h"
 #include "map/HarvestMap.h"
+#include "plan/OwnLayer.h"
 #include "model/Reach.h"
 
 #include <vector>
@@ -36,6 +37,8 @@ struct TMapState {
     THarvestMapOptions Harvest;                 // what the harvest map counts (Mode == Harvest)
     // Marked from the lists since the last selection, drawn over the map.
     std::vector<TMarkedBusiness> Marked;
+    // The planner's own layers, drawn first to last over the map.
+    std::vector<TOwnLayer> Layers;
 
     // Radius of the reach circle in km.
     int Km() const { return ReachKm(ReachIndex); }

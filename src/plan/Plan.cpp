@@ -1,6 +1,7 @@
 #include "plan/Plan.h"
 
 #include "chart/Kotei.h"
+#include "plan/PlanLayers.h"
 
 #include "platform/FileWrite.h"
 #include "platform/TextFile.h"
@@ -58,6 +59,8 @@ QByteArray PlanJson(const TPlan& plan)
     } else {
         o.insert(QStringLiteral("members"), QJsonValue());
     }
+    // Left out without layers: the file stays as plans without them were written.
+    if (!plan.Layers.empty()) o.insert(QStringLiteral("layers"), PlanLayersJson(plan.Layers));
     return QJsonDocument(o).toJson(QJsonDocument::Indented);
 }
 
@@ -139,6 +142,9 @@ TResult<TPlan> ParsePlan(const QByteArray& bytes, const std::filesystem::path& b
         }
         plan.Members = counts;
     }
+    auto layers = PlanLayersOf(o.value(QStringLiteral("layers")), base);
+    if (!layers) return Failure(layers.Error());
+    plan.Layers = std::move(layers.Value());
     return plan;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "members/Buzai.h"
 #include "model/Region.h"
+#include "plan/OwnLayer.h"
 #include "platform/Result.h"
 
 #include <QByteArray>
@@ -23,6 +24,7 @@ struct TPlan {
     QDate Chakko;                            // construction start; invalid when none was chosen
     int Jushu = 0;                           // species 0..2 of the member and resource windows
     std::optional<TMembers> Members;         // required pieces [species][kind][width][depth]; none: the file's
+    std::vector<TOwnLayer> Layers;           // the planner's own layers, drawn first to last (features not saved)
     friend bool operator==(const TPlan&, const TPlan&) = default;
 };
 

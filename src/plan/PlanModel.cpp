@@ -17,7 +17,8 @@ void TPlanModel::ChangeMap(const TMapState& now)
         emit EditedMembersChanged();
     }
     emit MapChanged(map, before);
-    if (now.Shichoson != before.Shichoson || now.ReachIndex != before.ReachIndex || now.Kinds != before.Kinds)
+    if (now.Shichoson != before.Shichoson || now.ReachIndex != before.ReachIndex || now.Kinds != before.Kinds ||
+        now.Layers != before.Layers)
         emit PlanChanged();
 }
 
@@ -91,6 +92,7 @@ TPlan TPlanModel::Plan() const
     plan.Kinds = map.Kinds;
     plan.Chakko = start.value_or(QDate());
     plan.Jushu = species;
+    plan.Layers = map.Layers;
     if (IsMunicipality(plan.Shichoson)) {
         plan.Members = members;
         if (!plan.Members && !regionDir.empty()) {
@@ -111,6 +113,7 @@ void TPlanModel::Apply(const TPlan& plan)
     now.ReachIndex = std::clamp(plan.KenikiIndex, 0, static_cast<int>(ReachThresholds.size()) - 1);
     if (now.Shichoson != plan.Shichoson) now.Marked.clear();
     now.Shichoson = plan.Shichoson;
+    now.Layers = plan.Layers;
     ChangeMap(now);
     // After the selection, which drops the requirements typed for another municipality.
     SetEditedMembers(plan.Members);
@@ -158,6 +161,13 @@ void TPlanModel::AddMarked(const TMarkedBusiness& marked)
 {
     TMapState now = map;
     now.Marked.push_back(marked);
+    ChangeMap(now);
+}
+
+void TPlanModel::SetLayers(const std::vector<TOwnLayer>& layers)
+{
+    TMapState now = map;
+    now.Layers = layers;
     ChangeMap(now);
 }
 

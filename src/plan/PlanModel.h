@@ -59,6 +59,9 @@ public:
     // The harvest map of these options, or the distance classes (nullopt).
     void SetHarvestMap(const std::optional<THarvestMapOptions>& harvest);
     void AddMarked(const TMarkedBusiness& marked);
+    // The planner's own layers (order, style, shown), kept in the plan.
+    const std::vector<TOwnLayer>& Layers() const { return map.Layers; }
+    void SetLayers(const std::vector<TOwnLayer>& layers);
 
     // ---- identity: the open plan file ----
     // The open plan (absolute), empty for none.

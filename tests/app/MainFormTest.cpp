@@ -5,6 +5,7 @@
 #include "app/MainForm.h"
 #include "app/MainLayout.h"
 #include "app/MapLegendView.h"
+#include "app/OwnLayersPanel.h"
 #include "app/RegionChooserForm.h"
 #include "app/RegionFolder.h"
 #include "app/WindowPlacement.h"
@@ -35,6 +36,10 @@
 #include "supply/ReachSupply.h"
 
 #include <QApplication>
+#include <QDoubleSpinBox>
+#include <QListWidget>
+#include <QStandardPaths>
+#include <QProcess>
 #include <QClipboard>
 #include <QCheckBox>
 #include <QAbstractButton>
@@ -876,6 +881,58 @@ TEST_F(MainFormTest, PlanSavesAndReopensTheWindowState)
 
 // An opened plan's kinds, species, requirements and start reach the controls,
 // the model and the report's preview unchanged.
+TEST_F(MainFormTest, OwnLayerIsAddedStyledInTheLegendAndKeptInThePlan)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("ogr2ogr")).isEmpty()) GTEST_SKIP() << "gdal-bin is not installed";
+    QTemporaryDir dir;
+    // The demo region declares no coordinate system: a layer counts raster columns and rows.
+    const QString geojson = dir.filePath(QStringLiteral("sites.geojson")), gpkg = dir.filePath(QStringLiteral("sites.gpkg"));
+    QFile source(geojson);
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write(R"({"type":"FeatureCollection","features":[{"type":"Feature","properties":{},)"
+                 R"("geometry":{"type":"LineString","coordinates":[[500,500],[1300,1300]]}}]})");
+    source.close();
+    ASSERT_EQ(QProcess::execute(QStringLiteral("ogr2ogr"), {QStringLiteral("-f"), QStringLiteral("GPKG"), QStringLiteral("-a_srs"),
+                                                           QStringLiteral("None"), gpkg, geojson}),
+              0);
+    form->show();
+    WithoutPrediction();
+    // GeoJSON is longitude and latitude: it cannot be placed on this region, and says so.
+    EXPECT_FALSE(form->AddLayerFile(geojson));
+    ASSERT_EQ(messages.Messages().size(), 1);
+    EXPECT_TRUE(messages.Messages()[0].contains(QStringLiteral("座標系を宣言していません"))) << messages.Messages()[0].toStdString();
+    EXPECT_TRUE(form->Plan().Layers().empty());
+
+    ASSERT_TRUE(form->AddLayerFile(gpkg));
+    ASSERT_EQ(form->Plan().Layers().size(), 1u);
+    QListWidget* list = form->LayersPanel->List();
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("sites.gpkg"));
+    const auto legend = form->Session().Scene().LegendEntries();
+    EXPECT_TRUE(std::any_of(legend.begin(), legend.end(), [](const TLegendEntry& e) { return e.Label == QStringLiteral("sites.gpkg"); }));
+    // The legend's box hides it, and the width box restyles it.
+    list->item(0)->setCheckState(Qt::Unchecked);
+    EXPECT_FALSE(form->Plan().Layers()[0].Shown);
+    auto* width = form->LayersPanel->findChild<QDoubleSpinBox*>();
+    ASSERT_TRUE(width);
+    width->setValue(1.5);
+    EXPECT_FLOAT_EQ(form->Plan().Layers()[0].Style.WidthMm, 1.5f);
+
+    // Saved and opened again: the layer comes back read, and the plan is not modified.
+    const QString file = dir.filePath(QStringLiteral("layers.tembrook"));
+    ASSERT_TRUE(form->SavePlanTo(file));
+    const auto before = form->Plan().Layers()[0].Features;
+    ASSERT_TRUE(form->OpenPlanFile(file));
+    ASSERT_EQ(form->Plan().Layers().size(), 1u);
+    ASSERT_TRUE(form->Plan().Layers()[0].Features);
+    EXPECT_NE(form->Plan().Layers()[0].Features, before); // read again from the file
+    EXPECT_EQ(form->Plan().Layers()[0].Features->Lines, before->Lines);
+    EXPECT_FALSE(form->Plan().Layers()[0].Shown);
+    EXPECT_FLOAT_EQ(form->Plan().Layers()[0].Style.WidthMm, 1.5f);
+    EXPECT_FALSE(form->PlanModified());
+    EXPECT_EQ(messages.Messages().size(), 1) << messages.Messages().join(u'\n').toStdString();
+}
+
 TEST_F(MainFormTest, PlanReachesTheControlsAndTheReportPreview)
 {
     QTemporaryDir dir;
