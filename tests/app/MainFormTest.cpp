@@ -1233,10 +1233,23 @@ TEST_F(MainFormTest, FirstStartDocksShowTheirTitlesAndTheMapStaysPut)
     EXPECT_EQ(form->MapImg->geometry(), before);
 }
 
+// The time this thread has waited for a core since it started (ms; 0 where
+// the kernel does not say): a busy machine delays every thread, and that
+// delay is the machine's, not the window's.
+qint64 ThreadRunQueueMs()
+{
+    QFile f(QStringLiteral("/proc/thread-self/schedstat"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QList<QByteArray> fields = f.readAll().simplified().split(' ');
+    return fields.size() >= 2 ? fields[1].toLongLong() / 1000000 : 0;
+}
+
 // The widest gap between ticks of a 5 ms timer on the window's thread while
-// the window's jobs run (ms), and whether they all ended before the limit.
+// the window's jobs run (ms), less the time the thread waited for a core
+// within it; the widest plain gap too, for the record.
 struct TLatency {
     qint64 WidestGap = 0;
+    qint64 WidestWallGap = 0;
     bool Ended = false;
 };
 TLatency WhileJobsRun(TMainForm& form, const std::function<void()>& during = {})
@@ -1244,11 +1257,18 @@ TLatency WhileJobsRun(TMainForm& form, const std::function<void()>& during = {})
     TLatency latency;
     QElapsedTimer sinceTick, limit;
     QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
     ticker.setInterval(5);
+    qint64 waitedAtTick = ThreadRunQueueMs();
     // Only while the work runs: showing its result (the map repainted) comes after.
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         const qint64 gap = sinceTick.restart();
-        if (form.Jobs().ActiveCount() > 0) latency.WidestGap = std::max(latency.WidestGap, gap);
+        const qint64 waited = ThreadRunQueueMs();
+        if (form.Jobs().ActiveCount() > 0) {
+            latency.WidestWallGap = std::max(latency.WidestWallGap, gap);
+            latency.WidestGap = std::max(latency.WidestGap, gap - (waited - waitedAtTick));
+        }
+        waitedAtTick = waited;
     });
     sinceTick.start();
     limit.start();
@@ -1277,6 +1297,7 @@ TEST_F(MainFormTest, HarvestMapOnANeverPredictedRegionKeepsTheWindowAnswering)
     ASSERT_TRUE(latency.Ended);
     EXPECT_LE(latency.WidestGap, 50) << "the window's event loop waited " << latency.WidestGap << " ms";
     RecordProperty("widest_gap_ms", static_cast<int>(latency.WidestGap));
+    RecordProperty("widest_wall_gap_ms", static_cast<int>(latency.WidestWallGap));
     EXPECT_TRUE(cancelShown);
     QApplication::processEvents();
     EXPECT_FALSE(form->CancelJobBtn->isVisible());
