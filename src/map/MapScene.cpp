@@ -1,6 +1,7 @@
 #include "map/MapScene.h"
 
 #include "map/BaseMap.h"
+#include "map/CircleClip.h"
 #include "map/ClassPalette.h"
 #include "map/HarvestMap.h"
 #include "map/LabelPlacement.h"
@@ -364,7 +365,14 @@ void TMapScene::PaintCircle(TDrawPass& pass, const TMapStyle& style) const
     if (style.Page) img.SetLineStyle(PageCircle.Dash);
     const float r = ReachRadius(state.Km(), RegionKmPerPixel(*region));
     const TShichoson& s = region->ShichosonData[static_cast<std::size_t>(state.Shichoson)];
-    img.Circle(static_cast<float>(s.CenterX), static_cast<float>(s.CenterY), r, r);
+    const QPointF centre(s.CenterX, s.CenterY);
+    // A page ends at its map's frame: a circle wider than the region is cut there,
+    // not drawn over the legend and the margins.
+    const TCircleClip clip = style.Page ? ClipCircle(centre, r, QRectF(QPointF(WorldLeft, WorldBottom), QPointF(WorldRight, WorldTop)),
+                                                     0.05 / MmPerWorld)
+                                        : TCircleClip{true, {}};
+    if (clip.Whole) img.Circle(static_cast<float>(centre.x()), static_cast<float>(centre.y()), r, r);
+    for (const auto& arc : clip.Arcs) img.Polyline(arc);
     img.SetLineStyle(SOLID_);
 }
 

@@ -201,11 +201,12 @@ TEST_F(BatchValues, EveryExportOptionWritesAFileItsReaderAccepts)
     const struct {
         const char* file;
         const char* found;
-    } dxfs[] = {{"r.dxf", "0 0 CIRCLE HATCH LINE LWPOLYLINE SOLID TEXT\n"}, {"c.dxf", "0 0 LINE SOLID TEXT\n"}};
+    } dxfs[] = {// The fixture region is smaller than the circle: the frame cuts it into polylines.
+                {"r.dxf", "0 0 HATCH LINE LWPOLYLINE SOLID TEXT\n"}, {"c.dxf", "0 0 LINE SOLID TEXT\n"}};
     for (const auto& dxf : dxfs) {
         const TRun read = RunReader("/usr/bin/python3", {"-c", audit, Path(dxf.file)});
         EXPECT_EQ(read.Exit, 0) << dxf.file << " " << read.Err.toStdString();
-        EXPECT_EQ(read.Out, dxf.found) << dxf.file;
+        EXPECT_EQ(read.Out.toStdString(), dxf.found) << dxf.file;
     }
     QFile jwc(Path("r.jwc"));
     ASSERT_TRUE(jwc.open(QIODevice::ReadOnly));

@@ -113,6 +113,34 @@ TEST_F(MapSceneTest, MarkerSpotStaysInsideItsOwnMunicipality)
                                                 KojoMarkOffset(1));
 }
 
+// A circle wider than the region stops at the page's map frame, as printed maps do,
+// instead of running over the margins and the legend.
+TEST_F(MapSceneTest, PageCutsTheCircleAtTheMapFrame)
+{
+    session->SelectNumber(1);
+    session->SetReachIndex(2);
+    TDxfDrawing dxf;
+    TXYImage page(1782, 1260);
+    {
+        TDrawPass pass(page, A4_, MapSheetWindow, &dxf);
+        session->Scene().PaintPage(pass, QDate(2027, 4, 1), nullptr);
+    }
+    // The drawing's elements stand in mm from the sheet's lower left corner.
+    const QRectF frame = MapPageFrame()
+                             .normalized()
+                             .translated(-MapSheetWindow.ViewX0, -MapSheetWindow.ViewY0)
+                             .adjusted(-0.01, -0.01, 0.01, 0.01);
+    int pieces = 0;
+    for (const auto& e : dxf.Elements()) {
+        if (e.Layer != "circle") continue;
+        EXPECT_NE(e.Kind, TDxfDrawing::TKind::Circle) << "the frame cuts this circle";
+        for (const auto& ring : e.Rings)
+            for (const QPointF& p : ring) EXPECT_TRUE(frame.contains(p)) << p.x() << "," << p.y();
+        ++pieces;
+    }
+    EXPECT_GT(pieces, 0);
+}
+
 TEST_F(MapSceneTest, PageAndScreenShowTheSameMarkersAndCircle)
 {
     session->SelectNumber(1);

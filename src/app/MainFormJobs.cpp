@@ -1,0 +1,43 @@
+// The main window's long work: the jobs' texts in the status bar, a cancel
+// button beside them while any runs, and the predictions of many
+// municipalities that reaches, woodsheds, the harvest map and the report need.
+#include "app/MainForm.h"
+
+#include "supply/ReachSupply.h"
+#include "platform/Message.h"
+
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTime>
+
+namespace tembrook {
+
+void TMainForm::InstallJobStatus()
+{
+    CancelJobBtn = new QPushButton(QStringLiteral("中止"), InfoSB);
+    CancelJobBtn->setToolTip(QStringLiteral("実行中の処理を中止"));
+    CancelJobBtn->setFocusPolicy(Qt::NoFocus);
+    InfoSB->addPermanentWidget(CancelJobBtn);
+    CancelJobBtn->hide();
+    connect(CancelJobBtn, &QPushButton::clicked, this, [this] {
+        jobs->CancelAll();
+        status.Set(1, status.Text(1) + QStringLiteral(" 中止(%1)").arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
+    });
+    connect(jobs.get(), &TJobRunner::Started, this, [this] { CancelJobBtn->show(); });
+    connect(jobs.get(), &TJobRunner::Progress, this, [this](int, const QString& text) { status.Set(1, text); });
+    connect(jobs.get(), &TJobRunner::Finished, this, [this] { CancelJobBtn->setVisible(jobs->ActiveCount() > 0); });
+}
+
+void TMainForm::LoadHarvestLogs(const std::vector<int>& numbers, QObject* context, std::function<void(bool complete)> then)
+{
+    harvest->Load(numbers, context, std::move(then));
+}
+
+void TMainForm::LoadReachLogs(int no, int km, QObject* context, std::function<void(bool complete)> then)
+{
+    std::vector<int> numbers;
+    for (const TReachMember& m : ReachSet(*region, no, km)) numbers.push_back(m.No);
+    LoadHarvestLogs(numbers, context, std::move(then));
+}
+
+} // namespace tembrook
