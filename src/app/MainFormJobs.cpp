@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTime>
+#include <map>
+#include <memory>
 
 namespace tembrook {
 
@@ -23,9 +25,25 @@ void TMainForm::InstallJobStatus()
         jobs->CancelAll();
         status.Set(1, status.Text(1) + QStringLiteral(" 中止(%1)").arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
     });
-    connect(jobs.get(), &TJobRunner::Started, this, [this] { CancelJobBtn->show(); });
+    // The button names what it would stop.
+    auto titles = std::make_shared<std::map<int, QString>>();
+    const auto showTitles = [this, titles] {
+        QStringList shown;
+        for (const auto& [id, title] : *titles) shown << title;
+        CancelJobBtn->setToolTip(QStringLiteral("実行中の処理を中止: ") + shown.join(QStringLiteral(", ")));
+        CancelJobBtn->setVisible(!titles->empty());
+    };
+    connect(jobs.get(), &TJobRunner::Started, this, [titles, showTitles](int id, const QString& title) {
+        (*titles)[id] = title;
+        showTitles();
+    });
     connect(jobs.get(), &TJobRunner::Progress, this, [this](int, const QString& text) { status.Set(1, text); });
-    connect(jobs.get(), &TJobRunner::Finished, this, [this] { CancelJobBtn->setVisible(jobs->ActiveCount() > 0); });
+    connect(jobs.get(), &TJobRunner::Finished, this, [this, titles, showTitles](int id, TJobEnd end) {
+        titles->erase(id);
+        showTitles();
+        // Borders asked for but never read: the menu says they are off.
+        if (id == boundaryJob && end == TJobEnd::Cancelled) BordersAction->setChecked(false);
+    });
 }
 
 void TMainForm::LoadHarvestLogs(const std::vector<int>& numbers, QObject* context, std::function<void(bool complete)> then)

@@ -1400,6 +1400,22 @@ TEST_F(MainFormTest, HarvestMapCancelLeavesNothingHalfDone)
     EXPECT_TRUE(messages.Messages().isEmpty()) << messages.Messages().join(u'\n').toStdString();
 }
 
+// The borders are read as a job: cancelled before they arrive, the menu item
+// unticks rather than claiming borders the map does not have.
+TEST_F(MainFormTest, CancelledBorderReadingUnticksTheMenu)
+{
+    form->show();
+    form->BordersAction->setChecked(true);
+    ASSERT_TRUE(form->CancelJobBtn->isVisible()) << "the reading runs as a job";
+    EXPECT_TRUE(form->CancelJobBtn->toolTip().contains(QStringLiteral("市町村の境界"))) << form->CancelJobBtn->toolTip().toStdString();
+    form->CancelJobBtn->click(); // before its result can arrive: nothing of it is delivered
+    form->Jobs().WaitIdle();
+    QApplication::processEvents();
+    EXPECT_FALSE(form->BordersAction->isChecked());
+    EXPECT_FALSE(form->Session().HasBoundaries());
+    EXPECT_FALSE(form->CancelJobBtn->isVisible());
+}
+
 TEST(MainFormStartTest, ChooserDemoRegionIsACompleteRegion)
 {
     // Made the way the region chooser makes it: as a job, its result on this thread.
