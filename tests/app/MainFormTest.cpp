@@ -1,6 +1,7 @@
 // The main window on the demo region, offscreen: start state, guarded buttons,
 // layout on resize, the settings file on close.
 #include "DemoRegion.h"
+#include "EventLoopLatency.h"
 
 #include "app/MainForm.h"
 #include "app/MainLayout.h"
@@ -1285,20 +1286,8 @@ TEST_F(MainFormTest, FirstStartDocksShowTheirTitlesAndTheMapStaysPut)
     EXPECT_EQ(form->MapImg->geometry(), before);
 }
 
-// The time this thread has waited for a core since it started (ms; 0 where
-// the kernel does not say): a busy machine delays every thread, and that
-// delay is the machine's, not the window's.
-qint64 ThreadRunQueueMs()
-{
-    QFile f(QStringLiteral("/proc/thread-self/schedstat"));
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    const QList<QByteArray> fields = f.readAll().simplified().split(' ');
-    return fields.size() >= 2 ? fields[1].toLongLong() / 1000000 : 0;
-}
-
-// The widest gap between ticks of a 5 ms timer on the window's thread while
-// the window's jobs run (ms), less the time the thread waited for a core
-// within it; the widest plain gap too, for the record.
+// The event loop's latency (EventLoopLatency.h) while the window's jobs run,
+// and whether they all ended before the limit.
 struct TLatency {
     qint64 WidestGap = 0;
     qint64 WidestWallGap = 0;
@@ -1306,31 +1295,16 @@ struct TLatency {
 };
 TLatency WhileJobsRun(TMainForm& form, const std::function<void()>& during = {})
 {
-    TLatency latency;
-    QElapsedTimer sinceTick, limit;
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    ticker.setInterval(5);
-    qint64 waitedAtTick = ThreadRunQueueMs();
     // Only while the work runs: showing its result (the map repainted) comes after.
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 gap = sinceTick.restart();
-        const qint64 waited = ThreadRunQueueMs();
-        if (form.Jobs().ActiveCount() > 0) {
-            latency.WidestWallGap = std::max(latency.WidestWallGap, gap);
-            latency.WidestGap = std::max(latency.WidestGap, gap - (waited - waitedAtTick));
-        }
-        waitedAtTick = waited;
-    });
-    sinceTick.start();
+    testing::TLatencyProbe probe([&form] { return form.Jobs().ActiveCount() > 0; });
+    QElapsedTimer limit;
     limit.start();
-    ticker.start();
     while (form.Jobs().ActiveCount() > 0 && limit.elapsed() < 120000) {
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
         if (during) during();
     }
-    latency.Ended = form.Jobs().ActiveCount() == 0;
-    return latency;
+    probe.Stop();
+    return {probe.WidestGap(), probe.WidestWallGap(), form.Jobs().ActiveCount() == 0};
 }
 
 // Switching the harvest map on in a region that was never predicted: the books
