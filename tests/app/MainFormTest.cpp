@@ -1,6 +1,7 @@
 // The main window on the demo region, offscreen: start state, guarded buttons,
 // layout on resize, the settings file on close.
 #include "DemoRegion.h"
+#include "EventLoopLatency.h"
 
 #include "app/MainForm.h"
 #include "app/MainLayout.h"
@@ -25,7 +26,6 @@
 #include "export/TableChartForm.h"
 #include "supply/SupplyForm.h"
 #include "export/TableExportMenu.h"
-#include "harvest/HarvestRunner.h"
 #include "harvest/PredictHarvest.h"
 #include "map/MapSetup.h"
 #include "map/RegionLoad.h"
@@ -65,6 +65,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QElapsedTimer>
 #include <algorithm>
 #include <optional>
 #include <QWheelEvent>
@@ -79,12 +80,13 @@ const std::filesystem::path& DemoRegion()
     return testing::DemoRegionDir();
 }
 
-// The window on the region in dir, loaded as the program's start-up loads it.
-std::unique_ptr<TMainForm> MakeForm(const std::filesystem::path& dir)
+// The window on the region in dir, loaded as the program's start-up loads it
+// (the yield books in workbookDir, when it is not empty).
+std::unique_ptr<TMainForm> MakeForm(const std::filesystem::path& dir, const std::filesystem::path& workbookDir = {})
 {
     TStatusPanels status;
     auto region = LoadRegion(dir, status);
-    auto form = std::make_unique<TMainForm>(std::move(region), status, dir);
+    auto form = std::make_unique<TMainForm>(std::move(region), status, workbookDir.empty() ? dir : workbookDir);
     // The window places and paints its map once the event loop runs, as at the program's start.
     QCoreApplication::processEvents();
     return form;
@@ -123,6 +125,14 @@ protected:
     {
         QFile f(QString::fromStdString((DemoRegion() / SettingsFile).string()));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // The window again, on the region without its logs and with the real yield books.
+    void NeverPredicted()
+    {
+        form.reset();
+        std::filesystem::remove_all(DemoRegion() / "Logs");
+        form = MakeForm(DemoRegion(), TEMBROOK_WORKBOOK_DIR);
+        form->CreateSecondaryWindows();
     }
     // Leaves the yield books to another test: the window no longer hears the selections.
     void WithoutPrediction() { QObject::disconnect(&form->Session(), &TSelectionController::SelectionChanged, form.get(), nullptr); }
@@ -652,7 +662,7 @@ TEST_F(MainFormTest, HarvestChartFollowsEverySelection)
                           form->Region().ShichosonData[static_cast<std::size_t>(no)].KeibetsuNum[s][d]);
     };
     const auto predicted = [this] {
-        form->Harvest().WaitIdle();
+        form->Jobs().WaitIdle();
         QApplication::processEvents();
     };
     predicted();
@@ -788,7 +798,7 @@ TEST_F(MainFormTest, EscapeClosesEverySecondaryWindow)
         EXPECT_FALSE(w->isVisible()) << w->windowTitle().toStdString() << " focus on "
                                      << focused->metaObject()->className();
     }
-    form->Harvest().WaitIdle();
+    form->Jobs().WaitIdle();
 }
 
 // Closing a window gives the focus back to the window that opened it.
@@ -1002,7 +1012,10 @@ TEST_F(MainFormTest, PlanReachesTheControlsAndTheReportPreview)
         preview->reject();
     });
     poll.start(50);
-    form->ReportBtnClick();
+    form->ReportBtnClick(); // the preview opens once the reach's predictions are in
+    QElapsedTimer limit;
+    limit.start();
+    while (!shown && limit.elapsed() < 60000) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     ASSERT_TRUE(shown.has_value()) << messages.Messages().join(u'\n').toStdString();
     EXPECT_EQ(shown->No, 42);
     EXPECT_EQ(shown->Options.Km, 50);
@@ -1134,6 +1147,58 @@ TEST_F(MainFormTest, BusinessTableFollowsTheSelectionAndMarksTheChosenRow)
     EXPECT_TRUE(messages.Messages().isEmpty()) << messages.Messages().join(u'\n').toStdString();
 }
 
+// A chosen row rings its business on the map and brings it into view when the
+// map shows somewhere else; its details sit in a pane of their own, off the map.
+TEST_F(MainFormTest, ChosenRowIsRingedAndBroughtIntoView)
+{
+    form->show();
+    WithoutPrediction();
+    for (QAction* a : form->MenuActions())
+        if (a->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_L)) a->trigger();
+    ASSERT_NE(form->BusinessTable, nullptr);
+    TBusinessTableFilter& table = form->BusinessTable->Filter();
+    form->SelectNumber(7);
+    ASSERT_GT(table.rowCount(), 0);
+    EXPECT_TRUE(form->DetailsDock->isAncestorOf(form->Info3Pnl));
+    EXPECT_FALSE(form->MapArea->isAncestorOf(form->Info3Pnl));
+    const QRect mapBefore = form->MapImg->geometry();
+
+    // The farthest row, with the map zoomed into the opposite corner of the region.
+    const int row = table.rowCount() - 1;
+    const int kind = table.index(row, 0).data(TBusinessTableModel::KindRole).toInt();
+    const int index = table.index(row, 0).data(TBusinessTableModel::IndexRole).toInt();
+    const TSpec& spec = form->Region().Kojo[static_cast<std::size_t>(kind)].Spec[index];
+    const QPoint spot = KojoMarkSpot(form->Region(), spec.ShichosonNo, kind);
+    const TXYImage& image = form->MapImg->Image();
+    const QPointF corner(spot.x() < RasterSize / 2 ? image.Width() : 0, spot.y() < RasterSize / 2 ? 0 : image.Height());
+    form->Session().ZoomAbout(corner, 8);
+    const auto shownAt = [&] {
+        const TMapGeometry g(image.Width(), image.Height(), image.View());
+        return QPoint(g.PixelX(float(spot.x())), g.PixelY(float(spot.y())));
+    };
+    ASSERT_FALSE(QRect(0, 0, image.Width(), image.Height()).contains(shownAt()));
+    form->BusinessTable->Table->setCurrentIndex(table.index(row, 1));
+
+    ASSERT_TRUE(form->Session().State().Chosen.has_value());
+    EXPECT_EQ(*form->Session().State().Chosen, (TMarkedBusiness{spec.ShichosonNo, kind}));
+    EXPECT_DOUBLE_EQ(form->Session().Zoom(), 8); // centred, not zoomed out
+    const QPoint at = shownAt();
+    ASSERT_TRUE(QRect(0, 0, image.Width(), image.Height()).adjusted(20, 20, -20, -20).contains(at)) << at.x() << ", " << at.y();
+    // The ring's orange around the marker.
+    int ring = 0;
+    for (int y = std::max(0, at.y() - 40); y < std::min(image.Height(), at.y() + 40); ++y)
+        for (int x = std::max(0, at.x() - 40); x < std::min(image.Width(), at.x() + 40); ++x)
+            ring += (image.Picture().pixel(x, y) & 0xFFFFFF) == 0xFF7A00;
+    EXPECT_GT(ring, 20);
+    EXPECT_TRUE(form->DetailsDock->isVisibleTo(form.get()));
+    EXPECT_TRUE(form->Info3Pnl->isVisibleTo(form.get()));
+    EXPECT_EQ(form->MapImg->geometry(), mapBefore); // the details pane did not move the map
+
+    // Another municipality takes the ring away.
+    form->SelectNumber(8);
+    EXPECT_FALSE(form->Session().State().Chosen.has_value());
+}
+
 // A click on a marker chooses its business, never the municipality under it:
 // where markers of several kinds overlap, from a menu of all their
 // businesses; on a border, the marker's own business. The selection stays.
@@ -1252,13 +1317,122 @@ TEST_F(MainFormTest, FirstStartDocksShowTheirTitlesAndTheMapStaysPut)
     EXPECT_EQ(form->MapImg->geometry(), before);
 }
 
+// The event loop's latency (EventLoopLatency.h) while the window's jobs run,
+// and whether they all ended before the limit.
+struct TLatency {
+    qint64 WidestGap = 0;
+    qint64 WidestWallGap = 0;
+    bool Ended = false;
+};
+TLatency WhileJobsRun(TMainForm& form, const std::function<void()>& during = {})
+{
+    // Only while the work runs: showing its result (the map repainted) comes after.
+    testing::TLatencyProbe probe([&form] { return form.Jobs().ActiveCount() > 0; });
+    QElapsedTimer limit;
+    limit.start();
+    while (form.Jobs().ActiveCount() > 0 && limit.elapsed() < 120000) {
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        if (during) during();
+    }
+    probe.Stop();
+    return {probe.WidestGap(), probe.WidestWallGap(), form.Jobs().ActiveCount() == 0};
+}
+
+// Switching the harvest map on in a region that was never predicted: the books
+// run as a job while the window keeps answering, the map switches once every
+// municipality is in, and the status bar offered a cancel meanwhile.
+TEST_F(MainFormTest, HarvestMapOnANeverPredictedRegionKeepsTheWindowAnswering)
+{
+    NeverPredicted();
+    form->show();
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    form->SupplyForm->HarvestMapCB->setChecked(true);
+    EXPECT_GT(form->Jobs().ActiveCount(), 0) << "the predictions run as a job";
+    EXPECT_EQ(form->Session().State().Mode, TMapMode::Reach) << "the map waits for them";
+    bool cancelShown = false;
+    const TLatency latency = WhileJobsRun(*form, [&] { cancelShown = cancelShown || form->CancelJobBtn->isVisible(); });
+    ASSERT_TRUE(latency.Ended);
+    EXPECT_LE(latency.WidestGap, 50) << "the window's event loop waited " << latency.WidestGap << " ms";
+    RecordProperty("widest_gap_ms", static_cast<int>(latency.WidestGap));
+    RecordProperty("widest_wall_gap_ms", static_cast<int>(latency.WidestWallGap));
+    EXPECT_TRUE(cancelShown);
+    QApplication::processEvents();
+    EXPECT_FALSE(form->CancelJobBtn->isVisible());
+    EXPECT_EQ(form->Session().State().Mode, TMapMode::Harvest);
+    EXPECT_TRUE(form->SupplyForm->HarvestMapCB->isChecked());
+    for (int no = 1; no <= form->Region().Municipalities; ++no) EXPECT_TRUE(form->Harvest().Logs().IsLoaded(no)) << no;
+    EXPECT_TRUE(messages.Messages().isEmpty()) << messages.Messages().join(u'\n').toStdString();
+}
+
+// Cancelled half-way: the box unticks, the map stays in distance classes,
+// every log on disk is whole (a later load trusts it) and nothing half-loaded
+// counts as predicted; the status count stays the selection's.
+TEST_F(MainFormTest, HarvestMapCancelLeavesNothingHalfDone)
+{
+    NeverPredicted();
+    form->show();
+    form->SelectNumber(7);
+    form->Jobs().WaitIdle();
+    QApplication::processEvents();
+    const QString count = QStringLiteral(" 小班数: %1").arg(form->Region().ShichosonData[7].HanNum);
+    EXPECT_EQ(form->Status().Text(2), count);
+    form->SupplyForm->HarvestMapCB->setChecked(true);
+    int progress = 0;
+    QObject::connect(&form->Jobs(), &TJobRunner::Progress, [&progress](int, const QString& text) {
+        if (text.contains(QStringLiteral("圏域の収穫予測"))) ++progress;
+    });
+    const TLatency latency = WhileJobsRun(*form, [&] {
+        if (progress >= 10 && form->CancelJobBtn->isVisible()) form->CancelJobBtn->click();
+    });
+    ASSERT_TRUE(latency.Ended);
+    form->Jobs().WaitIdle();
+    QApplication::processEvents();
+    EXPECT_FALSE(form->SupplyForm->HarvestMapCB->isChecked());
+    EXPECT_EQ(form->Session().State().Mode, TMapMode::Reach);
+    EXPECT_TRUE(form->Status().Text(1).contains(QStringLiteral("中止"))) << form->Status().Text(1).toStdString();
+    EXPECT_EQ(form->Status().Text(2), count) << "the selection's count, not the last predicted one";
+    int onDisk = 0;
+    for (int no = 1; no <= form->Region().Municipalities; ++no) {
+        if (no != 7) EXPECT_FALSE(form->Harvest().Logs().IsLoaded(no)) << no;
+        const auto log = NumberedFile(DemoRegion(), "Logs", "KNum", no, ".txt");
+        if (!std::filesystem::exists(log)) continue;
+        ++onDisk;
+        EXPECT_TRUE(HarvestLogIsFresh(form->Region(), no)) << no;
+        EXPECT_TRUE(ParseHarvestLog(ReadFileBytes(log).value_or(QByteArray())).Ok()) << no;
+    }
+    EXPECT_GE(onDisk, 10);
+    EXPECT_LT(onDisk, form->Region().Municipalities);
+    EXPECT_TRUE(messages.Messages().isEmpty()) << messages.Messages().join(u'\n').toStdString();
+}
+
+// The borders are read as a job: cancelled before they arrive, the menu item
+// unticks rather than claiming borders the map does not have.
+TEST_F(MainFormTest, CancelledBorderReadingUnticksTheMenu)
+{
+    form->show();
+    form->BordersAction->setChecked(true);
+    ASSERT_TRUE(form->CancelJobBtn->isVisible()) << "the reading runs as a job";
+    EXPECT_TRUE(form->CancelJobBtn->toolTip().contains(QStringLiteral("市町村の境界"))) << form->CancelJobBtn->toolTip().toStdString();
+    form->CancelJobBtn->click(); // before its result can arrive: nothing of it is delivered
+    form->Jobs().WaitIdle();
+    QApplication::processEvents();
+    EXPECT_FALSE(form->BordersAction->isChecked());
+    EXPECT_FALSE(form->Session().HasBoundaries());
+    EXPECT_FALSE(form->CancelJobBtn->isVisible());
+}
+
 TEST(MainFormStartTest, ChooserDemoRegionIsACompleteRegion)
 {
-    // Made the way the region chooser makes it: in a worker thread behind a progress window.
+    // Made the way the region chooser makes it: as a job, its result on this thread.
     QTemporaryDir dir;
     const std::filesystem::path demo = std::filesystem::path(dir.path().toStdString()) / "demo";
-    const TResult<> created = CreateDemoRegion(demo, nullptr);
-    ASSERT_TRUE(created.Ok()) << created.Error().toStdString();
+    TJobRunner runner;
+    std::optional<TResult<>> created;
+    StartDemoRegion(runner, demo, [&created](const TResult<>& result) { created = result; });
+    runner.WaitIdle();
+    QApplication::processEvents();
+    ASSERT_TRUE(created.has_value());
+    ASSERT_TRUE(created->Ok()) << created->Error().toStdString();
     EXPECT_TRUE(CheckRegionFolder(demo).Complete());
 }
 
