@@ -417,6 +417,7 @@ void TMainForm::CreatePanels()
     info2Layout->setContentsMargins(0, 0, 0, 0);
     info2Layout->addWidget(Info2Mem);
     connect(Info2Mem, &TLineTextView::LineClicked, this, &TMainForm::Info2MemClick);
+    Info2Mem->SetLineTips([this](int line) { return lists.Info2MemEntries.At(line).Tip; });
     connect(session.get(), &TSelectionController::Info2PnlVisibleChanged, Info2Pnl, &QWidget::setVisible);
 
     // Over the map's upper left corner, beside the whole-region button.
