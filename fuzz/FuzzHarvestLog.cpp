@@ -21,7 +21,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::WriteInput(NumberedFile(region->Dir, "Logs", "KNum", 1, ".txt"), data, size);
     TStatusPanels status;
     THarvestSettings settings;
-    settings.PauseAfterCacheRead = false;
     settings.WorkbookDir = region->Dir; // no workbooks: a recompute would fail cleanly, never start
     try {
         PredictHarvest(*region, 1, status, settings);

@@ -47,7 +47,6 @@ THarvestSettings Settings(TSpreadsheet application)
     THarvestSettings settings;
     settings.Application = application;
     settings.WorkbookDir = TEMBROOK_WORKBOOK_DIR;
-    settings.PauseAfterCacheRead = false;
     return settings;
 }
 

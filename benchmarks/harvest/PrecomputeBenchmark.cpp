@@ -32,7 +32,6 @@ void PrecomputeDemoRegion(benchmark::State& state)
     for (int no = 1; no <= MunicipalityCount; ++no) subCompartments += region.ShichosonData[no].HanNum;
     THarvestSettings settings;
     settings.WorkbookDir = TEMBROOK_WORKBOOK_DIR;
-    settings.PauseAfterCacheRead = false;
     for (auto _ : state) {
         state.PauseTiming();
         std::filesystem::remove_all(region.Dir / "Logs");

@@ -7,7 +7,7 @@
 #include "app/OwnLayersPanel.h"
 #include "map/Boundaries.h"
 #include "map/MapOverlay.h"
-#include "app/PrecomputeRun.h"
+#include "harvest/BatchHarvest.h"
 #include "app/ShichosonSearch.h"
 #include "app/ShortcutPriority.h"
 #include "app/WindowKeeper.h"
@@ -24,7 +24,6 @@
 #include "canvas/XYImageView.h"
 #include "chart/KoteiForm.h"
 #include "map/ReachMap.h"
-#include "harvest/HarvestRunner.h"
 #include "map/MapExport.h"
 #include "map/MapPicture.h"
 #include "map/MapRaster.h"
@@ -59,12 +58,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
 #include <QStatusBar>
 #include <QStringListModel>
-#include <QThread>
 #include <QTimer>
 #include <QToolTip>
 #include <stdexcept>
@@ -167,6 +166,7 @@ TMainForm::TMainForm(std::unique_ptr<TRegion> loadedRegion, const TStatusPanels&
     CreatePanels();
     CreateSettingPanel();
     CreateStatusBar();
+    InstallJobStatus();
     CreateDocks();
     CreateMenuBar();
     setMenuBar(MenuBar);
@@ -260,11 +260,8 @@ void TMainForm::DeleteChildren()
 
 TMainForm::~TMainForm()
 {
-    // The border reading holds the region: it ends first (the thread, a child, goes with the window).
-    if (boundaryLoad) {
-        boundaryLoad->disconnect(this);
-        boundaryLoad->wait();
-    }
+    // The jobs stop at their next step; the runner joins them when it goes, before the region.
+    if (jobs) jobs->CancelAll();
     DeleteChildren();
 }
 
@@ -339,21 +336,22 @@ void TMainForm::CreateMap()
     connect(session.get(), &TSelectionController::MapChanged, MapImg, qOverload<>(&QWidget::update));
     connect(session.get(), &TSelectionController::SelectionChanged, ZoomSelectionBtn,
             [this](int no) { ZoomSelectionBtn->setVisible(IsMunicipality(no)); });
-    // The last step of a selection: the harvest prediction, on a worker. Its
+    // The last step of a selection: the harvest prediction, as a job. Its
     // logs are zeros until it reports; a failure is shown here, never thrown.
-    harvest = std::make_unique<THarvestRunner>(*region, harvestSettings);
+    // Three workers: a selection's prediction need not wait behind a load of many.
+    jobs = std::make_unique<TJobRunner>(3);
+    harvest = std::make_unique<THarvestJobs>(*region, harvestSettings, *jobs);
     connect(session.get(), &TSelectionController::SelectionChanged, this, [this](int no) {
-        if (no == 0) return;
-        region->ShichosonData[static_cast<std::size_t>(no)].KeibetsuNum = {};
-        harvest->Start(no);
+        // The count belongs to the selection, whatever was predicted last.
+        status.Set(2, IsMunicipality(no) ? QStringLiteral(" 小班数: %1").arg(region->ShichosonData[static_cast<std::size_t>(no)].HanNum)
+                                         : QString());
+        harvest->Predict(no);
     });
-    connect(harvest.get(), &THarvestRunner::StatusChanged, &status, &TStatusPanels::Set);
-    connect(harvest.get(), &THarvestRunner::Finished, this, [this](int no, const TKeibetsuNum& logs) {
-        region->ShichosonData[static_cast<std::size_t>(no)].KeibetsuNum = logs;
-        RefreshHarvestChart();
+    connect(harvest.get(), &THarvestJobs::Predicted, this, [this](int no) {
+        if (no == session->ShichosonNo()) RefreshHarvestChart();
     });
-    connect(harvest.get(), &THarvestRunner::Failed, this, [](int, const QString& message) { ShowMessage(message); });
-    connect(harvest.get(), &THarvestRunner::CacheNotKept, this, [this](const QString& message) {
+    connect(harvest.get(), &THarvestJobs::Failed, this, [](const QString& message) { ShowMessage(message); });
+    connect(harvest.get(), &THarvestJobs::CacheNotKept, this, [this](const QString& message) {
         // Said once a session: every later prediction in this region meets the same disk.
         if (harvestCacheWarned) return;
         harvestCacheWarned = true;
@@ -948,7 +946,7 @@ void TMainForm::AllZelmoraBtnClick()
         ShowMessage(Restricted);
         return;
     }
-    if (precompute) {
+    if (precomputeJob != 0 && jobs->IsActive(precomputeJob)) {
         ShowMessage(QStringLiteral("収穫予測の事前計算を実行中です."));
         return;
     }
@@ -958,20 +956,26 @@ void TMainForm::AllZelmoraBtnClick()
         ShowMessage(QStringLiteral("収穫予測は、すべての市町村で計算済みです."));
         return;
     }
-    precompute = new TPrecomputeRun(*region, harvestSettings, std::move(stale), this);
-    connect(precompute, &TPrecomputeRun::Progress, this, [this](int done, int total) {
-        status.Set(1, QStringLiteral(" 全市町村の収穫予測計算中: %1 / %2").arg(done).arg(total));
-    });
-    connect(precompute, &TPrecomputeRun::Finished, this, [this](int computed, const QStringList& errors) {
-        precompute->deleteLater();
-        precompute = nullptr;
-        status.Set(1, QStringLiteral(" 全市町村の収穫予測計算終了(%1 市町村)").arg(computed));
-        QString text = QStringLiteral("収穫予測を %1 市町村で計算しました.").arg(computed);
-        if (!errors.isEmpty()) text += QStringLiteral("\n失敗: %1 市町村\n").arg(errors.size()) + errors.join(u'\n');
-        ShowMessage(text);
-        emit PrecomputeFinished();
-    });
-    precompute->Start(2);
+    // Over a copy of the region, so the window keeps using its own; two books at a time.
+    auto copy = std::make_shared<TRegion>(*region);
+    precomputeJob = jobs->Start(
+        QStringLiteral("全市町村の収穫予測"),
+        [copy, settings = harvestSettings, stale = std::move(stale), self = QPointer<TMainForm>(this)](TJobControl& control) -> TJobDelivery {
+            const TPrecomputeResult result = PrecomputeHarvest(
+                *copy, settings, 2, stale,
+                [&control](int done, int total) {
+                    control.Progress(QStringLiteral(" 全市町村の収穫予測計算中: %1 / %2").arg(done).arg(total));
+                },
+                [&control] { return control.Cancelled(); });
+            return [self, computed = result.Computed, errors = result.Errors] {
+                if (!self) return;
+                self->status.Set(1, QStringLiteral(" 全市町村の収穫予測計算終了(%1 市町村)").arg(computed));
+                QString text = QStringLiteral("収穫予測を %1 市町村で計算しました.").arg(computed);
+                if (!errors.isEmpty()) text += QStringLiteral("\n失敗: %1 市町村\n").arg(errors.size()) + errors.join(u'\n');
+                ShowMessage(text);
+                emit self->PrecomputeFinished();
+            };
+        });
 }
 
 void TMainForm::CaptureBtnClick()
@@ -1008,8 +1012,9 @@ void TMainForm::ReportBtnClick()
         return;
     }
     // The report's supply section sums the reach's predictions.
-    if (!LoadReachLogs(state.Shichoson, state.Km())) return;
-    ShowReportForm(this, *region, plan->Plan());
+    LoadReachLogs(state.Shichoson, state.Km(), this, [this, no = state.Shichoson](bool complete) {
+        if (complete && no == session->ShichosonNo()) ShowReportForm(this, *region, plan->Plan());
+    });
 }
 
 void TMainForm::ZoomToSelectionClick()
@@ -1025,22 +1030,18 @@ void TMainForm::ShowBorders(bool shown)
 {
     userSettings->setValue(BordersKey, shown);
     session->SetBordersShown(shown);
-    if (!shown || session->HasBoundaries() || boundaryLoad) return;
-    auto result = std::make_shared<std::optional<TResult<std::shared_ptr<const TRegionBoundaries>>>>();
-    boundaryLoad = QThread::create([result, region = region.get()] { result->emplace(RegionBoundaries(*region)); });
-    boundaryLoad->setParent(this); // deleted with the window even when no event loop runs its deleteLater
-    connect(boundaryLoad, &QThread::finished, this, [this, result] {
-        boundaryLoad->deleteLater();
-        boundaryLoad = nullptr;
-        if (!*result) return;
-        if ((*result)->Ok()) {
-            session->SetBoundaries((*result)->Value());
-        } else {
-            ShowMessage((*result)->Error());
-            BordersAction->setChecked(false);
-        }
+    if (!shown || session->HasBoundaries() || (boundaryJob != 0 && jobs->IsActive(boundaryJob))) return;
+    boundaryJob = jobs->Start(QStringLiteral("市町村の境界"), [this, region = region.get()](TJobControl&) -> TJobDelivery {
+        auto boundaries = RegionBoundaries(*region);
+        return [this, boundaries = std::move(boundaries)] {
+            if (boundaries.Ok()) {
+                session->SetBoundaries(boundaries.Value());
+            } else {
+                ShowMessage(boundaries.Error());
+                BordersAction->setChecked(false);
+            }
+        };
     });
-    boundaryLoad->start(QThread::LowPriority);
 }
 
 void TMainForm::QuitBtnClick()

@@ -11,7 +11,8 @@
 #include "model/Region.h"
 #include "plan/PlanModel.h"
 #include "platform/StatusPanels.h"
-#include "supply/HarvestLogs.h"
+#include "platform/JobRunner.h"
+#include "supply/HarvestJobs.h"
 
 #include <QMainWindow>
 #include <array>
@@ -32,7 +33,6 @@ class QPainter;
 class QPushButton;
 class QRadioButton;
 class QSettings;
-class QThread;
 class QTimer;
 class QStatusBar;
 
@@ -41,13 +41,11 @@ namespace tembrook {
 class TBusinessTableForm;
 class TBuzaiForm;
 class TCatalogForm;
-class THarvestRunner;
 class TKojoForm;
 class TKoteiForm;
 class TLineTextView;
 class TMapLegendView;
 class TOwnLayersPanel;
-class TPrecomputeRun;
 class TSeihinForm;
 class TShigenForm;
 class TSupplyForm;
@@ -78,7 +76,9 @@ public:
     // The window's state: what a plan holds, the map view and the open plan.
     TPlanModel& Plan() { return *plan; }
     TStatusPanels& Status() { return status; }
-    THarvestRunner& Harvest() { return *harvest; }
+    // The long work under way (predictions and the rest), reported in the status bar.
+    TJobRunner& Jobs() { return *jobs; }
+    THarvestJobs& Harvest() { return *harvest; }
     TBusinessLists& Lists() { return lists; }
     // Outer size as the layout rule sees it (client area plus the window frame).
     QSize OuterSize() const;
@@ -168,6 +168,7 @@ public:
     QCheckBox* MouseCB = nullptr;
     QCheckBox* CircleCB = nullptr;
     QPushButton* CaptureBtn = nullptr;
+    QPushButton* CancelJobBtn = nullptr; // in the status bar while a job runs: cancels every job
     QPushButton* ExportBtn = nullptr;  // the map page as PDF, SVG, PNG, DXF or drawing file
     QPushButton* PrintBtn = nullptr;
     QPushButton* ReportBtn = nullptr; // the municipality report
@@ -265,9 +266,12 @@ private:
     void InstallSupply();
     // Refreshes the business table's woodshed columns for reach km, when they are shown.
     void FillBusinessWoodsheds(int km);
-    // The predictions of these municipalities through the log cache; false after showing what failed.
-    bool LoadHarvestLogs(const std::vector<int>& numbers);
-    bool LoadReachLogs(int no, int km);
+    // The predictions of these municipalities through the log cache, as a job;
+    // then(complete) follows on this thread (false after a failure, which is shown, or a cancel).
+    void LoadHarvestLogs(const std::vector<int>& numbers, QObject* context, std::function<void(bool complete)> then);
+    void LoadReachLogs(int no, int km, QObject* context, std::function<void(bool complete)> then);
+    // The status bar's cancel button and the job texts.
+    void InstallJobStatus();
     int SelectedKm() const; // KenikiRG's radius
     void ApplyRealFrame();
 
@@ -275,15 +279,15 @@ private:
     TStatusPanels status;
     TBusinessLists lists;
     THarvestSettings harvestSettings;
-    THarvestLogs harvestLogs; // the municipalities predicted in this session
     bool harvestCacheWarned = false; // the prediction cache could not be kept, and the user was told
     std::unique_ptr<TPlanModel> plan; // goes after the controller that follows it
     std::unique_ptr<TSelectionController> session;
-    std::unique_ptr<THarvestRunner> harvest; // reads the region: goes before it
+    std::unique_ptr<THarvestJobs> harvest; // its deliveries store into the region
+    std::unique_ptr<TJobRunner> jobs; // its workers read the region: goes first (joins them)
     std::unique_ptr<QSettings> userSettings;
     std::unique_ptr<TMapRuler> ruler;
     QString panelBeforeRuler; // status panel 1 before the ruler took it
-    QThread* boundaryLoad = nullptr; // reading the traced borders, while it runs
+    int boundaryJob = 0; // reading the traced borders
     bool shownOnce = false;
     TWindowKeeper* keeper = nullptr;
     // Outer bounds asked for at start, applied again once the real frame is known.
@@ -295,7 +299,7 @@ private:
     QTimer* placeTimer = nullptr; // PlaceMap once a run of resizes has settled
     std::optional<QPoint> panFrom; // picture pixel where a middle-button drag last was
     QPushButton* ViewResetBtn = nullptr; // back to the whole region, shown while zoomed
-    TPrecomputeRun* precompute = nullptr;  // the all-municipality precompute under way
+    int precomputeJob = 0; // the all-municipality precompute's job
     QString baseTitle;                     // "Tembrook  2023/01/27"
 };
 

@@ -4,12 +4,11 @@
 #include "app/MainForm.h"
 
 #include "business/BusinessTableForm.h"
-#include "harvest/HarvestRunner.h"
 #include "map/ReachMap.h"
 #include "model/Reach.h"
+#include "members/MembersWidgets.h"
 #include "members/ShigenForm.h"
 #include "platform/Message.h"
-#include "platform/UiHooks.h"
 #include "platform/UserMessages.h"
 #include "supply/ReachSupply.h"
 #include "supply/SupplyForm.h"
@@ -32,29 +31,6 @@ std::vector<int> EveryMunicipality(const TRegion& region)
 }
 } // namespace
 
-bool TMainForm::LoadHarvestLogs(const std::vector<int>& numbers)
-{
-    TWaitCursor wait;
-    const THarvestLoad load = harvestLogs.Load(*region, numbers, status, harvestSettings, [this](int done, int total, int) {
-        status.Set(1, QStringLiteral(" 圏域の収穫予測 %1 / %2").arg(done).arg(total));
-    });
-    // Said once a session, as for the selection's own prediction.
-    if (!load.CacheNotKept.isEmpty() && !harvestCacheWarned) {
-        harvestCacheWarned = true;
-        ShowMessage(load.CacheNotKept);
-    }
-    if (load.Errors.isEmpty()) return true;
-    ShowMessage(load.Errors.join(u'\n'));
-    return false;
-}
-
-bool TMainForm::LoadReachLogs(int no, int km)
-{
-    std::vector<int> numbers;
-    for (const TReachMember& m : ReachSet(*region, no, km)) numbers.push_back(m.No);
-    return LoadHarvestLogs(numbers);
-}
-
 int TMainForm::SelectedKm() const
 {
     return session->State().Km();
@@ -62,7 +38,12 @@ int TMainForm::SelectedKm() const
 
 void TMainForm::InstallSupply()
 {
-    SupplyForm = new TSupplyForm(*region, [this](const std::vector<int>& numbers) { return LoadHarvestLogs(numbers); }, this);
+    SupplyForm = new TSupplyForm(
+        *region,
+        [this](const std::vector<int>& numbers, QObject* context, std::function<void(bool)> then) {
+            LoadHarvestLogs(numbers, context, std::move(then));
+        },
+        this);
     // A tool window of the main window, as the other secondary windows: it stays above it.
     SupplyForm->setWindowFlags((SupplyForm->windowFlags() & ~Qt::WindowType_Mask) | Qt::Tool);
     SupplyForm->hide();
@@ -72,9 +53,7 @@ void TMainForm::InstallSupply()
     SupplyBtn->show();
     connect(SupplyBtn, &QPushButton::clicked, this, &TMainForm::SupplyBtnClick);
 
-    // The selection's own prediction counts as loaded (the harvest step above ran it).
     connect(session.get(), &TSelectionController::SelectionChanged, this, [this](int no) {
-        harvestLogs.MarkLoaded(no);
         if (SupplyForm->isVisible()) SupplyForm->ShowSupply(no, SelectedKm());
     });
     connect(plan.get(), &TPlanModel::MapChanged, this, [this](const TMapState& now, const TMapState& before) {
@@ -86,28 +65,38 @@ void TMainForm::InstallSupply()
     // The business table's woodshed columns draw on every municipality's prediction.
     connect(BusinessTable, &TBusinessTableForm::WoodshedsWanted, this, [this](bool on) {
         if (!on) return;
-        if (!LoadHarvestLogs(EveryMunicipality(*region))) {
-            BusinessTable->WoodshedCB->setChecked(false); // empties and hides the columns again
-            return;
-        }
-        FillBusinessWoodsheds(SelectedKm());
+        LoadHarvestLogs(EveryMunicipality(*region), BusinessTable, [this](bool complete) {
+            if (!BusinessTable->WoodshedCB->isChecked()) return; // switched off meanwhile
+            if (!complete) {
+                BusinessTable->WoodshedCB->setChecked(false); // empties and hides the columns again
+                return;
+            }
+            FillBusinessWoodsheds(SelectedKm());
+        });
     });
 
     // The harvest map needs every municipality's prediction; the map follows
     // each new prediction while it is shown.
+    // The predictions run as a job: the map switches once they are all in, and
+    // a failure or a cancel unticks the box again.
     connect(SupplyForm, &TSupplyForm::HarvestMapChanged, this, [this](const std::optional<THarvestMapOptions>& options) {
-        if (options) {
-            if (!LoadHarvestLogs(EveryMunicipality(*region))) {
+        if (!options) {
+            session->SetHarvestMap(std::nullopt);
+            RefreshMap();
+            return;
+        }
+        LoadHarvestLogs(EveryMunicipality(*region), SupplyForm, [this](bool complete) {
+            // The latest options, or none when the box was unticked meanwhile.
+            const auto shown = SupplyForm->HarvestMapShown();
+            if (!complete && shown) {
                 const QSignalBlocker block(SupplyForm->HarvestMapCB);
                 SupplyForm->HarvestMapCB->setChecked(false);
-                session->SetHarvestMap(std::nullopt);
-                return;
             }
-        }
-        session->SetHarvestMap(options);
-        RefreshMap();
+            session->SetHarvestMap(complete ? shown : std::nullopt);
+            RefreshMap();
+        });
     });
-    connect(harvest.get(), &THarvestRunner::Finished, this, [this] {
+    connect(harvest.get(), &THarvestJobs::Predicted, this, [this] {
         FillBusinessWoodsheds(SelectedKm());
         if (const auto options = SupplyForm->HarvestMapShown(); options && session->State().Mode == TMapMode::Harvest) {
             session->SetHarvestMap(options);
@@ -115,10 +104,17 @@ void TMainForm::InstallSupply()
         }
     });
 
+    // The reach's sum once its predictions are in; until then the own
+    // municipality's, and the window refreshes when the job ends.
     ShigenForm->SetReachSource([this](int no) -> std::optional<TReachResource> {
         const int km = SelectedKm();
-        if (!LoadReachLogs(no, km)) return std::nullopt;
-        return TReachResource{ClampedKeibetsu(ReachSupply(*region, no, km).Logs), km};
+        std::vector<int> numbers;
+        for (const TReachMember& m : ReachSet(*region, no, km)) numbers.push_back(m.No);
+        if (harvest->AllLoaded(numbers)) return TReachResource{ClampedKeibetsu(ReachSupply(*region, no, km).Logs), km};
+        LoadHarvestLogs(numbers, ShigenForm, [this](bool complete) {
+            if (complete && ShigenForm->isVisible()) ShigenForm->RefreshTable(ShigenForm->JushuRG->ItemIndex());
+        });
+        return std::nullopt;
     });
 }
 

@@ -5,14 +5,12 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QThread>
 #include <QVBoxLayout>
 #include <exception>
 
@@ -71,13 +69,29 @@ void TRegionChooserForm::DemoBtnClick()
         this, QStringLiteral("デモ地域を作成するフォルダを選んでください"), QDir::homePath());
     if (parentDir.isEmpty()) return;
     const std::filesystem::path dir = std::filesystem::path(parentDir.toStdString()) / DemoFolderName;
-    const TResult<> created = CreateDemoRegion(dir, this);
-    if (!created) {
-        QMessageBox::warning(this, windowTitle(), created.Error());
-        return;
-    }
-    chosen = dir;
-    accept();
+    // The generator has no steps to report: the bar runs busy while it works
+    // on a worker and the window keeps answering.
+    auto* progress = new QProgressDialog(QStringLiteral("デモ地域を作成しています: %1").arg(QString::fromStdString(dir.string())),
+                                         QString(), 0, 0, this);
+    progress->setWindowTitle(QStringLiteral("デモ地域の作成"));
+    progress->setWindowModality(Qt::WindowModal);
+    progress->setMinimumDuration(0);
+    progress->show();
+    StartDemoRegion(*runner, dir, [this, progress, dir](const TResult<>& created) {
+        progress->deleteLater();
+        if (!created) {
+            QMessageBox::warning(this, windowTitle(), created.Error());
+            return;
+        }
+        chosen = dir;
+        accept();
+    });
+}
+
+void TRegionChooserForm::reject()
+{
+    if (runner->ActiveCount() > 0) return;
+    QDialog::reject();
 }
 
 void TRegionChooserForm::ImportBtnClick()
@@ -88,33 +102,17 @@ void TRegionChooserForm::ImportBtnClick()
     accept();
 }
 
-TResult<> CreateDemoRegion(const std::filesystem::path& dir, QWidget* parent)
+void StartDemoRegion(TJobRunner& runner, const std::filesystem::path& dir, std::function<void(const TResult<>&)> done)
 {
-    QProgressDialog progress(QStringLiteral("デモ地域を作成しています: %1").arg(QString::fromStdString(dir.string())),
-                             QString(), 0, 0, parent);
-    progress.setWindowTitle(QStringLiteral("デモ地域の作成"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(0);
-    progress.show();
-
-    // The generator has no steps to report, so the bar runs busy while it works
-    // in its own thread and the window stays responsive.
-    QString error;
-    QThread* worker = QThread::create([&dir, &error] {
+    runner.Start(QStringLiteral("デモ地域の作成"), [dir, done = std::move(done)](TJobControl&) -> TJobDelivery {
+        TResult<> result;
         try {
             region::GenerateRegion(dir, region::TRegionOptions{});
         } catch (const std::exception& e) {
-            error = QStringLiteral("デモ地域を作成できませんでした: %1").arg(QString::fromUtf8(e.what()));
+            result = Failure(QStringLiteral("デモ地域を作成できませんでした: %1").arg(QString::fromUtf8(e.what())));
         }
+        return [done, result] { done(result); };
     });
-    QEventLoop loop;
-    QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
-    worker->start();
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    worker->wait();
-    delete worker;
-    if (!error.isEmpty()) return Failure(error);
-    return {};
 }
 
 std::optional<std::filesystem::path> AskForRegion()

@@ -1,8 +1,11 @@
 #pragma once
+#include "platform/JobRunner.h"
 #include "platform/Result.h"
 
 #include <QDialog>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -24,14 +27,18 @@ public:
     void DemoBtnClick();
     void ImportBtnClick(); // 地域データの作成: a region made from GIS sources
 
+    void reject() override; // not while the demo region is being written
+
 private:
     std::optional<std::filesystem::path> chosen;
+    // Last: it goes first, joining the generator under way.
+    std::unique_ptr<TJobRunner> runner = std::make_unique<TJobRunner>(1);
 };
 
 // Runs the chooser until the user picks a folder (nullopt: quit).
 std::optional<std::filesystem::path> AskForRegion();
 
-// Writes the demo region into dir behind a progress window.
-TResult<> CreateDemoRegion(const std::filesystem::path& dir, QWidget* parent);
+// Writes the demo region into dir as a job of runner; done(result) follows on the runner's thread.
+void StartDemoRegion(TJobRunner& runner, const std::filesystem::path& dir, std::function<void(const TResult<>&)> done);
 
 } // namespace tembrook

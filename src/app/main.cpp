@@ -96,7 +96,6 @@ public:
 void InstallUiHooks()
 {
     TUiHooks hooks;
-    hooks.ProcessEvents = [] { QCoreApplication::processEvents(); };
     hooks.SetBusyCursor = [](bool busy) {
         if (busy)
             QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -20,7 +20,6 @@ THarvestSettings BatchHarvestSettings(const std::string& spreadsheetOption, cons
         throw std::invalid_argument("--spreadsheet must be builtin or libreoffice");
     }
     settings.WorkbookDir = workbookDir;
-    settings.PauseAfterCacheRead = false;
     return settings;
 }
 
@@ -33,7 +32,7 @@ TPrecomputeResult PrecomputeHarvest(TRegion& region, const THarvestSettings& set
 
 TPrecomputeResult PrecomputeHarvest(TRegion& region, const THarvestSettings& settings, int jobs,
                                     const std::vector<int>& numbers, const std::function<void(int, int)>& progress,
-                                    const std::atomic<bool>* cancel)
+                                    const std::function<bool()>& cancelled)
 {
     TPrecomputeResult result;
     std::atomic<std::size_t> next{0};
@@ -45,7 +44,7 @@ TPrecomputeResult PrecomputeHarvest(TRegion& region, const THarvestSettings& set
     auto work = [&] {
         TStatusPanels status;
         for (std::size_t i = next++; i < numbers.size(); i = next++) {
-            if (cancel && *cancel) return;
+            if (cancelled && cancelled()) return;
             const int no = numbers[i];
             const bool fresh = HarvestLogIsUsable(region, no);
             try {

@@ -2,7 +2,6 @@
 #include "harvest/PredictHarvest.h"
 
 #include <QStringList>
-#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -27,12 +26,12 @@ struct TPrecomputeResult {
 TPrecomputeResult PrecomputeHarvest(TRegion& region, const THarvestSettings& settings, int jobs);
 
 // The same for the given municipalities only. progress(done, total) is called
-// after each municipality, from whichever job finished it; once *cancel is
-// true no further municipality is started.
+// after each municipality, from whichever job finished it; once cancelled()
+// says true no further municipality is started.
 TPrecomputeResult PrecomputeHarvest(TRegion& region, const THarvestSettings& settings, int jobs,
                                     const std::vector<int>& numbers,
                                     const std::function<void(int done, int total)>& progress = {},
-                                    const std::atomic<bool>* cancel = nullptr);
+                                    const std::function<bool()>& cancelled = {});
 
 // Municipalities, in number order, whose log file is missing or older than
 // ShichosonData.csv: the ones a precompute has to run the books for.

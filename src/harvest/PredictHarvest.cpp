@@ -16,17 +16,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 
 namespace tembrook {
 
 namespace {
 
 constexpr double PlantingDensity = 2500; // trees per ha written to every run
-constexpr unsigned PauseAfterCacheReadMs = 500;
 
 QString TimeText() { return QTime::currentTime().toString(QStringLiteral("HH:mm:ss")); }
 
@@ -226,8 +223,9 @@ THarvestPrediction PredictHarvestLogs(const TRegion& region, int no, TStatusPane
     QString cacheNotKept;
     if (!IsMunicipality(no)) throw THarvestError("PredictHarvest: no municipality " + std::to_string(no));
     const TShichoson& shichoson = region.ShichosonData[static_cast<std::size_t>(no)];
-    status.Set(1, QStringLiteral(" ") + shichoson.Name + QStringLiteral("(#") + QString::number(no) +
-                      QStringLiteral(")の収穫予測計算中(") + TimeText() + QStringLiteral(")....."));
+    const QString town = QStringLiteral(" ") + shichoson.Name + QStringLiteral("(#") + QString::number(no) + QStringLiteral(")");
+    // Says "計算中" only while the books really run; a cache read just says it read.
+    status.Set(1, town + QStringLiteral("の収穫予測(") + TimeText() + QStringLiteral(")....."));
     status.Set(2, QStringLiteral(" 小班数: ") + QString::number(shichoson.HanNum));
 
     const auto logFile = NumberedFile(region.Dir, "Logs", "KNum", no, ".txt");
@@ -237,13 +235,14 @@ THarvestPrediction PredictHarvestLogs(const TRegion& region, int no, TStatusPane
         const auto cached = HarvestLogIsFresh(region, no) ? ReadHarvestLog(logFile) : TResult<TKeibetsuNum>(Failure({}));
         if (cached) {
             logs = cached.Value();
-            // Leaves the progress text readable; the prediction runs off the window's thread.
-            if (settings.PauseAfterCacheRead) std::this_thread::sleep_for(std::chrono::milliseconds(PauseAfterCacheReadMs));
+            status.Set(1, town + QStringLiteral("の収穫予測読込(") + TimeText() + QStringLiteral(")"));
+            return {logs, cacheNotKept};
         } else if (region.RestrictedMode) {
             if (!cached.Error().isEmpty()) FailLog(cached.Error());
             // Without the sub-compartment data the books would predict zeros, and a
             // log of zeros would later pass for a real prediction: write nothing.
         } else {
+            status.Set(1, town + QStringLiteral("の収穫予測計算中(") + TimeText() + QStringLiteral(")....."));
             // Stamped before the books run: the record names the data the prediction used.
             const auto sources = HarvestLogSources(region);
             RunYieldBook(0, shichoson, logs, settings);

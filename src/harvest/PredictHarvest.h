@@ -22,8 +22,6 @@ struct THarvestSettings {
     // Folder of YieldBookLarch.xlsx / YieldBookFir.xlsx and of the LibreOffice bridge
     // script (the executable's folder in the program).
     std::filesystem::path WorkbookDir;
-    // The 500 ms pause after a cache read, so its progress text can be read; batch turns it off.
-    bool PauseAfterCacheRead = true;
     // When set, used instead of Application to start each run's application (tests count starts with it).
     TSpreadsheetFactory CreateApplication;
 };
@@ -56,7 +54,9 @@ struct THarvestPrediction {
 
 // The predicted logs of municipality no: read from Logs/KNumNNN.txt when that
 // file is fresh, else by running both yield books and writing the file and its
-// record. Writes status panels 1 and 2 meanwhile. In restricted mode (no
+// record. Writes status panels 1 and 2 meanwhile: panel 1 says "計算中" only
+// while the books run, and " 終了(time)" after them; a cache read ends with
+// "読込(time)". In restricted mode (no
 // ShichosonData.csv) a municipality without a log file gets zeros and no file.
 // A failure (spreadsheet, workbook, log file) throws THarvestError, whose
 // what() names the municipality and what failed, after panel 1 has

@@ -4,7 +4,6 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
-#include <QEventLoop>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -13,13 +12,19 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QThread>
 #include <QVBoxLayout>
 
 namespace tembrook {
 
 TImportForm::TImportForm(QWidget* parent) : QDialog(parent)
 {
+    connect(runner.get(), &TJobRunner::Progress, this, [this](int, const QString& step, double share) {
+        if (share >= 0) bar->setValue(static_cast<int>(share * 100));
+        stepLabel->setText(step);
+    });
+    connect(runner.get(), &TJobRunner::Finished, this, [this](int, TJobEnd end, const QString& message) {
+        if (end == TJobEnd::Failed) Finished(TResult<TImportReport>(Failure(message)), {});
+    });
     setWindowTitle(QStringLiteral("地域データの作成"));
     auto* intro = new QLabel(QStringLiteral("公開されている GIS データから地域データのフォルダを作ります.\n"
                                             "市町村の境界, 道路, 小班の表, 事業体の表を選び, 新しいフォルダの名前を指定してください."),
@@ -118,6 +123,12 @@ TImportOptions TImportForm::Options() const
     return o;
 }
 
+void TImportForm::reject()
+{
+    if (runner->ActiveCount() > 0) return; // the import cannot be stopped half-way
+    QDialog::reject();
+}
+
 void TImportForm::RunBtnClick()
 {
     const TImportOptions o = Options();
@@ -127,31 +138,26 @@ void TImportForm::RunBtnClick()
             return;
         }
     runBtn->setEnabled(false);
-    std::optional<TResult<TImportReport>> result;
-    QThread* worker = QThread::create([&] {
-        result.emplace(ImportRegionOnDemand(o, [this](double share, const QString& step) {
-            QMetaObject::invokeMethod(this, [this, share, step] {
-                bar->setValue(static_cast<int>(share * 100));
-                stepLabel->setText(step);
-            }, Qt::QueuedConnection);
-        }));
+    // On a worker: the dialog keeps answering (it cannot be closed until the import ends).
+    runner->Start(QStringLiteral("地域データの作成"), [this, o](TJobControl& control) -> TJobDelivery {
+        auto result = std::make_shared<TResult<TImportReport>>(
+            ImportRegionOnDemand(o, [&control](double share, const QString& step) { control.Progress(step, share); }));
+        return [this, result, out = o.Out] { Finished(*result, out); };
     });
-    QEventLoop loop;
-    connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
-    worker->start();
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    worker->wait();
-    delete worker;
+}
+
+void TImportForm::Finished(const TResult<TImportReport>& result, const std::filesystem::path& out)
+{
     runBtn->setEnabled(true);
-    if (!result || !*result) {
+    if (!result) {
         stepLabel->setText(QStringLiteral("作成できませんでした"));
-        QMessageBox::warning(this, windowTitle(), result ? result->Error() : QStringLiteral("作成できませんでした"));
+        QMessageBox::warning(this, windowTitle(), result.Error());
         return;
     }
-    const TImportReport& r = result->Value();
+    const TImportReport& r = result.Value();
     QString text = QStringLiteral("地域データを作成しました: 市町村 %1, 振興局 %2, 画素の一辺 %3 m.").arg(r.Municipalities).arg(r.Subprefectures).arg(r.PixelMetres, 0, 'f', 1);
     if (!r.Warnings.isEmpty()) text += QStringLiteral("\n\n") + r.Warnings.join(QLatin1Char('\n'));
-    made = o.Out;
+    made = out;
     QMessageBox::information(this, windowTitle(), text);
     accept();
 }

@@ -1,8 +1,11 @@
 #pragma once
+#include "import/ImportModule.h"
 #include "import/ImportOptions.h"
+#include "platform/JobRunner.h"
 
 #include <QDialog>
 #include <filesystem>
+#include <memory>
 #include <optional>
 
 class QLineEdit;
@@ -26,9 +29,14 @@ public:
     // The choices as the fields hold them (for tests and the run).
     TImportOptions Options() const;
     void SetField(const char* name, const QString& value);
+    // Starts the import on a worker; the dialog shows its steps and closes when it has made the region.
     void RunBtnClick();
+    // The runner of the import, for tests.
+    TJobRunner& Jobs() { return *runner; }
+    void reject() override;
 
 private:
+    void Finished(const TResult<TImportReport>& result, const std::filesystem::path& out);
     QLineEdit* AddPath(QFormLayout* form, const char* name, const QString& caption, bool folder, bool save);
     QLineEdit* Field(const char* name) const;
 
@@ -36,6 +44,8 @@ private:
     QLabel* stepLabel = nullptr;
     QPushButton* runBtn = nullptr;
     std::optional<std::filesystem::path> made;
+    // Last: it goes first, joining the import under way.
+    std::unique_ptr<TJobRunner> runner = std::make_unique<TJobRunner>(1);
 };
 
 } // namespace tembrook

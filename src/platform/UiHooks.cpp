@@ -12,7 +12,7 @@ TUiHooks& Hooks()
 }
 
 // The thread that installed the hooks (the window's): work running on another
-// thread neither spins that thread's event loop nor changes its cursor.
+// thread does not change its cursor.
 std::thread::id& HookThread()
 {
     static std::thread::id id;
@@ -26,11 +26,6 @@ void SetUiHooks(TUiHooks hooks)
 {
     Hooks() = std::move(hooks);
     HookThread() = std::this_thread::get_id();
-}
-
-void ProcessPendingEvents()
-{
-    if (Hooks().ProcessEvents && OnHookThread()) Hooks().ProcessEvents();
 }
 
 TWaitCursor::TWaitCursor()

@@ -3,16 +3,14 @@
 
 namespace tembrook {
 
-// Long operations let the window process pending events and show the
-// hourglass cursor. The program installs Qt implementations; without them
-// (tests, batch) both are no-ops.
+// Short operations on the window's thread show the hourglass cursor (long
+// ones run as jobs). The program installs the Qt implementation; without it
+// (tests, batch) the cursor is a no-op.
 struct TUiHooks {
-    std::function<void()> ProcessEvents;
     std::function<void(bool busy)> SetBusyCursor;
 };
 
 void SetUiHooks(TUiHooks hooks);
-void ProcessPendingEvents();
 
 // Shows the wait cursor for its lifetime; the cursor is restored on every exit path.
 class TWaitCursor {

@@ -3,7 +3,6 @@
 #include "report/ReportPages.h"
 
 #include <QPainter>
-#include <QThread>
 #include <cmath>
 
 namespace tembrook {
@@ -30,19 +29,20 @@ std::vector<QImage> ReportPageImages(const TReport& report, double dpi)
 TReportRender::TReportRender(const TRegion& region, int no, TBuzaiData data, double dpi, QObject* parent)
     : QObject(parent), region(region), no(no), data(std::move(data)), dpi(dpi)
 {
+    // A painting that threw never reaches Finish: say so, and the next options render again.
+    connect(runner.get(), &TJobRunner::Finished, this, [this](int, TJobEnd end, const QString& message) {
+        if (end != TJobEnd::Failed) return;
+        rendering = false;
+        waiting.reset();
+        emit Failed(message);
+    });
 }
 
-TReportRender::~TReportRender()
-{
-    if (!worker) return;
-    worker->disconnect(this);
-    worker->wait();
-    delete worker;
-}
+TReportRender::~TReportRender() = default;
 
 void TReportRender::Start(const TReportOptions& options)
 {
-    if (worker) {
+    if (rendering) {
         // The waiting options, if any, are overtaken before they ran.
         if (waiting) ++dropped;
         waiting = options;
@@ -58,17 +58,16 @@ void TReportRender::Launch(const TReportOptions& options)
     // write the region's predictions on this thread while the worker runs, and
     // the painting reads only what the report copied.
     outcome->Built.emplace(BuildReport(region, no, data, options));
-    worker = QThread::create([outcome, dpi = dpi] {
+    rendering = true;
+    runner->Start(QStringLiteral("報告書"), [this, outcome, dpi = dpi](TJobControl&) -> TJobDelivery {
         if (outcome->Built->Ok()) outcome->Pages = ReportPageImages(outcome->Built->Value(), dpi);
+        return [this, outcome] { Finish(outcome); };
     });
-    connect(worker, &QThread::finished, this, [this, outcome] { Finish(outcome); });
-    worker->start();
 }
 
 void TReportRender::Finish(const std::shared_ptr<TOutcome>& outcome)
 {
-    worker->deleteLater();
-    worker = nullptr;
+    rendering = false;
     if (waiting) {
         // Newer options came while this one ran: its pages are stale.
         ++dropped;

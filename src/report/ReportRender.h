@@ -1,13 +1,13 @@
 #pragma once
 #include "members/Buzai.h"
+#include "platform/JobRunner.h"
 #include "report/Report.h"
 
 #include <QImage>
 #include <QObject>
+#include <memory>
 #include <optional>
 #include <vector>
-
-class QThread;
 
 namespace tembrook {
 
@@ -21,12 +21,12 @@ class TReportRender : public QObject {
 public:
     // region must outlive the render; data are the requirements the report is built from.
     TReportRender(const TRegion& region, int no, TBuzaiData data, double dpi, QObject* parent = nullptr);
-    ~TReportRender() override; // waits for the render under way
+    ~TReportRender() override; // waits for the render under way (its result is dropped)
 
     // Renders the report with these options on the worker (returns at once).
     void Start(const TReportOptions& options);
     // A render runs or waits.
-    bool Busy() const { return worker != nullptr; }
+    bool Busy() const { return rendering; }
     // Renders asked for whose result was never shown (overtaken by newer options).
     int Dropped() const { return dropped; }
 
@@ -52,11 +52,13 @@ private:
     int no;
     TBuzaiData data;
     double dpi;
-    QThread* worker = nullptr;
+    bool rendering = false;
     std::optional<TReportOptions> waiting;
     int dropped = 0;
     std::optional<TReport> report;
     std::vector<QImage> pages;
+    // Last: it goes first, joining the render under way before the rest goes.
+    std::unique_ptr<TJobRunner> runner = std::make_unique<TJobRunner>(1);
 };
 
 // The report's pages painted as pictures of A4 at dpi (white, RGB32).

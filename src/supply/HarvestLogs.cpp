@@ -5,8 +5,6 @@ namespace tembrook {
 THarvestLoad THarvestLogs::Load(TRegion& region, const std::vector<int>& numbers, TStatusPanels& status,
                                const THarvestSettings& settings, const THarvestProgress& progress)
 {
-    THarvestSettings quiet = settings;
-    quiet.PauseAfterCacheRead = false; // a pause per municipality would make a reach take minutes
     std::vector<int> pending;
     for (int no : numbers)
         if (IsMunicipality(no) && !IsLoaded(no)) pending.push_back(no);
@@ -14,7 +12,7 @@ THarvestLoad THarvestLogs::Load(TRegion& region, const std::vector<int>& numbers
     int done = 0;
     for (int no : pending) {
         try {
-            const QString notKept = PredictHarvest(region, no, status, quiet);
+            const QString notKept = PredictHarvest(region, no, status, settings);
             if (load.CacheNotKept.isEmpty()) load.CacheNotKept = notKept;
             MarkLoaded(no);
         } catch (const std::exception& e) {

@@ -34,8 +34,8 @@ public:
     void Clear() { loaded.reset(); }
 
     // Predicts every municipality of `numbers` not loaded yet, through
-    // PredictHarvest without its pause after a cache read; status panels 1 and
-    // 2 show each one's progress. A municipality that failed is tried again next time.
+    // PredictHarvest, on the caller's thread (the batch's; the window uses
+    // THarvestJobs); status panels 1 and 2 show each one's progress. A municipality that failed is tried again next time.
     [[nodiscard]] THarvestLoad Load(TRegion& region, const std::vector<int>& numbers, TStatusPanels& status,
                                     const THarvestSettings& settings, const THarvestProgress& progress = {});
     // Every municipality of the region.

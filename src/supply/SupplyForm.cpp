@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <memory>
 #include <set>
 
 namespace tembrook {
@@ -163,7 +164,23 @@ void TSupplyForm::Refresh()
     }
     std::vector<int> numbers;
     for (const TReachMember& m : ReachSet(region, no, km)) numbers.push_back(m.No);
-    loaded = !loader || loader(numbers);
+    const int refresh = ++refreshes;
+    const auto answered = std::make_shared<bool>(false);
+    loaded = !loader;
+    if (loader) {
+        loader(numbers, this, [this, refresh, answered](bool complete) {
+            *answered = true;
+            if (refresh != refreshes) return; // another municipality or radius by now
+            loaded = complete;
+            ShowTables();
+        });
+    }
+    // Until the predictions are in, the sums of what is loaded, marked as incomplete.
+    if (!*answered) ShowTables();
+}
+
+void TSupplyForm::ShowTables()
+{
     const TReachSupply supply = ReachSupply(region, no, km);
     const TSpeciesLogs totals = SpeciesTotals(supply.Logs);
     TitleLbl->setText(QStringLiteral("%1（道路距離 %2km 未満の %3 市町村）  %4 %5本  %6 %7本  %8 %9本%10")
@@ -190,7 +207,10 @@ void TSupplyForm::RefreshWoodsheds()
         const TKojoList& list = region.Kojo[static_cast<std::size_t>(kind)];
         for (int i = 1; i <= list.Num; ++i)
             for (const TReachMember& m : ReachSet(region, list.Spec[i].ShichosonNo, km)) needed.insert(m.No);
-        loader({needed.begin(), needed.end()});
+        // Shown now from what is loaded, and again once the rest is in.
+        loader({needed.begin(), needed.end()}, this, [this, kind](bool) {
+            if (KindCB->currentIndex() == kind) ShowTableInGrid(*WoodshedSG, WoodshedTableShown());
+        });
     }
     ShowTableInGrid(*WoodshedSG, WoodshedTableShown());
 }

@@ -18,9 +18,11 @@ class QTableWidget;
 namespace tembrook {
 
 // Makes the predictions of these municipalities available in the region
-// (through the log cache, with progress); false when some failed (the caller
-// has said why).
-using TSupplyLoader = std::function<bool(const std::vector<int>& numbers)>;
+// (through the log cache, as a job), then calls then(complete) on the window's
+// thread unless context is gone: false when some failed (the loader has said
+// why) or the job was cancelled. May call then at once.
+using TSupplyLoader =
+    std::function<void(const std::vector<int>& numbers, QObject* context, std::function<void(bool complete)> then)>;
 
 // "圏域の供給": the logs the forests within 50/100/150 km of a municipality can
 // give per diameter class, where they come from, and the woodsheds of the
@@ -60,6 +62,7 @@ signals:
 
 private:
     void Refresh();
+    void ShowTables(); // of no and km, from the logs loaded so far
     void HarvestMapEdited();
     void RefreshWoodsheds();
     QTableWidget* AddGrid(const QString& page, std::function<TTable()> table, QWidget* holder = nullptr);
@@ -69,6 +72,7 @@ private:
     int no = 0;
     int km = 100;
     bool loaded = false;
+    int refreshes = 0; // a load's answer counts only for the refresh that asked for it
 };
 
 // Fills a grid with a table: headers with units, numbers right-aligned as the export reads them.

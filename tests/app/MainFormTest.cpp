@@ -25,7 +25,6 @@
 #include "export/TableChartForm.h"
 #include "supply/SupplyForm.h"
 #include "export/TableExportMenu.h"
-#include "harvest/HarvestRunner.h"
 #include "harvest/PredictHarvest.h"
 #include "map/MapSetup.h"
 #include "map/RegionLoad.h"
@@ -65,6 +64,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QElapsedTimer>
 #include <algorithm>
 #include <optional>
 #include <QWheelEvent>
@@ -79,12 +79,13 @@ const std::filesystem::path& DemoRegion()
     return testing::DemoRegionDir();
 }
 
-// The window on the region in dir, loaded as the program's start-up loads it.
-std::unique_ptr<TMainForm> MakeForm(const std::filesystem::path& dir)
+// The window on the region in dir, loaded as the program's start-up loads it
+// (the yield books in workbookDir, when it is not empty).
+std::unique_ptr<TMainForm> MakeForm(const std::filesystem::path& dir, const std::filesystem::path& workbookDir = {})
 {
     TStatusPanels status;
     auto region = LoadRegion(dir, status);
-    auto form = std::make_unique<TMainForm>(std::move(region), status, dir);
+    auto form = std::make_unique<TMainForm>(std::move(region), status, workbookDir.empty() ? dir : workbookDir);
     // The window places and paints its map once the event loop runs, as at the program's start.
     QCoreApplication::processEvents();
     return form;
@@ -123,6 +124,14 @@ protected:
     {
         QFile f(QString::fromStdString((DemoRegion() / SettingsFile).string()));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // The window again, on the region without its logs and with the real yield books.
+    void NeverPredicted()
+    {
+        form.reset();
+        std::filesystem::remove_all(DemoRegion() / "Logs");
+        form = MakeForm(DemoRegion(), TEMBROOK_WORKBOOK_DIR);
+        form->CreateSecondaryWindows();
     }
     // Leaves the yield books to another test: the window no longer hears the selections.
     void WithoutPrediction() { QObject::disconnect(&form->Session(), &TSelectionController::SelectionChanged, form.get(), nullptr); }
@@ -621,7 +630,7 @@ TEST_F(MainFormTest, HarvestChartFollowsEverySelection)
                           form->Region().ShichosonData[static_cast<std::size_t>(no)].KeibetsuNum[s][d]);
     };
     const auto predicted = [this] {
-        form->Harvest().WaitIdle();
+        form->Jobs().WaitIdle();
         QApplication::processEvents();
     };
     predicted();
@@ -757,7 +766,7 @@ TEST_F(MainFormTest, EscapeClosesEverySecondaryWindow)
         EXPECT_FALSE(w->isVisible()) << w->windowTitle().toStdString() << " focus on "
                                      << focused->metaObject()->className();
     }
-    form->Harvest().WaitIdle();
+    form->Jobs().WaitIdle();
 }
 
 // Closing a window gives the focus back to the window that opened it.
@@ -971,7 +980,10 @@ TEST_F(MainFormTest, PlanReachesTheControlsAndTheReportPreview)
         preview->reject();
     });
     poll.start(50);
-    form->ReportBtnClick();
+    form->ReportBtnClick(); // the preview opens once the reach's predictions are in
+    QElapsedTimer limit;
+    limit.start();
+    while (!shown && limit.elapsed() < 60000) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     ASSERT_TRUE(shown.has_value()) << messages.Messages().join(u'\n').toStdString();
     EXPECT_EQ(shown->No, 42);
     EXPECT_EQ(shown->Options.Km, 50);
@@ -1221,13 +1233,149 @@ TEST_F(MainFormTest, FirstStartDocksShowTheirTitlesAndTheMapStaysPut)
     EXPECT_EQ(form->MapImg->geometry(), before);
 }
 
+// The time this thread has waited for a core since it started (ms; 0 where
+// the kernel does not say): a busy machine delays every thread, and that
+// delay is the machine's, not the window's.
+qint64 ThreadRunQueueMs()
+{
+    QFile f(QStringLiteral("/proc/thread-self/schedstat"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QList<QByteArray> fields = f.readAll().simplified().split(' ');
+    return fields.size() >= 2 ? fields[1].toLongLong() / 1000000 : 0;
+}
+
+// The widest gap between ticks of a 5 ms timer on the window's thread while
+// the window's jobs run (ms), less the time the thread waited for a core
+// within it; the widest plain gap too, for the record.
+struct TLatency {
+    qint64 WidestGap = 0;
+    qint64 WidestWallGap = 0;
+    bool Ended = false;
+};
+TLatency WhileJobsRun(TMainForm& form, const std::function<void()>& during = {})
+{
+    TLatency latency;
+    QElapsedTimer sinceTick, limit;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    ticker.setInterval(5);
+    qint64 waitedAtTick = ThreadRunQueueMs();
+    // Only while the work runs: showing its result (the map repainted) comes after.
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 gap = sinceTick.restart();
+        const qint64 waited = ThreadRunQueueMs();
+        if (form.Jobs().ActiveCount() > 0) {
+            latency.WidestWallGap = std::max(latency.WidestWallGap, gap);
+            latency.WidestGap = std::max(latency.WidestGap, gap - (waited - waitedAtTick));
+        }
+        waitedAtTick = waited;
+    });
+    sinceTick.start();
+    limit.start();
+    ticker.start();
+    while (form.Jobs().ActiveCount() > 0 && limit.elapsed() < 120000) {
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        if (during) during();
+    }
+    latency.Ended = form.Jobs().ActiveCount() == 0;
+    return latency;
+}
+
+// Switching the harvest map on in a region that was never predicted: the books
+// run as a job while the window keeps answering, the map switches once every
+// municipality is in, and the status bar offered a cancel meanwhile.
+TEST_F(MainFormTest, HarvestMapOnANeverPredictedRegionKeepsTheWindowAnswering)
+{
+    NeverPredicted();
+    form->show();
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    form->SupplyForm->HarvestMapCB->setChecked(true);
+    EXPECT_GT(form->Jobs().ActiveCount(), 0) << "the predictions run as a job";
+    EXPECT_EQ(form->Session().State().Mode, TMapMode::Reach) << "the map waits for them";
+    bool cancelShown = false;
+    const TLatency latency = WhileJobsRun(*form, [&] { cancelShown = cancelShown || form->CancelJobBtn->isVisible(); });
+    ASSERT_TRUE(latency.Ended);
+    EXPECT_LE(latency.WidestGap, 50) << "the window's event loop waited " << latency.WidestGap << " ms";
+    RecordProperty("widest_gap_ms", static_cast<int>(latency.WidestGap));
+    RecordProperty("widest_wall_gap_ms", static_cast<int>(latency.WidestWallGap));
+    EXPECT_TRUE(cancelShown);
+    QApplication::processEvents();
+    EXPECT_FALSE(form->CancelJobBtn->isVisible());
+    EXPECT_EQ(form->Session().State().Mode, TMapMode::Harvest);
+    EXPECT_TRUE(form->SupplyForm->HarvestMapCB->isChecked());
+    for (int no = 1; no <= form->Region().Municipalities; ++no) EXPECT_TRUE(form->Harvest().Logs().IsLoaded(no)) << no;
+    EXPECT_TRUE(messages.Messages().isEmpty()) << messages.Messages().join(u'\n').toStdString();
+}
+
+// Cancelled half-way: the box unticks, the map stays in distance classes,
+// every log on disk is whole (a later load trusts it) and nothing half-loaded
+// counts as predicted; the status count stays the selection's.
+TEST_F(MainFormTest, HarvestMapCancelLeavesNothingHalfDone)
+{
+    NeverPredicted();
+    form->show();
+    form->SelectNumber(7);
+    form->Jobs().WaitIdle();
+    QApplication::processEvents();
+    const QString count = QStringLiteral(" 小班数: %1").arg(form->Region().ShichosonData[7].HanNum);
+    EXPECT_EQ(form->Status().Text(2), count);
+    form->SupplyForm->HarvestMapCB->setChecked(true);
+    int progress = 0;
+    QObject::connect(&form->Jobs(), &TJobRunner::Progress, [&progress](int, const QString& text) {
+        if (text.contains(QStringLiteral("圏域の収穫予測"))) ++progress;
+    });
+    const TLatency latency = WhileJobsRun(*form, [&] {
+        if (progress >= 10 && form->CancelJobBtn->isVisible()) form->CancelJobBtn->click();
+    });
+    ASSERT_TRUE(latency.Ended);
+    form->Jobs().WaitIdle();
+    QApplication::processEvents();
+    EXPECT_FALSE(form->SupplyForm->HarvestMapCB->isChecked());
+    EXPECT_EQ(form->Session().State().Mode, TMapMode::Reach);
+    EXPECT_TRUE(form->Status().Text(1).contains(QStringLiteral("中止"))) << form->Status().Text(1).toStdString();
+    EXPECT_EQ(form->Status().Text(2), count) << "the selection's count, not the last predicted one";
+    int onDisk = 0;
+    for (int no = 1; no <= form->Region().Municipalities; ++no) {
+        if (no != 7) EXPECT_FALSE(form->Harvest().Logs().IsLoaded(no)) << no;
+        const auto log = NumberedFile(DemoRegion(), "Logs", "KNum", no, ".txt");
+        if (!std::filesystem::exists(log)) continue;
+        ++onDisk;
+        EXPECT_TRUE(HarvestLogIsFresh(form->Region(), no)) << no;
+        EXPECT_TRUE(ParseHarvestLog(ReadFileBytes(log).value_or(QByteArray())).Ok()) << no;
+    }
+    EXPECT_GE(onDisk, 10);
+    EXPECT_LT(onDisk, form->Region().Municipalities);
+    EXPECT_TRUE(messages.Messages().isEmpty()) << messages.Messages().join(u'\n').toStdString();
+}
+
+// The borders are read as a job: cancelled before they arrive, the menu item
+// unticks rather than claiming borders the map does not have.
+TEST_F(MainFormTest, CancelledBorderReadingUnticksTheMenu)
+{
+    form->show();
+    form->BordersAction->setChecked(true);
+    ASSERT_TRUE(form->CancelJobBtn->isVisible()) << "the reading runs as a job";
+    EXPECT_TRUE(form->CancelJobBtn->toolTip().contains(QStringLiteral("市町村の境界"))) << form->CancelJobBtn->toolTip().toStdString();
+    form->CancelJobBtn->click(); // before its result can arrive: nothing of it is delivered
+    form->Jobs().WaitIdle();
+    QApplication::processEvents();
+    EXPECT_FALSE(form->BordersAction->isChecked());
+    EXPECT_FALSE(form->Session().HasBoundaries());
+    EXPECT_FALSE(form->CancelJobBtn->isVisible());
+}
+
 TEST(MainFormStartTest, ChooserDemoRegionIsACompleteRegion)
 {
-    // Made the way the region chooser makes it: in a worker thread behind a progress window.
+    // Made the way the region chooser makes it: as a job, its result on this thread.
     QTemporaryDir dir;
     const std::filesystem::path demo = std::filesystem::path(dir.path().toStdString()) / "demo";
-    const TResult<> created = CreateDemoRegion(demo, nullptr);
-    ASSERT_TRUE(created.Ok()) << created.Error().toStdString();
+    TJobRunner runner;
+    std::optional<TResult<>> created;
+    StartDemoRegion(runner, demo, [&created](const TResult<>& result) { created = result; });
+    runner.WaitIdle();
+    QApplication::processEvents();
+    ASSERT_TRUE(created.has_value());
+    ASSERT_TRUE(created->Ok()) << created->Error().toStdString();
     EXPECT_TRUE(CheckRegionFolder(demo).Complete());
 }
 

@@ -59,7 +59,6 @@ TEST_F(LibreOffice, GivesTheSameLogFileAsTheBuiltinBooks)
     }
     THarvestSettings settings;
     settings.WorkbookDir = Books;
-    settings.PauseAfterCacheRead = false;
     TStatusPanels status;
     PredictHarvest(*builtin.Region, 1, status, settings);
     settings.Application = TSpreadsheet::LibreOffice;

@@ -28,7 +28,6 @@ THarvestSettings BuiltinSettings()
 {
     THarvestSettings settings;
     settings.WorkbookDir = TEMBROOK_WORKBOOK_DIR;
-    settings.PauseAfterCacheRead = false;
     return settings;
 }
 
@@ -146,6 +145,6 @@ TEST(PrecomputeHarvest, FillsMissingAndStaleLogsOnly)
     // A cancelled run starts nothing more.
     std::filesystem::remove(r.LogFile(2));
     const std::atomic<bool> cancel{true};
-    EXPECT_EQ(PrecomputeHarvest(*r.Region, BuiltinSettings(), 1, {2}, {}, &cancel).Computed, 0);
+    EXPECT_EQ(PrecomputeHarvest(*r.Region, BuiltinSettings(), 1, {2}, {}, [&cancel] { return cancel.load(); }).Computed, 0);
     EXPECT_FALSE(std::filesystem::exists(r.LogFile(2)));
 }

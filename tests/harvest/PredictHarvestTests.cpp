@@ -23,7 +23,6 @@ struct TRun {
     TRun()
     {
         Settings.CreateApplication = FakeSpreadsheet(Log);
-        Settings.PauseAfterCacheRead = false;
         Settings.WorkbookDir = "/books";
     }
     void Predict(THarvestRegion& r) { PredictHarvest(*r.Region, 1, Status, Settings); }
@@ -38,14 +37,13 @@ QByteArray LogOf(int value)
     return FormatHarvestLog(k);
 }
 
-// Records the wait cursor and event processing of the UI hooks for one test.
+// Records the wait cursor of the UI hooks for one test.
 struct THookRecorder {
     bool Busy = false;
     int BusyChanges = 0;
-    int Events = 0;
     THookRecorder()
     {
-        SetUiHooks({[this] { ++Events; }, [this](bool busy) { Busy = busy; ++BusyChanges; }});
+        SetUiHooks({[this](bool busy) { Busy = busy; ++BusyChanges; }});
     }
     ~THookRecorder() { SetUiHooks({}); }
 };
@@ -238,42 +236,39 @@ TEST(PredictHarvest, RestrictedModeReadsTheCacheAndStartsNothing)
     EXPECT_FALSE(std::filesystem::exists(noLog.LogFile()));
 }
 
-TEST(PredictHarvest, StatusPanelsShowNameCountAndTimes)
+// Panel 1 says "計算中" only while the books run: a cache read never shows it
+// (nor waits), a computation ends it with its end time; panel 2 has the count.
+TEST(PredictHarvest, StatusSaysComputingOnlyWhileTheBooksRun)
 {
-    THarvestRegion r;
-    r.AddHan(17, 40, 1.0);
-    r.AddHan(99, 40, 1.0);
-    r.WriteLog(LogOf(1).toStdString());
-    r.SetAge(r.DataFile(), 1h);
-    THookRecorder hooks;
-    TRun run;
-    run.Predict(r);
-    EXPECT_EQ(run.Log->Starts, 0);
-    static const QRegularExpression panel1(
-        QStringLiteral(R"(^ 試験町\(#1\)の収穫予測計算中\(\d\d:\d\d:\d\d\)\.\.\.\.\. 終了\(\d\d:\d\d:\d\d\)$)"));
-    EXPECT_TRUE(panel1.match(run.Status.Text(1)).hasMatch()) << run.Status.Text(1).toStdString();
-    EXPECT_EQ(run.Status.Text(2), QStringLiteral(" 小班数: 2"));
-    EXPECT_EQ(hooks.BusyChanges, 0) << "the window decides about cursors";
-}
-
-TEST(PredictHarvest, PausesAfterACacheReadOnlyWhenAsked)
-{
-    THarvestRegion r;
-    r.WriteLog(LogOf(1).toStdString());
-    r.SetAge(r.DataFile(), 1h);
-    {
+    struct TCase {
+        const char* Name;
+        bool Cached;
+        const char* Final;
+    };
+    for (const TCase& c : {TCase{"cache read", true, R"(^ 試験町\(#1\)の収穫予測読込\(\d\d:\d\d:\d\d\)$)"},
+                           TCase{"computed", false,
+                                 R"(^ 試験町\(#1\)の収穫予測計算中\(\d\d:\d\d:\d\d\)\.\.\.\.\. 終了\(\d\d:\d\d:\d\d\)$)"}}) {
+        THarvestRegion r;
+        r.AddHan(17, 40, 1.0);
+        r.AddHan(99, 40, 1.0);
+        if (c.Cached) {
+            r.WriteLog(LogOf(1).toStdString());
+            r.SetAge(r.DataFile(), 1h);
+        }
         THookRecorder hooks;
-        TRun batch;
-        batch.Predict(r);
-        EXPECT_EQ(hooks.Events, 0);
+        TRun run;
+        QStringList shown;
+        QObject::connect(&run.Status, &TStatusPanels::Changed, [&shown](int panel, const QString& text) {
+            if (panel == 1) shown << text;
+        });
+        run.Predict(r);
+        EXPECT_EQ(run.Log->Starts, c.Cached ? 0 : 2) << c.Name;
+        EXPECT_TRUE(QRegularExpression(QString::fromUtf8(c.Final)).match(run.Status.Text(1)).hasMatch())
+            << c.Name << ": " << run.Status.Text(1).toStdString();
+        EXPECT_EQ(shown.filter(QStringLiteral("計算中")).isEmpty(), c.Cached) << c.Name << ": " << shown.join(u'|').toStdString();
+        EXPECT_EQ(run.Status.Text(2), QStringLiteral(" 小班数: 2")) << c.Name;
+        EXPECT_EQ(hooks.BusyChanges, 0) << "the window decides about cursors";
     }
-    THookRecorder hooks;
-    TRun program;
-    program.Settings.PauseAfterCacheRead = true;
-    const auto t0 = std::chrono::steady_clock::now();
-    program.Predict(r);
-    EXPECT_GE(std::chrono::steady_clock::now() - t0, 500ms);
-    EXPECT_EQ(hooks.Events, 0) << "it runs off the window's thread and never spins the event loop";
 }
 
 TEST(PredictHarvest, CreatesTheMissingLogsFolder)

@@ -36,7 +36,7 @@ protected:
         QObject::connect(&status, &TStatusPanels::Changed, [this](int panel, const QString& text) {
             if (panel == 1) panel1.append(text);
         });
-        SetUiHooks({nullptr, [this](bool busy) { cursor.append(busy ? "busy" : "normal"); }});
+        SetUiHooks({[this](bool busy) { cursor.append(busy ? "busy" : "normal"); }});
     }
     void TearDown() override { SetUiHooks({}); }
 

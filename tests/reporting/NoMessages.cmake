@@ -1,10 +1,10 @@
 # Lists every symbol the given static libraries need from elsewhere and fails
-# on the ones that show something to the user or spin the event loop.
+# on the ones that show something to the user or spin an event loop of their own.
 set(forbidden
   "tembrook::ShowMessage"
   "tembrook::AskChoice"
   "tembrook::TWaitCursor"
-  "tembrook::ProcessPendingEvents"
+  "QEventLoop::exec"
   "QMessageBox"
   "QApplication::setOverrideCursor"
   "QCoreApplication::processEvents")

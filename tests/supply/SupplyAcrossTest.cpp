@@ -209,7 +209,7 @@ TEST_F(SupplyAcrossTest, BatchJsonHoldsTheRecomputedSupply)
 
 TEST_F(SupplyAcrossTest, SupplyWindowShowsTheRecomputedSupply)
 {
-    TSupplyForm form(*region, [](const std::vector<int>&) { return true; });
+    TSupplyForm form(*region, [](const std::vector<int>&, QObject*, std::function<void(bool)> then) { then(true); });
     for (const TCase& c : Cases) {
         const int no = NumberOf(c);
         const TExpected e = Expect(in, no, c.Km);
@@ -234,7 +234,7 @@ TEST_F(SupplyAcrossTest, SupplyWindowShowsTheRecomputedSupply)
 // diameter range, and returns to the distance classes when switched off.
 TEST_F(SupplyAcrossTest, HarvestMapControlsRepaintTheMapFromTheMapState)
 {
-    TSupplyForm form(*region, [](const std::vector<int>&) { return true; });
+    TSupplyForm form(*region, [](const std::vector<int>&, QObject*, std::function<void(bool)> then) { then(true); });
     TXYImage mapImg(768, 768), tempImg(768, 768);  // the window's designed map size
     TStatusPanels status;
     TBusinessLists lists;
