@@ -207,6 +207,19 @@ void TMainForm::CreateDocks()
     OptionsDock = makeDock(QStringLiteral("設定"), QStringLiteral("OptionsDock"), options, Qt::LeftDockWidgetArea);
     ListsDock = makeDock(QStringLiteral("近隣事業体の一覧"), QStringLiteral("ListsDock"), Info2Pnl, Qt::RightDockWidgetArea);
     Info2Pnl->setVisible(session->Info2PnlVisible()); // shown with a selection, as before
+    // The details pane stays in its place, empty until a business is chosen, so that the map never moves.
+    auto* details = new QWidget;
+    auto* detailsColumn = new QVBoxLayout(details);
+    detailsColumn->setContentsMargins(0, 0, 0, 0);
+    auto* noDetails = new QLabel(QStringLiteral("一覧・表・地図の記号で事業体を選ぶと, ここに詳細が出ます."), details);
+    noDetails->setWordWrap(true);
+    detailsColumn->addWidget(noDetails);
+    detailsColumn->addWidget(Info3Pnl);
+    DetailsDock = makeDock(QStringLiteral("事業体の詳細"), QStringLiteral("DetailsDock"), details, Qt::RightDockWidgetArea);
+    connect(&lists, &TBusinessLists::Info3PnlVisibleChanged, this, [this, noDetails](bool shown) {
+        noDetails->setVisible(!shown);
+        if (shown) DetailsDock->show();
+    });
     LegendView = new TMapLegendView([this] { return session->Scene().LegendEntries(); });
     connect(session.get(), &TSelectionController::MapChanged, LegendView, [this] {
         LegendView->updateGeometry();
@@ -229,7 +242,7 @@ void TMainForm::CreateDocks()
     LegendDock = makeDock(QStringLiteral("凡例"), QStringLiteral("LegendDock"), legendScroll, Qt::RightDockWidgetArea);
     // A pane is never narrower than its title or its content, shown or not yet
     // shown: the lists appear with the first selection without the map moving.
-    for (QDockWidget* dock : {OptionsDock, ListsDock, LegendDock})
+    for (QDockWidget* dock : {OptionsDock, ListsDock, DetailsDock, LegendDock})
         dock->setMinimumWidth(DockTitleWidth(*dock));
     ListsDock->setMinimumWidth(std::max(ListsDock->minimumWidth(), Info2Pnl->minimumWidth()));
     LegendDock->setMinimumWidth(std::max(LegendDock->minimumWidth(),
@@ -418,11 +431,13 @@ void TMainForm::CreatePanels()
     Info2Mem->SetLineTips([this](int line) { return lists.Info2MemEntries.At(line).Tip; });
     connect(session.get(), &TSelectionController::Info2PnlVisibleChanged, Info2Pnl, &QWidget::setVisible);
 
-    // Over the map's upper left corner, beside the whole-region button.
-    Info3Pnl = Panel(MapArea, QRect(0, 0, 422, 70), Silver);
+    // The chosen business's details, in a pane of their own (the details dock), off the map.
+    Info3Pnl = Panel(this, QRect(0, 0, 269, 70), Silver);
     Info3Pnl->hide();
     Info3Mem = new TLineTextView(lists.Info3Mem, Info3Pnl);
-    Info3Mem->setGeometry(6, 8, 499, 55);
+    auto* info3Layout = new QVBoxLayout(Info3Pnl);
+    info3Layout->setContentsMargins(0, 0, 0, 0);
+    info3Layout->addWidget(Info3Mem);
     connect(Info3Mem, &TLineTextView::LineClicked, this, [this](int) { Info3MemClick(); });
     connect(&lists, &TBusinessLists::Info3PnlVisibleChanged, Info3Pnl, &QWidget::setVisible);
 }
@@ -746,7 +761,6 @@ void TMainForm::PlaceMap()
 {
     const QRect place = MapPlace(MapArea->size());
     MapImg->move(place.topLeft());
-    Info3Pnl->move(place.topLeft() + QPoint(100, 0)); // beside the map's two buttons
     if (place.size() == placedMap) return;
     placedMap = place.size();
     MapImg->SetControlSize(place.width(), place.height());
@@ -897,7 +911,10 @@ void TMainForm::BusinessTableChoose(int kind, int index)
     if (!row) return;
     TRefreshOnExit refresh(MapImg);
     KojoShosai(*region, rows, lists, *row);
-    session->Marker()(SpecOf(*region, *row).ShichosonNo, kind);
+    const int no = SpecOf(*region, *row).ShichosonNo;
+    session->Marker()(no, kind);
+    // Ringed on the map, and brought into view when the map does not show it.
+    session->ChooseBusiness(TMarkedBusiness{no, kind});
 }
 
 void TMainForm::Info2MemClick(int line)

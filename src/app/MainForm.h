@@ -187,6 +187,7 @@ public:
     // The panes beside the map; each can be moved, floated, closed and shown again (表示).
     QDockWidget* OptionsDock = nullptr;  // SettingPnl
     QDockWidget* ListsDock = nullptr;    // Info2Pnl
+    QDockWidget* DetailsDock = nullptr;  // Info3Pnl: the chosen business's details
     QDockWidget* LegendDock = nullptr;
     QDockWidget* BusinessDock = nullptr; // BusinessTable
     TTableExport* NearbyExport = nullptr; // the nearby list's CSV and Excel exports

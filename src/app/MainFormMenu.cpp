@@ -96,13 +96,13 @@ void TMainForm::CreateMenuBar()
     AddAction(view, QStringLiteral("製品カタログの一覧"), QKeySequence(Qt::CTRL | Qt::Key_K), [this] { CatalogBtnClick(); });
     AddAction(view, QStringLiteral("表示中の事業体のカタログ"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K),
               [this] {
-                  if (Info3Pnl->isVisible()) Info3MemClick();
+                  if (Lists().Info3PnlVisible()) Info3MemClick();
                   else ShowMessage(QStringLiteral("近隣事業体の一覧で事業体を選んでから実行してください."));
               });
 
     // The panes: a closed one comes back here.
     view->addSeparator();
-    for (QDockWidget* dock : {OptionsDock, ListsDock, LegendDock, BusinessDock}) view->addAction(dock->toggleViewAction());
+    for (QDockWidget* dock : {OptionsDock, ListsDock, DetailsDock, LegendDock, BusinessDock}) view->addAction(dock->toggleViewAction());
 
     QMenu* analysis = MenuBar->addMenu(QStringLiteral("解析(&A)"));
     AddAction(analysis, QStringLiteral("部材の指定..."), QKeySequence(Qt::CTRL | Qt::Key_B), [this] { BuzaiBtnClick(); });

@@ -108,11 +108,14 @@ int TGraphState::PenWidthPx(float widthMm) const
 TStepVectors TGraphState::StepVectors(int n) const
 {
     const float a = static_cast<float>(SymbolAngle / 180.0 * Pi);
+    // Text keeps its size on a zoomed screen, so a step of it covers less of the world:
+    // without the zoom here a glyph set off from its point drifts away as the map zooms in.
+    const double x = double(Xfactor) * PixelScale, y = double(Yfactor) * PixelScale;
     TStepVectors v;
-    v.Ax = static_cast<float>(std::cos(double(a)) * (double(SymbolSpace) * n) / Xfactor);
-    v.Ay = static_cast<float>(std::sin(double(a)) * (double(SymbolSpace) * n) / Yfactor);
-    v.Ux = static_cast<float>(-std::sin(double(a)) * SymbolHeight / Xfactor);
-    v.Uy = static_cast<float>(std::cos(double(a)) * SymbolHeight / Yfactor);
+    v.Ax = static_cast<float>(std::cos(double(a)) * (double(SymbolSpace) * n) / x);
+    v.Ay = static_cast<float>(std::sin(double(a)) * (double(SymbolSpace) * n) / y);
+    v.Ux = static_cast<float>(-std::sin(double(a)) * SymbolHeight / x);
+    v.Uy = static_cast<float>(std::cos(double(a)) * SymbolHeight / y);
     return v;
 }
 

@@ -68,6 +68,8 @@ constexpr TLineLook PageCircle{0xFF0000, DASH_, PageMapStyle.CircleWidth};
 // Thick on a white casing: it stays in sight over the dark classes and in grey.
 constexpr TLineLook PageReachOutline{HarvestOutlineColour, SOLID_, 0.8f};
 constexpr float ReachOutlineCasingMm = 1.4f;
+// The chosen business's ring: a hue no class, feature or marker uses.
+constexpr QRgb ChosenRingColour = 0xFF7A00;
 
 void SetPen(TXYImage& img, const TLineLook& look)
 {
@@ -532,6 +534,28 @@ void TMapScene::PaintMarked(TDrawPass& pass, const TMapStyle& style) const
             Marker(pass.Image(), *region, m.ShichosonNo, m.Kind, style.MarkerHeight);
 }
 
+void TMapScene::PaintChosen(TDrawPass& pass, const TMapStyle& style) const
+{
+    if (!state.Chosen || !IsMunicipality(state.Chosen->ShichosonNo)) return;
+    const TMarkedBusiness& chosen = *state.Chosen;
+    if (chosen.Kind < 0 || chosen.Kind >= KindCount) return;
+    TXYImage& img = pass.Image();
+    pass.SetLayer(QStringLiteral("chosen"));
+    const QPoint spot = KojoMarkSpot(*region, chosen.ShichosonNo, chosen.Kind);
+    const float x = float(spot.x()), y = float(spot.y());
+    // World units per mm of the picture: a zoomed screen keeps its markers' size, and so does the ring.
+    const float mm = float(1.0 / (pass.State().Xfactor * pass.State().PixelScale));
+    const float r = style.MarkerHeight * 1.1f * mm;
+    img.SetBrushStyle(CLEAR_);
+    SetPen(img, {0xFFFFFF, SOLID_, 2.4f});
+    img.Circle(x, y, r, r);
+    img.Circle(x, y, r * 1.6f, r * 1.6f);
+    SetPen(img, {ChosenRingColour, SOLID_, 1.2f});
+    img.Circle(x, y, r, r);
+    img.Circle(x, y, r * 1.6f, r * 1.6f);
+    Marker(img, *region, chosen.ShichosonNo, chosen.Kind, style.MarkerHeight);
+}
+
 void TMapScene::PaintNames(TDrawPass& pass) const
 {
     TXYImage& img = pass.Image();
@@ -557,6 +581,7 @@ void TMapScene::PaintScreenOverlay(TXYImage& mapImg, const TRegionBoundaries* bo
     PaintCircle(pass, ScreenMapStyle);
     PaintMarkers(pass, ScreenMapStyle);
     PaintMarked(pass, ScreenMapStyle);
+    PaintChosen(pass, ScreenMapStyle);
 }
 
 void TMapScene::PaintScreen(TXYImage& mapImg) const

@@ -103,6 +103,10 @@ public:
     bool PaintMarkers(TDrawPass& pass, const TMapStyle& style) const;
     // The businesses marked from the lists.
     void PaintMarked(TDrawPass& pass, const TMapStyle& style) const;
+    // The chosen business (State().Chosen): its marker drawn again inside a
+    // bold orange ring on a white casing, so that it stands out from every
+    // other marker and class colour.
+    void PaintChosen(TDrawPass& pass, const TMapStyle& style) const;
     // Every municipality's name at its centre.
     void PaintNames(TDrawPass& pass) const;
     // The planner's own layers that are shown, first to last, each in its style.

@@ -5,6 +5,7 @@
 #include "plan/OwnLayer.h"
 #include "model/Reach.h"
 
+#include <optional>
 #include <vector>
 
 namespace tembrook {
@@ -37,6 +38,8 @@ struct TMapState {
     THarvestMapOptions Harvest;                 // what the harvest map counts (Mode == Harvest)
     // Marked from the lists since the last selection, drawn over the map.
     std::vector<TMarkedBusiness> Marked;
+    // The business chosen in the table or by its marker, ringed on the screen map; cleared with the selection.
+    std::optional<TMarkedBusiness> Chosen;
     // The planner's own layers, drawn first to last over the map.
     std::vector<TOwnLayer> Layers;
 

@@ -43,7 +43,7 @@ void TSelectionController::FollowModel(const TMapState& now, const TMapState& be
         }
         if (now.Kinds != before.Kinds || now.ReachIndex != before.ReachIndex || now.Circle != before.Circle ||
             now.Borders != before.Borders || now.Mode != before.Mode || now.Harvest != before.Harvest ||
-            now.View != before.View)
+            now.View != before.View || now.Layers != before.Layers || now.Chosen != before.Chosen)
             RedrawMap();
         if (now.Names != before.Names || now.View != before.View) UpdateLabel();
     }
@@ -238,6 +238,25 @@ bool TSelectionController::ZoomToSelection()
     UpdateLabel();
     emit StateChanged(State());
     return true;
+}
+
+void TSelectionController::ChooseBusiness(const std::optional<TMarkedBusiness>& chosen)
+{
+    model.SetChosen(chosen); // the model's change repaints the map
+    if (!chosen || !IsMunicipality(chosen->ShichosonNo)) return;
+    const QPoint spot = KojoMarkSpot(region, chosen->ShichosonNo, chosen->Kind);
+    const TMapGeometry& g = Geometry();
+    const QPointF shown(g.PixelX(float(spot.x())), g.PixelY(float(spot.y())));
+    // A marker at the very edge is as good as hidden: keep a margin of a tenth.
+    const QRectF inside = QRectF(0, 0, mapImg.Width(), mapImg.Height())
+                              .adjusted(mapImg.Width() / 10.0, mapImg.Height() / 10.0, -mapImg.Width() / 10.0,
+                                        -mapImg.Height() / 10.0);
+    if (inside.contains(shown)) return;
+    if (!view.PanBy(QPointF(mapImg.Width() / 2.0, mapImg.Height() / 2.0) - shown)) return;
+    Quietly([&] { model.SetView(view.Screen(State().View.Ratio)); });
+    RedrawMap();
+    UpdateLabel();
+    emit StateChanged(State());
 }
 
 // ---- selection -------------------------------------------------------------

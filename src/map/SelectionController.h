@@ -95,6 +95,10 @@ public:
     // the view already shows them so.
     bool ZoomToSelection();
     bool IsWholeView() const { return view.IsWhole(); }
+    // The business chosen from the table or by its marker, ringed on the map;
+    // when its marker lies outside what the map shows, the map is centred on it
+    // at the same zoom. nullopt takes the ring away.
+    void ChooseBusiness(const std::optional<TMarkedBusiness>& chosen);
     double Zoom() const { return view.Zoom(); }
 
     // A left click on the map at pixel (x, y) of MapImg.

@@ -34,6 +34,7 @@ void TPlanModel::SetShichoson(int no)
     TMapState now = map;
     now.Shichoson = no;
     now.Marked.clear();
+    now.Chosen.reset();
     ChangeMap(now);
 }
 
@@ -111,7 +112,10 @@ void TPlanModel::Apply(const TPlan& plan)
     TMapState now = map;
     now.Kinds = plan.Kinds;
     now.ReachIndex = std::clamp(plan.KenikiIndex, 0, static_cast<int>(ReachThresholds.size()) - 1);
-    if (now.Shichoson != plan.Shichoson) now.Marked.clear();
+    if (now.Shichoson != plan.Shichoson) {
+        now.Marked.clear();
+        now.Chosen.reset();
+    }
     now.Shichoson = plan.Shichoson;
     now.Layers = plan.Layers;
     ChangeMap(now);
@@ -161,6 +165,13 @@ void TPlanModel::AddMarked(const TMarkedBusiness& marked)
 {
     TMapState now = map;
     now.Marked.push_back(marked);
+    ChangeMap(now);
+}
+
+void TPlanModel::SetChosen(const std::optional<TMarkedBusiness>& chosen)
+{
+    TMapState now = map;
+    now.Chosen = chosen;
     ChangeMap(now);
 }
 

@@ -178,6 +178,12 @@ bool TJobRunner::IsRunning(int id) const
     return found != impl->active.end() && found->second->Running;
 }
 
+bool TJobRunner::IsCancelling(int id) const
+{
+    const auto found = impl->active.find(id);
+    return found != impl->active.end() && found->second->CancelRequested;
+}
+
 int TJobRunner::ActiveCount() const { return static_cast<int>(impl->active.size()); }
 
 void TJobRunner::WaitIdle()

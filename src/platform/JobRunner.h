@@ -56,6 +56,8 @@ public:
     bool IsActive(int id) const;
     // Whether job id's work has begun on a worker (and the job is still active).
     bool IsRunning(int id) const;
+    // Whether job id is still active but has been asked to stop.
+    bool IsCancelling(int id) const;
     // Jobs started and not yet finished.
     int ActiveCount() const;
 

@@ -55,6 +55,12 @@ void THarvestJobs::Load(const std::vector<int>& numbers, QObject* context, std::
         if (then) then(true);
         return;
     }
+    std::sort(pending.begin(), pending.end());
+    for (auto& [id, load] : loads)
+        if (!runner.IsCancelling(id) && std::includes(load.Numbers.begin(), load.Numbers.end(), pending.begin(), pending.end())) {
+            load.Waiters.push_back(TWaiter{context, std::move(then)});
+            return;
+        }
     const QPointer<THarvestJobs> self(this);
     auto complete = std::make_shared<bool>(false);
     const int id = runner.Start(
@@ -88,7 +94,7 @@ void THarvestJobs::Load(const std::vector<int>& numbers, QObject* context, std::
                 *complete = errors.isEmpty();
             };
         });
-    loads[id] = TLoadJob{context, std::move(then), complete};
+    loads[id] = TLoadJob{std::move(pending), {TWaiter{context, std::move(then)}}, complete};
 }
 
 void THarvestJobs::JobFinished(int id, TJobEnd end, const QString& message)
@@ -103,7 +109,8 @@ void THarvestJobs::JobFinished(int id, TJobEnd end, const QString& message)
     const TLoadJob load = found->second;
     loads.erase(found);
     if (end == TJobEnd::Failed) emit Failed(message);
-    if (load.Then && load.Context) load.Then(end == TJobEnd::Done && *load.Complete);
+    for (const TWaiter& waiter : load.Waiters)
+        if (waiter.Then && waiter.Context) waiter.Then(end == TJobEnd::Done && *load.Complete);
 }
 
 } // namespace tembrook

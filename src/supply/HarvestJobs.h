@@ -32,8 +32,10 @@ public:
     // Makes the predictions of numbers available in the region. When all are
     // loaded already, then(true) runs at once; otherwise one job predicts the
     // missing ones and then(complete) follows on this thread: false when some
-    // failed (Failed has said why) or the job was cancelled. Nothing is called
-    // once context (not null) is gone.
+    // failed (Failed has said why) or the job was cancelled. A load whose
+    // missing municipalities a load under way already covers waits for that one
+    // instead of predicting them twice. Nothing is called once context (not
+    // null) is gone.
     void Load(const std::vector<int>& numbers, QObject* context, std::function<void(bool complete)> then);
     // Whether every municipality of numbers holds its prediction.
     bool AllLoaded(const std::vector<int>& numbers) const;
@@ -49,9 +51,13 @@ signals:
     void CacheNotKept(const QString& message);
 
 private:
-    struct TLoadJob {
+    struct TWaiter {
         QPointer<QObject> Context;
         std::function<void(bool)> Then;
+    };
+    struct TLoadJob {
+        std::vector<int> Numbers; // what the job predicts, sorted
+        std::vector<TWaiter> Waiters;
         std::shared_ptr<bool> Complete; // set by the job's delivery
     };
     void JobFinished(int id, TJobEnd end, const QString& message);

@@ -1,6 +1,7 @@
 // The main window on the demo region, offscreen: start state, guarded buttons,
 // layout on resize, the settings file on close.
 #include "DemoRegion.h"
+#include "EventLoopLatency.h"
 
 #include "app/MainForm.h"
 #include "app/MainLayout.h"
@@ -1115,6 +1116,58 @@ TEST_F(MainFormTest, BusinessTableFollowsTheSelectionAndMarksTheChosenRow)
     EXPECT_TRUE(messages.Messages().isEmpty()) << messages.Messages().join(u'\n').toStdString();
 }
 
+// A chosen row rings its business on the map and brings it into view when the
+// map shows somewhere else; its details sit in a pane of their own, off the map.
+TEST_F(MainFormTest, ChosenRowIsRingedAndBroughtIntoView)
+{
+    form->show();
+    WithoutPrediction();
+    for (QAction* a : form->MenuActions())
+        if (a->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_L)) a->trigger();
+    ASSERT_NE(form->BusinessTable, nullptr);
+    TBusinessTableFilter& table = form->BusinessTable->Filter();
+    form->SelectNumber(7);
+    ASSERT_GT(table.rowCount(), 0);
+    EXPECT_TRUE(form->DetailsDock->isAncestorOf(form->Info3Pnl));
+    EXPECT_FALSE(form->MapArea->isAncestorOf(form->Info3Pnl));
+    const QRect mapBefore = form->MapImg->geometry();
+
+    // The farthest row, with the map zoomed into the opposite corner of the region.
+    const int row = table.rowCount() - 1;
+    const int kind = table.index(row, 0).data(TBusinessTableModel::KindRole).toInt();
+    const int index = table.index(row, 0).data(TBusinessTableModel::IndexRole).toInt();
+    const TSpec& spec = form->Region().Kojo[static_cast<std::size_t>(kind)].Spec[index];
+    const QPoint spot = KojoMarkSpot(form->Region(), spec.ShichosonNo, kind);
+    const TXYImage& image = form->MapImg->Image();
+    const QPointF corner(spot.x() < RasterSize / 2 ? image.Width() : 0, spot.y() < RasterSize / 2 ? 0 : image.Height());
+    form->Session().ZoomAbout(corner, 8);
+    const auto shownAt = [&] {
+        const TMapGeometry g(image.Width(), image.Height(), image.View());
+        return QPoint(g.PixelX(float(spot.x())), g.PixelY(float(spot.y())));
+    };
+    ASSERT_FALSE(QRect(0, 0, image.Width(), image.Height()).contains(shownAt()));
+    form->BusinessTable->Table->setCurrentIndex(table.index(row, 1));
+
+    ASSERT_TRUE(form->Session().State().Chosen.has_value());
+    EXPECT_EQ(*form->Session().State().Chosen, (TMarkedBusiness{spec.ShichosonNo, kind}));
+    EXPECT_DOUBLE_EQ(form->Session().Zoom(), 8); // centred, not zoomed out
+    const QPoint at = shownAt();
+    ASSERT_TRUE(QRect(0, 0, image.Width(), image.Height()).adjusted(20, 20, -20, -20).contains(at)) << at.x() << ", " << at.y();
+    // The ring's orange around the marker.
+    int ring = 0;
+    for (int y = std::max(0, at.y() - 40); y < std::min(image.Height(), at.y() + 40); ++y)
+        for (int x = std::max(0, at.x() - 40); x < std::min(image.Width(), at.x() + 40); ++x)
+            ring += (image.Picture().pixel(x, y) & 0xFFFFFF) == 0xFF7A00;
+    EXPECT_GT(ring, 20);
+    EXPECT_TRUE(form->DetailsDock->isVisibleTo(form.get()));
+    EXPECT_TRUE(form->Info3Pnl->isVisibleTo(form.get()));
+    EXPECT_EQ(form->MapImg->geometry(), mapBefore); // the details pane did not move the map
+
+    // Another municipality takes the ring away.
+    form->SelectNumber(8);
+    EXPECT_FALSE(form->Session().State().Chosen.has_value());
+}
+
 // A click on a marker chooses its business, never the municipality under it:
 // where markers of several kinds overlap, from a menu of all their
 // businesses; on a border, the marker's own business. The selection stays.
@@ -1233,20 +1286,8 @@ TEST_F(MainFormTest, FirstStartDocksShowTheirTitlesAndTheMapStaysPut)
     EXPECT_EQ(form->MapImg->geometry(), before);
 }
 
-// The time this thread has waited for a core since it started (ms; 0 where
-// the kernel does not say): a busy machine delays every thread, and that
-// delay is the machine's, not the window's.
-qint64 ThreadRunQueueMs()
-{
-    QFile f(QStringLiteral("/proc/thread-self/schedstat"));
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    const QList<QByteArray> fields = f.readAll().simplified().split(' ');
-    return fields.size() >= 2 ? fields[1].toLongLong() / 1000000 : 0;
-}
-
-// The widest gap between ticks of a 5 ms timer on the window's thread while
-// the window's jobs run (ms), less the time the thread waited for a core
-// within it; the widest plain gap too, for the record.
+// The event loop's latency (EventLoopLatency.h) while the window's jobs run,
+// and whether they all ended before the limit.
 struct TLatency {
     qint64 WidestGap = 0;
     qint64 WidestWallGap = 0;
@@ -1254,31 +1295,16 @@ struct TLatency {
 };
 TLatency WhileJobsRun(TMainForm& form, const std::function<void()>& during = {})
 {
-    TLatency latency;
-    QElapsedTimer sinceTick, limit;
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    ticker.setInterval(5);
-    qint64 waitedAtTick = ThreadRunQueueMs();
     // Only while the work runs: showing its result (the map repainted) comes after.
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 gap = sinceTick.restart();
-        const qint64 waited = ThreadRunQueueMs();
-        if (form.Jobs().ActiveCount() > 0) {
-            latency.WidestWallGap = std::max(latency.WidestWallGap, gap);
-            latency.WidestGap = std::max(latency.WidestGap, gap - (waited - waitedAtTick));
-        }
-        waitedAtTick = waited;
-    });
-    sinceTick.start();
+    testing::TLatencyProbe probe([&form] { return form.Jobs().ActiveCount() > 0; });
+    QElapsedTimer limit;
     limit.start();
-    ticker.start();
     while (form.Jobs().ActiveCount() > 0 && limit.elapsed() < 120000) {
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
         if (during) during();
     }
-    latency.Ended = form.Jobs().ActiveCount() == 0;
-    return latency;
+    probe.Stop();
+    return {probe.WidestGap(), probe.WidestWallGap(), form.Jobs().ActiveCount() == 0};
 }
 
 // Switching the harvest map on in a region that was never predicted: the books

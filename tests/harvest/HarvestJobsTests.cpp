@@ -2,6 +2,7 @@
 // a newer selection replaces one still waiting, a load of many municipalities
 // keeps the owner's event loop answering and can be cancelled without leaving
 // a half-written log that a later load would trust.
+#include "EventLoopLatency.h"
 #include "HarvestFixture.h"
 #include "supply/HarvestJobs.h"
 
@@ -142,22 +143,14 @@ TEST(HarvestJobs, LoadKeepsTheOwnerAnsweringAndCancelsCleanly)
     std::optional<bool> outcome;
     int progressSeen = 0;
     const auto connection = QObject::connect(&runner, &TJobRunner::Progress, [&](int, const QString&) { ++progressSeen; });
-    QElapsedTimer sinceTick;
-    qint64 widestGap = 0;
-    QTimer ticker;
-    ticker.setInterval(5);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        widestGap = std::max(widestGap, sinceTick.restart());
-    });
     jobs.Load(all, &context, [&](bool complete) { outcome = complete; });
     EXPECT_FALSE(outcome) << "the load does not run on the owner's thread";
-    sinceTick.start();
-    ticker.start();
+    TLatencyProbe probe([] { return true; });
     QElapsedTimer limit;
     limit.start();
     while (progressSeen < towns / 2 && limit.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-    EXPECT_LE(widestGap, 50) << "the event loop waited " << widestGap << " ms for a tick";
-    ticker.stop();
+    probe.Stop();
+    EXPECT_LE(probe.WidestGap(), 50) << "the event loop waited " << probe.WidestGap() << " ms for a tick";
     QObject::disconnect(connection);
     runner.CancelAll();
     Deliver(runner);
@@ -191,6 +184,45 @@ TEST(HarvestJobs, LoadKeepsTheOwnerAnsweringAndCancelsCleanly)
     bool again = false;
     jobs.Load(all, &context, [&](bool complete) { again = complete; });
     EXPECT_TRUE(again) << "all loaded: the answer comes at once";
+}
+
+// A load asked for while another covering it runs waits for that one: the
+// books run once per municipality and both callers hear the outcome. After a
+// cancel, a new load starts afresh instead of sharing the cancelled one's end.
+TEST(HarvestJobs, OverlappingLoadsShareOneJob)
+{
+    constexpr int towns = 6;
+    THarvestRegion r;
+    AddTowns(r, towns);
+    TJobsCase c;
+    std::atomic<bool> release = false;
+    c.Log->Row = [&release](const std::string&, double) {
+        while (!release) std::this_thread::sleep_for(1ms);
+        return std::vector<double>(29, 1.0);
+    };
+    TJobRunner runner(1); // one at a time: the fake spreadsheet's record is not shared between threads
+    THarvestJobs jobs(*r.Region, c.Settings, runner);
+    QObject context;
+    std::vector<int> all;
+    for (int no = 1; no <= towns; ++no) all.push_back(no);
+    std::vector<std::optional<bool>> outcomes(4);
+    jobs.Load(all, &context, [&](bool complete) { outcomes[0] = complete; });
+    runner.CancelAll();
+    jobs.Load({3, 2}, &context, [&](bool complete) { outcomes[1] = complete; });
+    jobs.Load({2, 3}, &context, [&](bool complete) { outcomes[2] = complete; });
+    {
+        QObject gone;
+        jobs.Load({2}, &gone, [&](bool complete) { outcomes[3] = complete; });
+    }
+    EXPECT_EQ(runner.ActiveCount(), 2) << "the cancelled load and one fresh load for 2 and 3";
+    release = true;
+    Deliver(runner);
+    EXPECT_EQ(outcomes[0], std::optional<bool>(false));
+    EXPECT_EQ(outcomes[1], std::optional<bool>(true));
+    EXPECT_EQ(outcomes[2], std::optional<bool>(true));
+    EXPECT_FALSE(outcomes[3].has_value()) << "its context is gone";
+    EXPECT_TRUE(jobs.Logs().IsLoaded(2) && jobs.Logs().IsLoaded(3));
+    EXPECT_FALSE(jobs.Logs().IsLoaded(4));
 }
 
 } // namespace
