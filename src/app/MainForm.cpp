@@ -213,6 +213,8 @@ void TMainForm::CreateDocks()
     detailsColumn->setContentsMargins(0, 0, 0, 0);
     auto* noDetails = new QLabel(QStringLiteral("一覧・表・地図の記号で事業体を選ぶと, ここに詳細が出ます."), details);
     noDetails->setWordWrap(true);
+    // Two lines of the hint at least: a short window squeezes the other panes first.
+    details->setMinimumHeight(noDetails->fontMetrics().lineSpacing() * 3);
     detailsColumn->addWidget(noDetails);
     detailsColumn->addWidget(Info3Pnl);
     DetailsDock = makeDock(QStringLiteral("事業体の詳細"), QStringLiteral("DetailsDock"), details, Qt::RightDockWidgetArea);
