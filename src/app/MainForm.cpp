@@ -214,6 +214,8 @@ void TMainForm::CreateDocks()
     detailsColumn->setContentsMargins(0, 0, 0, 0);
     auto* noDetails = new QLabel(QStringLiteral("一覧・表・地図の記号で事業体を選ぶと, ここに詳細が出ます."), details);
     noDetails->setWordWrap(true);
+    // Two lines of the hint at least: a short window squeezes the other panes first.
+    details->setMinimumHeight(noDetails->fontMetrics().lineSpacing() * 3);
     detailsColumn->addWidget(noDetails);
     detailsColumn->addWidget(Info3Pnl);
     DetailsDock = makeDock(QStringLiteral("事業体の詳細"), QStringLiteral("DetailsDock"), details, Qt::RightDockWidgetArea);
@@ -429,6 +431,7 @@ void TMainForm::CreatePanels()
     info2Layout->setContentsMargins(0, 0, 0, 0);
     info2Layout->addWidget(Info2Mem);
     connect(Info2Mem, &TLineTextView::LineClicked, this, &TMainForm::Info2MemClick);
+    Info2Mem->SetLineTips([this](int line) { return lists.Info2MemEntries.At(line).Tip; });
     connect(session.get(), &TSelectionController::Info2PnlVisibleChanged, Info2Pnl, &QWidget::setVisible);
 
     // The chosen business's details, in a pane of their own (the details dock), off the map.

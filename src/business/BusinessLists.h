@@ -17,6 +17,7 @@ enum class TBusinessBox { Info2Mem, KojoMem, SeihinMem };
 struct TListEntry {
     int Kind = -1;
     int Index = 0;
+    QString Tip; // what the line's tooltip adds (the businesses tied with it that the list leaves out)
     bool IsHeader() const { return Kind >= 0 && Index == 0; }
     bool IsBusiness() const { return Kind >= 0 && Index > 0; }
 };

@@ -76,6 +76,19 @@ std::vector<TBusinessRow> TBusinessRows::Nearest(int kind, int count) const
     return {rows.begin(), rows.begin() + n};
 }
 
+std::vector<TBusinessRow> TBusinessRows::TiedPast(int kind, int count) const
+{
+    const std::vector<TBusinessRow>& rows = OfKind(kind);
+    std::vector<TBusinessRow> tied;
+    if (count < 1 || static_cast<std::size_t>(count) >= rows.size()) return tied;
+    const TBusinessRow& last = rows[static_cast<std::size_t>(count - 1)];
+    if (!last.Kyori) return tied;
+    const auto shown = [](double km) { return std::llround(km * 10); };
+    for (auto it = rows.begin() + count; it != rows.end() && it->Kyori && shown(*it->Kyori) == shown(*last.Kyori); ++it)
+        tied.push_back(*it);
+    return tied;
+}
+
 const TBusinessRow* TBusinessRows::Find(int kind, int index) const
 {
     if (kind < 0 || kind >= KindCount) return nullptr;

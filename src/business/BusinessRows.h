@@ -55,6 +55,10 @@ public:
     const std::vector<TBusinessRow>& OfKind(int kind) const;
     // The first `count` rows of `kind` (fewer when the kind has fewer businesses).
     std::vector<TBusinessRow> Nearest(int kind, int count) const;
+    // The rows past the first `count` of `kind` that lie as far as the last of
+    // them, as the lists write distances (to 0.1 km): the ties a list of
+    // `count` lines cannot show. Empty when the last shown row has no road.
+    std::vector<TBusinessRow> TiedPast(int kind, int count) const;
     // The row of region.Kojo[kind].Spec[index]; null when there is none.
     const TBusinessRow* Find(int kind, int index) const;
     // Every row of the checked kinds in one list, ordered by RowBefore.

@@ -44,6 +44,9 @@ TBusinessTableForm::TBusinessTableForm(const TRegion& region, QWidget* parent)
     Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Table->setAlternatingRowColors(true);
     Table->verticalHeader()->hide();
+    // A line of text and a little air: the style's default rows are half as tall again with the CJK font.
+    Table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    Table->verticalHeader()->setDefaultSectionSize(Table->fontMetrics().height() + 4);
     Table->horizontalHeader()->setStretchLastSection(true);
     Table->setColumnWidth(TBusinessTableModel::KindColumn, 90);
     Table->setColumnWidth(TBusinessTableModel::NameColumn, 200);

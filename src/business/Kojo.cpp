@@ -17,6 +17,18 @@ QString NearbyTitle(const QString& shichosonName)
     return QStringLiteral("%1 から道路距離の近い木材関連事業体（各種別 %2 件）").arg(shichosonName).arg(NearbyCount);
 }
 
+QString TiedMark(const std::vector<TBusinessRow>& tied)
+{
+    return tied.empty() ? QString() : QStringLiteral("（ほか同距離 %1 件）").arg(tied.size());
+}
+
+QString TiedTip(const TRegion& region, const std::vector<TBusinessRow>& tied)
+{
+    QStringList names;
+    for (const TBusinessRow& row : tied) names << SpecOf(region, row).Name;
+    return names.isEmpty() ? QString() : QStringLiteral("同じ距離の事業体: ") + names.join(QStringLiteral("、"));
+}
+
 QString KojoHeader(int kind)
 {
     return QStringLiteral("=====  ") + KojoName[static_cast<std::size_t>(kind)] + QStringLiteral("  =====");
@@ -34,8 +46,12 @@ void KojoList(const TRegion& region, const TBusinessRows& rows, TBusinessLists& 
         // A kind with fewer than three businesses leaves its remaining entry lines empty.
         if (i < nearest.size()) {
             const TBusinessRow& row = nearest[i];
-            lists.Info2Mem.SetLine(line, RowEntryText(region, row));
-            lists.Info2MemEntries.Set(line, {kind, row.Index});
+            // The last line stands for every business as far as it: it says how
+            // many more there are, and its tooltip names them.
+            const std::vector<TBusinessRow> tied =
+                i + 1 == NearbyCount ? rows.TiedPast(kind, NearbyCount) : std::vector<TBusinessRow>{};
+            lists.Info2Mem.SetLine(line, RowEntryText(region, row) + TiedMark(tied));
+            lists.Info2MemEntries.Set(line, {kind, row.Index, TiedTip(region, tied)});
             // A business no road reaches is not "near": listed, but not marked.
             if (mark && row.Reachable()) mark(SpecOf(region, row).ShichosonNo, kind);
         }

@@ -42,6 +42,11 @@ QString KindName(int kind);
 // it shows, the nearest three of each kind by road (no distance limit).
 QString NearbyTitle(const QString& shichosonName);
 
+// What the last line of a block adds when more businesses lie as far as it
+// ("（ほか同距離 2 件）"), and its tooltip naming them; both empty without ties.
+QString TiedMark(const std::vector<TBusinessRow>& tied);
+QString TiedTip(const TRegion& region, const std::vector<TBusinessRow>& tied);
+
 // The block header of `kind`: "=====  " + KojoName + "  =====".
 QString KojoHeader(int kind);
 

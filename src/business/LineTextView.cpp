@@ -1,6 +1,8 @@
 #include "business/LineTextView.h"
 
+#include <QHelpEvent>
 #include <QMouseEvent>
+#include <QToolTip>
 #include <QScrollBar>
 #include <QTextBlockFormat>
 #include <QTextCursor>
@@ -41,6 +43,19 @@ void TLineTextView::Refresh()
     all.select(QTextCursor::Document);
     all.mergeBlockFormat(pitch);
     verticalScrollBar()->setValue(scrolled);
+}
+
+bool TLineTextView::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip && lineTips) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const int line = cursorForPosition(help->pos()).blockNumber();
+        const QString tip = lineTips(line);
+        if (tip.isEmpty()) QToolTip::hideText();
+        else QToolTip::showText(help->globalPos(), tip, this);
+        return true;
+    }
+    return QTextEdit::viewportEvent(event);
 }
 
 int TLineTextView::CursorLine() const

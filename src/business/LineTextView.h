@@ -2,6 +2,7 @@
 #include "platform/LineText.h"
 
 #include <QTextEdit>
+#include <functional>
 
 namespace tembrook {
 
@@ -23,16 +24,20 @@ public:
     int CursorLine() const;
     // Puts the cursor on `line` and reports a click there, as the mouse does.
     void ClickLine(int line);
+    // The tooltip of each line (none where it returns an empty text).
+    void SetLineTips(std::function<QString(int line)> tips) { lineTips = std::move(tips); }
 
 signals:
     void LineClicked(int line);
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    bool viewportEvent(QEvent* event) override;  // the lines' tooltips
 
 private:
     void Refresh();
     TLineText& text;
+    std::function<QString(int)> lineTips;
 };
 
 } // namespace tembrook

@@ -1162,6 +1162,8 @@ TEST_F(MainFormTest, ChosenRowIsRingedAndBroughtIntoView)
     EXPECT_TRUE(form->DetailsDock->isAncestorOf(form->Info3Pnl));
     EXPECT_FALSE(form->MapArea->isAncestorOf(form->Info3Pnl));
     const QRect mapBefore = form->MapImg->geometry();
+    // Rows a line of text tall, not the style's taller default.
+    EXPECT_LE(form->BusinessTable->Table->rowHeight(0), form->BusinessTable->Table->fontMetrics().height() + 6);
 
     // The farthest row, with the map zoomed into the opposite corner of the region.
     const int row = table.rowCount() - 1;

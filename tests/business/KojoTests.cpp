@@ -231,6 +231,36 @@ TEST(KojoList, UnreachableBusinessesAreListedInWordsAndNotMarked)
     EXPECT_EQ(marks.Marks, (std::vector<std::pair<int, int>>{{3, 0}}));
 }
 
+// Three lines per kind, also when more businesses lie as far as the third: its
+// line says how many more and its tooltip names them. Ties are by the shown 0.1 km.
+TEST(KojoList, TiesPastTheThirdAreCountedOnItsLineAndNamedInItsTip)
+{
+    const struct {
+        const char* label;
+        std::vector<double> km;  // of A, B, C ... in file order
+        const char* third;       // the third line as the list shows it
+        const char* tip;
+    } cases[] = {
+        {"two more at the third's distance", {35.1, 10, 35.1, 35.1, 35.1, 40},
+         " 35.1km  C（ほか同距離 2 件）", "同じ距離の事業体: D、E"},
+        {"four at one distance", {10, 10, 10, 10, 12}, " 10.0km  C（ほか同距離 1 件）", "同じ距離の事業体: D"},
+        {"equal when written to 0.1 km", {20.04, 20, 5, 19.96, 20.06}, " 20.0km  B（ほか同距離 1 件）", "同じ距離の事業体: A"},
+        {"no tie", {1, 2, 3, 4}, "  3.0km  C", ""},
+        {"no road is no tie", {1, 2, NoRoadDistance, NoRoadDistance}, "道路でつながっていません  C", ""},
+    };
+    for (const auto& c : cases) {
+        auto region = MakeRegion();
+        for (std::size_t i = 0; i < c.km.size(); ++i)
+            AddBusinessAt(*region, 0, QString(QChar(u'A' + static_cast<char16_t>(i))), c.km[i]);
+        TBusinessLists lists;
+        KojoBlocks(*region, TBusinessRows(*region, 1), lists, {true, false, false, false, false}, {});
+        EXPECT_EQ(lists.Info2Mem.Line(3), QString::fromUtf8(c.third)) << c.label;
+        EXPECT_EQ(lists.Info2MemEntries.At(3).Tip, QString::fromUtf8(c.tip)) << c.label;
+        EXPECT_TRUE(lists.Info2Mem.Line(4).isEmpty()) << c.label << ": the block keeps its three lines";
+        EXPECT_TRUE(lists.Info2MemEntries.At(2).Tip.isEmpty()) << c.label;
+    }
+}
+
 // ---- Overlay of all businesses ----
 
 TEST(KojoMarkAll, CountsCheckedKindsAndMarksInMunicipalityOrder)
