@@ -1,10 +1,24 @@
 #include "export/Table.h"
 
+#include <QLocale>
+
 namespace tembrook {
 
 QString TTableColumn::Header() const
 {
     return Unit.isEmpty() ? Name : Name + u'(' + Unit + u')';
+}
+
+QString GroupedNumber(double value, int decimals)
+{
+    // The C locale's digits and point with the English grouping, whatever the user's locale.
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(value, 'f', decimals);
+}
+
+QString GroupedCellText(const TTableColumn& column, const TTableCell& cell)
+{
+    if (cell.Number && column.IsNumber()) return GroupedNumber(*cell.Number, column.Decimals);
+    return CellText(column, cell);
 }
 
 QString CellText(const TTableColumn& column, const TTableCell& cell)

@@ -70,6 +70,12 @@ struct TTable {
 // column's decimals ('.' as separator, no grouping), else the cell's text.
 QString CellText(const TTableColumn& column, const TTableCell& cell);
 
+// A number as people read it on screen and page: thousands separated
+// ("26,294,983"), with `decimals` digits after the point.
+QString GroupedNumber(double value, int decimals = 0);
+// A table cell as windows and the report show it: CellText with the numbers grouped.
+QString GroupedCellText(const TTableColumn& column, const TTableCell& cell);
+
 // Rows of cells joined by tabs and ended by LF each; tabs and line breaks inside a
 // cell become spaces so a spreadsheet pastes the same grid.
 QString TabSeparated(const std::vector<QStringList>& rows);

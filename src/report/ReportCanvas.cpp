@@ -10,18 +10,6 @@
 
 namespace tembrook {
 
-QString GroupedNumber(double value, int decimals)
-{
-    // The C locale's digits and point with the English grouping, whatever the user's locale.
-    return QLocale(QLocale::English, QLocale::UnitedStates).toString(value, 'f', decimals);
-}
-
-QString GroupedCellText(const TTableColumn& column, const TTableCell& cell)
-{
-    if (cell.Number && column.IsNumber()) return GroupedNumber(*cell.Number, column.Decimals);
-    return CellText(column, cell);
-}
-
 TReportCanvas::TReportCanvas(QPainter& p, double widthMm, double heightMm) : painter(p)
 {
     const QPaintDevice& device = *painter.device();

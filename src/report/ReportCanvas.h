@@ -12,10 +12,6 @@
 
 namespace tembrook {
 
-// A number as the report prints it: thousands separated ("26,294,983"), with decimals digits after the point.
-QString GroupedNumber(double value, int decimals = 0);
-// A table cell as the report prints it: CellText with the numbers grouped.
-QString GroupedCellText(const TTableColumn& column, const TTableCell& cell);
 
 class TReportCanvas {
 public:

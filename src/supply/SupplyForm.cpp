@@ -32,7 +32,7 @@ void ShowTableInGrid(QTableWidget& grid, const TTable& table)
     grid.setHorizontalHeaderLabels(headers);
     for (std::size_t r = 0; r < table.Rows.size(); ++r)
         for (std::size_t c = 0; c < table.Columns.size() && c < table.Rows[r].size(); ++c) {
-            auto* item = new QTableWidgetItem(CellText(table.Columns[c], table.Rows[r][c]));
+            auto* item = new QTableWidgetItem(GroupedCellText(table.Columns[c], table.Rows[r][c]));
             if (table.Columns[c].IsNumber()) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             grid.setItem(static_cast<int>(r), static_cast<int>(c), item);
         }
@@ -189,11 +189,11 @@ void TSupplyForm::ShowTables()
                           .arg(km)
                           .arg(supply.Members.size())
                           .arg(SpeciesName(0))
-                          .arg(totals[0])
+                          .arg(GroupedNumber(totals[0]))
                           .arg(SpeciesName(1))
-                          .arg(totals[1])
+                          .arg(GroupedNumber(totals[1]))
                           .arg(SpeciesName(2))
-                          .arg(totals[2])
+                          .arg(GroupedNumber(totals[2]))
                           .arg(loaded ? QString() : QStringLiteral("（予測できない市町村あり）")));
     ShowTableInGrid(*ClassSG, ClassTable());
     ShowTableInGrid(*SourceSG, SourceTable());

@@ -42,18 +42,9 @@ done
 zcat "$usr/share/man/man1/tembrook.1.gz" | grep -q -- 'region' || fail "tembrook page lacks --region"
 zcat "$usr/share/man/man1/tembrook-batch.1.gz" | grep -q "precompute" || fail "batch page lacks its commands"
 
-# The bash completion loads and offers the commands.
-bash -c "source '$usr/share/bash-completion/completions/tembrook-batch' && complete -p tembrook-batch" >/dev/null \
+# The completion loads and knows every command and option the batch command has.
+bash "$(dirname "$0")/completion_test.sh" "$usr/bin/tembrook-batch" "$usr/share/bash-completion/completions/tembrook-batch" \
   || fail "bash completion"
-
-# The completion knows every command and option the batch command has.
-completion="$usr/share/bash-completion/completions/tembrook-batch"
-for cmd in $("$usr/bin/tembrook-batch" help | awk '/^  [a-z]/ && $1 != "help" {print $1}'); do
-  grep -q "commands=\".*\b$cmd\b" "$completion" || fail "completion lacks the command $cmd"
-  for opt in $("$usr/bin/tembrook-batch" help "$cmd" | grep -o -- '--[a-z-]*' | sort -u); do
-    grep -q "^ *$cmd) options=\".*$opt\b" "$completion" || fail "completion of $cmd lacks $opt"
-  done
-done
 
 # The installed programs run from the extracted tree.
 [ "$("$usr/bin/tembrook" --version)" = "tembrook $version" ] || fail "tembrook --version"

@@ -207,6 +207,15 @@ TEST_F(SupplyAcrossTest, BatchJsonHoldsTheRecomputedSupply)
     }
 }
 
+// The window groups thousands as the table and the report do ("1,234,567").
+qint64 ShownCount(const QTableWidgetItem* item)
+{
+    const QString text = item->text();
+    static const QRegularExpression grouped(QStringLiteral("^-?\\d{1,3}(,\\d{3})*$"));
+    EXPECT_TRUE(grouped.match(text).hasMatch()) << text.toStdString();
+    return QString(text).remove(u',').toLongLong();
+}
+
 TEST_F(SupplyAcrossTest, SupplyWindowShowsTheRecomputedSupply)
 {
     TSupplyForm form(*region, [](const std::vector<int>&, QObject*, std::function<void(bool)> then) { then(true); });
@@ -218,13 +227,13 @@ TEST_F(SupplyAcrossTest, SupplyWindowShowsTheRecomputedSupply)
         for (int d = 0; d < 29; ++d) {
             EXPECT_EQ(form.ClassSG->item(d, 0)->text(), QString::number(d * 20));
             for (int s = 0; s < 3; ++s)
-                EXPECT_EQ(form.ClassSG->item(d, s + 1)->text().toLongLong(), e.Logs[std::size_t(s)][std::size_t(d)])
+                EXPECT_EQ(ShownCount(form.ClassSG->item(d, s + 1)), e.Logs[std::size_t(s)][std::size_t(d)])
                     << c.Name << ' ' << s << ' ' << d;
         }
         // Where it comes from: one row per member, summing to the reach.
         EXPECT_EQ(form.SourceSG->rowCount(), int(e.Members.size())) << c.Name;
         long long total = 0;
-        for (int r = 0; r < form.SourceSG->rowCount(); ++r) total += form.SourceSG->item(r, 6)->text().toLongLong();
+        for (int r = 0; r < form.SourceSG->rowCount(); ++r) total += ShownCount(form.SourceSG->item(r, 6));
         EXPECT_EQ(total, e.Reach[0] + e.Reach[1] + e.Reach[2]) << c.Name;
     }
 }
