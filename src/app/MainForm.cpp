@@ -508,7 +508,7 @@ void TMainForm::CreateSettingPanel()
     ReportBtn = Button(SettingPnl, QStringLiteral("報告書"), QRect(72, 659, 37, 23));
     ReportBtn->setToolTip(QStringLiteral("市町村の報告書 (プレビュー, PDF, 印刷)  Ctrl+R"));
     connect(ReportBtn, &QPushButton::clicked, this, &TMainForm::ReportBtnClick);
-    ExportBtn->setToolTip(QStringLiteral("マップの出力 (PDF, SVG, PNG, DXF, JWC)  Ctrl+E"));
+    ExportBtn->setToolTip(QStringLiteral("マップの出力 (%1)  Ctrl+E").arg(DrawingFormatNames(QStringLiteral(", "))));
     PrintBtn->setToolTip(QStringLiteral("マップの印刷  Ctrl+P"));
     connect(ExportBtn, &QPushButton::clicked, this, &TMainForm::ExportBtnClick);
     connect(PrintBtn, &QPushButton::clicked, this, &TMainForm::PrintBtnClick);

@@ -1,5 +1,6 @@
 #include "report/ReportForm.h"
 
+#include "canvas/DrawingFormats.h"
 #include "chart/DateField.h"
 #include "export/RegionTables.h"
 #include "platform/Message.h"
@@ -219,7 +220,7 @@ void TReportForm::SaveBtnClick()
     const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("報告書の保存"),
                                                       dir + QLatin1Char('/') + ReportTitle(report).replace(u' ', u'_') +
                                                           QStringLiteral(".pdf"),
-                                                      QStringLiteral("PDF 文書 (*.pdf)"));
+                                                      DrawingFormatNamed(QStringLiteral("pdf"))->Filter());
     if (file.isEmpty()) return;
     (void)SavePdf(file.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) ? file.toStdString()
                                                                               : (file + QStringLiteral(".pdf")).toStdString());
