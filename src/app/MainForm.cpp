@@ -33,6 +33,7 @@
 #include "members/ShigenForm.h"
 #include "model/RegionLoaders.h"
 #include "platform/Message.h"
+#include "platform/RememberedFolder.h"
 #include "platform/UserMessages.h"
 #include "report/ReportForm.h"
 
@@ -148,6 +149,7 @@ TMainForm::TMainForm(std::unique_ptr<TRegion> loadedRegion, const TStatusPanels&
     : region(std::move(loadedRegion)), userSettings(UserSettings())
 {
     keeper = new TWindowKeeper(*this, *userSettings);
+    KeepRememberedFoldersIn(userSettings.get());
     harvestSettings.WorkbookDir = workbookDir;
     try {
         harvestSettings.Application = SpreadsheetFromEnvironment();
@@ -1085,7 +1087,7 @@ void TMainForm::SaveMapImage()
     connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, png](const QString& filter) {
         dialog.setDefaultSuffix(filter == png ? QStringLiteral("png") : QStringLiteral("bmp"));
     });
-    dialog.setDirectory(CaptureFolder());
+    dialog.setDirectory(SaveFolder().Start(CaptureFolder()));
     dialog.selectFile(QStringLiteral("map.bmp"));
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
     dialog.setOption(QFileDialog::ReadOnly, false);
@@ -1093,7 +1095,7 @@ void TMainForm::SaveMapImage()
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setProxyModel(new TFileListText(&dialog));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    SaveMapImageAs(dialog.selectedFiles().front());
+    if (SaveMapImageAs(dialog.selectedFiles().front())) SaveFolder().Remember(dialog.selectedFiles().front());
 }
 
 QString TMainForm::CaptureFolder() const

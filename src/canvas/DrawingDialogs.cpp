@@ -18,7 +18,7 @@ void ExportDrawingDialog(QWidget* parent, const QString& dir, const QString& bas
     dialog.setNameFilters(filters);
     const TDrawingFormat& first = DrawingFormats().front();
     dialog.setDefaultSuffix(first.Name);
-    dialog.setDirectory(dir);
+    dialog.setDirectory(SaveFolder().Start(dir));
     dialog.selectFile(baseName + u'.' + first.Name);
     // The suffix follows the chosen format.
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
