@@ -1,6 +1,7 @@
 #include "canvas/DrawingDialogs.h"
 
 #include "platform/Message.h"
+#include "platform/RememberedFolder.h"
 
 #include <QFileDialog>
 #include <QPageLayout>
@@ -29,7 +30,10 @@ void ExportDrawingDialog(QWidget* parent, const QString& dir, const QString& bas
     QString file = dialog.selectedFiles().front();
     if (!DrawingFormatOf(file.toStdString())) file += QStringLiteral(".") + dialog.defaultSuffix();
     const auto written = write(file.toStdString());
-    if (!written) ShowMessage(written.Error());
+    if (written)
+        SaveFolder().Remember(file);
+    else
+        ShowMessage(written.Error());
 }
 
 void PrintDrawingDialog(QWidget* parent, const TDrawingPage& page, const TDrawing& draw)
