@@ -3,6 +3,7 @@
 // the region, municipality, options and requirements of a saved plan.
 #include "BatchCommand.h"
 
+#include "gis/OwnLayerLoad.h"
 #include "map/ReachMap.h"
 #include "plan/Plan.h"
 #include "platform/Message.h"
@@ -45,6 +46,9 @@ int RunPlanReport(const TBatchArgs& args, const std::string& pdf)
         return BatchExitBadDataFile;
     }
     RequireTracedBorders(*region);
+    // The plan's own layers read from their files, as the window reads them when
+    // it opens the plan; one that cannot be read is said and left undrawn.
+    for (const QString& message : LoadOwnLayers(*region, options.Layers)) ShowMessage(message);
     // The municipality and its reach (the supply section) in one load, as for N.
     PredictBatchMunicipalities(*region, ReachNumbers(*region, p.Shichoson, options.Km));
     auto data = LoadBatchRequirements(*region, p.Shichoson);

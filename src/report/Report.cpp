@@ -63,6 +63,7 @@ TReportOptions ReportOptionsOf(const TPlan& plan, const QDate& today)
     options.Start = plan.Chakko.isValid() ? plan.Chakko : DefaultReportStart(today);
     options.Species = plan.Jushu;
     options.Kinds = plan.Kinds;
+    options.Layers = plan.Layers;
     return options;
 }
 

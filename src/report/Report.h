@@ -29,14 +29,15 @@ struct TReportOptions {
     QDate Start;      // construction start of the process chart
     int Species = 0;  // species of the resource status, 0..2
     TKindChecks Kinds{true, true, true, true, true}; // business kinds listed and marked
+    std::vector<TOwnLayer> Layers; // the planner's own layers over the map, with their features read
 };
 
 // The construction start a report uses when none is given: the process chart
 // window's first start (six months from today).
 QDate DefaultReportStart(const QDate& today);
 
-// The options of a plan's report dated today: its reach, kinds, species and
-// construction start (without one, DefaultReportStart).
+// The options of a plan's report dated today: its reach, kinds, species,
+// construction start (without one, DefaultReportStart) and own layers.
 TReportOptions ReportOptionsOf(const TPlan& plan, const QDate& today);
 
 // The member data of the plan's municipality for its report: the region's

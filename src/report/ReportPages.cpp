@@ -153,6 +153,7 @@ double MapBlock(TReportCanvas& c, const TReport& r, double y)
     state.Shichoson = r.No;
     state.Kinds = r.Options.Kinds;
     state.ReachKm = r.Options.Km;
+    state.Layers = r.Options.Layers;
     const TMapScene scene(*r.Region, state);
     // The raster's scanned window in the sheet's top left corner, MapWidthMm x MapHeightMm once the
     // sheet is drawn at MapScale.
@@ -168,6 +169,7 @@ double MapBlock(TReportCanvas& c, const TReport& r, double y)
                   [&scene, boundaries, &clusters](TDrawPass& pass) {
                       scene.PaintClassesPicture(pass, boundaries != nullptr);
                       if (boundaries) scene.PaintOutlines(pass, *boundaries, PageMapStyle);
+                      scene.PaintOwnLayers(pass); // as the map page draws them: over the outlines, under the circle
                       scene.PaintCircle(pass, PageMapStyle);
                       clusters = scene.PaintMarkers(pass, PageMapStyle);
                   });

@@ -554,6 +554,62 @@ TEST_F(BatchTest, ReportOfAPlan)
     EXPECT_EQ(both.Exit, 1);
 }
 
+// A plan's own layers are drawn on the report's map and named in its legend,
+// as the window's exported page draws them; the plan without them draws none.
+TEST_F(BatchTest, ReportOfAPlanDrawsItsOwnLayers)
+{
+    for (const char* tool : {"ogr2ogr", "pdftoppm", "pdftotext"})
+        if (QStandardPaths::findExecutable(tool).isEmpty()) GTEST_SKIP() << tool << " is not installed";
+    // The region declares no coordinate system: the layer counts raster columns and rows.
+    Write("sites.geojson", R"({"type":"FeatureCollection","features":[{"type":"Feature","properties":{},)"
+                           R"("geometry":{"type":"LineString","coordinates":[[300,300],[1500,1500]]}}]})");
+    const QString gpkg = Path("sites.gpkg");
+    const TRun made = testing::RunProcess("ogr2ogr", {"-f", "GPKG", "-a_srs", "None", gpkg, Path("sites.geojson")});
+    ASSERT_EQ(made.Exit, 0) << made.Err.toStdString();
+
+    TPlan plan;
+    plan.RegionDir = dir;
+    plan.Shichoson = 1;
+    plan.ReachKm = 50;
+    const QString bare = Path("bare.tembrook");
+    ASSERT_TRUE(WritePlan(bare.toStdString(), plan).Ok());
+    TOwnLayer layer;
+    layer.Path = gpkg;
+    layer.Name = QStringLiteral("sites.gpkg");
+    layer.Style.Colour = 0xFF00A0;
+    layer.Style.WidthMm = 1.5f;
+    plan.Layers.push_back(layer);
+    const QString layered = Path("layered.tembrook");
+    ASSERT_TRUE(WritePlan(layered.toStdString(), plan).Ok());
+
+    // The layer's pink on the first page, read by poppler.
+    const auto pinkOnPage = [&](const QString& planFile, const char* name) -> std::pair<int, QString> {
+        const QString pdf = Path(name) + ".pdf";
+        const TRun run = Run({"report", "--plan", planFile, "--pdf", pdf}, false);
+        EXPECT_EQ(run.Exit, 0) << run.Err.toStdString();
+        EXPECT_EQ(testing::RunProcess("pdftoppm", {"-f", "1", "-l", "1", "-r", "60", "-png", pdf, Path(name)}).Exit, 0);
+        QImage page(Path(name) + "-1.png");
+        int pink = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x) {
+                const QColor c = page.pixelColor(x, y);
+                pink += c.red() > 200 && c.green() < 80 && c.blue() > 110 && c.blue() < 210;
+            }
+        return {pink, testing::RunProcess("pdftotext", {"-f", "1", "-l", "1", pdf, "-"}).Out};
+    };
+    const auto [without, bareText] = pinkOnPage(bare, "bare");
+    const auto [with, layeredText] = pinkOnPage(layered, "layered");
+    EXPECT_GT(with, without + 100) << with << " pink pixels, " << without << " without the layer";
+    EXPECT_TRUE(layeredText.contains(QStringLiteral("sites.gpkg"))) << layeredText.toStdString();
+    EXPECT_FALSE(bareText.contains(QStringLiteral("sites.gpkg")));
+
+    // A layer whose file is gone is said, and the report is still written without it.
+    std::filesystem::remove(gpkg.toStdString());
+    const TRun gone = Run({"report", "--plan", layered, "--pdf", Path("gone.pdf")}, false);
+    EXPECT_EQ(gone.Exit, 0) << gone.Err.toStdString();
+    EXPECT_TRUE(gone.Err.contains(QStringLiteral("sites.gpkg"))) << gone.Err.toStdString();
+}
+
 TEST_F(BatchTest, ChartPrintsOneLinePerBar)
 {
     const TRun all = Run({"chart", "1", "--start", "2026-04-01"});
