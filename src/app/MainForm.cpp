@@ -47,6 +47,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QFocusEvent>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QCompleter>
 #include <QDir>
@@ -260,8 +262,12 @@ void TMainForm::CreateDocks()
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 {
     // A window manager's maximize or a dock's drag sends a run of sizes: the map is painted once they settle.
-    if (watched == MapArea && event->type() == QEvent::Resize && resizeAttached) placeTimer->start();
+    if (watched == MapHost && event->type() == QEvent::Resize && resizeAttached) placeTimer->start();
     if (watched == MapImg && event->type() == QEvent::Leave) session->ClearHover();
+    // After the line edit's own handling, which places the cursor where the mouse pressed.
+    if (watched == SearchEdit && event->type() == QEvent::FocusIn &&
+        static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
+        QTimer::singleShot(0, SearchEdit, &QLineEdit::selectAll);
     if (watched == MenuBar && event->type() == QEvent::Resize && SearchEdit)
         SearchEdit->move(std::max(0, MenuBar->width() - SearchEdit->width() - 4), 1);
     return QMainWindow::eventFilter(watched, event);
@@ -286,15 +292,27 @@ TMainForm::~TMainForm()
 void TMainForm::CreateMap()
 {
     // The middle of the window, in the colour of the map's own margin so the map never sits on a blank strip.
+    // The view's buttons in a row above the map, never over it; the map below,
+    // centred in what is left.
     MapArea = new QWidget(this);
     MapArea->setAutoFillBackground(true);
+    // Room the docks leave goes to the map, never to the docks.
+    MapArea->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setCentralWidget(MapArea);
-    MapArea->installEventFilter(this);
+    auto* column = new QVBoxLayout(MapArea);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(4, 2, 4, 2);
+    column->addLayout(bar);
+    MapHost = new QWidget(MapArea);
+    column->addWidget(MapHost, 1);
+    MapHost->installEventFilter(this);
     placeTimer = new QTimer(this);
     placeTimer->setSingleShot(true);
     placeTimer->setInterval(0);
     connect(placeTimer, &QTimer::timeout, this, &TMainForm::PlaceMap);
-    MapImg = new TXYImageView(MapArea, TXYImageView::TPixels::Picture);
+    MapImg = new TXYImageView(MapHost, TXYImageView::TPixels::Picture);
     MapImg->SetControlSize(DesignMapSize, DesignMapSize);
     MapImg->setMouseTracking(true);
     // The left button selects; the middle one drags the map; the right one
@@ -330,20 +348,25 @@ void TMainForm::CreateMap()
     connect(MapImg, &TXYImageView::MouseDoubleClick, this, [this](Qt::MouseButton button, int, int) {
         if (button == Qt::RightButton && session->ResetView()) ShowViewState();
     });
-    ViewResetBtn = new QPushButton(QStringLiteral("全体"), MapImg);
-    ViewResetBtn->setToolTip(QStringLiteral("地域全体を表示（右ダブルクリック）"));
-    ViewResetBtn->setGeometry(4, 4, 44, 22);
-    ViewResetBtn->setFocusPolicy(Qt::NoFocus);
-    ViewResetBtn->hide();
+    // Each keeps its place in the row while hidden, so showing one never moves the map.
+    const auto barButton = [this, bar](const QString& caption, const QString& tip) {
+        auto* button = new QPushButton(caption, MapArea);
+        button->setToolTip(tip);
+        button->setFocusPolicy(Qt::NoFocus);
+        QSizePolicy policy = button->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        button->setSizePolicy(policy);
+        bar->addWidget(button);
+        button->hide();
+        return button;
+    };
+    ViewResetBtn = barButton(QStringLiteral("全体"), QStringLiteral("地域全体を表示（右ダブルクリック）"));
     connect(ViewResetBtn, &QPushButton::clicked, this, [this] {
         if (session->ResetView()) ShowViewState();
     });
 
-    ZoomSelectionBtn = new QPushButton(QStringLiteral("圏域"), MapImg);
-    ZoomSelectionBtn->setToolTip(QStringLiteral("選択した市町村と圏域を表示  Ctrl+9"));
-    ZoomSelectionBtn->setGeometry(52, 4, 44, 22);
-    ZoomSelectionBtn->setFocusPolicy(Qt::NoFocus);
-    ZoomSelectionBtn->hide();
+    ZoomSelectionBtn = barButton(QStringLiteral("圏域"), QStringLiteral("選択した市町村と圏域を表示  Ctrl+9"));
+    bar->addStretch(1);
     connect(ZoomSelectionBtn, &QPushButton::clicked, this, &TMainForm::ZoomToSelectionClick);
 
     plan = std::make_unique<TPlanModel>();
@@ -563,11 +586,14 @@ void TMainForm::CreateSearchBox()
         if (names->rowCount() == 0) names->setStringList(ShichosonNames(*region));
     });
     connect(completer, qOverload<const QString&>(&QCompleter::activated), this, &TMainForm::SearchEditChoose);
-    // A selection made elsewhere (a click, a plan) leaves no stale name in the box.
-    connect(session.get(), &TSelectionController::SelectionChanged, SearchEdit, [this] {
-        if (!SearchEdit->hasFocus()) SearchEdit->clear();
+    // The box names the selection however it was made (a click, a plan, the
+    // box itself), so it never shows a stale name; empty with none.
+    connect(session.get(), &TSelectionController::SelectionChanged, SearchEdit, [this](int no) {
+        const QString name = IsMunicipality(no) ? region->ShichosonData[static_cast<std::size_t>(no)].Name : QString();
+        if (SearchEdit->text() != name) SearchEdit->setText(name);
     });
     connect(SearchEdit, &QLineEdit::returnPressed, this, [this] { SearchEditChoose(SearchEdit->text()); });
+    SearchEdit->installEventFilter(this); // a click into it selects the name shown, so typing replaces it
 }
 
 void TMainForm::SearchEditChoose(const QString& name)
@@ -578,8 +604,8 @@ void TMainForm::SearchEditChoose(const QString& name)
         return;
     }
     SelectNumber(no);
-    // Zoomed in, the view moves to the municipality found (with its reach), which may lie outside it.
-    if (session->ShichosonNo() == no && !session->IsWholeView() && session->ZoomToSelection()) ShowViewState();
+    // Zoomed in, the map is centred on the municipality found when it lies outside the view, at the same zoom.
+    if (session->ShichosonNo() == no && session->CentreOnSelection()) ShowViewState();
 }
 
 void TMainForm::CreateSecondaryWindows()
@@ -615,7 +641,14 @@ void TMainForm::CreateSecondaryWindows()
     SeihinForm = new TSeihinForm(lists, [this] { CatalogBtnClick(); }, listClick);
     makeWindow(SeihinForm);
     BusinessTable = new TBusinessTableForm(*region);
-    BusinessDock->setWidget(BusinessTable);
+    // In a narrow window the table's filter row scrolls sideways rather than
+    // pushing the pane over its neighbours.
+    BusinessTable->layout()->setSizeConstraint(QLayout::SetMinimumSize);
+    auto* tableScroll = new QScrollArea;
+    tableScroll->setWidget(BusinessTable);
+    tableScroll->setWidgetResizable(true);
+    tableScroll->setFrameShape(QFrame::NoFrame);
+    BusinessDock->setWidget(tableScroll);
     BusinessTable->Model().SetRows(session->Selection().Rows);
     BusinessTable->Model().SetKinds(session->State().Kinds);
     // The table's receiver is the table: it follows every selection and kind change.
@@ -756,6 +789,7 @@ void TMainForm::ArrangeWindow(bool first)
     }
     // The map takes what the docks leave it, laid out now so that it has its size before the first showing.
     if (layout()) layout()->activate();
+    MapArea->layout()->activate();
     if (first) {
         // Painted once the event loop runs, as the window appears: the window
         // manager's frame usually changes the map's size at the first showing
@@ -768,7 +802,9 @@ void TMainForm::ArrangeWindow(bool first)
 
 void TMainForm::PlaceMap()
 {
-    const QRect place = MapPlace(MapArea->size());
+    // Before the first showing the area's own layout has not run yet: run it, so the map's room is known.
+    MapArea->layout()->activate();
+    const QRect place = MapPlace(MapHost->size());
     MapImg->move(place.topLeft());
     if (place.size() == placedMap) return;
     placedMap = place.size();
@@ -834,9 +870,7 @@ void TMainForm::MapImgMouseDown(int x, int y)
     if (!LeaveMunicipality()) return; // the user keeps editing this one
 
     // A click on a marker chooses its business (of several: from a menu); only bare map selects.
-    const TXYImage& image = MapImg->Image();
-    const TMapGeometry geometry(image.Width(), image.Height(), image.View());
-    const std::vector<TMarkerHit> hits = MarkersAt(*region, session->State().Kinds, geometry.WorldX(x), geometry.WorldY(y));
+    const std::vector<TMarkerHit> hits = MarkersUnder(x, y);
     if (!hits.empty()) {
         ChooseMarkerBusiness(hits, MapImg->mapToGlobal(MapImg->ControlPoint(x, y)));
         return;
@@ -845,6 +879,12 @@ void TMainForm::MapImgMouseDown(int x, int y)
     for (QWidget* w : std::initializer_list<QWidget*>{CatalogForm, BuzaiForm, ShigenForm, KoteiForm})
         if (w) w->close();
     session->SelectShichoson(x, y);
+}
+
+std::vector<TMarkerHit> TMainForm::MarkersUnder(int x, int y) const
+{
+    const TXYImage& image = MapImg->Image();
+    return session->Scene().MarkersUnder(WorldPoint(x, y), TMapGeometry(image.Width(), image.Height(), image.View()).WorldPerMm());
 }
 
 void TMainForm::ChooseMarkerBusiness(const std::vector<TMarkerHit>& hits, QPoint at)
@@ -888,11 +928,9 @@ void TMainForm::MapImgMouseMove(int x, int y)
 
 void TMainForm::ShowMarkerTip(int x, int y)
 {
-    const TXYImage& image = MapImg->Image();
-    const TMapGeometry geometry(image.Width(), image.Height(), image.View());
     // Every business under the pointer, overlapping markers of other kinds included.
     QStringList lines;
-    for (const TMarkerHit& hit : MarkersAt(*region, session->State().Kinds, geometry.WorldX(x), geometry.WorldY(y)))
+    for (const TMarkerHit& hit : MarkersUnder(x, y))
         lines << MarkerTip(*region, session->Selection().Rows, hit);
     if (lines.isEmpty())
         QToolTip::hideText();
@@ -1177,14 +1215,10 @@ void TMainForm::PaintRuler(QPainter& p) const
 
 QImage TMainForm::MapAsShown() const
 {
-    // What the map shows (picture, scale bar, names, the ruler), without the buttons over it.
-    const bool reset = ViewResetBtn->isVisible(), zoom = ZoomSelectionBtn->isVisible(), hover = HoverLbl->isVisible();
-    ViewResetBtn->hide();
-    ZoomSelectionBtn->hide();
+    // What the map shows (picture, scale bar, names, the ruler), without the pointer's name over it.
+    const bool hover = HoverLbl->isVisible();
     HoverLbl->hide();
     const QImage shown = MapImg->grab().toImage();
-    ViewResetBtn->setVisible(reset);
-    ZoomSelectionBtn->setVisible(zoom);
     HoverLbl->setVisible(hover);
     return shown;
 }

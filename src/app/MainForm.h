@@ -88,6 +88,8 @@ public:
 
     // Handlers.
     void MapImgMouseDown(int x, int y);
+    // The businesses of the markers drawn under map picture pixel (x, y), topmost first.
+    std::vector<TMarkerHit> MarkersUnder(int x, int y) const;
     void MapImgMouseMove(int x, int y);
     void Info2MemClick(int line);
     void Info3MemClick();
@@ -182,7 +184,8 @@ public:
     QPushButton* CatalogBtn = nullptr;
     QLineEdit* SearchEdit = nullptr; // find a municipality by name
     QMenuBar* MenuBar = nullptr;      // every command with its shortcut
-    QWidget* MapArea = nullptr;      // the middle of the window: the map, centred and as large as fits
+    QWidget* MapArea = nullptr;      // the middle of the window: the view's buttons above the map
+    QWidget* MapHost = nullptr;      // below them: the map, centred and as large as fits
     TMapLegendView* LegendView = nullptr;
     // The panes beside the map; each can be moved, floated, closed and shown again (表示).
     QDockWidget* OptionsDock = nullptr;  // SettingPnl
@@ -207,7 +210,10 @@ public:
     TBusinessTableForm* BusinessTable = nullptr; // every business of the shown kinds, sortable and filtered
     QPushButton* SupplyBtn = nullptr;
     QAction* BordersAction = nullptr; // 表示: every municipality's border and name, remembered
-    QPushButton* ZoomSelectionBtn = nullptr; // over the map: to the selection and its reach, shown with a selection
+    // In the row above the map: to the selection and its reach, shown with a selection;
+    // back to the whole region, shown while zoomed.
+    QPushButton* ZoomSelectionBtn = nullptr;
+    QPushButton* ViewResetBtn = nullptr;
 
 signals:
     // The all-municipality precompute ended (its message shown).
@@ -216,7 +222,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override; // FormResize
-    bool eventFilter(QObject* watched, QEvent* event) override; // MapArea's resizes
+    bool eventFilter(QObject* watched, QEvent* event) override; // MapHost's resizes
     void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -229,7 +235,7 @@ private:
     void CreateStatusBar();
     void CreateSearchBox();
     void CreateDocks();
-    // The map placed in MapArea and painted anew at its size, keeping the selection and view.
+    // The map placed in MapHost and painted anew at its size, keeping the selection and view.
     void PlaceMap();
     void ShowMarkerTip(int x, int y);
     QPointF WorldPoint(int x, int y) const; // of map picture pixel (x, y)
@@ -299,7 +305,6 @@ private:
     QSize placedMap; // MapImg's size of the last PlaceMap, screen pixels
     QTimer* placeTimer = nullptr; // PlaceMap once a run of resizes has settled
     std::optional<QPoint> panFrom; // picture pixel where a middle-button drag last was
-    QPushButton* ViewResetBtn = nullptr; // back to the whole region, shown while zoomed
     int precomputeJob = 0; // the all-municipality precompute's job
     QString baseTitle;                     // "Tembrook  2023/01/27"
 };

@@ -52,47 +52,6 @@ QPoint KojoMarkSpot(const TRegion& region, int no, int kind)
     return best;  // no pixel of it near (a region without its raster): where the offset puts it
 }
 
-std::vector<TMarkerHit> MarkersAt(const TRegion& region, const TKindChecks& shown, float x, float y)
-{
-    std::vector<TMarkerHit> hits;
-    std::vector<float> distances;
-    constexpr float Reach = MarkerRadius * MarkerRadius + 1e-3f;
-    for (int k = 0; k < KindCount; ++k) {
-        if (!shown[static_cast<std::size_t>(k)]) continue;
-        const TKojoList& list = region.Kojo[static_cast<std::size_t>(k)];
-        for (int i = 1; i <= list.Num; ++i) {
-            const int no = list.Spec[i].ShichosonNo;
-            if (!IsMunicipality(no)) continue;
-            const auto same = std::find_if(hits.begin(), hits.end(),
-                                           [&](const TMarkerHit& h) { return h.Kind == k && h.ShichosonNo == no; });
-            if (same != hits.end()) {
-                same->Entries.push_back(i); // every business of the kind there shares the dot
-                continue;
-            }
-            const QPoint spot = KojoMarkSpot(region, no, k);
-            const float dx = static_cast<float>(spot.x()) - x;
-            const float dy = static_cast<float>(spot.y()) - y;
-            const float d = dx * dx + dy * dy;
-            if (d >= Reach) continue;
-            hits.push_back(TMarkerHit{k, no, {i}});
-            distances.push_back(d);
-        }
-    }
-    // Nearest first; equally near ones in kind order.
-    std::vector<std::size_t> order(hits.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return distances[a] < distances[b]; });
-    std::vector<TMarkerHit> sorted;
-    for (std::size_t i : order) sorted.push_back(std::move(hits[i]));
-    return sorted;
-}
-
-TMarkerHit MarkerAt(const TRegion& region, const TKindChecks& shown, float x, float y)
-{
-    std::vector<TMarkerHit> hits = MarkersAt(region, shown, x, y);
-    return hits.empty() ? TMarkerHit{} : std::move(hits.front());
-}
-
 QString MarkerTip(const TRegion& region, const TBusinessRows& rows, const TMarkerHit& hit)
 {
     QStringList lines;

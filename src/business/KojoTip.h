@@ -12,24 +12,15 @@ inline const std::array<QString, KindCount> KindCaption = {
     QStringLiteral("製材工場"), QStringLiteral("合板工場"), QStringLiteral("集成材工場"),
     QStringLiteral("プレカット工場"), QStringLiteral("森林組合")};
 
-// How far from a marker's centre the pointer still points at it, world units
-// (raster pixels): about the radius of the drawn dot.
-constexpr float MarkerRadius = 14.0f;
-
-// The marker under world point (x, y): one kind in one municipality (every
-// business of that kind there shares the dot), the nearest within
-// MarkerRadius among the kinds shown. Entries are indexes into
-// region.Kojo[Kind].Spec, in file order.
+// A marker's businesses: one kind in one municipality (every business of that
+// kind there shares the dot). Entries are indexes into region.Kojo[Kind].Spec,
+// in file order. The map scene finds the marks under a point.
 struct TMarkerHit {
     int Kind = -1;
     int ShichosonNo = 0;
     std::vector<int> Entries;
     bool Empty() const { return Entries.empty(); }
 };
-TMarkerHit MarkerAt(const TRegion& region, const TKindChecks& shown, float x, float y);
-// Every marker under world point (x, y), nearest first: where the markers of
-// several kinds overlap, a click stands for all of their businesses.
-std::vector<TMarkerHit> MarkersAt(const TRegion& region, const TKindChecks& shown, float x, float y);
 
 // The tooltip of a marker: one line per business, "name（kind、12.3km）"; the
 // distance (or that no road reaches it) only while a municipality is selected,

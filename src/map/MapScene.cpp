@@ -195,6 +195,16 @@ void ClusterMarkAt(TXYImage& img, QPointF at, float height, int count)
 
 QRectF ClusterMarkBox(QPointF at, float height) { return KindMarkerBox(float(at.x()), float(at.y()), height * ClusterScale); }
 
+// The page's grouping of stacks (at their world spots) whose markers of height
+// h mm would overlap, where a mm is worldPerMm world units: the painter and
+// the hit test group alike.
+std::vector<TMarkerCluster> PageClusters(const std::vector<TMarkerStack>& stacks, double worldPerMm, float h)
+{
+    std::vector<QPointF> spots;
+    for (const TMarkerStack& stack : stacks) spots.emplace_back(stack.Spot);
+    return ClusterMarkers(spots, (KindMarkerBox(0, 0, h).width() + LabelGap) * worldPerMm);
+}
+
 // Distance from a point to a box (0 inside).
 double DistanceTo(const QRectF& box, QPointF p)
 {
@@ -387,11 +397,8 @@ bool TMapScene::PaintMarkers(TDrawPass& pass, const TMapStyle& style) const
     bool clustered = false;
     // On paper, markers of different kinds that would overlap are one mark that counts them.
     const std::vector<TMarkerStack> stacks = MarkerStacks();
-    std::vector<QPointF> spots;
-    for (const TMarkerStack& stack : stacks) spots.emplace_back(stack.Spot);
-    const double worldPerMm = 1.0 / pass.State().Xfactor;
     const float h = style.MarkerHeight;
-    for (const TMarkerCluster& c : ClusterMarkers(spots, (KindMarkerBox(0, 0, h).width() + LabelGap) * worldPerMm)) {
+    for (const TMarkerCluster& c : PageClusters(stacks, 1.0 / pass.State().Xfactor, h)) {
         if (c.Members.size() == 1) {
             KindMarkerAt(pass.Image(), float(c.At.x()), float(c.At.y()), h, stacks[c.Members.front()].Kind);
             continue;
@@ -411,12 +418,65 @@ std::vector<TMarkerStack> TMapScene::MarkerStacks() const
         const QPoint spot = KojoMarkSpot(*region, m.ShichosonNo, m.Kind);
         auto same = std::find_if(stacks.begin(), stacks.end(),
                                  [&](const TMarkerStack& s) { return s.Kind == m.Kind && s.Spot == spot; });
-        if (same == stacks.end()) same = stacks.insert(stacks.end(), TMarkerStack{m.Kind, spot, {}});
+        if (same == stacks.end()) same = stacks.insert(stacks.end(), TMarkerStack{m.Kind, spot, {}, m.ShichosonNo, {}});
         same->Names << SpecOf(*region, m.Row).Name;
+        same->Entries.push_back(m.Row.Index);
     }
     return stacks;
 }
 
+std::vector<TDrawnMark> TMapScene::DrawnMarks(double worldPerMm, const TMapStyle& style) const
+{
+    const float h = style.MarkerHeight;
+    // A marker's ink box centred on its spot, scaled from mm into world units,
+    // with a little slack: the glyph's ink sits up to a pixel off its em box,
+    // and a pointer that close still points at it.
+    constexpr double SlackMm = 0.6;
+    const auto boxAt = [worldPerMm](QPointF at, const QRectF& mm) {
+        const QSizeF size = (mm.size() + QSizeF(2 * SlackMm, 2 * SlackMm)) * worldPerMm;
+        return QRectF(at.x() - size.width() / 2, at.y() - size.height() / 2, size.width(), size.height());
+    };
+    const QRectF markerMm = KindMarkerBox(0, 0, h);
+    const std::vector<TMarkerStack> stacks = MarkerStacks();
+    std::vector<TDrawnMark> marks;
+    if (style.Page) {
+        for (const TMarkerCluster& c : PageClusters(stacks, worldPerMm, h)) {
+            TDrawnMark mark{boxAt(c.At, c.Members.size() == 1 ? markerMm : ClusterMarkBox({0, 0}, h)), {}};
+            for (std::size_t m : c.Members) mark.Hits.push_back({stacks[m].Kind, stacks[m].ShichosonNo, stacks[m].Entries});
+            marks.push_back(std::move(mark));
+        }
+        return marks;
+    }
+    for (const TMarkerStack& stack : stacks)
+        marks.push_back({boxAt(stack.Spot, markerMm), {{stack.Kind, stack.ShichosonNo, stack.Entries}}});
+    // Drawn again on top: the businesses marked from the lists, then the chosen one.
+    // Such a mark stands for every business of its kind in its municipality.
+    std::vector<TMarkedBusiness> onTop = state.Marked;
+    if (state.Chosen) onTop.push_back(*state.Chosen);
+    for (const TMarkedBusiness& m : onTop) {
+        if (!IsMunicipality(m.ShichosonNo) || m.Kind < 0 || m.Kind >= KindCount) continue;
+        TMarkerHit hit{m.Kind, m.ShichosonNo, {}};
+        const TKojoList& list = region->Kojo[static_cast<std::size_t>(m.Kind)];
+        for (int i = 1; i <= list.Num; ++i)
+            if (list.Spec[i].ShichosonNo == m.ShichosonNo) hit.Entries.push_back(i);
+        if (!hit.Empty()) marks.push_back({boxAt(KojoMarkSpot(*region, m.ShichosonNo, m.Kind), markerMm), {hit}});
+    }
+    return marks;
+}
+
+std::vector<TMarkerHit> TMapScene::MarkersUnder(QPointF p, double worldPerMm, const TMapStyle& style) const
+{
+    std::vector<TMarkerHit> hits;
+    const std::vector<TDrawnMark> marks = DrawnMarks(worldPerMm, style);
+    for (auto mark = marks.rbegin(); mark != marks.rend(); ++mark) {
+        if (!mark->Box.contains(p)) continue;
+        for (const TMarkerHit& hit : mark->Hits)
+            if (std::none_of(hits.begin(), hits.end(),
+                             [&](const TMarkerHit& h) { return h.Kind == hit.Kind && h.ShichosonNo == hit.ShichosonNo; }))
+                hits.push_back(hit);
+    }
+    return hits;
+}
 
 bool TMapScene::PaintPageMarks(TDrawPass& pass, const std::vector<QRectF>& furniture) const
 {

@@ -1,6 +1,7 @@
 #pragma once
 #include "business/BusinessRows.h"
 #include "business/Kojo.h"
+#include "business/KojoTip.h"
 #include "canvas/DrawPass.h"
 #include "canvas/XYImage.h"
 #include "map/Boundaries.h"
@@ -31,6 +32,15 @@ struct TMarkerStack {
     int Kind = 0;
     QPoint Spot;        // world (raster pixels)
     QStringList Names;  // in the markers' order
+    int ShichosonNo = 0;
+    std::vector<int> Entries; // the businesses named, indexes into region.Kojo[Kind].Spec
+};
+
+// A mark the markers layer draws: its ink's box and the businesses it stands
+// for (a stack's: one hit; a cluster's: one hit per stack in it).
+struct TDrawnMark {
+    QRectF Box; // world (raster pixels)
+    std::vector<TMarkerHit> Hits;
 };
 
 // How the layers look on a device: the screen picture keeps its designed pens
@@ -74,6 +84,16 @@ public:
     std::vector<TMapMarker> Markers() const;
     // The markers grouped by spot, in the order of their first business.
     std::vector<TMarkerStack> MarkerStacks() const;
+    // The marks as the markers layers draw them, bottom to top, where a mm of
+    // the style's marker height is worldPerMm world units: on paper markers of
+    // different kinds that would overlap are one cluster mark; on the screen
+    // each stack is its own mark, then the businesses marked from the lists
+    // and the chosen one are drawn again on top.
+    std::vector<TDrawnMark> DrawnMarks(double worldPerMm, const TMapStyle& style = ScreenMapStyle) const;
+    // The businesses of every mark drawn under world point p, topmost first,
+    // each kind and municipality once; empty over bare map. A click and a
+    // tooltip find exactly what the painter drew there.
+    std::vector<TMarkerHit> MarkersUnder(QPointF p, double worldPerMm, const TMapStyle& style = ScreenMapStyle) const;
 
     // ---- layers, drawn in a pass whose world window is the raster's ----
     // The areas' classes (the selection's distance classes, none without one,

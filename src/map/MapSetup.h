@@ -28,6 +28,9 @@ public:
     float WorldY(int y) const { return state.WorldY(y); }
     int PixelX(float x) const { return state.PixelX(x); }
     int PixelY(float y) const { return state.PixelY(y); }
+    // World units per mm of the picture's paper: markers and texts keep their
+    // size in mm when the view zooms, so they cover fewer world units.
+    double WorldPerMm() const { return 1.0 / (double(state.Xfactor) * state.PixelScale); }
 
 private:
     int width;

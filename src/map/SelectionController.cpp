@@ -248,19 +248,31 @@ void TSelectionController::ChooseBusiness(const std::optional<TMarkedBusiness>& 
 {
     model.SetChosen(chosen); // the model's change repaints the map
     if (!chosen || !IsMunicipality(chosen->ShichosonNo)) return;
-    const QPoint spot = KojoMarkSpot(region, chosen->ShichosonNo, chosen->Kind);
+    BringIntoView(KojoMarkSpot(region, chosen->ShichosonNo, chosen->Kind));
+}
+
+bool TSelectionController::CentreOnSelection()
+{
+    if (!IsMunicipality(State().Shichoson)) return false;
+    const TShichoson& s = region.ShichosonData[static_cast<std::size_t>(State().Shichoson)];
+    return BringIntoView(QPoint(s.CenterX, s.CenterY));
+}
+
+bool TSelectionController::BringIntoView(QPoint world)
+{
     const TMapGeometry& g = Geometry();
-    const QPointF shown(g.PixelX(float(spot.x())), g.PixelY(float(spot.y())));
-    // A marker at the very edge is as good as hidden: keep a margin of a tenth.
+    const QPointF shown(g.PixelX(float(world.x())), g.PixelY(float(world.y())));
+    // A spot at the very edge is as good as hidden: keep a margin of a tenth.
     const QRectF inside = QRectF(0, 0, mapImg.Width(), mapImg.Height())
                               .adjusted(mapImg.Width() / 10.0, mapImg.Height() / 10.0, -mapImg.Width() / 10.0,
                                         -mapImg.Height() / 10.0);
-    if (inside.contains(shown)) return;
-    if (!view.PanBy(QPointF(mapImg.Width() / 2.0, mapImg.Height() / 2.0) - shown)) return;
+    if (inside.contains(shown)) return false;
+    if (!view.PanBy(QPointF(mapImg.Width() / 2.0, mapImg.Height() / 2.0) - shown)) return false;
     Quietly([&] { model.SetView(view.Screen(State().View.Ratio)); });
     RedrawMap();
     UpdateLabel();
     emit StateChanged(State());
+    return true;
 }
 
 // ---- selection -------------------------------------------------------------

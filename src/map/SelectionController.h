@@ -16,6 +16,7 @@
 
 #include <QImage>
 #include <QObject>
+#include <QPoint>
 #include <QPointF>
 #include <QString>
 #include <memory>
@@ -94,6 +95,10 @@ public:
     // as the map allows, with a small margin; false without a selection or when
     // the view already shows them so.
     bool ZoomToSelection();
+    // The selected municipality's centre brought into view at the same zoom
+    // when it lies outside what the map shows (or at its very edge), as a
+    // chosen business is; false when nothing moved.
+    bool CentreOnSelection();
     bool IsWholeView() const { return view.IsWhole(); }
     // The business chosen from the table or by its marker, ringed on the map;
     // when its marker lies outside what the map shows, the map is centred on it
@@ -159,6 +164,9 @@ private:
     }
     void SetInfo2PnlVisible(bool visible);
     const TMapGeometry& Geometry();
+    // Pans the map, at the same zoom, to centre world point (raster pixels)
+    // when it lies outside the map's inner four fifths; false when nothing moved.
+    bool BringIntoView(QPoint world);
     // The nearby list written anew for the shown kinds.
     void WriteNearbyList();
     // The label anchored at world point (x, y) naming municipality m.

@@ -44,13 +44,18 @@
 #include <QClipboard>
 #include <QCheckBox>
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QRadioButton>
 #include <QFile>
 #include <QFrame>
 #include <QCompleter>
 #include <QDockWidget>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QLabel>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -156,7 +161,7 @@ TEST_F(MainFormTest, StartsWithTheBaseMapAndNothingSelected)
 {
     EXPECT_TRUE(form->windowTitle().endsWith(QStringLiteral("Tembrook  2023/01/27")));
     // The map fills the middle the docks leave, square and centred.
-    EXPECT_EQ(form->MapImg->geometry(), MapPlace(form->MapArea->size()));
+    EXPECT_EQ(form->MapImg->geometry(), MapPlace(form->MapHost->size()));
     EXPECT_GT(form->MapImg->width(), 500);
     EXPECT_FALSE(form->Info2Pnl->isVisibleTo(form.get()));
     // The Part's arrangement: options left of the map, the lists and the legend right of it.
@@ -203,9 +208,9 @@ TEST_F(MainFormTest, MapFollowsTheWindowAndKeepsTheSelection)
         QApplication::processEvents();
         const QString at = QStringLiteral("%1x%2").arg(client.width()).arg(client.height());
         // Square, centred in what the docks leave, as large as that allows; the picture at its size.
-        EXPECT_EQ(form->MapImg->geometry(), MapPlace(form->MapArea->size())) << at.toStdString();
+        EXPECT_EQ(form->MapImg->geometry(), MapPlace(form->MapHost->size())) << at.toStdString();
         EXPECT_EQ(form->MapImg->Image().Picture().width(), form->MapImg->width()) << at.toStdString();
-        EXPECT_TRUE(form->MapImg->width() == form->MapArea->width() || form->MapImg->height() == form->MapArea->height());
+        EXPECT_TRUE(form->MapImg->width() == form->MapHost->width() || form->MapImg->height() == form->MapHost->height());
         EXPECT_NE(form->MapImg->width(), last) << at.toStdString();
         last = form->MapImg->width();
         // The map keeps showing the selection (its own colour), not the base map, and the panes stay.
@@ -239,13 +244,13 @@ TEST_F(MainFormTest, DockStateRoundTripsWithTheBounds)
     EXPECT_TRUE(form->ListsDock->isVisible());
     EXPECT_EQ(form->dockWidgetArea(form->ListsDock), Qt::LeftDockWidgetArea);
     EXPECT_TRUE(form->BusinessDock->isVisible());
-    EXPECT_EQ(form->BusinessDock->widget(), form->BusinessTable);
+    EXPECT_TRUE(form->BusinessDock->isAncestorOf(form->BusinessTable));
     // The 表示 menu brings a closed pane back.
     form->LegendDock->toggleViewAction()->trigger();
     EXPECT_TRUE(form->LegendDock->isVisible());
     QApplication::processEvents();
     // Still the map takes the rest.
-    EXPECT_EQ(form->MapImg->geometry(), MapPlace(form->MapArea->size()));
+    EXPECT_EQ(form->MapImg->geometry(), MapPlace(form->MapHost->size()));
 }
 
 // 表示 → 市町村の境界と名前 reaches the map's state, brings the borders from a
@@ -298,7 +303,7 @@ TEST_F(MainFormTest, MapZoomsPansAndResetsAsTheMouseAsks)
     QApplication::processEvents();
     Click(90);
     QPushButton* reset = nullptr;
-    for (QPushButton* b : form->MapImg->findChildren<QPushButton*>())
+    for (QPushButton* b : form->MapArea->findChildren<QPushButton*>())
         if (b->text() == QStringLiteral("全体")) reset = b;
     ASSERT_NE(reset, nullptr);
     EXPECT_TRUE(form->Session().IsWholeView());
@@ -463,6 +468,14 @@ TEST_F(MainFormTest, SearchBoxSelectsAsAClickWould)
     ASSERT_EQ(form->Session().ShichosonNo(), 7);
 
     const QString name = form->Region().ShichosonData[42].Name;
+    // The box names the selection; a click into it selects that name, so typing replaces it.
+    EXPECT_EQ(form->SearchEdit->text(), form->Region().ShichosonData[7].Name);
+    {
+        QFocusEvent click(QEvent::FocusIn, Qt::MouseFocusReason);
+        QApplication::sendEvent(form->SearchEdit, &click);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(form->SearchEdit->selectedText(), form->SearchEdit->text());
     // Completion offers the name for part of it.
     for (const QChar c : name.left(2)) { // typed: kanji are beyond QTest's key table
         QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
@@ -487,21 +500,33 @@ TEST_F(MainFormTest, SearchBoxSelectsAsAClickWould)
     EXPECT_TRUE(form->MapImg->Image().Picture() == clicked);
     EXPECT_TRUE(messages.Messages().isEmpty());
 
-    // A click elsewhere leaves no stale name in the box.
-    form->SearchEdit->setText(name);
+    EXPECT_EQ(form->SearchEdit->text(), name);
+    // A click elsewhere, even while the box holds half-typed text and the focus, names the new selection.
+    form->SearchEdit->setFocus();
+    form->SearchEdit->setText(name.left(1));
     Click(7);
+    EXPECT_EQ(form->SearchEdit->text(), form->Region().ShichosonData[7].Name);
+    // So does a selection from elsewhere (a plan sets the model), and none leaves the box empty.
+    form->Session().SelectNumber(42);
+    EXPECT_EQ(form->SearchEdit->text(), name);
+    form->Session().SelectNumber(0);
     EXPECT_TRUE(form->SearchEdit->text().isEmpty());
-    // Zoomed in elsewhere, a search brings the municipality found into view.
-    form->Session().ZoomAbout({0, 0}, 4);
+    // Zoomed in elsewhere, a search centres the municipality found, at the same zoom.
+    Click(7);
+    const TShichoson& found = form->Region().ShichosonData[42];
+    const TXYImage& image = form->MapImg->Image();
+    const QPointF farCorner(found.CenterX < RasterSize / 2 ? image.Width() : 0, found.CenterY < RasterSize / 2 ? 0 : image.Height());
+    form->Session().ZoomAbout(farCorner, 6);
+    const auto shownAt = [&] {
+        const TMapGeometry geometry(image.Width(), image.Height(), image.View());
+        return QPoint(geometry.PixelX(float(found.CenterX)), geometry.PixelY(float(found.CenterY)));
+    };
+    ASSERT_FALSE(QRect(0, 0, image.Width(), image.Height()).contains(shownAt()));
     emit completer->activated(name);
     ASSERT_EQ(form->Session().ShichosonNo(), 42);
-    {
-        const TXYImage& image = form->MapImg->Image();
-        const TMapGeometry geometry(image.Width(), image.Height(), image.View());
-        const TShichoson& found = form->Region().ShichosonData[42];
-        EXPECT_TRUE(QRect(0, 0, image.Width(), image.Height())
-                        .contains(geometry.PixelX(float(found.CenterX)), geometry.PixelY(float(found.CenterY))));
-    }
+    EXPECT_DOUBLE_EQ(form->Session().Zoom(), 6);
+    EXPECT_TRUE(QRect(0, 0, image.Width(), image.Height()).adjusted(20, 20, -20, -20).contains(shownAt()))
+        << shownAt().x() << ", " << shownAt().y();
 
     // Enter on a name that is none keeps the selection and says so.
     form->SearchEdit->setText(QStringLiteral("無い町"));
@@ -521,7 +546,7 @@ TEST_F(MainFormTest, SettingsFilePlacesTheWindow)
     Restart("50 60 1300 1000\r\n");
     EXPECT_EQ(form->pos(), QPoint(60, 50));
     EXPECT_EQ(form->size().height() + (form->OuterSize() - form->size()).height(), 1000);
-    EXPECT_EQ(form->MapImg->geometry(), MapPlace(form->MapArea->size()));
+    EXPECT_EQ(form->MapImg->geometry(), MapPlace(form->MapHost->size()));
 }
 
 // The test screen is 1920 x 1200 and its windows have a frame other than the
@@ -1127,13 +1152,11 @@ TEST_F(MainFormTest, BusinessTableFollowsTheSelectionAndMarksTheChosenRow)
     };
     form->BusinessTable->Table->setCurrentIndex({});
     form->BusinessTable->WithinSpin->setValue(0);
-    const TXYImage& image = form->MapImg->Image();
-    const TMapGeometry geometry(image.Width(), image.Height(), image.View());
     bool clicked = false;
     for (int y = 0; y < form->MapImg->height() && !clicked; ++y)
         for (int x = 0; x < form->MapImg->width() && !clicked; ++x) {
-            const TMarkerHit hit = MarkerAt(form->Region(), form->Session().State().Kinds, geometry.WorldX(x), geometry.WorldY(y));
-            if (hit.Kind == kind && hit.ShichosonNo == spec.ShichosonNo) {
+            const std::vector<TMarkerHit> hits = form->MarkersUnder(x, y);
+            if (!hits.empty() && hits.front().Kind == kind && hits.front().ShichosonNo == spec.ShichosonNo) {
                 form->MapImgMouseDown(x, y);
                 clicked = true;
             }
@@ -1210,8 +1233,7 @@ TEST_F(MainFormTest, MarkerClickChoosesItsBusinessNotTheMunicipality)
     form->SelectNumber(7);
     const TXYImage& image = form->MapImg->Image();
     const TMapGeometry geometry(image.Width(), image.Height(), image.View());
-    const TKindChecks& kinds = form->Session().State().Kinds;
-    const auto hitsAt = [&](QPoint p) { return MarkersAt(form->Region(), kinds, geometry.WorldX(p.x()), geometry.WorldY(p.y())); };
+    const auto hitsAt = [&](QPoint p) { return form->MarkersUnder(p.x(), p.y()); };
     std::optional<QPoint> multiKind, onBorder;
     for (int k = 0; k < KindCount && !(multiKind && onBorder); ++k) {
         const TKojoList& list = form->Region().Kojo[static_cast<std::size_t>(k)];
@@ -1258,6 +1280,32 @@ TEST_F(MainFormTest, MarkerClickChoosesItsBusinessNotTheMunicipality)
     EXPECT_TRUE(offered.isEmpty()) << "one business: no menu";
     EXPECT_TRUE(form->Lists().Info3Mem.Line(0).contains(own.Name)) << form->Lists().Info3Mem.Line(0).toStdString();
     EXPECT_EQ(form->Session().ShichosonNo(), 7);
+
+    // Zoomed in, markers keep their size on screen and cover fewer world pixels:
+    // beside a marker's ink is bare map, which selects, though it lies within
+    // the dot's old fixed reach of 14 raster pixels.
+    const QPoint spot = KojoMarkSpot(form->Region(), form->Region().Kojo[static_cast<std::size_t>(border.Kind)].Spec[border.Entries.front()].ShichosonNo, border.Kind);
+    form->Session().ZoomAbout(*onBorder, 6);
+    const TMapGeometry zoomed(image.Width(), image.Height(), image.View());
+    const QPoint centre(zoomed.PixelX(float(spot.x())), zoomed.PixelY(float(spot.y())));
+    ASSERT_TRUE(QRect(0, 0, image.Width(), image.Height()).contains(centre));
+    ASSERT_FALSE(hitsAt(centre).empty());
+    std::optional<QPoint> beside;
+    for (int d = 1; d < 80 && !beside; ++d)
+        for (const QPoint step : {QPoint(d, 0), QPoint(-d, 0), QPoint(0, d), QPoint(0, -d)}) {
+            const QPoint p = centre + step;
+            const QPointF world(zoomed.WorldX(p.x()), zoomed.WorldY(p.y()));
+            if (std::hypot(world.x() - spot.x(), world.y() - spot.y()) < 14 && hitsAt(p).empty() &&
+                form->Session().HitTest(p.x(), p.y()) != 0) {
+                beside = p;
+                break;
+            }
+        }
+    ASSERT_TRUE(beside) << "bare map within 14 raster pixels of the marker when zoomed in";
+    const int under = form->Session().HitTest(beside->x(), beside->y());
+    form->MapImgMouseDown(beside->x(), beside->y());
+    EXPECT_TRUE(offered.isEmpty());
+    EXPECT_EQ(form->Session().ShichosonNo(), under);
     EXPECT_TRUE(messages.Messages().isEmpty()) << messages.Messages().join(u'\n').toStdString();
 }
 
@@ -1317,6 +1365,88 @@ TEST_F(MainFormTest, FirstStartDocksShowTheirTitlesAndTheMapStaysPut)
     QApplication::processEvents();
     EXPECT_EQ(form->ListsDock->width(), listsWidth);
     EXPECT_EQ(form->MapImg->geometry(), before);
+}
+
+// Every control of the main window and its docks can be used on a small screen:
+// at 1024 x 600 and at 683 x 500 each visible, enabled control lies inside the
+// window, can be scrolled wholly into view where its pane scrolls, and is shown
+// whole (not cut by its pane); the docks and the map do not overlap, and the
+// view's buttons sit beside the map, not over it.
+TEST_F(MainFormTest, EveryControlIsReachableOnASmallScreen)
+{
+    WithoutPrediction();
+    form->show();
+    for (QAction* a : form->MenuActions())
+        if (a->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_L)) a->trigger(); // the business table's dock too
+    Click(42);
+    form->Session().ZoomAbout({100, 100}, 2); // both view buttons shown
+    for (const QSize size : {QSize(1024, 600), QSize(683, 500)}) {
+        const std::string at = std::to_string(size.width()) + "x" + std::to_string(size.height());
+        form->resize(size);
+        QApplication::processEvents();
+        ASSERT_EQ(form->size(), size) << at;
+        const auto place = [&](const QWidget* w) { return QRect(w->mapTo(form.get(), QPoint(0, 0)), w->size()); };
+
+        std::vector<QWidget*> panes{form->centralWidget()};
+        for (QDockWidget* dock : form->findChildren<QDockWidget*>())
+            if (dock->isVisible() && !dock->isFloating()) panes.push_back(dock);
+        for (std::size_t i = 0; i < panes.size(); ++i) {
+            EXPECT_TRUE(form->rect().contains(place(panes[i]))) << at << " " << panes[i]->windowTitle().toStdString();
+            for (std::size_t j = i + 1; j < panes.size(); ++j)
+                EXPECT_FALSE(place(panes[i]).intersects(place(panes[j])))
+                    << at << " " << panes[i]->windowTitle().toStdString() << " over " << panes[j]->windowTitle().toStdString();
+        }
+        for (QWidget* button : {static_cast<QWidget*>(form->ViewResetBtn), static_cast<QWidget*>(form->ZoomSelectionBtn)}) {
+            EXPECT_TRUE(button->isVisible()) << at;
+            EXPECT_FALSE(place(button).intersects(place(form->MapImg))) << at << " " << button->metaObject()->className();
+        }
+
+        int walked = 0;
+        for (QWidget* control : form->findChildren<QWidget*>()) {
+            const bool isControl = qobject_cast<QAbstractButton*>(control) || qobject_cast<QLineEdit*>(control) ||
+                                   qobject_cast<QComboBox*>(control) || qobject_cast<QAbstractSpinBox*>(control) ||
+                                   qobject_cast<QAbstractItemView*>(control);
+            if (!isControl || control->window() != form.get() || !control->isVisibleTo(form.get()) || !control->isEnabled()) continue;
+            // A line edit's own clear button, a spin box's editor and a table's headers belong to their owner.
+            if (qobject_cast<QLineEdit*>(control->parentWidget()) || qobject_cast<QAbstractSpinBox*>(control->parentWidget()) ||
+                qobject_cast<QAbstractItemView*>(control->parentWidget()))
+                continue;
+            ++walked;
+            auto* button = qobject_cast<QAbstractButton*>(control);
+            const std::string name = at + " " + control->metaObject()->className() + " " + control->objectName().toStdString() + " " +
+                                     (button ? button->text().toStdString() : std::string());
+            // A list or table scrolls its own rows: enough of it to use is shown. Every other control is shown whole.
+            auto* view = qobject_cast<QAbstractItemView*>(control);
+            QScrollArea* pane = nullptr;
+            for (QWidget* up = control->parentWidget(); up && up != form.get() && !pane; up = up->parentWidget())
+                pane = qobject_cast<QScrollArea*>(up);
+            if (pane) {
+                QApplication::processEvents(); // the pane's scroll ranges follow its layout
+                // The whole control (ensureWidgetVisible would settle for a spin box's text cursor).
+                const QRect inPane(control->mapTo(pane->widget(), QPoint(0, 0)), control->size());
+                pane->ensureVisible(inPane.center().x(), inPane.center().y(), inPane.width() / 2 + 1, inPane.height() / 2 + 1);
+                QApplication::processEvents();
+                if (!view) EXPECT_TRUE(place(pane->viewport()).contains(place(control))) << name;
+            }
+            const QRect where = place(control);
+            if (!view)
+                EXPECT_TRUE(form->rect().contains(where))
+                    << name << " at " << where.x() << "," << where.y() << " " << where.width() << "x" << where.height();
+            // Not cut to a sliver by the pane it sits in, and tall enough for a line of its text.
+            const QRect shown = (view ? view->viewport() : control)->visibleRegion().boundingRect();
+            const int line = control->fontMetrics().height();
+            if (view) {
+                EXPECT_GE(shown.height(), 2 * line) << name << " shows " << shown.width() << "x" << shown.height();
+                EXPECT_GE(shown.width(), 60) << name << " shows " << shown.width() << "x" << shown.height();
+            } else {
+                EXPECT_EQ(shown.size(), control->size()) << name << " shows " << shown.width() << "x" << shown.height();
+                if (control->objectName().startsWith(QStringLiteral("qt_dockwidget_"))) continue; // the style's own small buttons
+                EXPECT_GE(control->height(), line) << name;
+            }
+        }
+        EXPECT_GT(walked, 20) << at;
+        EXPECT_TRUE(form->SupplyBtn->isEnabled() && form->SupplyBtn->isVisibleTo(form.get())) << "「圏域の供給」 is walked";
+    }
 }
 
 // The event loop's latency (EventLoopLatency.h) while the window's jobs run,

@@ -290,8 +290,7 @@ TEST(KojoMarkAll, CountsCheckedKindsAndMarksInMunicipalityOrder)
 namespace tembrook {
 namespace {
 
-// Centres: municipality n at (300 n, 900); kind 1's dot sits 11 up and right of it.
-TEST(MarkerTip, NamesEveryBusinessUnderTheDotWithKindAndDistance)
+TEST(MarkerTip, NamesEveryBusinessOfTheMarkWithKindAndDistance)
 {
     auto region = test::MakeRegion();
     test::AddBusiness(*region, 0, QStringLiteral("東製材"), 2);
@@ -299,30 +298,23 @@ TEST(MarkerTip, NamesEveryBusinessUnderTheDotWithKindAndDistance)
     test::AddBusiness(*region, 0, QStringLiteral("西製材"), 2);
     test::AddBusiness(*region, 0, QStringLiteral("遠製材"), 3);
     test::AddBusiness(*region, 0, QStringLiteral("島製材"), 4);
-    const TKindChecks all{true, true, true, true, true};
     const TBusinessRows rows(*region, 1);
 
     const struct {
         const char* name;
-        float x, y;
-        TKindChecks shown;
+        TMarkerHit hit;
         QString tip;
     } cases[] = {
-        {"centre dot: both sawmills there", 600, 900, all,
-         QStringLiteral("東製材（製材工場、12.34km）\n西製材（製材工場、12.34km）")},
-        {"plywood dot up and right", 611, 911, all, QStringLiteral("北合板（合板工場、12.34km）")},
-        {"edge of the dot", 600 - 13, 900, all,
-         QStringLiteral("東製材（製材工場、12.34km）\n西製材（製材工場、12.34km）")},
-        {"beside every dot", 600 - 20, 900 + 20, all, QString()},
-        {"kind not shown", 611, 911, {true, false, true, true, true}, QString()},
-        {"another municipality", 900, 900, all, QStringLiteral("遠製材（製材工場、100km）")},
-        {"no road", 1200, 900, all, QStringLiteral("島製材（製材工場、道路でつながっていません）")},
+        {"both sawmills of one dot", {0, 2, {1, 2}}, QStringLiteral("東製材（製材工場、12.34km）\n西製材（製材工場、12.34km）")},
+        {"another kind", {1, 2, {1}}, QStringLiteral("北合板（合板工場、12.34km）")},
+        {"no mark", {}, QString()},
+        {"another municipality", {0, 3, {3}}, QStringLiteral("遠製材（製材工場、100km）")},
+        {"no road", {0, 4, {4}}, QStringLiteral("島製材（製材工場、道路でつながっていません）")},
     };
-    for (const auto& c : cases) EXPECT_EQ(MarkerTip(*region, rows, MarkerAt(*region, c.shown, c.x, c.y)), c.tip) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(MarkerTip(*region, rows, c.hit), c.tip) << c.name;
 
     // Nothing selected: no distance to give.
-    EXPECT_EQ(MarkerTip(*region, TBusinessRows(*region, 0), MarkerAt(*region, all, 611, 911)),
-              QStringLiteral("北合板（合板工場）"));
+    EXPECT_EQ(MarkerTip(*region, TBusinessRows(*region, 0), {1, 2, {1}}), QStringLiteral("北合板（合板工場）"));
 }
 
 } // namespace

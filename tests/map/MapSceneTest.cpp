@@ -86,6 +86,47 @@ TEST_F(MapSceneTest, MarkersAreTheNearestReachableOfTheShownKinds)
     EXPECT_EQ(MarkerRgb(5, 4), KindMarker(4).Colour);
 }
 
+// The hit test finds what the painter drew: under every pixel of a marker's
+// ink its business, nothing where a business has no marker (no road from the
+// selection), at the whole view and zoomed in, where markers keep their size
+// on screen and so cover fewer world pixels.
+TEST_F(MapSceneTest, MarkersUnderAPointAreTheMarksDrawnThere)
+{
+    session->SelectNumber(1);
+    for (const double zoom : {1.0, 4.0}) {
+        if (zoom > 1) session->ZoomAbout({double(MapPixelX(600)), double(MapPixelY(900))}, zoom);
+        const TMapGeometry g(mapImg.Width(), mapImg.Height(), mapImg.View());
+        const TMapScene scene = session->Scene();
+        const auto under = [&](int x, int y) { return scene.MarkersUnder(QPointF(g.WorldX(x), g.WorldY(y)), g.WorldPerMm()); };
+        const std::vector<TMarkerStack> stacks = scene.MarkerStacks();
+        ASSERT_FALSE(stacks.empty());
+        for (const TMarkerStack& stack : stacks) {
+            const QPoint at(g.PixelX(float(stack.Spot.x())), g.PixelY(float(stack.Spot.y())));
+            if (!QRect(0, 0, mapImg.Width(), mapImg.Height()).contains(at)) continue;
+            const auto hits = under(at.x(), at.y());
+            ASSERT_FALSE(hits.empty()) << zoom;
+            EXPECT_EQ(hits.front().Kind, stack.Kind);
+            EXPECT_EQ(hits.front().ShichosonNo, stack.ShichosonNo);
+            EXPECT_EQ(hits.front().Entries, stack.Entries);
+            // Every pixel of its kind's colour around the spot is the marker's ink, and finds it.
+            int ink = 0;
+            for (int y = at.y() - 30; y <= at.y() + 30; ++y)
+                for (int x = at.x() - 30; x <= at.x() + 30; ++x) {
+                    if (!mapImg.Picture().rect().contains(x, y) ||
+                        (mapImg.Picture().pixel(x, y) & 0xFFFFFF) != KindMarker(stack.Kind).Colour)
+                        continue;
+                    ++ink;
+                    const auto there = under(x, y);
+                    EXPECT_TRUE(std::any_of(there.begin(), there.end(), [&](const TMarkerHit& h) { return h.Kind == stack.Kind; }))
+                        << "zoom " << zoom << " pixel " << x << "," << y;
+                }
+            EXPECT_GT(ink, 10);
+        }
+        const QPoint noRoad = KojoMarkSpot(*region, 5, 4);
+        EXPECT_TRUE(under(g.PixelX(float(noRoad.x())), g.PixelY(float(noRoad.y()))).empty()) << zoom;
+    }
+}
+
 // The page shows what the screen shows: the same markers, named, and the same circle.
 // A business stands inside its own municipality, also where its kind's
 // offset from the centre would put it in the neighbour (a narrow strip).
