@@ -10,7 +10,6 @@
 #include "map/MapView.h"
 #include "map/RasterLayer.h"
 #include "model/Region.h"
-#include "platform/LineText.h"
 #include "platform/StatusPanels.h"
 #include "plan/PlanModel.h"
 
