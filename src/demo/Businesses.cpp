@@ -1,7 +1,7 @@
 #include "Businesses.h"
 
 #include "Random.h"
-#include "Writers.h"
+#include "model/RegionFileWrite.h"
 
 #include <algorithm>
 #include <cmath>

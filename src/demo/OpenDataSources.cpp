@@ -2,7 +2,7 @@
 
 #include "Catalogs.h"
 #include "Tables.h"
-#include "Writers.h"
+#include "model/RegionFileWrite.h"
 
 #include <QPointF>
 

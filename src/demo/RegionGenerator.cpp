@@ -8,10 +8,11 @@
 #include "Rivers.h"
 #include "Roads.h"
 #include "Tables.h"
+#include "model/SawingTable.h"
 #include "Terrain.h"
 #include "TownFiles.h"
 #include "Towns.h"
-#include "Writers.h"
+#include "model/RegionFileWrite.h"
 
 #include <stdexcept>
 

@@ -1,6 +1,6 @@
 #include "TownFiles.h"
 
-#include "Writers.h"
+#include "model/RegionFileWrite.h"
 
 namespace tembrook::region {
 

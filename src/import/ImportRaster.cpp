@@ -1,6 +1,6 @@
 #include "import/ImportRaster.h"
 
-#include "demo/Raster.h" // the demo region's raster headers and feature colours
+#include "model/RegionRaster.h"
 #include "import/ImportError.h"
 #include "model/Region.h"
 
@@ -103,7 +103,6 @@ void GiveEveryMunicipalityAPixel(const TSourceRegion& region, std::vector<std::u
 QByteArray RegionRasterBytes(const TSourceRegion& region, const std::vector<std::uint8_t>& numbers,
                              const std::vector<std::vector<QPointF>>& roads, const std::vector<std::vector<QPointF>>& rivers)
 {
-    using namespace region; // the demo region's colours
     const int n = RasterSize;
     std::vector<std::uint8_t> px(static_cast<std::size_t>(n) * n * 4, 0); // GDAL row order for now
     auto set = [&](std::size_t k, TRgb c) { px[k * 4 + 1] = c.Blue; px[k * 4 + 2] = c.Green; px[k * 4 + 3] = c.Red; };

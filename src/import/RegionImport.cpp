@@ -1,7 +1,7 @@
 #include "import/RegionImport.h"
 
-#include "demo/Tables.h" // the demo region's sawing table
-#include "demo/Writers.h"
+#include "model/SawingTable.h"
+#include "model/RegionFileWrite.h"
 #include "import/ImportError.h"
 #include "import/ImportGroups.h"
 #include "import/ImportRaster.h"

@@ -1,6 +1,6 @@
 #include "import/SourceTables.h"
 
-#include "demo/Writers.h"
+#include "model/RegionFileWrite.h"
 #include "import/ImportError.h"
 #include "gdal/GdalHandles.h"
 #include "model/Region.h"
@@ -20,7 +20,7 @@ namespace tembrook {
 
 namespace {
 
-using region::CsvLine; // the region files' CSV lines, as the demo region writes them
+using region::CsvLine;
 
 // Column positions by header name; a missing required one is an error on line 1.
 struct TColumns {

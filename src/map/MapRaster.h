@@ -1,5 +1,6 @@
 #pragma once
 #include "model/Region.h"
+#include "model/RegionRaster.h"
 #include "platform/Result.h"
 
 #include <QString>
@@ -16,9 +17,6 @@ constexpr int ScanRowLast = 1640;
 
 // Pixels of a municipality with tbRed at or above this belong to the first class.
 constexpr int FirstClassRed = 192;
-
-// Bytes before the pixels: the 14-byte file header and the 56-byte info header.
-constexpr int RasterHeaderBytes = 70;
 
 // Why the raster file's bytes cannot be the region's raster, or empty when they
 // can: "BM", a 56-byte info header, 1800 x 1800 pixels (bottom row first) of 32

@@ -2,7 +2,7 @@
 // The small fixture region the batch tests run tembrook-batch on, as a process.
 #include "BatchProcess.h"
 #include "RegionFiles.h"
-#include "demo/Tables.h"
+#include "model/SawingTable.h"
 
 #include "model/Region.h"
 #include "platform/FileWrite.h"

@@ -1,4 +1,6 @@
 #pragma once
+// How region files are written: CSV lines, Shift-JIS text, whole files or nothing.
+// The demo generator and the importer both write region folders through these.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "Writers.h"
+#include "model/RegionFileWrite.h"
 
 #include "platform/FileWrite.h"
 #include "platform/TextFile.h"
