@@ -51,7 +51,7 @@ int RunChart(const TBatchArgs& args)
     const QDate start = args.Date("--start");
     const TKoteiChecks checks = ParseUnchecked(args.List("--uncheck"));
     const TTableFormat format = args.Format();
-    // The sheet of the --pdf, --svg and --dxf pages.
+    // The sheet of the pages (--pdf, --svg, --dxf).
     const std::string paperName = args.Option("--paper", "a4");
     if (paperName != "a4" && paperName != "a3") throw TBatchUsageError("--paper must be a4 or a3");
     const TPaperSize paper = paperName == "a3" ? A3_ : A4_;
@@ -61,20 +61,22 @@ int RunChart(const TBatchArgs& args)
 
     TXYImage image(ChartWidthPx, ChartHeightPx);
     TKoteiChart chart(image, region->ZendoNoki, region->ShichosonData[no].GenbokuNoki);
-    // A drawing file that cannot be written throws TJwcWriteError (exit status 3).
-    const std::vector<TKoteiBarSpec> bars = args.Has("--jwc")
-                                                ? chart.KoteiDrawRecorded(start, checks, args.Option("--jwc"))
+    // --jwc is the chart's own recorded drawing, not a page: a drawing file that
+    // cannot be written throws TJwcWriteError (exit status 3).
+    const std::string recordedOption = "--jwc";
+    const std::vector<TKoteiBarSpec> bars = args.Has(recordedOption)
+                                                ? chart.KoteiDrawRecorded(start, checks, args.Option(recordedOption))
                                                 : chart.KoteiDraw(start, checks);
 
     // Files first, so that a failed run prints no result.
-    if (args.Has("--png")) {
-        const auto saved = SavePictureFile(image.Picture(), args.Option("--png"), "PNG");
+    if (args.Has(PictureOption)) {
+        const auto saved = SavePictureFile(image.Picture(), args.Option(PictureOption), "PNG");
         if (!saved) throw TBatchFailure(saved.Error());
     }
-    for (const char* option : {"--pdf", "--svg", "--dxf"}) {
-        if (!args.Has(option)) continue;
+    for (const std::string& option : DrawingPageOptions()) {
+        if (!args.Has(option) || option == recordedOption) continue;
         const auto written = ExportKotei(args.Option(option), chart, start, checks,
-                                         KoteiCaption(region->ShichosonData[no].Name), DrawingOptionFormat(option),
+                                         KoteiCaption(region->ShichosonData[no].Name), &DrawingOptionFormat(option),
                                          paper);
         if (!written) throw TBatchFailure(written.Error());
     }

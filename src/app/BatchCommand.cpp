@@ -186,13 +186,33 @@ TTableFormat TBatchArgs::Format() const
     return *format;
 }
 
-TDrawingFormat DrawingOptionFormat(const std::string& option)
+std::vector<std::string> DrawingPageOptions()
 {
-    if (option == "--svg") return TDrawingFormat::Svg;
-    if (option == "--png") return TDrawingFormat::Png;
-    if (option == "--dxf") return TDrawingFormat::Dxf;
-    if (option == "--jwc") return TDrawingFormat::Jwc;
-    return TDrawingFormat::Pdf;
+    std::vector<std::string> options;
+    for (const TDrawingFormat& format : DrawingFormats())
+        if (format.Option().toStdString() != PictureOption) options.push_back(format.Option().toStdString());
+    return options;
+}
+
+std::vector<std::string> DrawingFileOptions()
+{
+    std::vector<std::string> options{PictureOption};
+    for (const std::string& option : DrawingPageOptions()) options.push_back(option);
+    return options;
+}
+
+std::string DrawingFileUsage()
+{
+    std::string usage;
+    for (const std::string& option : DrawingFileOptions()) usage += (usage.empty() ? "[" : " [") + option + " FILE]";
+    return usage;
+}
+
+const TDrawingFormat& DrawingOptionFormat(const std::string& option)
+{
+    for (const TDrawingFormat& format : DrawingFormats())
+        if (format.Option().toStdString() == option) return format;
+    throw std::logic_error("no drawing format for option " + option);
 }
 
 void PrintTable(TTableFormat format, const TTable& table)

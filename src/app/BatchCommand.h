@@ -1,7 +1,7 @@
 #pragma once
 // The batch command as a library: one argument parser, one table of
 // subcommands, one place that turns failures into exit statuses.
-#include "canvas/DrawingExport.h"
+#include "canvas/DrawingFormats.h"
 #include "members/Buzai.h"
 #include "export/Table.h"
 #include "export/TableWriters.h"
@@ -85,9 +85,19 @@ struct TBatchArgs {
 // region is loaded (so a bad --km is a usage error); 50/100/150 without one.
 TReachRadii RegionRadii(const std::filesystem::path& dir);
 
-// The format a file option names (--pdf, --svg, --png, --dxf, --jwc): the option
-// decides, not the file's suffix, so /dev/stdout or a pipe can take a PDF.
-TDrawingFormat DrawingOptionFormat(const std::string& option);
+// The file options of the commands that draw a map or chart (reach, chart):
+// --png saves the picture as the window shows it; every drawing format but
+// PNG is an option that writes the composed page (--pdf --svg --dxf --jwc).
+inline const std::string PictureOption = "--png";
+std::vector<std::string> DrawingPageOptions();
+// PictureOption and then the page options, for a command's option list.
+std::vector<std::string> DrawingFileOptions();
+// "[--png FILE] [--pdf FILE] ..." for a usage line.
+std::string DrawingFileUsage();
+
+// The format a page option names: the option decides, not the file's suffix,
+// so /dev/stdout or a pipe can take a PDF.
+const TDrawingFormat& DrawingOptionFormat(const std::string& option);
 
 // Writes a table to stdout as CSV (RFC 4180, no byte-order mark) or JSON; a
 // command prints its text form itself, so text stays as it always was.

@@ -28,6 +28,14 @@ std::string ImportHelp()
            "A CSV in any other encoding (Windows-1252, say) is refused with its line and byte.\n";
 }
 
+// The listed options, then the drawing file options, then the rest.
+std::vector<std::string> WithDrawingFiles(std::vector<std::string> before, const std::vector<std::string>& after)
+{
+    for (const std::string& option : DrawingFileOptions()) before.push_back(option);
+    before.insert(before.end(), after.begin(), after.end());
+    return before;
+}
+
 // --km with the radii of a region that declares none; a region's Region.json may declare others.
 std::string Km()
 {
@@ -40,9 +48,9 @@ const std::vector<TBatchCommand>& BatchCommands()
 {
     static const std::vector<TBatchCommand> commands{
         {"chart",
-         "chart N --start YYYY-MM-DD [--uncheck LIST] [--png FILE] [--pdf FILE] [--svg FILE] [--dxf FILE] [--jwc FILE] "
-         "[--paper a4|a3] [--format text|csv|json] [--dir DIR]",
-         {"--start", "--uncheck", "--png", "--pdf", "--svg", "--dxf", "--jwc", "--paper", "--format"}, {}, &RunChart,
+         "chart N --start YYYY-MM-DD [--uncheck LIST] " + DrawingFileUsage() +
+             " [--paper a4|a3] [--format text|csv|json] [--dir DIR]",
+         WithDrawingFiles({"--start", "--uncheck"}, {"--paper", "--format"}), {}, &RunChart,
          "the process chart of municipality N", true},
         {"check", "check [--format text|csv|json] [--dir DIR]", {"--format"}, {}, &RunCheck,
          "load the region as the program's start-up does; print the counts"},
@@ -68,9 +76,9 @@ const std::vector<TBatchCommand>& BatchCommands()
          {"--spreadsheet", "--format"}, {}, &RunPredict,
          "harvest prediction of municipality N through the log cache"},
         {"reach",
-         "reach N " + Km() + " [--png FILE] [--pdf FILE] [--svg FILE] [--dxf FILE] [--jwc FILE] "
-         "[--harvest-map [--species 0|1|2] [--diameters FROM-TO]] [--format text|csv|json] [--dir DIR]",
-         {"--km", "--png", "--pdf", "--svg", "--dxf", "--jwc", "--format", "--species", "--diameters"}, {"--harvest-map"},
+         "reach N " + Km() + " " + DrawingFileUsage() +
+             " [--harvest-map [--species 0|1|2] [--diameters FROM-TO]] [--format text|csv|json] [--dir DIR]",
+         WithDrawingFiles({"--km"}, {"--format", "--species", "--diameters"}), {"--harvest-map"},
          &RunReach,
          "select municipality N; print the nearby-business list, or export its map (or its harvest map)", true},
         {"radii", "radii [--dir DIR]", {}, {}, &RunRadii,

@@ -56,14 +56,16 @@ int RunReach(const TBatchArgs& args)
     TStatusPanels status;
     const auto region = LoadBatchRegion(args.Dir(), status);
     // The pages draw the outlines: a raster that cannot be traced fails before anything is printed.
-    if (args.Has("--pdf") || args.Has("--svg") || args.Has("--dxf") || args.Has("--jwc")) RequireTracedBorders(*region);
+    const std::vector<std::string> pageOptions = DrawingPageOptions();
+    if (std::any_of(pageOptions.begin(), pageOptions.end(), [&args](const std::string& o) { return args.Has(o); }))
+        RequireTracedBorders(*region);
     TXYImage mapImg(DesignMapSize, DesignMapSize);
     TXYImage tempImg(DesignMapSize, DesignMapSize);
     TBusinessLists lists;
     TSelectionController session(*region, mapImg, tempImg, status, lists);
     QObject::connect(&session, &TSelectionController::Warning, [](const QString& message) { ShowMessage(message); });
     // The screen's picture is only wanted for --png; the pages paint the scene themselves.
-    session.SetPainting(args.Has("--png"));
+    session.SetPainting(args.Has(PictureOption));
     // The start state (base map and overlay) before the click, as in the program.
     session.ArrangeMap();
     session.SetReachIndex(region->Radii.IndexOf(km).value_or(region->Radii.DefaultIndex()));
@@ -82,14 +84,14 @@ int RunReach(const TBatchArgs& args)
             std::printf("%s\n", line.Text.toUtf8().constData());
     else
         PrintTable(format, NearbyListTable(*region, rows, session.State().Kinds));
-    if (args.Has("--png")) {
-        const auto saved = SavePictureFile(mapImg.Picture(), args.Option("--png"), "PNG");
+    if (args.Has(PictureOption)) {
+        const auto saved = SavePictureFile(mapImg.Picture(), args.Option(PictureOption), "PNG");
         if (!saved) throw TBatchFailure(saved.Error());
     }
     const TMapScene scene = session.Scene();
-    for (const char* option : {"--pdf", "--svg", "--dxf", "--jwc"}) {
+    for (const std::string& option : pageOptions) {
         if (!args.Has(option)) continue;
-        const auto written = ExportMap(args.Option(option), scene, QDate::currentDate(), DrawingOptionFormat(option));
+        const auto written = ExportMap(args.Option(option), scene, QDate::currentDate(), &DrawingOptionFormat(option));
         if (!written) throw TBatchFailure(written.Error());
     }
     return BatchExitOk;

@@ -33,6 +33,7 @@
 #include "members/ShigenForm.h"
 #include "model/RegionLoaders.h"
 #include "platform/Message.h"
+#include "platform/RememberedFolder.h"
 #include "platform/UserMessages.h"
 #include "report/ReportForm.h"
 
@@ -149,6 +150,7 @@ TMainForm::TMainForm(std::unique_ptr<TRegion> loadedRegion, const TStatusPanels&
     : region(std::move(loadedRegion)), userSettings(UserSettings())
 {
     keeper = new TWindowKeeper(*this, *userSettings);
+    KeepRememberedFoldersIn(userSettings.get());
     harvestSettings.WorkbookDir = workbookDir;
     try {
         harvestSettings.Application = SpreadsheetFromEnvironment();
@@ -508,7 +510,7 @@ void TMainForm::CreateSettingPanel()
     ReportBtn = Button(SettingPnl, QStringLiteral("報告書"), QRect(72, 659, 37, 23));
     ReportBtn->setToolTip(QStringLiteral("市町村の報告書 (プレビュー, PDF, 印刷)  Ctrl+R"));
     connect(ReportBtn, &QPushButton::clicked, this, &TMainForm::ReportBtnClick);
-    ExportBtn->setToolTip(QStringLiteral("マップの出力 (PDF, SVG, PNG, DXF, JWC)  Ctrl+E"));
+    ExportBtn->setToolTip(QStringLiteral("マップの出力 (%1)  Ctrl+E").arg(DrawingFormatNames(QStringLiteral(", "))));
     PrintBtn->setToolTip(QStringLiteral("マップの印刷  Ctrl+P"));
     connect(ExportBtn, &QPushButton::clicked, this, &TMainForm::ExportBtnClick);
     connect(PrintBtn, &QPushButton::clicked, this, &TMainForm::PrintBtnClick);
@@ -1087,7 +1089,7 @@ void TMainForm::SaveMapImage()
     connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, png](const QString& filter) {
         dialog.setDefaultSuffix(filter == png ? QStringLiteral("png") : QStringLiteral("bmp"));
     });
-    dialog.setDirectory(CaptureFolder());
+    dialog.setDirectory(SaveFolder().Start(CaptureFolder()));
     dialog.selectFile(QStringLiteral("map.bmp"));
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
     dialog.setOption(QFileDialog::ReadOnly, false);
@@ -1095,7 +1097,7 @@ void TMainForm::SaveMapImage()
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setProxyModel(new TFileListText(&dialog));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    SaveMapImageAs(dialog.selectedFiles().front());
+    if (SaveMapImageAs(dialog.selectedFiles().front())) SaveFolder().Remember(dialog.selectedFiles().front());
 }
 
 QString TMainForm::CaptureFolder() const

@@ -5,30 +5,33 @@
 #include "app/OwnLayersPanel.h"
 #include "gis/OwnLayerLoad.h"
 #include "platform/Message.h"
+#include "platform/RememberedFolder.h"
 
 #include <QApplication>
 #include <QDockWidget>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QListWidget>
-#include <QSettings>
 
 namespace tembrook {
 
 namespace {
-const QString LayerFolderKey = QStringLiteral("Layers/Folder");
+// Layers come from GIS data, not from what the program saves: their folder is remembered apart.
+TRememberedFolder& LayerFolder()
+{
+    static TRememberedFolder folder(QStringLiteral("Layers/Folder"));
+    return folder;
+}
 const QString LayerFilter =
     QStringLiteral("ベクタファイル (*.gpkg *.shp *.geojson *.json *.kml *.kmz *.gml *.gpx *.fgb *.sqlite *.csv);;すべてのファイル (*)");
 } // namespace
 
 void TMainForm::AddLayerClick()
 {
-    QSettings settings;
-    const QString folder = settings.value(LayerFolderKey, QString::fromStdString(region->Dir.string())).toString();
+    const QString folder = LayerFolder().Start(QString::fromStdString(region->Dir.string()));
     const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("レイヤを追加"), folder, LayerFilter, nullptr,
                                                       QFileDialog::DontUseNativeDialog);
     if (file.isEmpty()) return;
-    settings.setValue(LayerFolderKey, QFileInfo(file).absolutePath());
+    LayerFolder().Remember(file);
     AddLayerFile(file);
 }
 

@@ -4,6 +4,7 @@
 
 #include "business/Kojo.h"
 #include "business/BusinessListView.h"
+#include "canvas/DrawingFormats.h"
 #include "export/TableExportMenu.h"
 #include "platform/Message.h"
 #include "platform/UserMessages.h"
@@ -60,7 +61,7 @@ void TMainForm::CreateMenuBar()
               [this] { CaptureBtnClick(); });
     AddAction(file, QStringLiteral("マップをクリップボードにコピー"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C),
               [this] { CopyMapClick(); });
-    AddAction(file, QStringLiteral("マップの出力 (PDF, SVG, PNG, DXF, JWC)..."), QKeySequence(Qt::CTRL | Qt::Key_E),
+    AddAction(file, QStringLiteral("マップの出力 (%1)...").arg(DrawingFormatNames(QStringLiteral(", "))), QKeySequence(Qt::CTRL | Qt::Key_E),
               [this] { ExportBtnClick(); });
     AddAction(file, QStringLiteral("マップの印刷..."), QKeySequence::Print, [this] { PrintBtnClick(); });
     AddAction(file, QStringLiteral("近隣事業体の一覧を CSV に書き出す..."), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C),

@@ -11,6 +11,7 @@
 #include "canvas/XYImageView.h"
 #include "gis/OwnLayerLoad.h"
 #include "platform/Message.h"
+#include "platform/RememberedFolder.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -99,6 +100,7 @@ bool TMainForm::SavePlanTo(const QString& file)
         return false;
     }
     plan->SetSaved(QFileInfo(file).absoluteFilePath(), saved);
+    SaveFolder().Remember(plan->File());
     RememberRecentPlan(plan->File());
     RefreshTitle();
     return true;
@@ -106,7 +108,7 @@ bool TMainForm::SavePlanTo(const QString& file)
 
 void TMainForm::OpenPlanClick()
 {
-    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("計画を開く"), PlanFolder(), PlanFilter, nullptr,
+    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("計画を開く"), SaveFolder().Start(PlanFolder()), PlanFilter, nullptr,
                                                       QFileDialog::DontUseNativeDialog);
     if (!file.isEmpty()) OpenPlanFile(file);
 }
@@ -123,11 +125,11 @@ bool TMainForm::SavePlanAsClick()
     const QString suggested =
         (IsMunicipality(no) ? region->ShichosonData[static_cast<std::size_t>(no)].Name : QStringLiteral("計画")) +
         QStringLiteral(".tembrook");
-    QFileDialog dialog(this, QStringLiteral("名前を付けて計画を保存"), PlanFolder(), PlanFilter);
+    QFileDialog dialog(this, QStringLiteral("名前を付けて計画を保存"), SaveFolder().Start(PlanFolder()), PlanFilter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QString::fromLatin1(PlanSuffix));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.selectFile(plan->File().isEmpty() ? suggested : plan->File());
+    dialog.selectFile(plan->File().isEmpty() ? suggested : QFileInfo(plan->File()).fileName());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     return SavePlanTo(dialog.selectedFiles().front());
 }

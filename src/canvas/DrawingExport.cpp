@@ -2,8 +2,6 @@
 
 #include "canvas/DxfDrawing.h"
 #include "canvas/PdfText.h"
-#include "canvas/PictureFile.h"
-#include "platform/FileWrite.h"
 
 #include <QBuffer>
 #include <QPageSize>
@@ -68,17 +66,6 @@ QByteArray JoinTextRuns(const QByteArray& svg)
 }
 
 } // namespace
-
-std::optional<TDrawingFormat> DrawingFormatOf(const std::filesystem::path& path)
-{
-    const QString suffix = QString::fromStdString(path.extension().string()).toLower();
-    if (suffix == QLatin1String(".pdf")) return TDrawingFormat::Pdf;
-    if (suffix == QLatin1String(".svg")) return TDrawingFormat::Svg;
-    if (suffix == QLatin1String(".png")) return TDrawingFormat::Png;
-    if (suffix == QLatin1String(".dxf")) return TDrawingFormat::Dxf;
-    if (suffix == QLatin1String(".jwc")) return TDrawingFormat::Jwc;
-    return std::nullopt;
-}
 
 TDrawingPage ContentPage(const TDrawingPage& page)
 {
@@ -234,22 +221,5 @@ QByteArray DxfBytes(const TDrawingPage& page, const TDrawing& draw)
 }
 
 QByteArray JwcBytes(const TDrawingPage& page, const TDrawing& draw) { return Record(ContentPage(page), draw, nullptr); }
-
-TResult<> ExportDrawing(const std::filesystem::path& path, const TDrawingPage& page, const TDrawing& draw,
-                        std::optional<TDrawingFormat> chosen)
-{
-    const auto format = chosen ? chosen : DrawingFormatOf(path);
-    if (!format)
-        return Failure(QStringLiteral("%1: unknown drawing format (use .pdf, .svg, .png, .dxf or .jwc)")
-                           .arg(QString::fromStdString(path.string())));
-    switch (*format) {
-    case TDrawingFormat::Pdf: return WriteFileAtomically(path, PdfBytes(page, draw));
-    case TDrawingFormat::Svg: return WriteFileAtomically(path, SvgBytes(page, draw));
-    case TDrawingFormat::Png: return SavePictureFile(DrawingPicture(page, draw), path, "PNG");
-    case TDrawingFormat::Dxf: return WriteFileAtomically(path, DxfBytes(page, draw));
-    case TDrawingFormat::Jwc: return WriteFileAtomically(path, JwcBytes(page, draw));
-    }
-    return Failure(QStringLiteral("unknown drawing format"));
-}
 
 } // namespace tembrook

@@ -15,11 +15,6 @@ class QPaintDevice;
 
 namespace tembrook {
 
-enum class TDrawingFormat { Pdf, Svg, Png, Dxf, Jwc };
-
-// The format a file name asks for by its suffix (.pdf .svg .png .dxf .jwc, any case).
-std::optional<TDrawingFormat> DrawingFormatOf(const std::filesystem::path& path);
-
 // Font of the texts in documents: text extraction reads its digits and
 // ideographs back as they were written.
 inline const QString DocumentFontFamily = QStringLiteral("TakaoGothic");
@@ -61,9 +56,6 @@ QImage DrawingPicture(const TDrawingPage& page, const TDrawing& draw, double dot
 QByteArray DxfBytes(const TDrawingPage& page, const TDrawing& draw);
 QByteArray JwcBytes(const TDrawingPage& page, const TDrawing& draw);
 
-// Writes the drawing in format, or without one in the format its suffix names,
-// through the checked write path (a device such as /dev/stdout has no suffix).
-TResult<> ExportDrawing(const std::filesystem::path& path, const TDrawingPage& page, const TDrawing& draw,
-                        std::optional<TDrawingFormat> format = std::nullopt);
+// Writing a drawing to a file in one of its formats: DrawingFormats.h.
 
 } // namespace tembrook

@@ -36,7 +36,7 @@ TDrawing KoteiDrawing(TKoteiChart& chart, const QDate& start, const TKoteiChecks
 }
 
 TResult<> ExportKotei(const std::filesystem::path& path, TKoteiChart& chart, const QDate& start,
-                      const TKoteiChecks& checks, const QString& title, std::optional<TDrawingFormat> format,
+                      const TKoteiChecks& checks, const QString& title, const TDrawingFormat* format,
                       TPaperSize paper)
 {
     return ExportDrawing(path, KoteiPage(title, paper), KoteiDrawing(chart, start, checks, title), format);

@@ -1,5 +1,5 @@
 #pragma once
-#include "canvas/DrawingExport.h"
+#include "canvas/DrawingFormats.h"
 #include "chart/KoteiChart.h"
 #include "platform/Result.h"
 
@@ -27,9 +27,9 @@ QString KoteiPageHeading(const QString& title, const QDate& start);
 // The chart as the window shows it under its page heading, for any page or file.
 TDrawing KoteiDrawing(TKoteiChart& chart, const QDate& start, const TKoteiChecks& checks, const QString& title);
 
-// The chart written as PDF, SVG, PNG, DXF or drawing file: format, or by the path's suffix.
+// The chart written in one of DrawingFormats: format, or by the path's suffix.
 TResult<> ExportKotei(const std::filesystem::path& path, TKoteiChart& chart, const QDate& start,
-                      const TKoteiChecks& checks, const QString& title, std::optional<TDrawingFormat> format = std::nullopt,
+                      const TKoteiChecks& checks, const QString& title, const TDrawingFormat* format = nullptr,
                       TPaperSize paper = A4_);
 
 } // namespace tembrook

@@ -112,7 +112,7 @@ void TKoteiForm::CreateFooter()
 
     ExportBtn = new QPushButton(QStringLiteral("出力"), this);
     ExportBtn->setGeometry(200, 254, 46, 25);
-    ExportBtn->setToolTip(QStringLiteral("工程表を PDF、SVG、PNG、DXF、JWC に出力"));
+    ExportBtn->setToolTip(QStringLiteral("工程表を %1 に出力").arg(DrawingFormatNames(QStringLiteral("、"))));
     connect(ExportBtn, &QPushButton::clicked, this, &TKoteiForm::ExportBtnClick);
     PrintBtn = new QPushButton(QStringLiteral("印刷"), this);
     PrintBtn->setGeometry(250, 254, 46, 25);

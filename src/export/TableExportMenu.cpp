@@ -1,6 +1,7 @@
 #include "export/TableExportMenu.h"
 
 #include "platform/Message.h"
+#include "platform/RememberedFolder.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -17,7 +18,7 @@
 namespace tembrook {
 
 TSavePathChooser TTableExport::ChooseSavePath = [](QWidget* parent, const QString& suggested, const QString& filter) {
-    return QFileDialog::getSaveFileName(parent, QString(), QDir::home().filePath(suggested), filter);
+    return QFileDialog::getSaveFileName(parent, QString(), SaveFolder().Proposed(QDir::homePath(), suggested), filter);
 };
 
 TTableExport::TTableExport(QWidget* view, TTableSource source, TSelectionText selection)
@@ -68,7 +69,10 @@ void TTableExport::Export(TTableFile kind, const QString& extension, const QStri
     if (path.isEmpty()) return;
     if (!path.endsWith(extension, Qt::CaseInsensitive)) path += extension;
     const auto written = WriteTableFile(*table, kind, path.toStdString());
-    if (!written) ShowMessage(written.Error());
+    if (written)
+        SaveFolder().Remember(path);
+    else
+        ShowMessage(written.Error());
 }
 
 void TTableExport::CopySelection()

@@ -19,7 +19,8 @@ namespace tembrook {
 using TTableSource = std::function<std::optional<TTable>()>;
 // The text Ctrl+C puts on the clipboard for the current selection; empty copies nothing.
 using TSelectionText = std::function<QString()>;
-// Asks where to save: suggested file name and filter in, chosen path out (empty: cancelled).
+// Asks where to save: suggested file name and filter in, chosen path out (empty:
+// cancelled); the dialog starts in the remembered save folder.
 using TSavePathChooser = std::function<QString(QWidget* parent, const QString& suggested, const QString& filter)>;
 
 // Gives a list or grid a context menu "CSV に書き出す..." / "Excel ブックに書き出す..."

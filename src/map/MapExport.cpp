@@ -28,7 +28,7 @@ TResult<TDrawing> MapDrawing(const TMapScene& scene, const QDate& date)
 }
 
 TResult<> ExportMap(const std::filesystem::path& path, const TMapScene& scene, const QDate& date,
-                    std::optional<TDrawingFormat> format)
+                    const TDrawingFormat* format)
 {
     auto drawing = MapDrawing(scene, date);
     if (!drawing) return Failure(drawing.Error());

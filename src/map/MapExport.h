@@ -1,5 +1,5 @@
 #pragma once
-#include "canvas/DrawingExport.h"
+#include "canvas/DrawingFormats.h"
 #include "map/Boundaries.h"
 #include "map/MapScene.h"
 #include "platform/Result.h"
@@ -20,8 +20,8 @@ void DrawMapPage(TDrawPass& pass, const TMapScene& scene, const QDate& date, con
 // scene's lists must outlive the drawing.
 TResult<TDrawing> MapDrawing(const TMapScene& scene, const QDate& date);
 
-// The map page written as PDF, SVG, PNG, DXF or drawing file: format, or by the path's suffix.
+// The map page written in one of DrawingFormats: format, or by the path's suffix.
 TResult<> ExportMap(const std::filesystem::path& path, const TMapScene& scene, const QDate& date,
-                    std::optional<TDrawingFormat> format = std::nullopt);
+                    const TDrawingFormat* format = nullptr);
 
 } // namespace tembrook

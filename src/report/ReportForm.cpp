@@ -1,8 +1,10 @@
 #include "report/ReportForm.h"
 
+#include "canvas/DrawingFormats.h"
 #include "chart/DateField.h"
 #include "export/RegionTables.h"
 #include "platform/Message.h"
+#include "platform/RememberedFolder.h"
 #include "report/ReportPages.h"
 #include "report/ReportRender.h"
 
@@ -217,12 +219,12 @@ void TReportForm::SaveBtnClick()
     const TReport& report = *Report();
     const QString dir = QString::fromStdString(report.Region->Dir.string());
     const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("報告書の保存"),
-                                                      dir + QLatin1Char('/') + ReportTitle(report).replace(u' ', u'_') +
-                                                          QStringLiteral(".pdf"),
-                                                      QStringLiteral("PDF 文書 (*.pdf)"));
+                                                      SaveFolder().Proposed(dir, ReportTitle(report).replace(u' ', u'_') +
+                                                                                     QStringLiteral(".pdf")),
+                                                      DrawingFormatNamed(QStringLiteral("pdf"))->Filter());
     if (file.isEmpty()) return;
-    (void)SavePdf(file.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) ? file.toStdString()
-                                                                              : (file + QStringLiteral(".pdf")).toStdString());
+    const QString path = file.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) ? file : file + QStringLiteral(".pdf");
+    if (SavePdf(path.toStdString())) SaveFolder().Remember(path);
 }
 
 void TReportForm::PrintBtnClick()

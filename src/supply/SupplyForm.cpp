@@ -4,6 +4,7 @@
 #include "export/TableExportMenu.h"
 #include "export/TableWriters.h"
 #include "platform/Message.h"
+#include "platform/RememberedFolder.h"
 #include "supply/SupplyTables.h"
 
 #include <QButtonGroup>
@@ -139,7 +140,9 @@ QTableWidget* TSupplyForm::AddGrid(const QString& page, std::function<TTable()> 
         const QString path = TTableExport::ChooseSavePath(this, t.Title + QStringLiteral(".json"),
                                                           QStringLiteral("JSON (*.json)"));
         if (path.isEmpty()) return;
-        if (const auto written = WriteTableFile(t, TTableFile::Json, path.toStdString()); !written)
+        if (const auto written = WriteTableFile(t, TTableFile::Json, path.toStdString()); written)
+            SaveFolder().Remember(path);
+        else
             ShowMessage(written.Error());
     });
     Pages->addTab(holder ? holder : grid, page);

@@ -3,6 +3,7 @@
 #include "CanvasTestApp.h"
 #include "canvas/DrawPass.h"
 #include "canvas/DrawingExport.h"
+#include "canvas/DrawingFormats.h"
 #include "canvas/DxfDrawing.h"
 #include "readers/ExternalReader.h"
 
@@ -11,6 +12,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
+#include <functional>
+#include <map>
 #include <thread>
 #include <gtest/gtest.h>
 
@@ -202,13 +205,105 @@ TEST(DxfDrawing, EzdxfReadsLayersColoursAndJapaneseText)
 
 TEST(DrawingExport, FormatComesFromTheSuffix)
 {
-    EXPECT_EQ(DrawingFormatOf("a/Map.PDF"), TDrawingFormat::Pdf);
-    EXPECT_EQ(DrawingFormatOf("m.svg"), TDrawingFormat::Svg);
-    EXPECT_EQ(DrawingFormatOf("m.jwc"), TDrawingFormat::Jwc);
-    EXPECT_EQ(DrawingFormatOf("m.dxf"), TDrawingFormat::Dxf);
-    EXPECT_EQ(DrawingFormatOf("m.png"), TDrawingFormat::Png);
-    EXPECT_FALSE(DrawingFormatOf("m.bmp"));
-    EXPECT_FALSE(DrawingFormatOf("m"));
+    const auto name = [](const std::filesystem::path& path) {
+        const TDrawingFormat* format = DrawingFormatOf(path);
+        return format ? format->Name : QStringLiteral("none");
+    };
+    EXPECT_EQ(name("a/Map.PDF"), "pdf");
+    EXPECT_EQ(name("m.svg"), "svg");
+    EXPECT_EQ(name("m.jwc"), "jwc");
+    EXPECT_EQ(name("m.dxf"), "dxf");
+    EXPECT_EQ(name("m.png"), "png");
+    EXPECT_EQ(name("m.bmp"), "none");
+    EXPECT_EQ(name("m"), "none");
+    EXPECT_EQ(name("pdf"), "none");
+}
+
+// What the dialogs, the menus and the batch help show of the formats.
+TEST(DrawingExport, FormatsShowTheirCaptionsAndFilters)
+{
+    QStringList filters;
+    for (const TDrawingFormat& format : DrawingFormats()) filters << format.Filter();
+    EXPECT_EQ(filters, QStringList({"PDF 文書 (*.pdf)", "SVG 画像 (*.svg)", "PNG 画像 (*.png)", "DXF 図面 (*.dxf)",
+                                    "JWC 図面 (*.jwc)"}));
+    EXPECT_EQ(DrawingFormatNames(QStringLiteral(", ")), "PDF, SVG, PNG, DXF, JWC");
+    EXPECT_EQ(DrawingFormatNamed(QStringLiteral("dxf"))->Option(), "--dxf");
+    EXPECT_EQ(DrawingFormatNamed(QStringLiteral("bmp")), nullptr);
+}
+
+// Every format in the table writes a file that a reader of that format
+// accepts, by its suffix and when chosen for a name without one; a new format
+// without a reader here fails until it gets one.
+TEST(DrawingExport, EveryFormatWritesWhatItsReaderAccepts)
+{
+    struct TReader {
+        const char* Program;
+        std::function<void(const QString& file)> Check;
+    };
+    const std::map<QString, TReader> readers{
+        {QStringLiteral("pdf"),
+         {"pdftotext",
+          [](const QString& file) {
+              const TReaderRun text = RunReader(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+              EXPECT_EQ(text.ExitCode, 0) << text.Err.toStdString();
+              EXPECT_TRUE(QString::fromUtf8(text.Out).contains(QStringLiteral("原木 12"))) << text.Out.toStdString();
+          }}},
+        {QStringLiteral("svg"),
+         {"rsvg-convert",
+          [](const QString& file) {
+              const TReaderRun render = RunReader(QStringLiteral("rsvg-convert"), {QStringLiteral("-f"), QStringLiteral("png"), file});
+              EXPECT_EQ(render.ExitCode, 0) << render.Err.toStdString();
+              EXPECT_TRUE(render.Out.startsWith("\x89PNG"));
+          }}},
+        {QStringLiteral("png"),
+         {"identify",
+          [](const QString& file) {
+              const TReaderRun info = RunReader(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%m %w"), file});
+              EXPECT_EQ(info.ExitCode, 0) << info.Err.toStdString();
+              EXPECT_TRUE(info.Out.startsWith("PNG ")) << info.Out.toStdString();
+          }}},
+        {QStringLiteral("dxf"),
+         {"python3",
+          [](const QString& file) {
+              if (!HasEzdxf()) GTEST_SKIP() << "ezdxf missing";
+              QString error;
+              const QJsonObject report = ReadDxfWithEzdxf(file, &error);
+              ASSERT_FALSE(report.isEmpty()) << error.toStdString();
+              EXPECT_EQ(report[QStringLiteral("errors")].toInt(), 0);
+              EXPECT_TRUE(report[QStringLiteral("texts")].toArray().contains(QStringLiteral("原木 12")));
+          }}},
+        // No reader of the drawing file is installed anywhere: its header and its text are checked.
+        {QStringLiteral("jwc"),
+         {"true",
+          [](const QString& file) {
+              QFile jwc(file);
+              ASSERT_TRUE(jwc.open(QIODevice::ReadOnly));
+              const QByteArray bytes = jwc.readAll();
+              EXPECT_TRUE(bytes.startsWith("jw_cad(c)data"));
+              EXPECT_TRUE(bytes.contains("\x8c\xb4\x96\xd8 12")) << "the text in Shift-JIS (CP932)";
+          }}},
+    };
+    TDrawingPage page;
+    page.PageMm = QSizeF(297, 105.6);
+    page.Window = ChartLike;
+    const TDrawing draw = [](TDrawPass& pass) { Sample(pass.Image()); };
+    QTemporaryDir dir;
+    for (const TDrawingFormat& format : DrawingFormats()) {
+        SCOPED_TRACE(format.Name.toStdString());
+        const auto reader = readers.find(format.Name);
+        ASSERT_NE(reader, readers.end()) << "no reader checks the format " << format.Name.toStdString();
+        if (!HasProgram(QString::fromLatin1(reader->second.Program))) {
+            ADD_FAILURE() << reader->second.Program << " missing";
+            continue;
+        }
+        const QString bySuffix = dir.filePath(QStringLiteral("page.") + format.Name);
+        ASSERT_TRUE(ExportDrawing(bySuffix.toStdString(), page, draw).Ok());
+        reader->second.Check(bySuffix);
+        // The format chosen decides, whatever the name says (the batch's options write to any path).
+        const QString chosen = dir.filePath(QStringLiteral("page-") + format.Name);
+        ASSERT_TRUE(ExportDrawing(chosen.toStdString(), page, draw, &format).Ok());
+        reader->second.Check(chosen);
+    }
 }
 
 // A name with a character beyond the Basic Multilingual Plane (common in

@@ -534,7 +534,7 @@ TEST_F(KoteiChartTest, ChartPageIsAPaperSizeWithPrinterMargins)
     for (const TPaperCase c : {TPaperCase{A4_, "842 x 595 pts", 297, 210}, TPaperCase{A3_, "1191 x 842 pts", 420, 297}}) {
         SCOPED_TRACE(c.Points);
         const QString path = dir.filePath(QStringLiteral("chart.pdf"));
-        ASSERT_TRUE(ExportKotei(path.toStdString(), chart, start, TKoteiChecks{}, KoteiCaption(QStringLiteral("春原森市")), std::nullopt, c.Paper).Ok());
+        ASSERT_TRUE(ExportKotei(path.toStdString(), chart, start, TKoteiChecks{}, KoteiCaption(QStringLiteral("春原森市")), nullptr, c.Paper).Ok());
         const TReaderRun info = RunReader(QStringLiteral("pdfinfo"), {path});
         EXPECT_TRUE(info.Out.contains(c.Points)) << info.Out.toStdString();
 

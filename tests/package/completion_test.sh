@@ -11,5 +11,10 @@ for cmd in $("$batch" help | awk '/^  [a-z]/ && $1 != "help" {print $1}'); do
   for opt in $("$batch" help "$cmd" | head -n 1 | grep -o -- '--[a-z-]*' | sort -u); do
     grep -q "^ *$cmd) options=\".*$opt\b" "$completion" || { echo "FAIL: completion of $cmd lacks $opt" >&2; status=1; }
   done
+  # An option that takes a FILE completes file names.
+  for opt in $("$batch" help "$cmd" | head -n 1 | grep -o -- '--[a-z-]* FILE' | cut -d ' ' -f 1 | sort -u); do
+    grep -Eq "^ *([-a-z|]*\|)?$opt(\|[-a-z|]*)?\) _filedir" "$completion" \
+      || { echo "FAIL: completion of $opt does not offer files" >&2; status=1; }
+  done
 done
 exit $status
