@@ -16,6 +16,8 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <QWheelEvent>
 
 namespace tembrook::test {
@@ -59,6 +61,18 @@ TEST_F(FormFixture, ListViewReportsTheClickedLineAndRefusesTyping)
 
     lists.Info2Mem.SetLine(7, QStringLiteral("written"));  // the view follows the text
     EXPECT_EQ(view.LineText(7), QStringLiteral("written"));
+
+    // A line's tooltip (the businesses tied with it) shows where the pointer rests on it; none elsewhere.
+    lists.Info2Mem.SetLine(3, QStringLiteral("三行目（ほか同距離 1 件）"), {0, 3, QStringLiteral("同じ距離の事業体: 乙社")});
+    const auto tipAt = [&](int line) {
+        QHelpEvent help(QEvent::ToolTip, LinePosition(view, line), view.viewport()->mapToGlobal(LinePosition(view, line)));
+        QApplication::sendEvent(view.viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(tipAt(3), QStringLiteral("同じ距離の事業体: 乙社"));
+    QToolTip::hideText();
+    for (int waited = 0; QToolTip::isVisible() && waited < 2000; waited += 20) QTest::qWait(20); // the tip fades
+    EXPECT_EQ(tipAt(7), QString());
 }
 
 TEST_F(FormFixture, EveryLineFitsTheBoxItWasLaidOutFor)
