@@ -632,7 +632,9 @@ void TMainForm::CreateSecondaryWindows()
     connect(&lists, &TBusinessLists::ShowKojoForm, KojoForm, [form = KojoForm, showAndRaise] { showAndRaise(form); });
     connect(&lists, &TBusinessLists::CloseKojoForm, KojoForm, &QWidget::close);
     // The kind window's markers leave the map with it.
-    connect(KojoForm, &TKojoForm::Closed, this, [this] { session->Unmark(std::exchange(lists.KojoMemMarks, {})); });
+    connect(KojoForm, &TKojoForm::Closed, this, [this] {
+        if (session) session->Unmark(std::exchange(lists.KojoMemMarks, {}));
+    });
     connect(&lists, &TBusinessLists::ShowCatalogForm, CatalogForm,
             [form = CatalogForm, showAndRaise] { showAndRaise(form); });
     InstallExports();
