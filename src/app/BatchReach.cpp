@@ -77,10 +77,13 @@ int RunReach(const TBatchArgs& args)
         session.SetHarvestMap(harvest);
     }
 
+    // The nearby list from the selection's rows, as the main window's box shows it.
+    const TBusinessRows& rows = session.Selection().Rows;
     if (format == TTableFormat::Text)
-        for (const QString& line : lists.Info2Mem.Lines()) std::printf("%s\n", line.toUtf8().constData());
+        for (const TListLine& line : NearbyListLines(*region, rows, session.State().Kinds))
+            std::printf("%s\n", line.Text.toUtf8().constData());
     else
-        PrintTable(format, NearbyListTable(*region, session.Selection().Rows, ListedKinds(lists)));
+        PrintTable(format, NearbyListTable(*region, rows, session.State().Kinds));
     if (args.Has(PictureOption)) {
         const auto saved = SavePictureFile(mapImg.Picture(), args.Option(PictureOption), "PNG");
         if (!saved) throw TBatchFailure(saved.Error());

@@ -17,7 +17,7 @@
 #include "business/KojoForm.h"
 #include "business/KojoSelect.h"
 #include "business/KojoTip.h"
-#include "business/LineTextView.h"
+#include "business/BusinessListView.h"
 #include "business/Seihin.h"
 #include "business/SeihinForm.h"
 #include "canvas/DrawingDialogs.h"
@@ -37,6 +37,7 @@
 #include "platform/UserMessages.h"
 #include "report/ReportForm.h"
 
+#include <utility>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -451,22 +452,21 @@ void TMainForm::CreatePanels()
     Info2Pnl = Panel(this, QRect(746, 1, 269, 256), Silver);
     Info2Pnl->setMinimumSize(Info2Pnl->size());
     Info2Pnl->hide();
-    Info2Mem = new TLineTextView(lists.Info2Mem, Info2Pnl);
+    Info2Mem = new TBusinessListView(lists.Info2Mem, Info2Pnl);
     auto* info2Layout = new QVBoxLayout(Info2Pnl);
     info2Layout->setContentsMargins(0, 0, 0, 0);
     info2Layout->addWidget(Info2Mem);
-    connect(Info2Mem, &TLineTextView::LineClicked, this, &TMainForm::Info2MemClick);
-    Info2Mem->SetLineTips([this](int line) { return lists.Info2MemEntries.At(line).Tip; });
+    connect(Info2Mem, &TBusinessListView::LineClicked, this, &TMainForm::Info2MemClick);
     connect(session.get(), &TSelectionController::Info2PnlVisibleChanged, Info2Pnl, &QWidget::setVisible);
 
     // The chosen business's details, in a pane of their own (the details dock), off the map.
     Info3Pnl = Panel(this, QRect(0, 0, 269, 70), Silver);
     Info3Pnl->hide();
-    Info3Mem = new TLineTextView(lists.Info3Mem, Info3Pnl);
+    Info3Mem = new TBusinessListView(lists.Info3Mem, Info3Pnl);
     auto* info3Layout = new QVBoxLayout(Info3Pnl);
     info3Layout->setContentsMargins(0, 0, 0, 0);
     info3Layout->addWidget(Info3Mem);
-    connect(Info3Mem, &TLineTextView::LineClicked, this, [this](int) { Info3MemClick(); });
+    connect(Info3Mem, &TBusinessListView::LineClicked, this, [this](int) { Info3MemClick(); });
     connect(&lists, &TBusinessLists::Info3PnlVisibleChanged, Info3Pnl, &QWidget::setVisible);
 }
 
@@ -664,6 +664,10 @@ void TMainForm::CreateSecondaryWindows()
     };
     connect(&lists, &TBusinessLists::ShowKojoForm, KojoForm, [form = KojoForm, showAndRaise] { showAndRaise(form); });
     connect(&lists, &TBusinessLists::CloseKojoForm, KojoForm, &QWidget::close);
+    // The kind window's markers leave the map with it.
+    connect(KojoForm, &TKojoForm::Closed, this, [this] {
+        if (session) session->Unmark(std::exchange(lists.KojoMemMarks, {}));
+    });
     connect(&lists, &TBusinessLists::ShowCatalogForm, CatalogForm,
             [form = CatalogForm, showAndRaise] { showAndRaise(form); });
     InstallExports();

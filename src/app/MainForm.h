@@ -43,7 +43,7 @@ class TBuzaiForm;
 class TCatalogForm;
 class TKojoForm;
 class TKoteiForm;
-class TLineTextView;
+class TBusinessListView;
 class TMapLegendView;
 class TOwnLayersPanel;
 class TSeihinForm;
@@ -159,9 +159,9 @@ public:
     QLabel* MouseLbl = nullptr; // the selected municipality's name, on it
     QLabel* HoverLbl = nullptr; // the name under the pointer, while it is over the map
     QFrame* Info2Pnl = nullptr;
-    TLineTextView* Info2Mem = nullptr;
+    TBusinessListView* Info2Mem = nullptr;
     QFrame* Info3Pnl = nullptr;
-    TLineTextView* Info3Mem = nullptr;
+    TBusinessListView* Info3Mem = nullptr;
     QFrame* SettingPnl = nullptr;
     QGroupBox* KenikiRG = nullptr;
     std::vector<QRadioButton*> KenikiItems; // one per radius of the region (50km, 100km, 150km)

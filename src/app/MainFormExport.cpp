@@ -4,7 +4,7 @@
 
 #include "business/BusinessTableForm.h"
 #include "business/KojoForm.h"
-#include "business/LineTextView.h"
+#include "business/BusinessListView.h"
 #include "business/SeihinForm.h"
 #include "export/RegionTables.h"
 #include "export/TableChartForm.h"
@@ -19,7 +19,7 @@ namespace tembrook {
 
 namespace {
 // Export and Ctrl+C on a line list whose rows `table` builds.
-TTableExport* InstallListExport(TLineTextView* list, std::function<TTable()> table)
+TTableExport* InstallListExport(TBusinessListView* list, std::function<TTable()> table)
 {
     return new TTableExport(list, [table]() -> std::optional<TTable> { return table(); },
                             [list, table] { return LineSelectionText(*list, table()); });

@@ -3,7 +3,7 @@
 #include "app/MainForm.h"
 
 #include "business/Kojo.h"
-#include "business/LineTextView.h"
+#include "business/BusinessListView.h"
 #include "canvas/DrawingFormats.h"
 #include "export/TableExportMenu.h"
 #include "platform/Message.h"
@@ -148,7 +148,7 @@ void TMainForm::ShowKojoFormOfKind(int kind)
 {
     // The list header of the kind opens the window, as a click on it does.
     for (int line = 0; line < lists.Info2Mem.Count(); ++line) {
-        const TListEntry entry = lists.Info2MemEntries.At(line);
+        const TListEntry entry = lists.Info2Mem.Entry(line);
         if (entry.IsHeader() && entry.Kind == kind) {
             Info2MemClick(line);
             return;

@@ -1,9 +1,10 @@
 #pragma once
 #include "model/Region.h"
-#include "platform/LineText.h"
+#include "business/BusinessListModel.h"
 
 #include <QObject>
 #include <QString>
+#include <utility>
 #include <vector>
 
 namespace tembrook {
@@ -11,60 +12,33 @@ namespace tembrook {
 // The three clickable business lists, told apart by the click routine.
 enum class TBusinessBox { Info2Mem, KojoMem, SeihinMem };
 
-// What one list line stands for: the block header of a kind (Index 0) or a
-// business, region.Kojo[Kind].Spec[Index]; Kind -1 for a line that shows
-// neither. A click selects this, never the line's text.
-struct TListEntry {
-    int Kind = -1;
-    int Index = 0;
-    QString Tip; // what the line's tooltip adds (the businesses tied with it that the list leaves out)
-    bool IsHeader() const { return Kind >= 0 && Index == 0; }
-    bool IsBusiness() const { return Kind >= 0 && Index > 0; }
-};
-
-// The entries of a list's lines, kept beside its text by whoever writes it.
-class TListEntries {
-public:
-    explicit TListEntries(int count) : entries(static_cast<std::size_t>(count)) {}
-    TListEntry At(int line) const
-    {
-        return (line >= 0 && line < Count()) ? entries[static_cast<std::size_t>(line)] : TListEntry{};
-    }
-    // A line past the last one is ignored, as its text is.
-    void Set(int line, TListEntry entry)
-    {
-        if (line >= 0 && line < Count()) entries[static_cast<std::size_t>(line)] = entry;
-    }
-    void Clear() { entries.assign(entries.size(), TListEntry{}); }
-    // count entries, all empty.
-    void Reset(int count) { entries.assign(static_cast<std::size_t>(count), TListEntry{}); }
-    int Count() const { return static_cast<int>(entries.size()); }
-
-private:
-    std::vector<TListEntry> entries;
-};
+// Usable lines of the main window's nearby list.
+constexpr int NearbyListLineCount = 24;
+// Lines of the nearby-business window's list at the least (header and 80 rows); a longer list adds lines.
+constexpr int KojoMemLineCount = 81;
+// Lines of the product window's list (header and 27 rows); later matches are left out.
+constexpr int SeihinMemLineCount = 28;
 
 // Widget-free state of the business lists that the main window and the
-// business windows show. The main window owns one instance beside the region
-// and mirrors it into its controls through the TLineText::OnChange hooks and
-// the signals below; the logic and the tests only touch this object.
+// business windows show. The main window owns one instance beside the region;
+// its list views show the models below and it follows the signals; the logic
+// and the tests only touch this object.
 //
 // Line counts are the usable lines of each box (writes past them are ignored).
 class TBusinessLists : public QObject {
     Q_OBJECT
 public:
     // Nearby-business list of the main window: 24 lines, 0..23.
-    TLineText Info2Mem{24, {QStringLiteral("近隣事業体の一覧")}};
-    // Details box of the main window: 4 lines, line 1 always empty.
-    TLineText Info3Mem{4, {QStringLiteral("指定事業体の詳細情報"), QString(), QString()}};
-    // List of the nearby-business window TKojoForm: 81 lines, 0..80.
-    TLineText KojoMem{81};
+    TBusinessListModel Info2Mem{NearbyListLineCount, {QStringLiteral("近隣事業体の一覧")}};
+    // Details box of the main window: 4 lines, line 1 always empty; line 0
+    // stands for the business shown.
+    TBusinessListModel Info3Mem{4, {QStringLiteral("指定事業体の詳細情報"), QString(), QString()}};
+    // List of the nearby-business window TKojoForm: 81 lines, 0..80, more for a longer list.
+    TBusinessListModel KojoMem{KojoMemLineCount};
     // List of the product window TSeihinForm: 28 lines, 0..27.
-    TLineText SeihinMem{28};
-    // What each line of the three lists shows.
-    TListEntries Info2MemEntries{24};
-    TListEntries KojoMemEntries{81};
-    TListEntries SeihinMemEntries{28};
+    TBusinessListModel SeihinMem{SeihinMemLineCount};
+    // The markers the nearby-business window's list put on the map, which its closing takes away.
+    std::vector<std::pair<int, int>> KojoMemMarks; // (municipality, kind)
 
     // KenikiRG item index KojoMem was last filled for (its distance limit).
     int KojoMemLimitKm = DefaultReachRadii.DefaultKm();

@@ -1,9 +1,21 @@
 #include "business/Kojo.h"
 
+#include <algorithm>
+
 namespace tembrook {
 
 namespace {
-constexpr int NearbyCount = 3; // businesses per block of the nearby list
+constexpr int NearbyCount = 3;      // businesses per block of the nearby list
+constexpr int NearbyBlockLines = 5; // header, the three, separator
+
+void MarkNearestOfKind(const TRegion& region, const TBusinessRows& rows, int kind, const TKojoMarker& mark)
+{
+    if (!mark) return;
+    // A business no road reaches is not "near": listed, but not marked.
+    for (const TBusinessRow& row : rows.Nearest(kind, NearbyCount))
+        if (row.Reachable()) mark(SpecOf(region, row).ShichosonNo, kind);
+}
+
 } // namespace
 
 QString KindName(int kind)
@@ -34,50 +46,59 @@ QString KojoHeader(int kind)
     return QStringLiteral("=====  ") + KojoName[static_cast<std::size_t>(kind)] + QStringLiteral("  =====");
 }
 
+std::vector<TListLine> KojoBlock(const TRegion& region, const TBusinessRows& rows, int kind)
+{
+    std::vector<TListLine> block(NearbyBlockLines);
+    block[0] = {KojoHeader(kind), {kind, 0}};
+    const std::vector<TBusinessRow> nearest = rows.Nearest(kind, NearbyCount);
+    // A kind with fewer than three businesses leaves its remaining entry lines empty.
+    for (std::size_t i = 0; i < nearest.size(); ++i) {
+        const TBusinessRow& row = nearest[i];
+        // The last line stands for every business as far as it: it says how
+        // many more there are, and its tooltip names them.
+        const std::vector<TBusinessRow> tied =
+            i + 1 == NearbyCount ? rows.TiedPast(kind, NearbyCount) : std::vector<TBusinessRow>{};
+        block[i + 1] = {RowEntryText(region, row) + TiedMark(tied), {kind, row.Index, TiedTip(region, tied)}};
+    }
+    return block; // the separator line stays empty
+}
+
+std::vector<TListLine> NearbyListLines(const TRegion& region, const TBusinessRows& rows, const TKindChecks& checked)
+{
+    std::vector<TListLine> lines;
+    for (int kind = 0; kind < KindCount; ++kind) {
+        if (!checked[static_cast<std::size_t>(kind)]) continue;
+        const std::vector<TListLine> block = KojoBlock(region, rows, kind);
+        lines.insert(lines.end(), block.begin(), block.end());
+    }
+    // Lines past the box's last usable line are not shown.
+    lines.resize(static_cast<std::size_t>(NearbyListLineCount));
+    return lines;
+}
+
 void KojoList(const TRegion& region, const TBusinessRows& rows, TBusinessLists& lists, int kind, int& line,
               const TKojoMarker& mark)
 {
     emit lists.CloseKojoForm();
-    lists.Info2Mem.SetLine(line, KojoHeader(kind));
-    lists.Info2MemEntries.Set(line, {kind, 0});
-    ++line;
-    const std::vector<TBusinessRow> nearest = rows.Nearest(kind, NearbyCount);
-    for (std::size_t i = 0; i < NearbyCount; ++i) {
-        // A kind with fewer than three businesses leaves its remaining entry lines empty.
-        if (i < nearest.size()) {
-            const TBusinessRow& row = nearest[i];
-            // The last line stands for every business as far as it: it says how
-            // many more there are, and its tooltip names them.
-            const std::vector<TBusinessRow> tied =
-                i + 1 == NearbyCount ? rows.TiedPast(kind, NearbyCount) : std::vector<TBusinessRow>{};
-            lists.Info2Mem.SetLine(line, RowEntryText(region, row) + TiedMark(tied));
-            lists.Info2MemEntries.Set(line, {kind, row.Index, TiedTip(region, tied)});
-            // A business no road reaches is not "near": listed, but not marked.
-            if (mark && row.Reachable()) mark(SpecOf(region, row).ShichosonNo, kind);
-        }
+    for (const TListLine& written : KojoBlock(region, rows, kind)) {
+        lists.Info2Mem.SetLine(line, written.Text, written.Entry);
         ++line;
     }
-    ++line; // the separator line stays empty
+    MarkNearestOfKind(region, rows, kind, mark);
 }
 
 void KojoBlocks(const TRegion& region, const TBusinessRows& rows, TBusinessLists& lists, const TKindChecks& checked,
                 const TKojoMarker& mark)
 {
-    lists.Info2Mem.ClearLines(0, 30);
-    lists.Info2MemEntries.Clear();
-    int line = 0;
-    for (int kind = 0; kind < KindCount; ++kind)
-        if (checked[static_cast<std::size_t>(kind)]) KojoList(region, rows, lists, kind, line, mark);
+    if (std::any_of(checked.begin(), checked.end(), [](bool c) { return c; })) emit lists.CloseKojoForm();
+    lists.Info2Mem.Fill(NearbyListLines(region, rows, checked));
+    KojoMarkNearest(region, rows, checked, mark);
 }
 
 void KojoMarkNearest(const TRegion& region, const TBusinessRows& rows, const TKindChecks& checked, const TKojoMarker& mark)
 {
-    if (!mark) return;
-    for (int kind = 0; kind < KindCount; ++kind) {
-        if (!checked[static_cast<std::size_t>(kind)]) continue;
-        for (const TBusinessRow& row : rows.Nearest(kind, NearbyCount))
-            if (row.Reachable()) mark(SpecOf(region, row).ShichosonNo, kind);
-    }
+    for (int kind = 0; kind < KindCount; ++kind)
+        if (checked[static_cast<std::size_t>(kind)]) MarkNearestOfKind(region, rows, kind, mark);
 }
 
 int KojoMarkAll(const TRegion& region, const TKindChecks& checked, TStatusPanels& status, const TKojoMarker& mark)

@@ -50,15 +50,24 @@ QString TiedTip(const TRegion& region, const std::vector<TBusinessRow>& tied);
 // The block header of `kind`: "=====  " + KojoName + "  =====".
 QString KojoHeader(int kind);
 
-// Writes the five-line block of `kind` into lists.Info2Mem from `line` on and
-// advances `line` by 5: the header and the three nearest rows, each line's entry
-// recorded; marks the listed businesses that a road reaches; closes TKojoForm
-// first. Entry lines of a kind with fewer than three businesses stay empty.
+// The five lines of the block of `kind` in the nearby list: the header, the
+// three nearest rows (the last one naming the rows tied with it) and an empty
+// separator. Entry lines of a kind with fewer than three businesses stay empty.
+std::vector<TListLine> KojoBlock(const TRegion& region, const TBusinessRows& rows, int kind);
+
+// The lines of the nearby list of a selection, exactly as its box shows them:
+// one block per checked kind in kind order, cut or padded to the box's
+// NearbyListLineCount usable lines.
+std::vector<TListLine> NearbyListLines(const TRegion& region, const TBusinessRows& rows, const TKindChecks& checked);
+
+// Writes the block of `kind` into lists.Info2Mem from `line` on and advances
+// `line` by 5; marks the listed businesses that a road reaches; closes TKojoForm
+// first.
 void KojoList(const TRegion& region, const TBusinessRows& rows, TBusinessLists& lists, int kind, int& line,
               const TKojoMarker& mark);
 
-// The nearby list of a selection: empties Info2Mem (and its entries), then one
-// block per checked kind in kind order (KojoList).
+// The nearby list of a selection: Info2Mem holds NearbyListLines (and nothing
+// else); the listed businesses a road reaches are marked.
 void KojoBlocks(const TRegion& region, const TBusinessRows& rows, TBusinessLists& lists, const TKindChecks& checked,
                 const TKojoMarker& mark);
 

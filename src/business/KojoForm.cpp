@@ -1,7 +1,8 @@
 #include "business/KojoForm.h"
 
-#include "business/LineTextView.h"
+#include "business/BusinessListView.h"
 
+#include <QCloseEvent>
 #include <QPushButton>
 #include <QResizeEvent>
 
@@ -21,9 +22,9 @@ TKojoForm::TKojoForm(TBusinessLists& lists, TListClick info2MemClick, QWidget* p
 
     // Fills the window above the button: a longer list scrolls, and enlarging
     // the window shows more of it.
-    KojoMem = new TLineTextView(lists.KojoMem, this);
+    KojoMem = new TBusinessListView(lists.KojoMem, this);
     KojoMem->setGeometry(0, 0, 248, 413 - QuitBtnHeight);
-    connect(KojoMem, &TLineTextView::LineClicked, this, &TKojoForm::KojoMemClick);
+    connect(KojoMem, &TBusinessListView::LineClicked, this, &TKojoForm::KojoMemClick);
 
     QuitBtn = new QPushButton(QStringLiteral("閉じる"), this);
     QuitBtn->raise();
@@ -39,6 +40,12 @@ void TKojoForm::QuitBtnClick()
 {
     lists.SetInfo3PnlVisible(false);
     close();
+}
+
+void TKojoForm::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    emit Closed();
 }
 
 void TKojoForm::resizeEvent(QResizeEvent* event)

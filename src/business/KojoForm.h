@@ -8,7 +8,7 @@ class QPushButton;
 
 namespace tembrook {
 
-class TLineTextView;
+class TBusinessListView;
 
 // Called with the clicked list and line; the main window runs KojoSelect there
 // (Info2MemClick) because only it knows KenikiRG and the map.
@@ -25,11 +25,18 @@ public:
     void KojoMemClick(int line);
     void QuitBtnClick();  // hides Info3Pnl, then closes
 
-    TLineTextView* KojoMem = nullptr;
+signals:
+    // The window was closed (by its button, its frame or the main window):
+    // what its list marked on the map goes.
+    void Closed();
+
+public:
+    TBusinessListView* KojoMem = nullptr;
     QPushButton* QuitBtn = nullptr;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     TBusinessLists& lists;

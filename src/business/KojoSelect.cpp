@@ -6,7 +6,6 @@ namespace tembrook {
 
 namespace {
 
-constexpr int KojoMemLast = 80;  // last list line of TKojoForm
 constexpr int NearbyCount = 3;   // the window never lists fewer than the three nearest
 
 // The details of the business a line shows; nothing for a header or an empty line.
@@ -25,7 +24,7 @@ void KojoSelect(const TRegion& region, const TBusinessRows& rows, TBusinessLists
     switch (sender) {
     case TBusinessBox::Info2Mem: {
         emit lists.CloseKojoForm();
-        const TListEntry entry = lists.Info2MemEntries.At(line);
+        const TListEntry entry = lists.Info2Mem.Entry(line);
         // The kind comes from the block, not its position: blocks of unchecked kinds are left out.
         if (entry.IsHeader())
             KojoIchiran(region, rows, lists, entry.Kind, limitKm, mark);
@@ -33,8 +32,8 @@ void KojoSelect(const TRegion& region, const TBusinessRows& rows, TBusinessLists
             ShowEntry(region, rows, lists, entry);
         break;
     }
-    case TBusinessBox::KojoMem: ShowEntry(region, rows, lists, lists.KojoMemEntries.At(line)); break;
-    case TBusinessBox::SeihinMem: ShowEntry(region, rows, lists, lists.SeihinMemEntries.At(line)); break;
+    case TBusinessBox::KojoMem: ShowEntry(region, rows, lists, lists.KojoMem.Entry(line)); break;
+    case TBusinessBox::SeihinMem: ShowEntry(region, rows, lists, lists.SeihinMem.Entry(line)); break;
     }
 }
 
@@ -55,20 +54,17 @@ void KojoIchiran(const TRegion& region, const TBusinessRows& rows, TBusinessList
                  const TKojoMarker& mark)
 {
     const std::vector<TBusinessRow> listed = KojoIchiranRows(rows, kind, limitKm);
-    // Every business of the kind is listed: the box grows past its 80 designed lines when it must.
-    const int count = std::max(KojoMemLast, static_cast<int>(listed.size())) + 1;
-    lists.KojoMem.SetCount(count);
-    lists.KojoMem.SetLine(0, KojoHeader(kind));
-    lists.KojoMem.ClearLines(1, count - 1);
-    lists.KojoMemEntries.Reset(count);
-    lists.KojoMemEntries.Set(0, {kind, 0});
+    std::vector<TListLine> lines{{KojoHeader(kind), {kind, 0}}};
+    for (const TBusinessRow& row : listed) lines.push_back({RowEntryText(region, row), {kind, row.Index}});
+    // Every business of the kind is listed: the list grows past its 80 designed lines when it must.
+    lists.KojoMem.SetCount(std::max(KojoMemLineCount, static_cast<int>(lines.size())));
+    lists.KojoMem.Fill(lines);
     lists.KojoMemLimitKm = limitKm;
-    int f = 1;
     for (const TBusinessRow& row : listed) {
-        lists.KojoMem.SetLine(f, RowEntryText(region, row));
-        lists.KojoMemEntries.Set(f, {kind, row.Index});
-        if (mark && row.Reachable()) mark(SpecOf(region, row).ShichosonNo, kind);
-        ++f;
+        if (!mark || !row.Reachable()) continue;
+        const int no = SpecOf(region, row).ShichosonNo;
+        mark(no, kind);
+        lists.KojoMemMarks.emplace_back(no, kind);
     }
     emit lists.ShowKojoForm();
     lists.SetInfo3PnlVisible(false);
@@ -89,7 +85,7 @@ void KojoShosai(const TRegion& region, const TBusinessRows& rows, TBusinessLists
         any = any || lists.CatalogAble[j];
     }
     if (any) first += QStringLiteral("                 製品カタログがあります");
-    lists.Info3Mem.SetLine(0, first);
+    lists.Info3Mem.SetLine(0, first, {row.Kind, row.Index});
     lists.SetInfo3PnlVisible(true);
 }
 

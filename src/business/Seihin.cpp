@@ -20,17 +20,14 @@ std::vector<TBusinessRow> SeihinRows(const TRegion& region, const TBusinessRows&
 void SeihinIchiran(const TRegion& region, const TBusinessRows& rows, TBusinessLists& lists)
 {
     const int k = lists.SeihinRGIndex;
-    TLineText& mem = lists.SeihinMem;
-    mem.ClearLines(0, mem.Count() - 1);
-    lists.SeihinMemEntries.Clear();
-    if (k < 0 || k >= ShubetsuCount) return;
-    mem.SetLine(0, QStringLiteral("===== ") + ShubetsuName[static_cast<std::size_t>(k)] + QStringLiteral(" ====="));
-    int n = 1;
-    for (const TBusinessRow& row : SeihinRows(region, rows, k)) {
-        mem.SetLine(n, SpecOf(region, row).Name); // matches past the last line are dropped
-        lists.SeihinMemEntries.Set(n, {row.Kind, row.Index});
-        ++n;
+    std::vector<TListLine> lines;
+    if (k >= 0 && k < ShubetsuCount) {
+        lines.push_back({QStringLiteral("===== ") + ShubetsuName[static_cast<std::size_t>(k)] + QStringLiteral(" ====="), {}});
+        // Matches past the last line are left out.
+        for (const TBusinessRow& row : SeihinRows(region, rows, k))
+            lines.push_back({SpecOf(region, row).Name, {row.Kind, row.Index}});
     }
+    lists.SeihinMem.Fill(lines);
 }
 
 } // namespace tembrook

@@ -1,6 +1,6 @@
 #include "business/SeihinForm.h"
 
-#include "business/LineTextView.h"
+#include "business/BusinessListView.h"
 #include "business/Seihin.h"
 
 #include <QButtonGroup>
@@ -35,9 +35,9 @@ TSeihinForm::TSeihinForm(TBusinessLists& lists, std::function<void()> catalogBtn
     seihinButtons->button(chosen)->setChecked(true);
     connect(seihinButtons, &QButtonGroup::idClicked, this, &TSeihinForm::SeihinRGClick);
 
-    SeihinMem = new TLineTextView(lists.SeihinMem, this);
+    SeihinMem = new TBusinessListView(lists.SeihinMem, this);
     SeihinMem->setGeometry(104, 8, 170, 361);
-    connect(SeihinMem, &TLineTextView::LineClicked, this, &TSeihinForm::SeihinMemClick);
+    connect(SeihinMem, &TBusinessListView::LineClicked, this, &TSeihinForm::SeihinMemClick);
 
     QuitBtn = new QPushButton(QStringLiteral("閉じる"), this);
     QuitBtn->setGeometry(12, 334, 84, 30);

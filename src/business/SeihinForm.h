@@ -12,7 +12,7 @@ class QPushButton;
 
 namespace tembrook {
 
-class TLineTextView;
+class TBusinessListView;
 
 // The product-catalogue list "製品カタログ一覧": SeihinRG with the eleven product
 // kinds, SeihinMem (lists.SeihinMem) and a close button. Fixed size.
@@ -31,7 +31,7 @@ public:
     void QuitBtnClick();  // hides Info3Pnl, then closes
 
     QGroupBox* SeihinRG = nullptr;
-    TLineTextView* SeihinMem = nullptr;
+    TBusinessListView* SeihinMem = nullptr;
     QPushButton* QuitBtn = nullptr;
 
 private:

@@ -9,8 +9,8 @@
 namespace tembrook {
 
 namespace {
-constexpr int KojoMemLastLine = 80;
-constexpr int SeihinMemLastLine = 27;
+constexpr int KojoMemLastLine = KojoMemLineCount - 1;
+constexpr int SeihinMemLastLine = SeihinMemLineCount - 1;
 constexpr int NearbyCount = 3; // entries per block of the nearby list
 
 QString MunicipalityName(const TRegion& region, int no)
@@ -137,8 +137,8 @@ TTable BusinessTableRows(const TRegion& region, const TBusinessRows& rows, const
 TKindChecks ListedKinds(const TBusinessLists& lists)
 {
     TKindChecks listed{};
-    for (int line = 0; line < lists.Info2MemEntries.Count(); ++line) {
-        const TListEntry entry = lists.Info2MemEntries.At(line);
+    for (int line = 0; line < lists.Info2Mem.Count(); ++line) {
+        const TListEntry entry = lists.Info2Mem.Entry(line);
         if (entry.IsHeader()) listed[static_cast<std::size_t>(entry.Kind)] = true;
     }
     return listed;
@@ -146,7 +146,7 @@ TKindChecks ListedKinds(const TBusinessLists& lists)
 
 int ListedKind(const TBusinessLists& lists)
 {
-    const TListEntry header = lists.KojoMemEntries.At(0);
+    const TListEntry header = lists.KojoMem.Entry(0);
     return header.IsHeader() ? header.Kind : -1;
 }
 

@@ -11,9 +11,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTableWidget>
-#include <QTextBlock>
-#include <QTextDocumentFragment>
-#include <QTextEdit>
+#include <QAbstractItemView>
+#include <QItemSelectionModel>
 #include <algorithm>
 
 namespace tembrook {
@@ -98,15 +97,21 @@ bool TTableExport::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-QString LineSelectionText(const QTextEdit& list, const TTable& table)
+QString LineSelectionText(const QAbstractItemView& list, const TTable& table)
 {
-    const QTextCursor cursor = list.textCursor();
-    const QTextDocument* document = list.document();
-    const int first = document->findBlock(cursor.selectionStart()).blockNumber();
-    const int last = document->findBlock(cursor.selectionEnd()).blockNumber();
+    QModelIndexList chosen = list.selectionModel() ? list.selectionModel()->selectedIndexes() : QModelIndexList{};
+    if (chosen.isEmpty() && list.currentIndex().isValid()) chosen << list.currentIndex();
+    if (chosen.isEmpty()) return {};
+    int first = chosen[0].row(), last = first;
+    for (const QModelIndex& index : chosen) {
+        first = std::min(first, index.row());
+        last = std::max(last, index.row());
+    }
     const QString rows = TableLinesTabSeparated(table, first, last);
     if (!rows.isEmpty()) return rows;
-    return cursor.selection().toPlainText();
+    QStringList lines;
+    for (int row = first; row <= last; ++row) lines << list.model()->index(row, 0).data().toString();
+    return lines.join(u'\n');
 }
 
 QString GridSelectionText(const QTableWidget& grid)

@@ -9,7 +9,7 @@
 class QAction;
 class QMenu;
 class QTableWidget;
-class QTextEdit;
+class QAbstractItemView;
 class QWidget;
 
 namespace tembrook {
@@ -55,9 +55,10 @@ private:
     std::vector<std::pair<QString, std::function<void()>>> extraActions;
 };
 
-// The selected lines of a line list mapped to the table's rows; the selected text
-// itself when those lines show no row (a header).
-QString LineSelectionText(const QTextEdit& list, const TTable& table);
+// The selected lines of a line list (from the first to the last selected, or
+// the current line) mapped to the table's rows; the lines' own text when they
+// show no row (a header).
+QString LineSelectionText(const QAbstractItemView& list, const TTable& table);
 // The cells of the selection's bounding rectangle, hidden rows left out.
 QString GridSelectionText(const QTableWidget& grid);
 

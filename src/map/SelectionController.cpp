@@ -354,6 +354,16 @@ TKojoMarker TSelectionController::Marker()
     };
 }
 
+void TSelectionController::Unmark(const std::vector<std::pair<int, int>>& marks)
+{
+    std::vector<TMarkedBusiness> gone;
+    for (const auto& [no, kind] : marks) gone.push_back({no, kind});
+    const std::size_t before = State().Marked.size();
+    Quietly([&] { model.RemoveMarked(gone); });
+    // Marks are drawn into the picture: it is painted again without them.
+    if (State().Marked.size() != before) RedrawMap();
+}
+
 // ---- hover and label ----------------------------------------------------------
 
 TMouseLabel TSelectionController::ShowMouseInfo(int x, int y)

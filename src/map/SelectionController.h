@@ -10,7 +10,6 @@
 #include "map/MapView.h"
 #include "map/RasterLayer.h"
 #include "model/Region.h"
-#include "platform/LineText.h"
 #include "platform/StatusPanels.h"
 #include "plan/PlanModel.h"
 
@@ -123,6 +122,8 @@ public:
 
     // Marks a business on the map as the lists do (kept until the next selection).
     TKojoMarker Marker();
+    // Takes the marks a list put on the map away again, (municipality, kind) each.
+    void Unmark(const std::vector<std::pair<int, int>>& marks);
 
     // Reach-map caches are then encoded and written on a worker thread (the
     // program); without this they are written before a selection returns.

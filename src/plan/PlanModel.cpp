@@ -168,6 +168,14 @@ void TPlanModel::AddMarked(const TMarkedBusiness& marked)
     ChangeMap(now);
 }
 
+void TPlanModel::RemoveMarked(const std::vector<TMarkedBusiness>& marks)
+{
+    TMapState now = map;
+    for (const TMarkedBusiness& mark : marks)
+        if (const auto at = std::find(now.Marked.begin(), now.Marked.end(), mark); at != now.Marked.end()) now.Marked.erase(at);
+    if (now.Marked.size() != map.Marked.size()) ChangeMap(now);
+}
+
 void TPlanModel::SetChosen(const std::optional<TMarkedBusiness>& chosen)
 {
     TMapState now = map;

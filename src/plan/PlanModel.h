@@ -59,6 +59,8 @@ public:
     // The harvest map of these options, or the distance classes (nullopt).
     void SetHarvestMap(const std::optional<THarvestMapOptions>& harvest);
     void AddMarked(const TMarkedBusiness& marked);
+    // Takes one mark away for each of `marks` (those the map still holds).
+    void RemoveMarked(const std::vector<TMarkedBusiness>& marks);
     // The business chosen from the table or a marker (nullopt for none).
     void SetChosen(const std::optional<TMarkedBusiness>& chosen);
     // The planner's own layers (order, style, shown), kept in the plan.

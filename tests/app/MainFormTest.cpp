@@ -14,7 +14,7 @@
 #include "business/KojoForm.h"
 #include "business/BusinessTableForm.h"
 #include "business/KojoTip.h"
-#include "business/LineTextView.h"
+#include "business/BusinessListView.h"
 #include "chart/KoteiForm.h"
 #include "members/BuzaiForm.h"
 #include "members/ShigenForm.h"
@@ -372,7 +372,7 @@ TEST_F(MainFormTest, OptionsApplyAtOnce)
     EXPECT_FALSE(form->Session().State().Circle);
     EXPECT_FALSE(form->MapImg->Image().Picture() == before);
     form->KojoCB[0]->setChecked(false);
-    EXPECT_FALSE(form->Info2Mem->toPlainText().contains(QStringLiteral("製材 （水色）")));
+    EXPECT_FALSE(form->Info2Mem->Text().contains(QStringLiteral("製材 （水色）")));
     form->KenikiItems[2]->setChecked(true);
     EXPECT_EQ(form->Session().State().Km(), 150);
     form->MouseCB->setChecked(false);
@@ -463,7 +463,7 @@ TEST_F(MainFormTest, SearchBoxSelectsAsAClickWould)
     Click(42);
     ASSERT_EQ(form->Session().ShichosonNo(), 42);
     const QImage clicked = form->MapImg->Image().Picture().copy();
-    const QString nearby = form->Info2Mem->toPlainText();
+    const QString nearby = form->Info2Mem->Text();
     Click(7);
     ASSERT_EQ(form->Session().ShichosonNo(), 7);
 
@@ -496,7 +496,7 @@ TEST_F(MainFormTest, SearchBoxSelectsAsAClickWould)
     EXPECT_EQ(form->InfoSBPanels[0]->text(), QStringLiteral(" 市町村名: 42 ") + name);
     EXPECT_EQ(form->MouseLbl->text(), name);
     EXPECT_TRUE(form->Info2Pnl->isVisibleTo(form.get()));
-    EXPECT_EQ(form->Info2Mem->toPlainText(), nearby);
+    EXPECT_EQ(form->Info2Mem->Text(), nearby);
     EXPECT_TRUE(form->MapImg->Image().Picture() == clicked);
     EXPECT_TRUE(messages.Messages().isEmpty());
 
@@ -1167,6 +1167,40 @@ TEST_F(MainFormTest, BusinessTableFollowsTheSelectionAndMarksTheChosenRow)
     EXPECT_EQ(current.data(TBusinessTableModel::KindRole).toInt(), kind);
     EXPECT_EQ(form->Region().Kojo[static_cast<std::size_t>(kind)].Spec[current.data(TBusinessTableModel::IndexRole).toInt()].ShichosonNo,
               spec.ShichosonNo);
+    EXPECT_TRUE(messages.Messages().isEmpty()) << messages.Messages().join(u'\n').toStdString();
+}
+
+// The markers of a kind window (Ctrl+1 ... Ctrl+5) once stayed on the map after it closed.
+TEST_F(MainFormTest, KindWindowTakesItsMarkersAwayWhenItCloses)
+{
+    WithoutPrediction();
+    form->SelectNumber(7);
+    const auto kindWindow = [&](int kind) {
+        for (QAction* a : form->MenuActions())
+            if (a->shortcut() == QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + kind))) a->trigger();
+        return form->KojoForm->isVisible();
+    };
+    const QImage unmarked = form->MapImg->Image().Picture();
+    ASSERT_TRUE(kindWindow(0));
+    EXPECT_FALSE(form->Session().State().Marked.empty());
+    EXPECT_NE(form->MapImg->Image().Picture(), unmarked);
+    form->KojoForm->QuitBtnClick();
+    EXPECT_TRUE(form->Session().State().Marked.empty());
+    EXPECT_EQ(form->MapImg->Image().Picture(), unmarked);
+
+    // Another kind's window replaces the first one's markers; closing it by its frame clears them too.
+    ASSERT_TRUE(kindWindow(3));
+    ASSERT_TRUE(kindWindow(4));
+    for (const TMarkedBusiness& m : form->Session().State().Marked) EXPECT_EQ(m.Kind, 4);
+    // A business chosen from the lists keeps its marker.
+    TBusinessTableFilter& table = form->BusinessTable->Filter();
+    ASSERT_GT(table.rowCount(), 0);
+    form->BusinessTable->Table->setCurrentIndex(table.index(0, 1));
+    const int kind = table.index(0, 0).data(TBusinessTableModel::KindRole).toInt();
+    const int index = table.index(0, 0).data(TBusinessTableModel::IndexRole).toInt();
+    form->KojoForm->close();
+    const TMarkedBusiness chosen{form->Region().Kojo[static_cast<std::size_t>(kind)].Spec[index].ShichosonNo, kind};
+    EXPECT_EQ(form->Session().State().Marked, std::vector<TMarkedBusiness>{chosen});
     EXPECT_TRUE(messages.Messages().isEmpty()) << messages.Messages().join(u'\n').toStdString();
 }
 

@@ -58,7 +58,7 @@ protected:
     {
         std::vector<TListed> listed;
         for (int line = 0; line < lists.Info2Mem.Count(); ++line) {
-            const TListEntry entry = lists.Info2MemEntries.At(line);
+            const TListEntry entry = lists.Info2Mem.Entry(line);
             if (!entry.IsBusiness()) continue;
             const TBusinessRow* row = session->Selection().Rows.Find(entry.Kind, entry.Index);
             const QString text = lists.Info2Mem.Line(line);
@@ -77,11 +77,11 @@ protected:
     {
         std::vector<TListed> listed;
         for (int header = 0; header < lists.Info2Mem.Count(); header += 5) {
-            if (!lists.Info2MemEntries.At(header).IsHeader()) continue;
+            if (!lists.Info2Mem.Entry(header).IsHeader()) continue;
             KojoSelect(*region, session->Selection().Rows, lists, TBusinessBox::Info2Mem, header, 100, TKojoMarker{});
-            const int kind = lists.KojoMemEntries.At(0).Kind;
+            const int kind = lists.KojoMem.Entry(0).Kind;
             for (int line = 1; line <= 3; ++line) {
-                const TListEntry entry = lists.KojoMemEntries.At(line);
+                const TListEntry entry = lists.KojoMem.Entry(line);
                 if (!entry.IsBusiness()) continue;
                 EXPECT_EQ(entry.Kind, kind);
                 const TBusinessRow* row = session->Selection().Rows.Find(entry.Kind, entry.Index);

@@ -7,7 +7,7 @@
 #include "business/Kojo.h"
 #include "business/KojoForm.h"
 #include "business/KojoSelect.h"
-#include "business/LineTextView.h"
+#include "business/BusinessListView.h"
 #include "business/Seihin.h"
 #include "business/SeihinForm.h"
 #include "map/MapRaster.h"
@@ -23,7 +23,6 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QTest>
-#include <QTextBlock>
 #include <cstdio>
 #include <memory>
 
@@ -45,10 +44,9 @@ void Shot(const char* what)
     std::printf("%s\n", qPrintable(file));
 }
 
-void ClickLine(TLineTextView& view, int line)
+void ClickLine(TBusinessListView& view, int line)
 {
-    QTextCursor cursor(view.document()->findBlockByNumber(line));
-    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.cursorRect(cursor).center() + QPoint(8, 0));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.LineRect(line).center() + QPoint(8, 0));
 }
 
 QWidget* Panel(QWidget* parent, const QRect& geometry)
@@ -98,10 +96,10 @@ int main(int argc, char** argv)
     QObject::connect(&status, &TStatusPanels::Changed, statusLine,
                      [&] { statusLine->setText(status.Text(0) + " | " + status.Text(1) + " | " + status.Text(2)); });
     QWidget* info2Pnl = Panel(&main, QRect(746, 1, 269, 256));
-    auto* info2Mem = new TLineTextView(lists.Info2Mem, info2Pnl);
+    auto* info2Mem = new TBusinessListView(lists.Info2Mem, info2Pnl);
     info2Mem->setGeometry(info2Pnl->rect());
     QWidget* info3Pnl = Panel(&main, QRect(123, 1, 422, 70));
-    auto* info3Mem = new TLineTextView(lists.Info3Mem, info3Pnl);
+    auto* info3Mem = new TBusinessListView(lists.Info3Mem, info3Pnl);
     info3Mem->setGeometry(6, 8, 499, 55);
     info2Pnl->hide();
     info3Pnl->hide();
@@ -112,7 +110,7 @@ int main(int argc, char** argv)
         KojoSelect(*region, session.Selection().Rows, lists, box, line, session.State().ReachKm, session.Marker());
         showMap();
     };
-    QObject::connect(info2Mem, &TLineTextView::LineClicked, [&](int line) { listClick(TBusinessBox::Info2Mem, line); });
+    QObject::connect(info2Mem, &TBusinessListView::LineClicked, [&](int line) { listClick(TBusinessBox::Info2Mem, line); });
     TCatalogForm catalogForm(*region, lists);
     catalogForm.move(140, 200);
     TKojoForm kojoForm(lists, listClick);
@@ -128,7 +126,7 @@ int main(int argc, char** argv)
     QObject::connect(&lists, &TBusinessLists::ShowKojoForm, &kojoForm, [&] { kojoForm.show(); kojoForm.raise(); });
     QObject::connect(&lists, &TBusinessLists::CloseKojoForm, &kojoForm, &QWidget::close);
     QObject::connect(&lists, &TBusinessLists::ShowCatalogForm, &catalogForm, [&] { catalogForm.show(); catalogForm.raise(); });
-    QObject::connect(info3Mem, &TLineTextView::LineClicked, [&](int) { CatalogOpen(lists, lists.Info3Mem.Line(0)); });
+    QObject::connect(info3Mem, &TBusinessListView::LineClicked, [&](int) { CatalogOpen(lists, lists.Info3Mem.Line(0)); });
 
     session.ArrangeMap();
     showMap();

@@ -4,7 +4,7 @@
 #include "business/Kojo.h"
 #include "business/KojoForm.h"
 #include "business/KojoSelect.h"
-#include "business/LineTextView.h"
+#include "business/BusinessListView.h"
 #include "business/Seihin.h"
 #include "business/SeihinForm.h"
 #include "platform/Message.h"
@@ -16,7 +16,8 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextBlock>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <QWheelEvent>
 
 namespace tembrook::test {
@@ -34,48 +35,59 @@ struct FormFixture : ::testing::Test {
     };
 };
 
-QPoint LinePosition(TLineTextView& view, int line)
+QPoint LinePosition(TBusinessListView& view, int line)
 {
-    QTextCursor cursor(view.document()->findBlockByNumber(line));
-    return view.cursorRect(cursor).center() + QPoint(6, 0);
+    return view.LineRect(line).center() + QPoint(6, 0);
 }
 
 TEST_F(FormFixture, ListViewReportsTheClickedLineAndRefusesTyping)
 {
     lists.Info2Mem.SetLine(3, QStringLiteral("三行目"));
-    TLineTextView view(lists.Info2Mem);
+    TBusinessListView view(lists.Info2Mem);
     view.resize(269, 400);
     view.show();
-    ASSERT_EQ(view.document()->blockCount(), 24);
-    EXPECT_EQ(view.document()->findBlockByNumber(3).text(), QStringLiteral("三行目"));
+    ASSERT_EQ(view.model()->rowCount(), 24);
+    EXPECT_EQ(view.LineText(3), QStringLiteral("三行目"));
 
     std::vector<int> clicked;
-    QObject::connect(&view, &TLineTextView::LineClicked, [&](int line) { clicked.push_back(line); });
+    QObject::connect(&view, &TBusinessListView::LineClicked, [&](int line) { clicked.push_back(line); });
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, LinePosition(view, 3));
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, LinePosition(view, 7));
     EXPECT_EQ(clicked, (std::vector<int>{3, 7}));
 
     QTest::keyClicks(&view, "typed");
-    EXPECT_EQ(view.document()->findBlockByNumber(7).text(), QString());
+    EXPECT_EQ(view.LineText(7), QString());
     EXPECT_EQ(lists.Info2Mem.Line(7), QString());
 
     lists.Info2Mem.SetLine(7, QStringLiteral("written"));  // the view follows the text
-    EXPECT_EQ(view.document()->findBlockByNumber(7).text(), QStringLiteral("written"));
+    EXPECT_EQ(view.LineText(7), QStringLiteral("written"));
+
+    // A line's tooltip (the businesses tied with it) shows where the pointer rests on it; none elsewhere.
+    lists.Info2Mem.SetLine(3, QStringLiteral("三行目（ほか同距離 1 件）"), {0, 3, QStringLiteral("同じ距離の事業体: 乙社")});
+    const auto tipAt = [&](int line) {
+        QHelpEvent help(QEvent::ToolTip, LinePosition(view, line), view.viewport()->mapToGlobal(LinePosition(view, line)));
+        QApplication::sendEvent(view.viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(tipAt(3), QStringLiteral("同じ距離の事業体: 乙社"));
+    QToolTip::hideText();
+    for (int waited = 0; QToolTip::isVisible() && waited < 2000; waited += 20) QTest::qWait(20); // the tip fades
+    EXPECT_EQ(tipAt(7), QString());
 }
 
 TEST_F(FormFixture, EveryLineFitsTheBoxItWasLaidOutFor)
 {
     // The details box shows all four lines, the nearby-business window's tall list all 81.
-    TLineTextView details(lists.Info3Mem);
+    TBusinessListView details(lists.Info3Mem);
     details.resize(499, 55);
-    TLineTextView nearby(lists.KojoMem);
+    TBusinessListView nearby(lists.KojoMem);
     nearby.resize(248, 1061);
     lists.Info3Mem.SetLine(3, QStringLiteral("    生産品目： 構造材"));
     lists.KojoMem.SetLine(80, QStringLiteral("  9.9km  最後の社"));
     details.show();
     nearby.show();
-    auto bottomOf = [](TLineTextView& view, int line) {
-        return view.cursorRect(QTextCursor(view.document()->findBlockByNumber(line))).bottom();
+    auto bottomOf = [](TBusinessListView& view, int line) {
+        return view.LineRect(line).bottom();
     };
     EXPECT_LE(bottomOf(details, 3), 55);
     EXPECT_LE(bottomOf(nearby, 80), 1061);
@@ -100,7 +112,7 @@ TEST_F(FormFixture, KojoFormListsAndShowsDetailsOfAClickedLine)
     EXPECT_EQ(form.size(), QSize(251, 413));
     EXPECT_EQ(form.KojoMem->geometry(), QRect(0, 0, 251, 388)); // the list ends at the button
     EXPECT_EQ(form.QuitBtn->geometry(), QRect(0, 388, 251, 25));
-    EXPECT_EQ(form.KojoMem->document()->findBlockByNumber(0).text(), QStringLiteral("=====  集成材 （緑色）  ====="));
+    EXPECT_EQ(form.KojoMem->LineText(0), QStringLiteral("=====  集成材 （緑色）  ====="));
 
     QTest::mouseClick(form.KojoMem->viewport(), Qt::LeftButton, {}, LinePosition(*form.KojoMem, 2));
     const TBusinessRow& second = rows.OfKind(2)[1];
@@ -119,6 +131,26 @@ TEST_F(FormFixture, KojoFormListsAndShowsDetailsOfAClickedLine)
     EXPECT_FALSE(lists.Info3PnlVisible());
 }
 
+// The kind window shows every business of its kind, and a click on a line past
+// the 80th chooses that line's business through the list's model.
+TEST_F(FormFixture, KojoFormShowsAndChoosesEveryBusinessPastTheEightieth)
+{
+    for (int i = 1; i <= 95; ++i) AddBusinessAt(*region, 4, QStringLiteral("森%1").arg(i), i * 0.5);
+    rows = TBusinessRows(*region, 1);
+    TKojoForm form(lists, info2MemClick);
+    KojoIchiran(*region, rows, lists, 4, 50, marks.Marker());
+    form.show();
+    ASSERT_EQ(form.KojoMem->model()->rowCount(), 96);
+    EXPECT_EQ(form.KojoMem->LineText(95), RowEntryText(*region, rows.OfKind(4)[94]));
+    form.KojoMem->scrollToBottom();
+    QApplication::processEvents();
+    const QRect last = form.KojoMem->LineRect(95);
+    ASSERT_TRUE(form.KojoMem->viewport()->rect().contains(last.center()));
+    QTest::mouseClick(form.KojoMem->viewport(), Qt::LeftButton, {}, last.center());
+    EXPECT_TRUE(lists.Info3Mem.Line(0).startsWith(QStringLiteral("森95    （"))) << lists.Info3Mem.Line(0).toStdString();
+    EXPECT_EQ(lists.Info3Mem.Entry(0).Kind, 4);
+}
+
 // A 150 km list is longer than the window: it scrolls to its last line.
 TEST_F(FormFixture, KojoFormScrollsAListLongerThanItsBox)
 {
@@ -134,7 +166,7 @@ TEST_F(FormFixture, KojoFormScrollsAListLongerThanItsBox)
     QApplication::sendEvent(form.KojoMem->viewport(), &wheel);
     EXPECT_GT(bar->value(), 0);
     bar->setValue(bar->maximum());
-    const QRect last = form.KojoMem->cursorRect(QTextCursor(form.KojoMem->document()->findBlockByNumber(80)));
+    const QRect last = form.KojoMem->LineRect(80);
     EXPECT_LE(last.bottom(), form.KojoMem->viewport()->height());
     EXPECT_GE(last.top(), 0);
 }
@@ -158,13 +190,13 @@ TEST_F(FormFixture, SeihinFormRebuildsForTheChosenKindAndShowsDetails)
     const auto items = form->SeihinRG->findChildren<QRadioButton*>();
     ASSERT_EQ(items.size(), ShubetsuCount);
     EXPECT_TRUE(items[0]->isChecked());
-    EXPECT_EQ(form->SeihinMem->document()->findBlockByNumber(1).text(), QStringLiteral("構造の合板"));
+    EXPECT_EQ(form->SeihinMem->LineText(1), QStringLiteral("構造の合板"));
 
     QTest::mouseClick(items[9], Qt::LeftButton);  // 床材
     EXPECT_EQ(lists.SeihinRGIndex, 9);
-    EXPECT_EQ(form->SeihinMem->document()->findBlockByNumber(0).text(), QStringLiteral("===== 床材 ====="));
-    EXPECT_EQ(form->SeihinMem->document()->findBlockByNumber(1).text(), QStringLiteral("床の製材所"));
-    EXPECT_EQ(form->SeihinMem->document()->findBlockByNumber(2).text(), QString());
+    EXPECT_EQ(form->SeihinMem->LineText(0), QStringLiteral("===== 床材 ====="));
+    EXPECT_EQ(form->SeihinMem->LineText(1), QStringLiteral("床の製材所"));
+    EXPECT_EQ(form->SeihinMem->LineText(2), QString());
 
     QTest::mouseClick(form->SeihinMem->viewport(), Qt::LeftButton, {}, LinePosition(*form->SeihinMem, 1));
     EXPECT_EQ(lists.Info3Mem.Line(0), QStringLiteral("床の製材所    （乙村 ---km）"));

@@ -148,17 +148,17 @@ TEST(KojoList, PlywoodAndPrecutOnlyStartAtMultiplesOfFive)
 
     EXPECT_EQ(lists.Info2Mem.Line(0), QStringLiteral("=====  合板 （黒色）  ====="));
     EXPECT_EQ(lists.Info2Mem.Line(5), QStringLiteral("=====  プレカット （黄色）  ====="));
-    EXPECT_TRUE(lists.Info2MemEntries.At(5).IsHeader());
-    EXPECT_EQ(lists.Info2MemEntries.At(5).Kind, 3);
+    EXPECT_TRUE(lists.Info2Mem.Entry(5).IsHeader());
+    EXPECT_EQ(lists.Info2Mem.Entry(5).Kind, 3);
     for (int b = 0; b < 2; ++b) {
         const int kind = b == 0 ? 1 : 3;
         for (int i = 1; i <= 3; ++i) {
             const TBusinessRow& row = rows.OfKind(kind)[static_cast<std::size_t>(i - 1)];
             EXPECT_EQ(lists.Info2Mem.Line(5 * b + i), RowEntryText(*region, row)) << "line " << 5 * b + i;
-            EXPECT_EQ(lists.Info2MemEntries.At(5 * b + i).Index, row.Index) << "line " << 5 * b + i;
+            EXPECT_EQ(lists.Info2Mem.Entry(5 * b + i).Index, row.Index) << "line " << 5 * b + i;
         }
         EXPECT_TRUE(lists.Info2Mem.Line(5 * b + 4).isEmpty());
-        EXPECT_EQ(lists.Info2MemEntries.At(5 * b + 4).Kind, -1);
+        EXPECT_EQ(lists.Info2Mem.Entry(5 * b + 4).Kind, -1);
     }
     for (int line = 10; line < lists.Info2Mem.Count(); ++line) EXPECT_TRUE(lists.Info2Mem.Line(line).isEmpty());
     // The three listed businesses of each block are marked, in list order.
@@ -169,7 +169,7 @@ TEST(KojoList, PlywoodAndPrecutOnlyStartAtMultiplesOfFive)
     // The next selection's blocks replace every line and entry.
     KojoBlocks(*region, rows, lists, {true, false, false, false, false}, {});
     EXPECT_EQ(lists.Info2Mem.Line(5), QString());
-    EXPECT_EQ(lists.Info2MemEntries.At(5).Kind, -1);
+    EXPECT_EQ(lists.Info2Mem.Entry(5).Kind, -1);
 }
 
 TEST(KojoList, AllFiveKindsEndAtTheLastUsableLine)
@@ -255,9 +255,9 @@ TEST(KojoList, TiesPastTheThirdAreCountedOnItsLineAndNamedInItsTip)
         TBusinessLists lists;
         KojoBlocks(*region, TBusinessRows(*region, 1), lists, {true, false, false, false, false}, {});
         EXPECT_EQ(lists.Info2Mem.Line(3), QString::fromUtf8(c.third)) << c.label;
-        EXPECT_EQ(lists.Info2MemEntries.At(3).Tip, QString::fromUtf8(c.tip)) << c.label;
+        EXPECT_EQ(lists.Info2Mem.Entry(3).Tip, QString::fromUtf8(c.tip)) << c.label;
         EXPECT_TRUE(lists.Info2Mem.Line(4).isEmpty()) << c.label << ": the block keeps its three lines";
-        EXPECT_TRUE(lists.Info2MemEntries.At(2).Tip.isEmpty()) << c.label;
+        EXPECT_TRUE(lists.Info2Mem.Entry(2).Tip.isEmpty()) << c.label;
     }
 }
 

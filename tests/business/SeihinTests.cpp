@@ -30,8 +30,8 @@ TEST(SeihinIchiran, GroupsByKindInTheListsCurrentOrder)
     SeihinIchiran(*region, TBusinessRows(*region, 0), lists);
     EXPECT_EQ(lists.SeihinMem.Line(0), QStringLiteral("===== 構造材 ====="));
     EXPECT_EQ(Names(lists), (QStringList{"製材遠", "製材近", "製材近", "プレ遠"}));
-    EXPECT_EQ(lists.SeihinMemEntries.At(4).Kind, 3);
-    EXPECT_EQ(lists.SeihinMemEntries.At(4).Index, 1);
+    EXPECT_EQ(lists.SeihinMem.Entry(4).Kind, 3);
+    EXPECT_EQ(lists.SeihinMem.Entry(4).Index, 1);
 
     // After a selection the lists are in distance order, and so is the product list.
     SeihinIchiran(*region, TBusinessRows(*region, 1), lists);

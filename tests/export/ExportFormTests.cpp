@@ -14,8 +14,8 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextBlock>
-#include <QTextEdit>
+#include <QListView>
+#include <QStringListModel>
 #include <gtest/gtest.h>
 
 namespace tembrook {
@@ -40,21 +40,18 @@ struct ExportForms : ::testing::Test {
 
 TEST_F(ExportForms, CtrlCOnAListCopiesTheRowsOfTheSelectedLines)
 {
-    QTextEdit list;
-    list.setReadOnly(true);
-    list.setPlainText(QStringLiteral("===== 製材 =====\n  1.2km  製材A\n 40.0km  製材B"));
+    QStringListModel lines({QStringLiteral("===== 製材 ====="), QStringLiteral("  1.2km  製材A"), QStringLiteral(" 40.0km  製材B")});
+    QListView list;
+    list.setModel(&lines);
+    list.setSelectionMode(QAbstractItemView::ContiguousSelection);
     const TTable table = ListTable();
     new TTableExport(&list, [&]() -> std::optional<TTable> { return table; }, [&] { return LineSelectionText(list, table); });
-    QTextCursor cursor(list.document()->findBlockByNumber(1));
-    cursor.setPosition(list.document()->findBlockByNumber(2).position() + 2, QTextCursor::KeepAnchor);
-    list.setTextCursor(cursor);
+    list.selectionModel()->select(QItemSelection(lines.index(1), lines.index(2)), QItemSelectionModel::ClearAndSelect);
     PressCopy(&list);
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("事業体名\t距離(km)\n製材A\t1.3\n製材B\t40.0\n"));
 
     // A header shows no row: its own text is copied.
-    QTextCursor header(list.document()->findBlockByNumber(0));
-    header.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-    list.setTextCursor(header);
+    list.selectionModel()->select(lines.index(0), QItemSelectionModel::ClearAndSelect);
     PressCopy(&list);
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("===== 製材 ====="));
 }
