@@ -349,16 +349,13 @@ void TMainForm::CreateMap()
     connect(MapImg, &TXYImageView::MouseDoubleClick, this, [this](Qt::MouseButton button, int, int) {
         if (button == Qt::RightButton && session->ResetView()) ShowViewState();
     });
-    // Each keeps its place in the row while hidden, so showing one never moves the map.
+    // Always there, greyed while they have nothing to do: the row and the map never move.
     const auto barButton = [this, bar](const QString& caption, const QString& tip) {
         auto* button = new QPushButton(caption, MapArea);
         button->setToolTip(tip);
         button->setFocusPolicy(Qt::NoFocus);
-        QSizePolicy policy = button->sizePolicy();
-        policy.setRetainSizeWhenHidden(true);
-        button->setSizePolicy(policy);
         bar->addWidget(button);
-        button->hide();
+        button->setEnabled(false);
         return button;
     };
     ViewResetBtn = barButton(QStringLiteral("全体"), QStringLiteral("地域全体を表示（右ダブルクリック）"));
@@ -377,7 +374,7 @@ void TMainForm::CreateMap()
     connect(session.get(), &TSelectionController::Warning, this, [](const QString& message) { ShowMessage(message); });
     connect(session.get(), &TSelectionController::MapChanged, MapImg, qOverload<>(&QWidget::update));
     connect(session.get(), &TSelectionController::SelectionChanged, ZoomSelectionBtn,
-            [this](int no) { ZoomSelectionBtn->setVisible(IsMunicipality(no)); });
+            [this](int no) { ZoomSelectionBtn->setEnabled(IsMunicipality(no)); });
     // The last step of a selection: the harvest prediction, as a job. Its
     // logs are zeros until it reports; a failure is shown here, never thrown.
     // Three workers: a selection's prediction need not wait behind a load of many.
@@ -823,7 +820,7 @@ void TMainForm::PlaceMap()
 
 void TMainForm::ShowViewState()
 {
-    ViewResetBtn->setVisible(!session->IsWholeView());
+    ViewResetBtn->setEnabled(!session->IsWholeView());
     RefreshMap();
 }
 

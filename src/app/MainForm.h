@@ -210,8 +210,8 @@ public:
     TBusinessTableForm* BusinessTable = nullptr; // every business of the shown kinds, sortable and filtered
     QPushButton* SupplyBtn = nullptr;
     QAction* BordersAction = nullptr; // 表示: every municipality's border and name, remembered
-    // In the row above the map: to the selection and its reach, shown with a selection;
-    // back to the whole region, shown while zoomed.
+    // In the row above the map: to the selection and its reach, enabled with a selection;
+    // back to the whole region, enabled while zoomed.
     QPushButton* ZoomSelectionBtn = nullptr;
     QPushButton* ViewResetBtn = nullptr;
 

@@ -307,7 +307,7 @@ TEST_F(MainFormTest, MapZoomsPansAndResetsAsTheMouseAsks)
         if (b->text() == QStringLiteral("全体")) reset = b;
     ASSERT_NE(reset, nullptr);
     EXPECT_TRUE(form->Session().IsWholeView());
-    EXPECT_FALSE(reset->isVisible());
+    EXPECT_FALSE(reset->isEnabled());
 
     // Off the centre, so a zoom about the middle of the map would move it.
     const QPoint centre(form->MapImg->width() / 3, form->MapImg->height() * 2 / 5);
@@ -316,7 +316,7 @@ TEST_F(MainFormTest, MapZoomsPansAndResetsAsTheMouseAsks)
                       Qt::NoScrollPhase, false);
     QApplication::sendEvent(form->MapImg, &wheel);
     EXPECT_GT(form->Session().Zoom(), 1.5);
-    EXPECT_TRUE(reset->isVisible());
+    EXPECT_TRUE(reset->isEnabled());
     EXPECT_EQ(form->Session().HitTest(centre.x(), centre.y()), under) << "the place under the pointer stays there";
 
     // A middle drag moves the map with the pointer and selects nothing.
@@ -334,17 +334,17 @@ TEST_F(MainFormTest, MapZoomsPansAndResetsAsTheMouseAsks)
     // A double right-click, or the button, shows the whole region again.
     QTest::mouseDClick(form->MapImg, Qt::RightButton, {}, to);
     EXPECT_TRUE(form->Session().IsWholeView());
-    EXPECT_FALSE(reset->isVisible());
+    EXPECT_FALSE(reset->isEnabled());
     QApplication::sendEvent(form->MapImg, &wheel);
     ASSERT_FALSE(form->Session().IsWholeView());
     reset->click();
     EXPECT_TRUE(form->Session().IsWholeView());
     EXPECT_EQ(form->Session().ShichosonNo(), 90);
     // The selection's button (and Ctrl+9) frames the selection and its reach; the whole-region button comes back.
-    EXPECT_TRUE(form->ZoomSelectionBtn->isVisible());
+    EXPECT_TRUE(form->ZoomSelectionBtn->isEnabled());
     form->ZoomSelectionBtn->click();
     EXPECT_FALSE(form->Session().IsWholeView());
-    EXPECT_TRUE(reset->isVisible());
+    EXPECT_TRUE(reset->isEnabled());
     EXPECT_EQ(form->Session().ShichosonNo(), 90);
     reset->click();
     for (QAction* a : form->MenuActions())
@@ -1363,7 +1363,7 @@ TEST_F(MainFormTest, RulerMeasuresBetweenTwoClicksWithoutSelecting)
     EXPECT_EQ(form->InfoSBPanels[1]->text(), legend);
 }
 
-// Ctrl+Shift+C puts the map as shown on the clipboard, without the buttons over it.
+// Ctrl+Shift+C puts the map as shown on the clipboard.
 TEST_F(MainFormTest, CopyPutsTheMapAsShownOnTheClipboard)
 {
     form->show();
@@ -1373,7 +1373,6 @@ TEST_F(MainFormTest, CopyPutsTheMapAsShownOnTheClipboard)
     const QImage copied = QGuiApplication::clipboard()->image();
     ASSERT_FALSE(copied.isNull());
     EXPECT_EQ(copied.size(), form->MapImg->size() * form->MapImg->devicePixelRatioF());
-    EXPECT_TRUE(form->ZoomSelectionBtn->isVisible()) << "the buttons come back on the screen";
     // The selection's colour is in the copy as on the screen.
     int selected = 0;
     for (int y = 0; y < copied.height(); y += 2)
@@ -1431,7 +1430,7 @@ TEST_F(MainFormTest, EveryControlIsReachableOnASmallScreen)
                     << at << " " << panes[i]->windowTitle().toStdString() << " over " << panes[j]->windowTitle().toStdString();
         }
         for (QWidget* button : {static_cast<QWidget*>(form->ViewResetBtn), static_cast<QWidget*>(form->ZoomSelectionBtn)}) {
-            EXPECT_TRUE(button->isVisible()) << at;
+            EXPECT_TRUE(button->isVisible() && button->isEnabled()) << at;
             EXPECT_FALSE(place(button).intersects(place(form->MapImg))) << at << " " << button->metaObject()->className();
         }
 
