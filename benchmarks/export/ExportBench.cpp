@@ -50,7 +50,7 @@ std::unique_ptr<TRegion> FullRegion()
 }
 
 // The largest list a window exports: every business of a kind within 150 km.
-TTable KojoRows(const TRegion& region) { return KojoListTable(region, Selected().Rows, 0, 150); }
+TTable KojoRows(const TRegion& region) { return KindWindowTable(region, Selected().Rows, 0, 150); }
 // The largest batch table: the 87 lines of a prediction.
 TTable HarvestRows(const TRegion& region) { return HarvestLogTable(region, 7); }
 

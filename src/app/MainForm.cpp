@@ -8,7 +8,7 @@
 #include "map/Boundaries.h"
 #include "map/MapOverlay.h"
 #include "harvest/BatchHarvest.h"
-#include "app/ShichosonSearch.h"
+#include "app/MunicipalitySearch.h"
 #include "app/ShortcutPriority.h"
 #include "app/WindowKeeper.h"
 #include "app/WindowPlacement.h"
@@ -16,7 +16,7 @@
 #include "business/CatalogForm.h"
 #include "business/KojoForm.h"
 #include "business/KojoSelect.h"
-#include "business/KojoTip.h"
+#include "business/BusinessTip.h"
 #include "business/BusinessListView.h"
 #include "business/Seihin.h"
 #include "business/SeihinForm.h"
@@ -494,18 +494,18 @@ void TMainForm::CreateSettingPanel()
         auto* item = new QRadioButton(QStringLiteral("%1km").arg(radii.Km(i)), KenikiRG);
         item->move(8, 18 + 21 * i);
         item->adjustSize();
-        KenikiItems.push_back(item);
+        ReachItems.push_back(item);
         connect(item, &QRadioButton::toggled, plan.get(), [this, km = radii.Km(i)](bool on) {
             if (on) plan->SetReachKm(km);
         });
     }
-    KenikiItems[static_cast<std::size_t>(radii.IndexOf(plan->Map().ReachKm).value_or(radii.DefaultIndex()))]->setChecked(true);
+    ReachItems[static_cast<std::size_t>(radii.IndexOf(plan->Map().ReachKm).value_or(radii.DefaultIndex()))]->setChecked(true);
     MouseCB = CheckBox(SettingPnl, QStringLiteral("市町村名の表示"), 8, 304);
     connect(MouseCB, &QCheckBox::toggled, plan.get(), &TPlanModel::SetNamesShown);
     // The controls show the plan model whoever changed it (an opened plan).
     connect(plan.get(), &TPlanModel::MapChanged, this, [this](const TMapState& now) {
         for (std::size_t k = 0; k < KojoCB.size(); ++k) KojoCB[k]->setChecked(now.Kinds[k]);
-        if (const auto item = region->Radii.IndexOf(now.ReachKm)) KenikiItems[static_cast<std::size_t>(*item)]->setChecked(true);
+        if (const auto item = region->Radii.IndexOf(now.ReachKm)) ReachItems[static_cast<std::size_t>(*item)]->setChecked(true);
         CircleCB->setChecked(now.Circle);
         MouseCB->setChecked(now.Names);
     });
@@ -580,7 +580,7 @@ void TMainForm::CreateSearchBox()
     // The names are known once the region is loaded, which is after the box exists.
     connect(SearchEdit, &QLineEdit::textEdited, this, [this, completer] {
         auto* names = static_cast<QStringListModel*>(completer->model());
-        if (names->rowCount() == 0) names->setStringList(ShichosonNames(*region));
+        if (names->rowCount() == 0) names->setStringList(MunicipalityNames(*region));
     });
     connect(completer, qOverload<const QString&>(&QCompleter::activated), this, &TMainForm::SearchEditChoose);
     // The box names the selection however it was made (a click, a plan, the
@@ -595,7 +595,7 @@ void TMainForm::CreateSearchBox()
 
 void TMainForm::SearchEditChoose(const QString& name)
 {
-    const int no = FindShichoson(*region, name.trimmed());
+    const int no = FindMunicipality(*region, name.trimmed());
     if (no == 0) {
         if (!name.trimmed().isEmpty()) ShowMessage(QStringLiteral("「%1」という市町村はありません.").arg(name.trimmed()));
         return;
@@ -630,9 +630,9 @@ void TMainForm::CreateSecondaryWindows()
     KoteiForm = new TKoteiForm(*region, selected);
     makeWindow(KoteiForm);
     // The windows of one municipality show the selected one at their next showing.
-    connect(session.get(), &TSelectionController::SelectionChanged, BuzaiForm, &TBuzaiForm::SetShichoson);
-    connect(session.get(), &TSelectionController::SelectionChanged, ShigenForm, &TShigenForm::SetShichoson);
-    connect(session.get(), &TSelectionController::SelectionChanged, KoteiForm, &TKoteiForm::SetShichoson);
+    connect(session.get(), &TSelectionController::SelectionChanged, BuzaiForm, &TBuzaiForm::SetMunicipality);
+    connect(session.get(), &TSelectionController::SelectionChanged, ShigenForm, &TShigenForm::SetMunicipality);
+    connect(session.get(), &TSelectionController::SelectionChanged, KoteiForm, &TKoteiForm::SetMunicipality);
     KojoForm = new TKojoForm(lists, listClick);
     makeWindow(KojoForm);
     SeihinForm = new TSeihinForm(lists, [this] { CatalogBtnClick(); }, listClick);

@@ -2,7 +2,7 @@
 #include "app/MainLayout.h"
 #include "app/Settings.h"
 #include "business/BusinessLists.h"
-#include "business/KojoTip.h"
+#include "business/BusinessTip.h"
 #include "canvas/XYImage.h"
 #include "harvest/PredictHarvest.h"
 #include "map/SelectionController.h"
@@ -164,7 +164,7 @@ public:
     TBusinessListView* Info3Mem = nullptr;
     QFrame* SettingPnl = nullptr;
     QGroupBox* KenikiRG = nullptr;
-    std::vector<QRadioButton*> KenikiItems; // one per radius of the region (50km, 100km, 150km)
+    std::vector<QRadioButton*> ReachItems; // one per radius of the region (50km, 100km, 150km)
     QFrame* KojoPnl = nullptr;
     std::array<QCheckBox*, KindCount> KojoCB{};
     QCheckBox* MouseCB = nullptr;

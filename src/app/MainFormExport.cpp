@@ -45,8 +45,8 @@ void TMainForm::InstallExports()
                                            });
 
     InstallListExport(KojoForm->KojoMem, [this] {
-        return KojoListTable(*region, session->Selection().Rows, ListedKind(lists),
-                             lists.KojoMemLimitKm);
+        return KindWindowTable(*region, session->Selection().Rows, ListedKind(lists),
+                               lists.KojoMemLimitKm);
     });
     InstallListExport(SeihinForm->SeihinMem,
                       [this] { return SeihinListTable(*region, session->Selection().Rows, lists.SeihinRGIndex); });

@@ -8,7 +8,7 @@ namespace {
 constexpr int NearbyCount = 3;      // businesses per block of the nearby list
 constexpr int NearbyBlockLines = 5; // header, the three, separator
 
-void MarkNearestOfKind(const TRegion& region, const TBusinessRows& rows, int kind, const TKojoMarker& mark)
+void MarkNearestOfKind(const TRegion& region, const TBusinessRows& rows, int kind, const TBusinessMarker& mark)
 {
     if (!mark) return;
     // A business no road reaches is not "near": listed, but not marked.
@@ -41,15 +41,15 @@ QString TiedTip(const TRegion& region, const std::vector<TBusinessRow>& tied)
     return names.isEmpty() ? QString() : QStringLiteral("同じ距離の事業体: ") + names.join(QStringLiteral("、"));
 }
 
-QString KojoHeader(int kind)
+QString KindHeading(int kind)
 {
     return QStringLiteral("=====  ") + KojoName[static_cast<std::size_t>(kind)] + QStringLiteral("  =====");
 }
 
-std::vector<TListLine> KojoBlock(const TRegion& region, const TBusinessRows& rows, int kind)
+std::vector<TListLine> NearbyKindBlock(const TRegion& region, const TBusinessRows& rows, int kind)
 {
     std::vector<TListLine> block(NearbyBlockLines);
-    block[0] = {KojoHeader(kind), {kind, 0}};
+    block[0] = {KindHeading(kind), {kind, 0}};
     const std::vector<TBusinessRow> nearest = rows.Nearest(kind, NearbyCount);
     // A kind with fewer than three businesses leaves its remaining entry lines empty.
     for (std::size_t i = 0; i < nearest.size(); ++i) {
@@ -68,7 +68,7 @@ std::vector<TListLine> NearbyListLines(const TRegion& region, const TBusinessRow
     std::vector<TListLine> lines;
     for (int kind = 0; kind < KindCount; ++kind) {
         if (!checked[static_cast<std::size_t>(kind)]) continue;
-        const std::vector<TListLine> block = KojoBlock(region, rows, kind);
+        const std::vector<TListLine> block = NearbyKindBlock(region, rows, kind);
         lines.insert(lines.end(), block.begin(), block.end());
     }
     // Lines past the box's last usable line are not shown.
@@ -77,31 +77,31 @@ std::vector<TListLine> NearbyListLines(const TRegion& region, const TBusinessRow
 }
 
 void KojoList(const TRegion& region, const TBusinessRows& rows, TBusinessLists& lists, int kind, int& line,
-              const TKojoMarker& mark)
+              const TBusinessMarker& mark)
 {
     emit lists.CloseKojoForm();
-    for (const TListLine& written : KojoBlock(region, rows, kind)) {
+    for (const TListLine& written : NearbyKindBlock(region, rows, kind)) {
         lists.Info2Mem.SetLine(line, written.Text, written.Entry);
         ++line;
     }
     MarkNearestOfKind(region, rows, kind, mark);
 }
 
-void KojoBlocks(const TRegion& region, const TBusinessRows& rows, TBusinessLists& lists, const TKindChecks& checked,
-                const TKojoMarker& mark)
+void NearbyKindBlocks(const TRegion& region, const TBusinessRows& rows, TBusinessLists& lists, const TKindChecks& checked,
+                      const TBusinessMarker& mark)
 {
     if (std::any_of(checked.begin(), checked.end(), [](bool c) { return c; })) emit lists.CloseKojoForm();
     lists.Info2Mem.Fill(NearbyListLines(region, rows, checked));
     KojoMarkNearest(region, rows, checked, mark);
 }
 
-void KojoMarkNearest(const TRegion& region, const TBusinessRows& rows, const TKindChecks& checked, const TKojoMarker& mark)
+void KojoMarkNearest(const TRegion& region, const TBusinessRows& rows, const TKindChecks& checked, const TBusinessMarker& mark)
 {
     for (int kind = 0; kind < KindCount; ++kind)
         if (checked[static_cast<std::size_t>(kind)]) MarkNearestOfKind(region, rows, kind, mark);
 }
 
-int KojoMarkAll(const TRegion& region, const TKindChecks& checked, TStatusPanels& status, const TKojoMarker& mark)
+int KojoMarkAll(const TRegion& region, const TKindChecks& checked, TStatusPanels& status, const TBusinessMarker& mark)
 {
     int total = 0;
     for (int k = 0; k < KindCount; ++k) {

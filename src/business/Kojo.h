@@ -24,7 +24,7 @@ using TKindChecks = std::array<bool, KindCount>;
 
 // Marks one business of kind `kind` in municipality `no`. The program marks
 // it on the map (the map scene's MapMarker); tests record the calls.
-using TKojoMarker = std::function<void(int no, int kind)>;
+using TBusinessMarker = std::function<void(int no, int kind)>;
 
 // Offset of the marker of `kind` from the municipality's centre, world units.
 QPoint KojoMarkOffset(int kind);
@@ -48,12 +48,12 @@ QString TiedMark(const std::vector<TBusinessRow>& tied);
 QString TiedTip(const TRegion& region, const std::vector<TBusinessRow>& tied);
 
 // The block header of `kind`: "=====  " + KojoName + "  =====".
-QString KojoHeader(int kind);
+QString KindHeading(int kind);
 
 // The five lines of the block of `kind` in the nearby list: the header, the
 // three nearest rows (the last one naming the rows tied with it) and an empty
 // separator. Entry lines of a kind with fewer than three businesses stay empty.
-std::vector<TListLine> KojoBlock(const TRegion& region, const TBusinessRows& rows, int kind);
+std::vector<TListLine> NearbyKindBlock(const TRegion& region, const TBusinessRows& rows, int kind);
 
 // The lines of the nearby list of a selection, exactly as its box shows them:
 // one block per checked kind in kind order, cut or padded to the box's
@@ -64,20 +64,20 @@ std::vector<TListLine> NearbyListLines(const TRegion& region, const TBusinessRow
 // `line` by 5; marks the listed businesses that a road reaches; closes TKojoForm
 // first.
 void KojoList(const TRegion& region, const TBusinessRows& rows, TBusinessLists& lists, int kind, int& line,
-              const TKojoMarker& mark);
+              const TBusinessMarker& mark);
 
 // The nearby list of a selection: Info2Mem holds NearbyListLines (and nothing
 // else); the listed businesses a road reaches are marked.
-void KojoBlocks(const TRegion& region, const TBusinessRows& rows, TBusinessLists& lists, const TKindChecks& checked,
-                const TKojoMarker& mark);
+void NearbyKindBlocks(const TRegion& region, const TBusinessRows& rows, TBusinessLists& lists, const TKindChecks& checked,
+                      const TBusinessMarker& mark);
 
 // The markers of the nearby list alone: the three nearest businesses of every
-// checked kind that a road reaches, in the order KojoBlocks marks them.
-void KojoMarkNearest(const TRegion& region, const TBusinessRows& rows, const TKindChecks& checked, const TKojoMarker& mark);
+// checked kind that a road reaches, in the order NearbyKindBlocks marks them.
+void KojoMarkNearest(const TRegion& region, const TBusinessRows& rows, const TKindChecks& checked, const TBusinessMarker& mark);
 
 // Marks every business of every checked kind (municipality order, then list
 // order), writes " 全事業体数: " + total into status panel 2 and the colour
 // legend into panel 1. Businesses outside every municipality are counted but
 // not marked. Returns the total.
-int KojoMarkAll(const TRegion& region, const TKindChecks& checked, TStatusPanels& status, const TKojoMarker& mark);
+int KojoMarkAll(const TRegion& region, const TKindChecks& checked, TStatusPanels& status, const TBusinessMarker& mark);
 } // namespace tembrook

@@ -1,6 +1,6 @@
 #include "business/Kojo.h"
 #include "business/KojoSelect.h"
-#include "business/KojoTip.h"
+#include "business/BusinessTip.h"
 
 #include <algorithm>
 

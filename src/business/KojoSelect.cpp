@@ -18,7 +18,7 @@ void ShowEntry(const TRegion& region, const TBusinessRows& rows, TBusinessLists&
 } // namespace
 
 void KojoSelect(const TRegion& region, const TBusinessRows& rows, TBusinessLists& lists, TBusinessBox sender, int line,
-                int limitKm, const TKojoMarker& mark)
+                int limitKm, const TBusinessMarker& mark)
 {
     if (line < 0) return;
     switch (sender) {
@@ -51,10 +51,10 @@ std::vector<TBusinessRow> KojoIchiranRows(const TBusinessRows& rows, int kind, i
 }
 
 void KojoIchiran(const TRegion& region, const TBusinessRows& rows, TBusinessLists& lists, int kind, int limitKm,
-                 const TKojoMarker& mark)
+                 const TBusinessMarker& mark)
 {
     const std::vector<TBusinessRow> listed = KojoIchiranRows(rows, kind, limitKm);
-    std::vector<TListLine> lines{{KojoHeader(kind), {kind, 0}}};
+    std::vector<TListLine> lines{{KindHeading(kind), {kind, 0}}};
     for (const TBusinessRow& row : listed) lines.push_back({RowEntryText(region, row), {kind, row.Index}});
     // Every business of the kind is listed: the list grows past its 80 designed lines when it must.
     lists.KojoMem.SetCount(std::max(KojoMemLineCount, static_cast<int>(lines.size())));

@@ -17,7 +17,7 @@ namespace tembrook {
 // Other lines do nothing. rows are the selection's, limitKm the radius KenikiRG
 // chose (the nearby-business window's distance limit); `mark` draws map markers.
 void KojoSelect(const TRegion& region, const TBusinessRows& rows, TBusinessLists& lists, TBusinessBox sender, int line,
-                int limitKm, const TKojoMarker& mark);
+                int limitKm, const TBusinessMarker& mark);
 
 // The rows the nearby-business window lists for `kind`: the three nearest and
 // every other business a road reaches within limitKm.
@@ -28,7 +28,7 @@ std::vector<TBusinessRow> KojoIchiranRows(const TBusinessRows& rows, int kind, i
 // reaches on the map and records those marks in lists.KojoMemMarks, shows
 // TKojoForm and hides Info3Pnl.
 void KojoIchiran(const TRegion& region, const TBusinessRows& rows, TBusinessLists& lists, int kind, int limitKm,
-                 const TKojoMarker& mark);
+                 const TBusinessMarker& mark);
 
 // Writes the details of the business of `row` into Info3Mem (its line 0
 // standing for the business) with its distance

@@ -25,11 +25,11 @@ class TDateField;
 class TKoteiForm : public QWidget {
     Q_OBJECT
 public:
-    // Shows municipality no (0 = none) until SetShichoson names another.
+    // Shows municipality no (0 = none) until SetMunicipality names another.
     TKoteiForm(const TRegion& region, int no, QWidget* parent = nullptr);
 
     // The municipality the next showing draws.
-    void SetShichoson(int no) { wantedNo = no; }
+    void SetMunicipality(int no) { wantedNo = no; }
 
     // Replaces today's date (tests).
     void SetToday(std::function<QDate()> today) { todayFunction = std::move(today); }

@@ -150,7 +150,7 @@ int ListedKind(const TBusinessLists& lists)
     return header.IsHeader() ? header.Kind : -1;
 }
 
-TTable KojoListTable(const TRegion& region, const TBusinessRows& rows, int kind, int limitKm)
+TTable KindWindowTable(const TRegion& region, const TBusinessRows& rows, int kind, int limitKm)
 {
     TTable table = Titled(region, rows.ShichosonNo(), QStringLiteral("近隣事業体の一覧"));
     if (kind >= 0 && kind < KindCount) table.Title += u' ' + KindName(kind);

@@ -34,7 +34,7 @@ int ListedKind(const TBusinessLists& lists);
 
 // The nearby-business window's list of `kind` (KojoIchiranRows). Rows past the
 // window's last line (80) are included with no source line.
-TTable KojoListTable(const TRegion& region, const TBusinessRows& rows, int kind, int limitKm);
+TTable KindWindowTable(const TRegion& region, const TBusinessRows& rows, int kind, int limitKm);
 
 // The product list of product kind `shubetsu` (0..10) as SeihinIchiran fills it
 // (SeihinRows).

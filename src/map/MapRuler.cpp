@@ -17,8 +17,8 @@ TRulerMeasure MeasureBetween(const TRegion& region, QPointF from, QPointF to)
     const double bearing = std::atan2(dx, dy) * 180.0 / std::numbers::pi;
     m.BearingDeg = bearing < 0 ? bearing + 360.0 : bearing;
     if (m.BearingDeg >= 360.0) m.BearingDeg = 0;
-    m.From = ShichosonAtWorld(region, float(from.x()), float(from.y()));
-    m.To = ShichosonAtWorld(region, float(to.x()), float(to.y()));
+    m.From = MunicipalityAtWorld(region, float(from.x()), float(from.y()));
+    m.To = MunicipalityAtWorld(region, float(to.x()), float(to.y()));
     if (m.From && m.To) {
         const double road = m.From == m.To ? 0.0 : region.Distance(m.From, m.To);
         if (road < NoRoadDistance) m.RoadKm = road;

@@ -882,7 +882,7 @@ void KojoMark(const TRegion& region, TXYImage& mapImg, int no, int kind)
     Marker(mapImg, region, no, kind, ScreenMapStyle.MarkerHeight);
 }
 
-TKojoMarker MapMarker(const TRegion& region, TXYImage& mapImg)
+TBusinessMarker MapMarker(const TRegion& region, TXYImage& mapImg)
 {
     return [&region, &mapImg](int no, int kind) { KojoMark(region, mapImg, no, kind); };
 }

@@ -1,7 +1,7 @@
 #pragma once
 #include "business/BusinessRows.h"
 #include "business/Kojo.h"
-#include "business/KojoTip.h"
+#include "business/BusinessTip.h"
 #include "canvas/DrawPass.h"
 #include "canvas/XYImage.h"
 #include "map/Boundaries.h"
@@ -187,6 +187,6 @@ private:
 // marks the businesses it names does; nothing for a number outside 1..179.
 void KojoMark(const TRegion& region, TXYImage& mapImg, int no, int kind);
 // A marker that draws on mapImg through KojoMark; both must outlive it.
-TKojoMarker MapMarker(const TRegion& region, TXYImage& mapImg);
+TBusinessMarker MapMarker(const TRegion& region, TXYImage& mapImg);
 
 } // namespace tembrook

@@ -14,7 +14,7 @@ TMapGeometry::TMapGeometry(int width, int height, const TScreenView& view) : wid
     state.PixelOffsetY = view.OffsetY;
 }
 
-int ShichosonAtWorld(const TRegion& region, float x, float y)
+int MunicipalityAtWorld(const TRegion& region, float x, float y)
 {
     const int i = RoundHalfEven(x);
     const int j = RoundHalfEven(y);
@@ -23,9 +23,9 @@ int ShichosonAtWorld(const TRegion& region, float x, float y)
     return IsMunicipality(m) ? m : 0;
 }
 
-int ShichosonAt(const TRegion& region, const TMapGeometry& geometry, int x, int y)
+int MunicipalityAt(const TRegion& region, const TMapGeometry& geometry, int x, int y)
 {
-    return ShichosonAtWorld(region, geometry.WorldX(x), geometry.WorldY(y));
+    return MunicipalityAtWorld(region, geometry.WorldX(x), geometry.WorldY(y));
 }
 
 } // namespace tembrook

@@ -41,8 +41,8 @@ private:
 
 // Municipality under pixel (x, y) of a map of the geometry's size: 1..179,
 // or 0 for none (a feature, outside the region, or outside the raster).
-int ShichosonAt(const TRegion& region, const TMapGeometry& geometry, int x, int y);
+int MunicipalityAt(const TRegion& region, const TMapGeometry& geometry, int x, int y);
 // The same at world point (x, y) (raster pixels).
-int ShichosonAtWorld(const TRegion& region, float x, float y);
+int MunicipalityAtWorld(const TRegion& region, float x, float y);
 
 } // namespace tembrook

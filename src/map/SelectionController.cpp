@@ -287,7 +287,7 @@ const TMapGeometry& TSelectionController::Geometry()
 
 int TSelectionController::HitTest(int x, int y)
 {
-    return ShichosonAt(region, Geometry(), x, y);
+    return MunicipalityAt(region, Geometry(), x, y);
 }
 
 void TSelectionController::SetInfo2PnlVisible(bool visible)
@@ -304,14 +304,14 @@ void TSelectionController::SelectShichoson(int x, int y)
 
 void TSelectionController::WriteNearbyList()
 {
-    KojoBlocks(region, selection.Rows, lists, State().Kinds, {});
+    NearbyKindBlocks(region, selection.Rows, lists, State().Kinds, {});
 }
 
 void TSelectionController::SelectNumber(int a)
 {
     selection.Select(region, a);
     a = selection.ShichosonNo;
-    Quietly([&] { model.SetShichoson(a); });
+    Quietly([&] { model.SetMunicipality(a); });
     if (a == 0) {
         PlaceLabel(0, 0, 0); // no selection: no selection label
         SetInfo2PnlVisible(false);
@@ -344,7 +344,7 @@ void TSelectionController::WaitForCacheWrites()
     if (cacheWriter) cacheWriter->WaitIdle();
 }
 
-TKojoMarker TSelectionController::Marker()
+TBusinessMarker TSelectionController::Marker()
 {
     return [this](int no, int kind) {
         if (!IsMunicipality(no)) return;
@@ -385,7 +385,7 @@ void TSelectionController::ClearHover()
 
 void TSelectionController::PlaceLabel(int m, float x, float y)
 {
-    labelShichoson = m;
+    labelMunicipality = m;
     labelX = x;
     labelY = y;
     labelPlaced = true;
@@ -397,8 +397,8 @@ void TSelectionController::UpdateLabel()
     if (!labelPlaced) return;
     const TMapGeometry& g = Geometry();
     TMouseLabel label{QString(), g.PixelX(labelX), g.PixelY(labelY)};
-    if (State().Names && IsMunicipality(labelShichoson))
-        label.Caption = region.ShichosonData[static_cast<std::size_t>(labelShichoson)].Name;
+    if (State().Names && IsMunicipality(labelMunicipality))
+        label.Caption = region.ShichosonData[static_cast<std::size_t>(labelMunicipality)].Name;
     emit LabelChanged(label);
 }
 

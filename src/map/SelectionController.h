@@ -59,7 +59,6 @@ public:
     // The scene of the state, for export, print and report (the lists are the selection's).
     TMapScene Scene() const { return TMapScene(region, State(), &selection.Rows); }
     // Radius in km of the reach circle and the distance limits.
-    int KenikiKm() const { return State().Km(); }
 
     // ---- the controls ----
     void SetKindShown(int kind, bool shown);  // Kojo0CB .. Kojo4CB: map and nearby list follow
@@ -121,7 +120,7 @@ public:
     int HitTest(int x, int y);
 
     // Marks a business on the map as the lists do (kept until the next selection).
-    TKojoMarker Marker();
+    TBusinessMarker Marker();
     // Takes the marks a list put on the map away again, (municipality, kind) each.
     void Unmark(const std::vector<std::pair<int, int>>& marks);
 
@@ -208,7 +207,7 @@ private:
     int classesKm = 0;  // the harvest map's reach outline
     THarvestMapOptions classesHarvest;
     // The selection label's municipality and world anchor.
-    int labelShichoson = 0;
+    int labelMunicipality = 0;
     float labelX = 0, labelY = 0;
     bool labelPlaced = false;
 };

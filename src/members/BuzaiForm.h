@@ -19,11 +19,11 @@ class TMembersGrid;
 class TBuzaiForm : public QWidget {
     Q_OBJECT
 public:
-    // Shows municipality no (0 = none) until SetShichoson names another.
+    // Shows municipality no (0 = none) until SetMunicipality names another.
     TBuzaiForm(const TRegion& region, int no, QWidget* parent = nullptr);
 
     // The municipality the next showing loads.
-    void SetShichoson(int no) { shichosonNo = no; }
+    void SetMunicipality(int no) { shichosonNo = no; }
     int Shichoson() const { return shichosonNo; }
 
     // Loads the data of the municipality and shows the window. When Kidori.txt or the

@@ -31,9 +31,9 @@ class TShigenForm : public QWidget {
     Q_OBJECT
 public:
     // The requirements are those of the requirement window; before it has loaded
-    // any, the window shows municipality no (0 = none) until SetShichoson names another.
+    // any, the window shows municipality no (0 = none) until SetMunicipality names another.
     TShigenForm(const TRegion& region, TBuzaiForm& buzai, int no, QWidget* parent = nullptr);
-    void SetShichoson(int no) { shichosonNo = no; }
+    void SetMunicipality(int no) { shichosonNo = no; }
     // Where "圏域" takes its resource from; without one the choice stays on the own municipality.
     void SetReachSource(TReachResourceSource source) { reachSource = std::move(source); }
 

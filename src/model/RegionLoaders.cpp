@@ -126,7 +126,7 @@ void ReadStand(TFilePlace& at, const QStringList& stands, const TCsvFields& data
 
 } // namespace
 
-int FindShichoson(const TRegion& region, const QString& name)
+int FindMunicipality(const TRegion& region, const QString& name)
 {
     for (int m = 1; m <= region.Municipalities; ++m)
         if (region.ShichosonData[m].Name == name) return m;

@@ -29,6 +29,6 @@ void LoadKojo(TRegion& region);
 void LoadRegionFiles(TRegion& region, TStatusPanels& status);
 
 // Name look-up: the first municipality 1..region.Municipalities whose Name equals name exactly; 0 when none does.
-int FindShichoson(const TRegion& region, const QString& name);
+int FindMunicipality(const TRegion& region, const QString& name);
 
 } // namespace tembrook

@@ -29,7 +29,7 @@ void TPlanModel::SetRegionDir(const std::filesystem::path& dir)
     emit PlanChanged();
 }
 
-void TPlanModel::SetShichoson(int no)
+void TPlanModel::SetMunicipality(int no)
 {
     TMapState now = map;
     now.Shichoson = no;

@@ -28,7 +28,7 @@ public:
     int Shichoson() const { return map.Shichoson; }
     // The selection (0 clears it); the marks of the last selection go with it,
     // and so do requirements typed for another municipality.
-    void SetShichoson(int no);
+    void SetMunicipality(int no);
     void SetReachKm(int km); // one of the region's radii (the caller knows them)
     void SetKindShown(int kind, bool shown);
     void SetKinds(const TKindChecks& kinds);

@@ -13,7 +13,7 @@
 #include "business/CatalogForm.h"
 #include "business/KojoForm.h"
 #include "business/BusinessTableForm.h"
-#include "business/KojoTip.h"
+#include "business/BusinessTip.h"
 #include "business/BusinessListView.h"
 #include "chart/KoteiForm.h"
 #include "members/BuzaiForm.h"
@@ -373,7 +373,7 @@ TEST_F(MainFormTest, OptionsApplyAtOnce)
     EXPECT_FALSE(form->MapImg->Image().Picture() == before);
     form->KojoCB[0]->setChecked(false);
     EXPECT_FALSE(form->Info2Mem->Text().contains(QStringLiteral("製材 （水色）")));
-    form->KenikiItems[2]->setChecked(true);
+    form->ReachItems[2]->setChecked(true);
     EXPECT_EQ(form->Session().State().Km(), 150);
     form->MouseCB->setChecked(false);
     EXPECT_TRUE(form->MouseLbl->text().isEmpty());
@@ -391,17 +391,17 @@ TEST_F(MainFormTest, DeclaredRadiiMakeTheChoicesTheLegendAndThePlan)
     QCoreApplication::processEvents();
     form->CreateSecondaryWindows();
     QStringList captions;
-    for (const QRadioButton* item : form->KenikiItems) {
+    for (const QRadioButton* item : form->ReachItems) {
         captions << item->text();
         EXPECT_TRUE(form->KenikiRG->rect().contains(item->geometry())) << item->text().toStdString();
     }
     EXPECT_EQ(captions, (QStringList{"30km", "60km", "90km", "120km"}));
-    EXPECT_LT(form->KenikiRG->y() + form->KenikiItems.back()->geometry().bottom(), form->MouseCB->y());
-    EXPECT_TRUE(form->KenikiItems[1]->isChecked());
+    EXPECT_LT(form->KenikiRG->y() + form->ReachItems.back()->geometry().bottom(), form->MouseCB->y());
+    EXPECT_TRUE(form->ReachItems[1]->isChecked());
     EXPECT_EQ(form->Session().State().Km(), 60);
 
     Click(90);
-    form->KenikiItems[3]->setChecked(true);
+    form->ReachItems[3]->setChecked(true);
     EXPECT_EQ(form->Session().State().Km(), 120);
     QStringList legend;
     for (const TLegendEntry& entry : form->Session().Scene().ClassLegendEntries()) legend << entry.Label;
@@ -902,7 +902,7 @@ TEST_F(MainFormTest, PlanSavesAndReopensTheWindowState)
     form->show();
     Click(42);
     form->KojoCB[1]->setChecked(false);
-    form->KenikiItems[2]->setChecked(true);
+    form->ReachItems[2]->setChecked(true);
     form->BuzaiBtnClick();
     form->BuzaiForm->MemberSG->SetCell(MemberCountColumn, MemberRow(1, 0, 0), QStringLiteral("555"));
     ASSERT_TRUE(form->SavePlanTo(file));
@@ -925,7 +925,7 @@ TEST_F(MainFormTest, PlanSavesAndReopensTheWindowState)
         ASSERT_TRUE(form->OpenPlanFile(file));
     }
     EXPECT_EQ(form->Session().ShichosonNo(), 42);
-    EXPECT_TRUE(form->KenikiItems[2]->isChecked());
+    EXPECT_TRUE(form->ReachItems[2]->isChecked());
     EXPECT_FALSE(form->KojoCB[1]->isChecked());
     EXPECT_FALSE(form->isWindowModified());
     EXPECT_TRUE(form->CurrentPlan() == saved);
@@ -1010,7 +1010,7 @@ TEST_F(MainFormTest, PlanReachesTheControlsAndTheReportPreview)
     ASSERT_TRUE(form->OpenPlanFile(file));
     for (int k = 0; k < KindCount; ++k)
         EXPECT_EQ(form->KojoCB[static_cast<std::size_t>(k)]->isChecked(), plan.Kinds[static_cast<std::size_t>(k)]) << k;
-    EXPECT_TRUE(form->KenikiItems[0]->isChecked());
+    EXPECT_TRUE(form->ReachItems[0]->isChecked());
     EXPECT_EQ(form->BuzaiForm->JushuIndex(), 2);
     EXPECT_EQ(form->KoteiForm->PlannedStart(), plan.Chakko);
     EXPECT_EQ(form->Session().State().Kinds, plan.Kinds);

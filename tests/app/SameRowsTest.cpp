@@ -73,12 +73,12 @@ protected:
     }
 
     // The first three lines of the nearby-business window of each kind, opened by a click on its block header.
-    std::vector<TListed> KojoWindowLists()
+    std::vector<TListed> KindWindowLists()
     {
         std::vector<TListed> listed;
         for (int header = 0; header < lists.Info2Mem.Count(); header += 5) {
             if (!lists.Info2Mem.Entry(header).IsHeader()) continue;
-            KojoSelect(*region, session->Selection().Rows, lists, TBusinessBox::Info2Mem, header, 100, TKojoMarker{});
+            KojoSelect(*region, session->Selection().Rows, lists, TBusinessBox::Info2Mem, header, 100, TBusinessMarker{});
             const int kind = lists.KojoMem.Entry(0).Kind;
             for (int line = 1; line <= 3; ++line) {
                 const TListEntry entry = lists.KojoMem.Entry(line);
@@ -171,7 +171,7 @@ TEST_F(SameRows, EveryOutputListsTheSameBusinessesInTheSameOrder)
         const std::vector<TListed> window = WindowList();
         ASSERT_EQ(window.size(), 15u); // five kinds of three
 
-        EXPECT_EQ(KojoWindowLists(), window);
+        EXPECT_EQ(KindWindowLists(), window);
         EXPECT_EQ(ReportRows(no), window);
         const TTable table = NearbyListTable(*region, session->Selection().Rows, ListedKinds(lists));
         EXPECT_EQ(CsvRows(TableCsv(table, TCsvBom::Without)), window);

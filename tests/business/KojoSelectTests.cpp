@@ -22,7 +22,7 @@ struct SelectFixture : ::testing::Test {
     void Select(const TKindChecks& checked, int a = 1)
     {
         rows = TBusinessRows(*region, a);
-        KojoBlocks(*region, rows, lists, checked, {});
+        NearbyKindBlocks(*region, rows, lists, checked, {});
         windows = {}; // counts from here; the connections made in SetUp count into the same object
     }
     void Click(TBusinessBox box, int line, int keniki = Km100)

@@ -1,6 +1,6 @@
 #include "BusinessFixture.h"
 #include "business/Kojo.h"
-#include "business/KojoTip.h"
+#include "business/BusinessTip.h"
 #include "business/Selection.h"
 
 #include <optional>
@@ -144,7 +144,7 @@ TEST(KojoList, PlywoodAndPrecutOnlyStartAtMultiplesOfFive)
     const TBusinessRows rows(*region, 1);
     TBusinessLists lists;
     TMarkRecorder marks;
-    KojoBlocks(*region, rows, lists, {false, true, false, true, false}, marks.Marker());
+    NearbyKindBlocks(*region, rows, lists, {false, true, false, true, false}, marks.Marker());
 
     EXPECT_EQ(lists.Info2Mem.Line(0), QStringLiteral("=====  合板 （黒色）  ====="));
     EXPECT_EQ(lists.Info2Mem.Line(5), QStringLiteral("=====  プレカット （黄色）  ====="));
@@ -167,7 +167,7 @@ TEST(KojoList, PlywoodAndPrecutOnlyStartAtMultiplesOfFive)
     EXPECT_EQ(marks.Marks[5], std::make_pair(SpecOf(*region, rows.OfKind(3)[2]).ShichosonNo, 3));
 
     // The next selection's blocks replace every line and entry.
-    KojoBlocks(*region, rows, lists, {true, false, false, false, false}, {});
+    NearbyKindBlocks(*region, rows, lists, {true, false, false, false, false}, {});
     EXPECT_EQ(lists.Info2Mem.Line(5), QString());
     EXPECT_EQ(lists.Info2Mem.Entry(5).Kind, -1);
 }
@@ -181,7 +181,7 @@ TEST(KojoList, AllFiveKindsEndAtTheLastUsableLine)
     TWindowRequests windows;
     windows.Install(lists);
     const TBusinessRows rows(*region, 1);
-    KojoBlocks(*region, rows, lists, {true, true, true, true, true}, {});
+    NearbyKindBlocks(*region, rows, lists, {true, true, true, true, true}, {});
     ASSERT_EQ(lists.Info2Mem.Count(), 24);
     EXPECT_EQ(lists.Info2Mem.Line(20), QStringLiteral("=====  森林組合 （赤色）  ====="));
     EXPECT_EQ(lists.Info2Mem.Line(23), RowEntryText(*region, rows.OfKind(4)[2]));
@@ -193,7 +193,7 @@ TEST(KojoList, NoKindCheckedLeavesTheListEmpty)
     auto region = MakeRegion();
     AddBusiness(*region, 0, "a", 1);
     TBusinessLists lists;
-    KojoBlocks(*region, TBusinessRows(*region, 1), lists, {false, false, false, false, false}, {});
+    NearbyKindBlocks(*region, TBusinessRows(*region, 1), lists, {false, false, false, false, false}, {});
     for (const QString& line : lists.Info2Mem.Lines()) EXPECT_TRUE(line.isEmpty());
 }
 
@@ -222,7 +222,7 @@ TEST(KojoList, UnreachableBusinessesAreListedInWordsAndNotMarked)
     TBusinessLists lists;
     TMarkRecorder marks;
     const TBusinessRows rows(*region, 1);
-    KojoBlocks(*region, rows, lists, {true, false, false, false, false}, marks.Marker());
+    NearbyKindBlocks(*region, rows, lists, {true, false, false, false, false}, marks.Marker());
     EXPECT_EQ(lists.Info2Mem.Lines().mid(1, 3),
               QStringList({"100.0km  遠くの製材", "道路でつながっていません  島の製材", "道路でつながっていません  行方不明"}));
     EXPECT_EQ(marks.Marks, (std::vector<std::pair<int, int>>{{3, 0}}));
@@ -253,7 +253,7 @@ TEST(KojoList, TiesPastTheThirdAreCountedOnItsLineAndNamedInItsTip)
         for (std::size_t i = 0; i < c.km.size(); ++i)
             AddBusinessAt(*region, 0, QString(QChar(u'A' + static_cast<char16_t>(i))), c.km[i]);
         TBusinessLists lists;
-        KojoBlocks(*region, TBusinessRows(*region, 1), lists, {true, false, false, false, false}, {});
+        NearbyKindBlocks(*region, TBusinessRows(*region, 1), lists, {true, false, false, false, false}, {});
         EXPECT_EQ(lists.Info2Mem.Line(3), QString::fromUtf8(c.third)) << c.label;
         EXPECT_EQ(lists.Info2Mem.Entry(3).Tip, QString::fromUtf8(c.tip)) << c.label;
         EXPECT_TRUE(lists.Info2Mem.Line(4).isEmpty()) << c.label << ": the block keeps its three lines";

@@ -43,9 +43,9 @@ inline TGenbokuNoki MonthlyGenbokuNoki()
 inline TKoteiChecks NoChecks() { return {false, false, false, false, false}; }
 
 // The municipality the chart fixtures show.
-constexpr int FixtureShichoson = 7;
+constexpr int FixtureMunicipality = 7;
 
-// A region with one municipality (FixtureShichoson), the example member lead
+// A region with one municipality (FixtureMunicipality), the example member lead
 // times and monthly log lead times. About 16 MB, so on the heap.
 inline std::unique_ptr<TRegion> FixtureRegion()
 {

@@ -23,7 +23,7 @@ int main(int argc, char** argv)
     const int stepMs = argc > 1 ? std::atoi(argv[1]) : 1500;
 
     auto region = test::FixtureRegion();
-    TKoteiForm form(*region, test::FixtureShichoson);
+    TKoteiForm form(*region, test::FixtureMunicipality);
     form.SetToday([] { return QDate(2027, 1, 5); });
     form.move(0, 0);
     form.show();

@@ -26,7 +26,7 @@ class KoteiFormTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        form = std::make_unique<TKoteiForm>(*region, FixtureShichoson);
+        form = std::make_unique<TKoteiForm>(*region, FixtureMunicipality);
         form->SetToday([] { return QDate(2027, 1, 5); }); // the chart starts on 5 July 2027
         form->KoteiInit();
     }
@@ -94,14 +94,14 @@ TEST_F(KoteiFormTest, ShowsTheMunicipalityItWasGivenUntilTheNextShowing)
     region->ShichosonData[8].Name = QStringLiteral("別町");
     form->show();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("工程表 - 桧原町"));
-    form->SetShichoson(8);
+    form->SetMunicipality(8);
     form->KoteiDraw(form->Chakko);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("工程表 - 桧原町"));
     form->hide();
     form->show();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("工程表 - 別町"));
     form->hide();
-    form->SetShichoson(0); // a cleared selection: no municipality's name
+    form->SetMunicipality(0); // a cleared selection: no municipality's name
     form->show();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("工程表 - "));
 }

@@ -53,7 +53,7 @@ struct RegionTables : ::testing::Test {
 TEST_F(RegionTables, NearbyListRowsAreTheEntryLinesOfTheCheckedKinds)
 {
     const TKindChecks checked{true, true, true, false, true};
-    KojoBlocks(*region, selection.Rows, lists, checked, {});
+    NearbyKindBlocks(*region, selection.Rows, lists, checked, {});
     EXPECT_EQ(ListedKinds(lists), checked);
     const TTable table = NearbyListTable(*region, selection.Rows, ListedKinds(lists));
     EXPECT_EQ(table.ShichosonNo, 1);
@@ -81,7 +81,7 @@ TEST_F(RegionTables, KojoListKeepsRowsPastTheWindowsLastLineWithoutALine)
 {
     KojoIchiran(*region, selection.Rows, lists, 3, 100, {});
     EXPECT_EQ(ListedKind(lists), 3);
-    const TTable table = KojoListTable(*region, selection.Rows, 3, 100);
+    const TTable table = KindWindowTable(*region, selection.Rows, 3, 100);
     ASSERT_EQ(table.Rows.size(), 90u);
     const int name = ColumnOf(table, "name");
     for (std::size_t r = 0; r < table.Rows.size(); ++r) {
@@ -97,13 +97,13 @@ TEST_F(RegionTables, KojoListKeepsRowsPastTheWindowsLastLineWithoutALine)
 TEST_F(RegionTables, KojoListStopsAtTheLimitButKeepsTheThreeNearest)
 {
     // Municipality 4 has no road from 1: the plywood plant is still listed as one of the three nearest, in words.
-    const TTable plywood = KojoListTable(*region, selection.Rows, 1, 50);
+    const TTable plywood = KindWindowTable(*region, selection.Rows, 1, 50);
     ASSERT_EQ(plywood.Rows.size(), 1u);
     EXPECT_EQ(CellTexts(plywood, 0)[ColumnOf(plywood, "distance")], QStringLiteral("道路でつながっていません"));
     EXPECT_TRUE(TableJson(plywood).contains("\"distance\": null"));
     EXPECT_TRUE(TableCsv(plywood, TCsvBom::Without).contains(QStringLiteral(",道路でつながっていません,").toUtf8()));
-    EXPECT_EQ(KojoListTable(*region, selection.Rows, 2, 50).Rows.size(), 0u);
-    EXPECT_EQ(KojoListTable(*region, selection.Rows, 0, 50).Rows.size(), 3u);
+    EXPECT_EQ(KindWindowTable(*region, selection.Rows, 2, 50).Rows.size(), 0u);
+    EXPECT_EQ(KindWindowTable(*region, selection.Rows, 0, 50).Rows.size(), 3u);
 }
 
 TEST_F(RegionTables, SeihinListRowsAreTheNamesTheListShows)

@@ -49,7 +49,7 @@ TEST(PlanModel, RequirementsBelongToTheirMunicipality)
     model.Apply(SomePlan());
     ASSERT_TRUE(model.EditedMembers().has_value());
     model.AddMarked({12, 1});
-    model.SetShichoson(13);
+    model.SetMunicipality(13);
     EXPECT_FALSE(model.EditedMembers().has_value()); // typed for 12, not for 13
     EXPECT_TRUE(model.Map().Marked.empty());
     EXPECT_FALSE(model.Plan().Members.has_value());

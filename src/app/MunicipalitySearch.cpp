@@ -1,8 +1,8 @@
-#include "app/ShichosonSearch.h"
+#include "app/MunicipalitySearch.h"
 
 namespace tembrook {
 
-QStringList ShichosonNames(const TRegion& region)
+QStringList MunicipalityNames(const TRegion& region)
 {
     QStringList names;
     for (int no = 1; no <= region.Municipalities; ++no) names.append(region.ShichosonData[static_cast<std::size_t>(no)].Name);

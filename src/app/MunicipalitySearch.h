@@ -6,6 +6,6 @@
 namespace tembrook {
 
 // The names of municipalities 1..179 in number order, for completion.
-QStringList ShichosonNames(const TRegion& region);
+QStringList MunicipalityNames(const TRegion& region);
 
 } // namespace tembrook
