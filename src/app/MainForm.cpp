@@ -88,10 +88,6 @@ const QString BordersKey = QStringLiteral("Map/Borders");
 // Smallest client area: the options pane scrolls, so the window fits a
 // 1366 x 768 screen under a window manager with room to spare.
 constexpr QSize MinimumClientSize(640, 480);
-// The options panel down to its last buttons (the export row ends at 682);
-// grown to what it holds once every control is added.
-constexpr QSize SettingPnlSize(123, 690);
-constexpr int KenikiRGHeight = 86; // with three radii
 
 // The width a dock needs to show its whole title beside its float and close buttons.
 int DockTitleWidth(const QDockWidget& dock)
@@ -115,14 +111,12 @@ private:
     QWidget* view;
 };
 
-const QColor MoneyGreen(192, 220, 192);
 const QColor Silver(192, 192, 192);
 const QColor Maroon(128, 0, 0);
 
-QFrame* Panel(QWidget* parent, const QRect& r, const QColor& colour)
+QFrame* Panel(QWidget* parent, const QColor& colour)
 {
     auto* panel = new QFrame(parent);
-    panel->setGeometry(r);
     panel->setAutoFillBackground(true);
     QPalette p = panel->palette();
     p.setColor(QPalette::Window, colour);
@@ -130,21 +124,6 @@ QFrame* Panel(QWidget* parent, const QRect& r, const QColor& colour)
     return panel;
 }
 
-QPushButton* Button(QWidget* parent, const QString& caption, const QRect& r)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setGeometry(r);
-    return button;
-}
-
-QCheckBox* CheckBox(QWidget* parent, const QString& caption, int left, int top)
-{
-    auto* box = new QCheckBox(caption, parent);
-    box->move(left, top);
-    box->adjustSize();
-    box->setChecked(true);
-    return box;
-}
 } // namespace
 
 TMainForm::TMainForm(std::unique_ptr<TRegion> loadedRegion, const TStatusPanels& loadStatus,
@@ -202,12 +181,13 @@ void TMainForm::CreateDocks()
         addDockWidget(area, dock);
         return dock;
     };
-    // The options keep their designed places and scroll when the window is lower than they are.
+    // The options fill the pane's width and scroll when the window is lower than they are.
     auto* options = new QScrollArea;
     options->setWidget(SettingPnl);
+    options->setWidgetResizable(true);
     options->setFrameShape(QFrame::NoFrame);
     options->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    options->setMinimumWidth(SettingPnl->width() + options->verticalScrollBar()->sizeHint().width());
+    options->setMinimumWidth(SettingPnl->minimumSizeHint().width() + options->verticalScrollBar()->sizeHint().width());
     options->setBackgroundRole(QPalette::Window);
     options->setPalette(SettingPnl->palette());
     OptionsDock = makeDock(QStringLiteral("設定"), QStringLiteral("OptionsDock"), options, Qt::LeftDockWidgetArea);
@@ -446,8 +426,8 @@ void TMainForm::CreateMap()
 
 void TMainForm::CreatePanels()
 {
-    Info2Pnl = Panel(this, QRect(746, 1, 269, 256), Silver);
-    Info2Pnl->setMinimumSize(Info2Pnl->size());
+    Info2Pnl = Panel(this, Silver);
+    Info2Pnl->setMinimumSize(269, 256); // the designed list, its lines whole
     Info2Pnl->hide();
     Info2Mem = new TBusinessListView(lists.Info2Mem, Info2Pnl);
     auto* info2Layout = new QVBoxLayout(Info2Pnl);
@@ -457,7 +437,7 @@ void TMainForm::CreatePanels()
     connect(session.get(), &TSelectionController::Info2PnlVisibleChanged, Info2Pnl, &QWidget::setVisible);
 
     // The chosen business's details, in a pane of their own (the details dock), off the map.
-    Info3Pnl = Panel(this, QRect(0, 0, 269, 70), Silver);
+    Info3Pnl = Panel(this, Silver);
     Info3Pnl->hide();
     Info3Mem = new TBusinessListView(lists.Info3Mem, Info3Pnl);
     auto* info3Layout = new QVBoxLayout(Info3Pnl);
@@ -465,78 +445,6 @@ void TMainForm::CreatePanels()
     info3Layout->addWidget(Info3Mem);
     connect(Info3Mem, &TBusinessListView::LineClicked, this, [this](int) { Info3MemClick(); });
     connect(&lists, &TBusinessLists::Info3PnlVisibleChanged, Info3Pnl, &QWidget::setVisible);
-}
-
-void TMainForm::CreateSettingPanel()
-{
-    SettingPnl = Panel(this, QRect(QPoint(0, 0), SettingPnlSize), MoneyGreen);
-
-    KojoPnl = new QFrame(SettingPnl);
-    KojoPnl->setGeometry(8, 10, 108, 177);
-    KojoPnl->setFrameShape(QFrame::Panel);
-    KojoPnl->setFrameShadow(QFrame::Raised);
-    Label2 = new QLabel(QStringLiteral("対象事業体の選択"), KojoPnl);
-    Label2->move(8, 8);
-    const std::array<int, KindCount> tops{35, 60, 90, 121, 148};
-    for (int k = 0; k < KindCount; ++k) {
-        QCheckBox* box = CheckBox(KojoPnl, KindCaption[static_cast<std::size_t>(k)], 8, tops[static_cast<std::size_t>(k)]);
-        KojoCB[static_cast<std::size_t>(k)] = box;
-        connect(box, &QCheckBox::toggled, plan.get(), [this, k](bool on) { plan->SetKindShown(k, on); });
-    }
-
-    CircleCB = CheckBox(SettingPnl, QStringLiteral("圏域の円表示"), 8, 193);
-    connect(CircleCB, &QCheckBox::toggled, plan.get(), &TPlanModel::SetCircleShown);
-    // One item per radius of the region; a fourth and fifth make the box taller, and what lies below it moves down.
-    const TReachRadii& radii = region->Radii;
-    KenikiRG = new QGroupBox(QStringLiteral("距離の指定"), SettingPnl);
-    KenikiRG->setGeometry(8, 221, 101, KenikiRGHeight + 21 * std::max(0, radii.Count() - 3));
-    for (int i = 0; i < radii.Count(); ++i) {
-        auto* item = new QRadioButton(QStringLiteral("%1km").arg(radii.Km(i)), KenikiRG);
-        item->move(8, 18 + 21 * i);
-        item->adjustSize();
-        ReachItems.push_back(item);
-        connect(item, &QRadioButton::toggled, plan.get(), [this, km = radii.Km(i)](bool on) {
-            if (on) plan->SetReachKm(km);
-        });
-    }
-    ReachItems[static_cast<std::size_t>(radii.IndexOf(plan->Map().ReachKm).value_or(radii.DefaultIndex()))]->setChecked(true);
-    MouseCB = CheckBox(SettingPnl, QStringLiteral("市町村名の表示"), 8, 304);
-    connect(MouseCB, &QCheckBox::toggled, plan.get(), &TPlanModel::SetNamesShown);
-    // The controls show the plan model whoever changed it (an opened plan).
-    connect(plan.get(), &TPlanModel::MapChanged, this, [this](const TMapState& now) {
-        for (std::size_t k = 0; k < KojoCB.size(); ++k) KojoCB[k]->setChecked(now.Kinds[k]);
-        if (const auto item = region->Radii.IndexOf(now.ReachKm)) ReachItems[static_cast<std::size_t>(*item)]->setChecked(true);
-        CircleCB->setChecked(now.Circle);
-        MouseCB->setChecked(now.Names);
-    });
-
-    // The designed captions wrap at the button's width; the lines are given here.
-    CatalogBtn = Button(SettingPnl, QStringLiteral("製品カタログ\nの一覧"), QRect(9, 332, 101, 49));
-    BuzaiBtn = Button(SettingPnl, QStringLiteral("部材の指定"), QRect(8, 384, 101, 49));
-    KoteiBtn = Button(SettingPnl, QStringLiteral("工程表の表示"), QRect(8, 436, 101, 48));
-    AllZelmoraBtn = Button(SettingPnl, QStringLiteral("全市町村\n収穫予測の\n事前計算"), QRect(8, 487, 101, 57));
-    CaptureBtn = Button(SettingPnl, QStringLiteral("キャプチャー"), QRect(8, 547, 101, 48));
-    QuitBtn = Button(SettingPnl, QStringLiteral("終      了"), QRect(8, 599, 101, 57));
-    connect(CatalogBtn, &QPushButton::clicked, this, &TMainForm::CatalogBtnClick);
-    connect(BuzaiBtn, &QPushButton::clicked, this, &TMainForm::BuzaiBtnClick);
-    connect(KoteiBtn, &QPushButton::clicked, this, &TMainForm::KoteiBtnClick);
-    connect(AllZelmoraBtn, &QPushButton::clicked, this, &TMainForm::AllZelmoraBtnClick);
-    connect(CaptureBtn, &QPushButton::clicked, this, &TMainForm::CaptureBtnClick);
-    connect(QuitBtn, &QPushButton::clicked, this, &TMainForm::QuitBtnClick);
-
-    // Side by side below the search box, so the panel still fits a laptop screen.
-    ExportBtn = Button(SettingPnl, QStringLiteral("出力"), QRect(8, 659, 31, 23));
-    PrintBtn = Button(SettingPnl, QStringLiteral("印刷"), QRect(40, 659, 31, 23));
-    ReportBtn = Button(SettingPnl, QStringLiteral("報告書"), QRect(72, 659, 37, 23));
-    ReportBtn->setToolTip(QStringLiteral("市町村の報告書 (プレビュー, PDF, 印刷)  Ctrl+R"));
-    connect(ReportBtn, &QPushButton::clicked, this, &TMainForm::ReportBtnClick);
-    ExportBtn->setToolTip(QStringLiteral("マップの出力 (%1)  Ctrl+E").arg(DrawingFormatNames(QStringLiteral(", "))));
-    PrintBtn->setToolTip(QStringLiteral("マップの印刷  Ctrl+P"));
-    connect(ExportBtn, &QPushButton::clicked, this, &TMainForm::ExportBtnClick);
-    connect(PrintBtn, &QPushButton::clicked, this, &TMainForm::PrintBtnClick);
-    // Wider than designed where the font's captions need it (プレカット工場 at a larger font), never narrower.
-    KojoPnl->resize(std::max(KojoPnl->width(), KojoPnl->childrenRect().right() + 1 + 6), KojoPnl->height());
-    SettingPnl->resize(std::max(SettingPnl->width(), SettingPnl->childrenRect().right() + 1 + 8), SettingPnl->height());
 }
 
 void TMainForm::CreateStatusBar()
@@ -670,11 +578,6 @@ void TMainForm::CreateSecondaryWindows()
     InstallExports();
     InstallPlanTracking();
     InstallSupply();
-    // A radius box taller than designed moves what lies below it down.
-    for (QWidget* w : SettingPnl->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (w != KenikiRG && w->y() > KenikiRG->y()) w->move(w->x(), w->y() + KenikiRG->height() - KenikiRGHeight);
-    // The options pane holds every control added to it, the last button whole: it scrolls when lower.
-    SettingPnl->resize(SettingPnl->width(), SettingPnl->childrenRect().bottom() + 1 + 7);
     // The window's shortcuts work from its text fields too (the search box, the table's filter).
     auto* priority = new TShortcutPriority([this] { return MenuActions(); }, this);
     for (QLineEdit* field : findChildren<QLineEdit*>())

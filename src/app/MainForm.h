@@ -231,7 +231,9 @@ protected:
 private:
     void CreateMap();
     void CreatePanels();
-    void CreateSettingPanel();
+    void CreateSettingPanel(); // MainOptionsPanel.cpp
+    void AddSettingButton(QPushButton* button); // at the options pane's foot
+    void SettleSettingPanel();
     void CreateStatusBar();
     void CreateSearchBox();
     void CreateDocks();

@@ -48,9 +48,8 @@ void TMainForm::InstallSupply()
     SupplyForm->setWindowFlags((SupplyForm->windowFlags() & ~Qt::WindowType_Mask) | Qt::Tool);
     SupplyForm->hide();
     SupplyBtn = new QPushButton(QStringLiteral("圏域の供給"), SettingPnl);
-    SupplyBtn->setGeometry(8, 685, 101, 23);
     SupplyBtn->setToolTip(QStringLiteral("選んだ距離の圏内の森林から得られる丸太と、その供給元"));
-    SupplyBtn->show();
+    AddSettingButton(SupplyBtn);
     connect(SupplyBtn, &QPushButton::clicked, this, &TMainForm::SupplyBtnClick);
 
     connect(session.get(), &TSelectionController::SelectionChanged, this, [this](int no) {
