@@ -155,45 +155,17 @@ public:
     QString CaptureFolder() const;
 
     TXYImageView* MapImg = nullptr;
-    TXYImage TempImg{DesignMapSize, DesignMapSize};
     QLabel* MouseLbl = nullptr; // the selected municipality's name, on it
-    QLabel* HoverLbl = nullptr; // the name under the pointer, while it is over the map
     QFrame* Info2Pnl = nullptr;
     TBusinessListView* Info2Mem = nullptr;
     QFrame* Info3Pnl = nullptr;
-    TBusinessListView* Info3Mem = nullptr;
-    QFrame* SettingPnl = nullptr;
-    QGroupBox* KenikiRG = nullptr;
-    std::vector<QRadioButton*> ReachItems; // one per radius of the region (50km, 100km, 150km)
-    QFrame* KojoPnl = nullptr;
-    std::array<QCheckBox*, KindCount> KojoCB{};
-    QCheckBox* MouseCB = nullptr;
-    QCheckBox* CircleCB = nullptr;
-    QPushButton* CaptureBtn = nullptr;
     QPushButton* CancelJobBtn = nullptr; // in the status bar while a job runs: cancels every job
-    QPushButton* ExportBtn = nullptr;  // the map page as PDF, SVG, PNG, DXF or drawing file
-    QPushButton* PrintBtn = nullptr;
-    QPushButton* ReportBtn = nullptr; // the municipality report
-    QPushButton* QuitBtn = nullptr;
     QStatusBar* InfoSB = nullptr;
     std::array<QLabel*, TStatusPanels::Count> InfoSBPanels{};
-    QLabel* Label2 = nullptr;
-    QPushButton* BuzaiBtn = nullptr;
-    QPushButton* AllZelmoraBtn = nullptr;
-    QPushButton* KoteiBtn = nullptr;
-    QPushButton* CatalogBtn = nullptr;
     QLineEdit* SearchEdit = nullptr; // find a municipality by name
-    QMenuBar* MenuBar = nullptr;      // every command with its shortcut
     QWidget* MapArea = nullptr;      // the middle of the window: the view's buttons above the map
     QWidget* MapHost = nullptr;      // below them: the map, centred and as large as fits
     TMapLegendView* LegendView = nullptr;
-    // The panes beside the map; each can be moved, floated, closed and shown again (表示).
-    QDockWidget* OptionsDock = nullptr;  // SettingPnl
-    QDockWidget* ListsDock = nullptr;    // Info2Pnl
-    QDockWidget* DetailsDock = nullptr;  // Info3Pnl: the chosen business's details
-    QDockWidget* LegendDock = nullptr;
-    QDockWidget* BusinessDock = nullptr; // BusinessTable
-    TTableExport* NearbyExport = nullptr; // the nearby list's CSV and Excel exports
     TTableExport* BusinessTableExport = nullptr; // the business table's, of the rows it shows
 
     // The commands of the menu bar, submenus included.
@@ -208,7 +180,6 @@ public:
     TTableChartForm* HarvestChart = nullptr;
     TSupplyForm* SupplyForm = nullptr;
     TBusinessTableForm* BusinessTable = nullptr; // every business of the shown kinds, sortable and filtered
-    QPushButton* SupplyBtn = nullptr;
     QAction* BordersAction = nullptr; // 表示: every municipality's border and name, remembered
     // In the row above the map: to the selection and its reach, enabled with a selection;
     // back to the whole region, enabled while zoomed.
@@ -234,7 +205,7 @@ private:
     void CreateSettingPanel(); // MainOptionsPanel.cpp
     void AddSettingButton(QPushButton* button); // at the options pane's foot
     void SettleSettingPanel();
-    void CreateStatusBar();
+    void CreateStatusBar(); // MainStatusBar.cpp
     void CreateSearchBox();
     void CreateDocks();
     // The map placed in MapHost and painted anew at its size, keeping the selection and view.
@@ -283,6 +254,37 @@ private:
     void InstallJobStatus();
     int SelectedKm() const; // KenikiRG's radius
     void ApplyRealFrame();
+
+    // The window's own controls and panes; tests find them by object name.
+    TXYImage TempImg{DesignMapSize, DesignMapSize};
+    QLabel* HoverLbl = nullptr; // the name under the pointer, while it is over the map
+    TBusinessListView* Info3Mem = nullptr;
+    QFrame* SettingPnl = nullptr;
+    QGroupBox* KenikiRG = nullptr;
+    std::vector<QRadioButton*> ReachItems; // one per radius of the region (50km, 100km, 150km)
+    QFrame* KojoPnl = nullptr;
+    std::array<QCheckBox*, KindCount> KojoCB{};
+    QCheckBox* MouseCB = nullptr;
+    QCheckBox* CircleCB = nullptr;
+    QPushButton* CaptureBtn = nullptr;
+    QPushButton* ExportBtn = nullptr;  // the map page as PDF, SVG, PNG, DXF or drawing file
+    QPushButton* PrintBtn = nullptr;
+    QPushButton* ReportBtn = nullptr; // the municipality report
+    QPushButton* QuitBtn = nullptr;
+    QLabel* Label2 = nullptr;
+    QPushButton* BuzaiBtn = nullptr;
+    QPushButton* AllZelmoraBtn = nullptr;
+    QPushButton* KoteiBtn = nullptr;
+    QPushButton* CatalogBtn = nullptr;
+    QMenuBar* MenuBar = nullptr;      // every command with its shortcut
+    // The panes beside the map; each can be moved, floated, closed and shown again (表示).
+    QDockWidget* OptionsDock = nullptr;  // SettingPnl
+    QDockWidget* ListsDock = nullptr;    // Info2Pnl
+    QDockWidget* DetailsDock = nullptr;  // Info3Pnl: the chosen business's details
+    QDockWidget* LegendDock = nullptr;
+    QDockWidget* BusinessDock = nullptr; // BusinessTable
+    TTableExport* NearbyExport = nullptr; // the nearby list's CSV and Excel exports
+    QPushButton* SupplyBtn = nullptr;
 
     std::unique_ptr<TRegion> region;
     TStatusPanels status;

@@ -48,6 +48,7 @@ void TMainForm::InstallSupply()
     SupplyForm->setWindowFlags((SupplyForm->windowFlags() & ~Qt::WindowType_Mask) | Qt::Tool);
     SupplyForm->hide();
     SupplyBtn = new QPushButton(QStringLiteral("圏域の供給"), SettingPnl);
+    SupplyBtn->setObjectName(QStringLiteral("SupplyBtn"));
     SupplyBtn->setToolTip(QStringLiteral("選んだ距離の圏内の森林から得られる丸太と、その供給元"));
     AddSettingButton(SupplyBtn);
     connect(SupplyBtn, &QPushButton::clicked, this, &TMainForm::SupplyBtnClick);

@@ -19,17 +19,19 @@ const QColor MoneyGreen(192, 220, 192);
 // The designed column's buttons are 101 px wide at the least; wider where a caption needs it.
 constexpr int ButtonWidth = 101;
 
-QPushButton* Button(QWidget* parent, QBoxLayout* column, const QString& caption, int height)
+QPushButton* Button(QWidget* parent, QBoxLayout* column, const QString& name, const QString& caption, int height)
 {
     auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
     button->setMinimumSize(ButtonWidth, height);
     column->addWidget(button);
     return button;
 }
 
-QCheckBox* CheckBox(QWidget* parent, QBoxLayout* column, const QString& caption)
+QCheckBox* CheckBox(QWidget* parent, QBoxLayout* column, const QString& name, const QString& caption)
 {
     auto* box = new QCheckBox(caption, parent);
+    box->setObjectName(name);
     box->setChecked(true);
     column->addWidget(box);
     return box;
@@ -39,6 +41,8 @@ QCheckBox* CheckBox(QWidget* parent, QBoxLayout* column, const QString& caption)
 void TMainForm::CreateSettingPanel()
 {
     SettingPnl = new QFrame(this);
+    // Named as the fields are, so tests find the controls without reaching into the window.
+    SettingPnl->setObjectName(QStringLiteral("SettingPnl"));
     SettingPnl->setAutoFillBackground(true);
     QPalette green = SettingPnl->palette();
     green.setColor(QPalette::Window, MoneyGreen);
@@ -50,6 +54,7 @@ void TMainForm::CreateSettingPanel()
     column->setAlignment(Qt::AlignTop);
 
     KojoPnl = new QFrame(SettingPnl);
+    KojoPnl->setObjectName(QStringLiteral("KojoPnl"));
     KojoPnl->setFrameShape(QFrame::Panel);
     KojoPnl->setFrameShadow(QFrame::Raised);
     auto* kinds = new QVBoxLayout(KojoPnl);
@@ -59,24 +64,26 @@ void TMainForm::CreateSettingPanel()
     kinds->addWidget(Label2);
     kinds->addSpacing(2);
     for (int k = 0; k < KindCount; ++k) {
-        QCheckBox* box = CheckBox(KojoPnl, kinds, KindCaption[static_cast<std::size_t>(k)]);
+        QCheckBox* box = CheckBox(KojoPnl, kinds, QStringLiteral("KojoCB%1").arg(k), KindCaption[static_cast<std::size_t>(k)]);
         KojoCB[static_cast<std::size_t>(k)] = box;
         connect(box, &QCheckBox::toggled, plan.get(), [this, k](bool on) { plan->SetKindShown(k, on); });
     }
     column->addWidget(KojoPnl);
     column->addSpacing(3);
 
-    CircleCB = CheckBox(SettingPnl, column, QStringLiteral("圏域の円表示"));
+    CircleCB = CheckBox(SettingPnl, column, QStringLiteral("CircleCB"), QStringLiteral("圏域の円表示"));
     connect(CircleCB, &QCheckBox::toggled, plan.get(), &TPlanModel::SetCircleShown);
     column->addSpacing(6);
     // One item per radius of the region, the box as tall as they need.
     const TReachRadii& radii = region->Radii;
     KenikiRG = new QGroupBox(QStringLiteral("距離の指定"), SettingPnl);
+    KenikiRG->setObjectName(QStringLiteral("KenikiRG"));
     auto* items = new QVBoxLayout(KenikiRG);
     items->setContentsMargins(8, 0, 8, 2);
     items->setSpacing(0);
     for (int i = 0; i < radii.Count(); ++i) {
         auto* item = new QRadioButton(QStringLiteral("%1km").arg(radii.Km(i)), KenikiRG);
+        item->setObjectName(QStringLiteral("ReachItem%1").arg(i));
         items->addWidget(item);
         ReachItems.push_back(item);
         connect(item, &QRadioButton::toggled, plan.get(), [this, km = radii.Km(i)](bool on) {
@@ -86,7 +93,7 @@ void TMainForm::CreateSettingPanel()
     ReachItems[static_cast<std::size_t>(radii.IndexOf(plan->Map().ReachKm).value_or(radii.DefaultIndex()))]->setChecked(true);
     column->addWidget(KenikiRG);
     column->addSpacing(2);
-    MouseCB = CheckBox(SettingPnl, column, QStringLiteral("市町村名の表示"));
+    MouseCB = CheckBox(SettingPnl, column, QStringLiteral("MouseCB"), QStringLiteral("市町村名の表示"));
     connect(MouseCB, &QCheckBox::toggled, plan.get(), &TPlanModel::SetNamesShown);
     column->addSpacing(6);
     // The controls show the plan model whoever changed it (an opened plan).
@@ -98,12 +105,12 @@ void TMainForm::CreateSettingPanel()
     });
 
     // The designed captions wrap at the button's width; the lines are given here.
-    CatalogBtn = Button(SettingPnl, column, QStringLiteral("製品カタログ\nの一覧"), 49);
-    BuzaiBtn = Button(SettingPnl, column, QStringLiteral("部材の指定"), 49);
-    KoteiBtn = Button(SettingPnl, column, QStringLiteral("工程表の表示"), 48);
-    AllZelmoraBtn = Button(SettingPnl, column, QStringLiteral("全市町村\n収穫予測の\n事前計算"), 57);
-    CaptureBtn = Button(SettingPnl, column, QStringLiteral("キャプチャー"), 48);
-    QuitBtn = Button(SettingPnl, column, QStringLiteral("終      了"), 57);
+    CatalogBtn = Button(SettingPnl, column, QStringLiteral("CatalogBtn"), QStringLiteral("製品カタログ\nの一覧"), 49);
+    BuzaiBtn = Button(SettingPnl, column, QStringLiteral("BuzaiBtn"), QStringLiteral("部材の指定"), 49);
+    KoteiBtn = Button(SettingPnl, column, QStringLiteral("KoteiBtn"), QStringLiteral("工程表の表示"), 48);
+    AllZelmoraBtn = Button(SettingPnl, column, QStringLiteral("AllZelmoraBtn"), QStringLiteral("全市町村\n収穫予測の\n事前計算"), 57);
+    CaptureBtn = Button(SettingPnl, column, QStringLiteral("CaptureBtn"), QStringLiteral("キャプチャー"), 48);
+    QuitBtn = Button(SettingPnl, column, QStringLiteral("QuitBtn"), QStringLiteral("終      了"), 57);
     connect(CatalogBtn, &QPushButton::clicked, this, &TMainForm::CatalogBtnClick);
     connect(BuzaiBtn, &QPushButton::clicked, this, &TMainForm::BuzaiBtnClick);
     connect(KoteiBtn, &QPushButton::clicked, this, &TMainForm::KoteiBtnClick);
@@ -114,16 +121,17 @@ void TMainForm::CreateSettingPanel()
     // Side by side, sharing the column's width, so the pane stays narrow; their tooltips name them whole.
     auto* row = new QHBoxLayout;
     row->setSpacing(1);
-    const auto rowButton = [this, row](const QString& caption, int width) {
+    const auto rowButton = [this, row](const QString& name, const QString& caption, int width) {
         auto* button = new QPushButton(caption, SettingPnl);
+        button->setObjectName(name);
         button->setMinimumWidth(width);
         button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         row->addWidget(button, width);
         return button;
     };
-    ExportBtn = rowButton(QStringLiteral("出力"), 31);
-    PrintBtn = rowButton(QStringLiteral("印刷"), 31);
-    ReportBtn = rowButton(QStringLiteral("報告書"), 37);
+    ExportBtn = rowButton(QStringLiteral("ExportBtn"), QStringLiteral("出力"), 31);
+    PrintBtn = rowButton(QStringLiteral("PrintBtn"), QStringLiteral("印刷"), 31);
+    ReportBtn = rowButton(QStringLiteral("ReportBtn"), QStringLiteral("報告書"), 37);
     column->addLayout(row);
     ReportBtn->setToolTip(QStringLiteral("市町村の報告書 (プレビュー, PDF, 印刷)  Ctrl+R"));
     connect(ReportBtn, &QPushButton::clicked, this, &TMainForm::ReportBtnClick);

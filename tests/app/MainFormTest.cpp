@@ -50,6 +50,7 @@
 #include <QRadioButton>
 #include <QFile>
 #include <QFrame>
+#include <QGroupBox>
 #include <QCompleter>
 #include <QDockWidget>
 #include <QScrollArea>
@@ -83,6 +84,32 @@ namespace {
 const std::filesystem::path& DemoRegion()
 {
     return testing::DemoRegionDir();
+}
+
+// A control of the window by its object name (the window keeps its controls to itself).
+template <class T>
+T* Named(const QObject& form, const char* name)
+{
+    T* found = form.findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+
+// The kind check box of kind k in the options pane.
+QCheckBox* KindBox(const QObject& form, std::size_t k)
+{
+    return Named<QCheckBox>(form, QStringLiteral("KojoCB%1").arg(k).toLatin1().constData());
+}
+
+// The reach choices, one per radius, in their order.
+std::vector<QRadioButton*> ReachItems(const QObject& form)
+{
+    std::vector<QRadioButton*> items;
+    for (int i = 0;; ++i) {
+        auto* item = form.findChild<QRadioButton*>(QStringLiteral("ReachItem%1").arg(i));
+        if (!item) return items;
+        items.push_back(item);
+    }
 }
 
 // The window on the region in dir, loaded as the program's start-up loads it
@@ -165,10 +192,10 @@ TEST_F(MainFormTest, StartsWithTheBaseMapAndNothingSelected)
     EXPECT_GT(form->MapImg->width(), 500);
     EXPECT_FALSE(form->Info2Pnl->isVisibleTo(form.get()));
     // The Part's arrangement: options left of the map, the lists and the legend right of it.
-    EXPECT_EQ(form->dockWidgetArea(form->OptionsDock), Qt::LeftDockWidgetArea);
-    EXPECT_EQ(form->dockWidgetArea(form->ListsDock), Qt::RightDockWidgetArea);
-    EXPECT_EQ(form->dockWidgetArea(form->LegendDock), Qt::RightDockWidgetArea);
-    EXPECT_FALSE(form->BusinessDock->isVisibleTo(form.get()));
+    EXPECT_EQ(form->dockWidgetArea(Named<QDockWidget>(*form, "OptionsDock")), Qt::LeftDockWidgetArea);
+    EXPECT_EQ(form->dockWidgetArea(Named<QDockWidget>(*form, "ListsDock")), Qt::RightDockWidgetArea);
+    EXPECT_EQ(form->dockWidgetArea(Named<QDockWidget>(*form, "LegendDock")), Qt::RightDockWidgetArea);
+    EXPECT_FALSE(Named<QDockWidget>(*form, "BusinessTableDock")->isVisibleTo(form.get()));
     EXPECT_FALSE(form->Info3Pnl->isVisibleTo(form.get()));
     EXPECT_EQ(form->Session().ShichosonNo(), 0);
     EXPECT_TRUE(form->InfoSBPanels[2]->text().startsWith(QStringLiteral(" 全事業体数: ")));
@@ -231,8 +258,8 @@ TEST_F(MainFormTest, DockStateRoundTripsWithTheBounds)
     Restart("40 300 1200 900\r\n");
     form->show();
     QApplication::processEvents();
-    form->LegendDock->close();
-    form->addDockWidget(Qt::LeftDockWidgetArea, form->ListsDock);
+    Named<QDockWidget>(*form, "LegendDock")->close();
+    form->addDockWidget(Qt::LeftDockWidgetArea, Named<QDockWidget>(*form, "ListsDock"));
     form->ShowBusinessTable();
     QApplication::processEvents();
     form->close();
@@ -240,14 +267,14 @@ TEST_F(MainFormTest, DockStateRoundTripsWithTheBounds)
     form->show();
     QApplication::processEvents();
     EXPECT_EQ(SettingsText(), QByteArray("40 300 1200 900\r\n"));
-    EXPECT_FALSE(form->LegendDock->isVisible());
-    EXPECT_TRUE(form->ListsDock->isVisible());
-    EXPECT_EQ(form->dockWidgetArea(form->ListsDock), Qt::LeftDockWidgetArea);
-    EXPECT_TRUE(form->BusinessDock->isVisible());
-    EXPECT_TRUE(form->BusinessDock->isAncestorOf(form->BusinessTable));
+    EXPECT_FALSE(Named<QDockWidget>(*form, "LegendDock")->isVisible());
+    EXPECT_TRUE(Named<QDockWidget>(*form, "ListsDock")->isVisible());
+    EXPECT_EQ(form->dockWidgetArea(Named<QDockWidget>(*form, "ListsDock")), Qt::LeftDockWidgetArea);
+    EXPECT_TRUE(Named<QDockWidget>(*form, "BusinessTableDock")->isVisible());
+    EXPECT_TRUE(Named<QDockWidget>(*form, "BusinessTableDock")->isAncestorOf(form->BusinessTable));
     // The 表示 menu brings a closed pane back.
-    form->LegendDock->toggleViewAction()->trigger();
-    EXPECT_TRUE(form->LegendDock->isVisible());
+    Named<QDockWidget>(*form, "LegendDock")->toggleViewAction()->trigger();
+    EXPECT_TRUE(Named<QDockWidget>(*form, "LegendDock")->isVisible());
     QApplication::processEvents();
     // Still the map takes the rest.
     EXPECT_EQ(form->MapImg->geometry(), MapPlace(form->MapHost->size()));
@@ -368,14 +395,14 @@ TEST_F(MainFormTest, OptionsApplyAtOnce)
 {
     Click(90);
     const QImage before = form->MapImg->Image().Picture().copy();
-    form->CircleCB->setChecked(false);
+    Named<QCheckBox>(*form, "CircleCB")->setChecked(false);
     EXPECT_FALSE(form->Session().State().Circle);
     EXPECT_FALSE(form->MapImg->Image().Picture() == before);
-    form->KojoCB[0]->setChecked(false);
+    KindBox(*form, 0)->setChecked(false);
     EXPECT_FALSE(form->Info2Mem->Text().contains(QStringLiteral("製材 （水色）")));
-    form->ReachItems[2]->setChecked(true);
+    ReachItems(*form)[2]->setChecked(true);
     EXPECT_EQ(form->Session().State().Km(), 150);
-    form->MouseCB->setChecked(false);
+    Named<QCheckBox>(*form, "MouseCB")->setChecked(false);
     EXPECT_TRUE(form->MouseLbl->text().isEmpty());
 }
 
@@ -391,17 +418,17 @@ TEST_F(MainFormTest, DeclaredRadiiMakeTheChoicesTheLegendAndThePlan)
     QCoreApplication::processEvents();
     form->CreateSecondaryWindows();
     QStringList captions;
-    for (const QRadioButton* item : form->ReachItems) {
+    for (const QRadioButton* item : ReachItems(*form)) {
         captions << item->text();
-        EXPECT_TRUE(form->KenikiRG->rect().contains(item->geometry())) << item->text().toStdString();
+        EXPECT_TRUE(Named<QGroupBox>(*form, "KenikiRG")->rect().contains(item->geometry())) << item->text().toStdString();
     }
     EXPECT_EQ(captions, (QStringList{"30km", "60km", "90km", "120km"}));
-    EXPECT_LT(form->KenikiRG->y() + form->ReachItems.back()->geometry().bottom(), form->MouseCB->y());
-    EXPECT_TRUE(form->ReachItems[1]->isChecked());
+    EXPECT_LT(Named<QGroupBox>(*form, "KenikiRG")->y() + ReachItems(*form).back()->geometry().bottom(), Named<QCheckBox>(*form, "MouseCB")->y());
+    EXPECT_TRUE(ReachItems(*form)[1]->isChecked());
     EXPECT_EQ(form->Session().State().Km(), 60);
 
     Click(90);
-    form->ReachItems[3]->setChecked(true);
+    ReachItems(*form)[3]->setChecked(true);
     EXPECT_EQ(form->Session().State().Km(), 120);
     QStringList legend;
     for (const TLegendEntry& entry : form->Session().Scene().ClassLegendEntries()) legend << entry.Label;
@@ -417,9 +444,9 @@ TEST_F(MainFormTest, SmallestWindowReachesEveryButtonAndStatusPanel)
     QApplication::processEvents();
     // Every control of the options pane, the last buttons added included, can be scrolled wholly into view.
     {
-        auto* options = qobject_cast<QScrollArea*>(form->OptionsDock->widget());
+        auto* options = qobject_cast<QScrollArea*>(Named<QDockWidget>(*form, "OptionsDock")->widget());
         ASSERT_NE(options, nullptr);
-        for (QAbstractButton* control : form->SettingPnl->findChildren<QAbstractButton*>()) {
+        for (QAbstractButton* control : Named<QWidget>(*form, "SettingPnl")->findChildren<QAbstractButton*>()) {
             options->ensureWidgetVisible(control, 0, 0);
             QApplication::processEvents();
             const QRect place(control->mapTo(options->viewport(), QPoint(0, 0)), control->size());
@@ -433,10 +460,10 @@ TEST_F(MainFormTest, SmallestWindowReachesEveryButtonAndStatusPanel)
     EXPECT_LE(form->width() + frame.width(), 1000);
     EXPECT_LE(form->height() + frame.height(), 640);
     // The options scroll: each button can be brought into view, wholly above the status bar.
-    auto* options = qobject_cast<QScrollArea*>(form->OptionsDock->widget());
+    auto* options = qobject_cast<QScrollArea*>(Named<QDockWidget>(*form, "OptionsDock")->widget());
     ASSERT_NE(options, nullptr);
-    for (QWidget* control : std::initializer_list<QWidget*>{form->CaptureBtn, form->QuitBtn, form->AllZelmoraBtn,
-                                                             form->ExportBtn, form->PrintBtn, form->ReportBtn, form->SupplyBtn}) {
+    for (QWidget* control : std::initializer_list<QWidget*>{Named<QPushButton>(*form, "CaptureBtn"), Named<QPushButton>(*form, "QuitBtn"), Named<QPushButton>(*form, "AllZelmoraBtn"),
+                                                             Named<QPushButton>(*form, "ExportBtn"), Named<QPushButton>(*form, "PrintBtn"), Named<QPushButton>(*form, "ReportBtn"), Named<QPushButton>(*form, "SupplyBtn")}) {
         options->ensureWidgetVisible(control, 0, 0);
         QApplication::processEvents();
         const QRect place(control->mapTo(form.get(), QPoint(0, 0)), control->size());
@@ -449,8 +476,8 @@ TEST_F(MainFormTest, SmallestWindowReachesEveryButtonAndStatusPanel)
     EXPECT_TRUE(form->rect().contains(search));
     // The controls below the buttons do not cover each other.
     const auto place = [&](QWidget* w) { return QRect(w->mapTo(form.get(), QPoint(0, 0)), w->size()); };
-    EXPECT_FALSE(place(form->ExportBtn).intersects(place(form->PrintBtn)));
-    EXPECT_FALSE(place(form->PrintBtn).intersects(place(form->ReportBtn)));
+    EXPECT_FALSE(place(Named<QPushButton>(*form, "ExportBtn")).intersects(place(Named<QPushButton>(*form, "PrintBtn"))));
+    EXPECT_FALSE(place(Named<QPushButton>(*form, "PrintBtn")).intersects(place(Named<QPushButton>(*form, "ReportBtn"))));
     // The status panels share the bar side by side, never over each other.
     for (int i = 0; i + 1 < TStatusPanels::Count; ++i)
         EXPECT_LE(form->InfoSBPanels[static_cast<std::size_t>(i)]->geometry().right(),
@@ -901,8 +928,8 @@ TEST_F(MainFormTest, PlanSavesAndReopensTheWindowState)
     std::filesystem::remove(MembersFile(DemoRegion(), 42));
     form->show();
     Click(42);
-    form->KojoCB[1]->setChecked(false);
-    form->ReachItems[2]->setChecked(true);
+    KindBox(*form, 1)->setChecked(false);
+    ReachItems(*form)[2]->setChecked(true);
     form->BuzaiBtnClick();
     form->BuzaiForm->MemberSG->SetCell(MemberCountColumn, MemberRow(1, 0, 0), QStringLiteral("555"));
     ASSERT_TRUE(form->SavePlanTo(file));
@@ -925,8 +952,8 @@ TEST_F(MainFormTest, PlanSavesAndReopensTheWindowState)
         ASSERT_TRUE(form->OpenPlanFile(file));
     }
     EXPECT_EQ(form->Session().ShichosonNo(), 42);
-    EXPECT_TRUE(form->ReachItems[2]->isChecked());
-    EXPECT_FALSE(form->KojoCB[1]->isChecked());
+    EXPECT_TRUE(ReachItems(*form)[2]->isChecked());
+    EXPECT_FALSE(KindBox(*form, 1)->isChecked());
     EXPECT_FALSE(form->isWindowModified());
     EXPECT_TRUE(form->CurrentPlan() == saved);
     form->BuzaiBtnClick(); // the plan's counts, not yet in the requirement file
@@ -1009,8 +1036,8 @@ TEST_F(MainFormTest, PlanReachesTheControlsAndTheReportPreview)
     WithoutPrediction();
     ASSERT_TRUE(form->OpenPlanFile(file));
     for (int k = 0; k < KindCount; ++k)
-        EXPECT_EQ(form->KojoCB[static_cast<std::size_t>(k)]->isChecked(), plan.Kinds[static_cast<std::size_t>(k)]) << k;
-    EXPECT_TRUE(form->ReachItems[0]->isChecked());
+        EXPECT_EQ(KindBox(*form, static_cast<std::size_t>(k))->isChecked(), plan.Kinds[static_cast<std::size_t>(k)]) << k;
+    EXPECT_TRUE(ReachItems(*form)[0]->isChecked());
     EXPECT_EQ(form->BuzaiForm->JushuIndex(), 2);
     EXPECT_EQ(form->KoteiForm->PlannedStart(), plan.Chakko);
     EXPECT_EQ(form->Session().State().Kinds, plan.Kinds);
@@ -1019,11 +1046,11 @@ TEST_F(MainFormTest, PlanReachesTheControlsAndTheReportPreview)
     EXPECT_TRUE(held == plan);
 
     // A control changes the model, and the model the map.
-    form->KojoCB[0]->setChecked(true);
+    KindBox(*form, 0)->setChecked(true);
     EXPECT_TRUE(form->Plan().Map().Kinds[0]);
     EXPECT_TRUE(form->Session().State().Kinds[0]);
     EXPECT_TRUE(form->isWindowModified());
-    form->KojoCB[0]->setChecked(false);
+    KindBox(*form, 0)->setChecked(false);
     EXPECT_FALSE(form->isWindowModified());
 
     for (const TReachMember& m : ReachSet(form->Region(), 42, 50)) WriteFreshLog(m.No); // no yield books here
@@ -1106,7 +1133,7 @@ TEST_F(MainFormTest, BusinessTableFollowsTheSelectionAndMarksTheChosenRow)
     for (QAction* a : form->MenuActions())
         if (a->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_L)) a->trigger();
     ASSERT_NE(form->BusinessTable, nullptr);
-    EXPECT_TRUE(form->BusinessDock->isVisibleTo(form.get()));
+    EXPECT_TRUE(Named<QDockWidget>(*form, "BusinessTableDock")->isVisibleTo(form.get()));
     TBusinessTableFilter& table = form->BusinessTable->Filter();
     form->SelectNumber(7);
     ASSERT_GT(table.rowCount(), 0);
@@ -1115,7 +1142,7 @@ TEST_F(MainFormTest, BusinessTableFollowsTheSelectionAndMarksTheChosenRow)
     ASSERT_TRUE(first.isValid());
     EXPECT_LE(first.toDouble(), table.index(1, 0).data(TBusinessTableModel::DistanceRole).toDouble());
     // Unchecking a kind leaves it out of the table.
-    form->KojoCB[0]->setChecked(false);
+    KindBox(*form, 0)->setChecked(false);
     for (int r = 0; r < table.rowCount(); ++r) EXPECT_NE(table.index(r, 0).data(TBusinessTableModel::KindRole).toInt(), 0);
     form->BusinessTable->WithinSpin->setValue(50);
     EXPECT_TRUE(form->BusinessTable->CountLbl->text().endsWith(QStringLiteral("件")));
@@ -1216,7 +1243,7 @@ TEST_F(MainFormTest, ChosenRowIsRingedAndBroughtIntoView)
     TBusinessTableFilter& table = form->BusinessTable->Filter();
     form->SelectNumber(7);
     ASSERT_GT(table.rowCount(), 0);
-    EXPECT_TRUE(form->DetailsDock->isAncestorOf(form->Info3Pnl));
+    EXPECT_TRUE(Named<QDockWidget>(*form, "DetailsDock")->isAncestorOf(form->Info3Pnl));
     EXPECT_FALSE(form->MapArea->isAncestorOf(form->Info3Pnl));
     const QRect mapBefore = form->MapImg->geometry();
     // Rows a line of text tall, not the style's taller default.
@@ -1249,7 +1276,7 @@ TEST_F(MainFormTest, ChosenRowIsRingedAndBroughtIntoView)
         for (int x = std::max(0, at.x() - 40); x < std::min(image.Width(), at.x() + 40); ++x)
             ring += (image.Picture().pixel(x, y) & 0xFFFFFF) == 0xFF7A00;
     EXPECT_GT(ring, 20);
-    EXPECT_TRUE(form->DetailsDock->isVisibleTo(form.get()));
+    EXPECT_TRUE(Named<QDockWidget>(*form, "DetailsDock")->isVisibleTo(form.get()));
     EXPECT_TRUE(form->Info3Pnl->isVisibleTo(form.get()));
     EXPECT_EQ(form->MapImg->geometry(), mapBefore); // the details pane did not move the map
 
@@ -1386,17 +1413,17 @@ TEST_F(MainFormTest, FirstStartDocksShowTheirTitlesAndTheMapStaysPut)
 {
     form->show();
     QApplication::processEvents();
-    for (QDockWidget* dock : {form->OptionsDock, form->ListsDock, form->LegendDock}) {
+    for (QDockWidget* dock : {Named<QDockWidget>(*form, "OptionsDock"), Named<QDockWidget>(*form, "ListsDock"), Named<QDockWidget>(*form, "LegendDock")}) {
         const int title = dock->fontMetrics().horizontalAdvance(dock->windowTitle());
         EXPECT_GT(dock->width(), title + 32) << dock->windowTitle().toStdString() << " " << dock->width();
     }
     // The legend scrolls rather than cutting its entries off.
     EXPECT_GE(form->LegendView->minimumSizeHint().height(), form->LegendView->sizeHint().height());
     const QRect before = form->MapImg->geometry();
-    const int listsWidth = form->ListsDock->width();
+    const int listsWidth = Named<QDockWidget>(*form, "ListsDock")->width();
     Click(42);
     QApplication::processEvents();
-    EXPECT_EQ(form->ListsDock->width(), listsWidth);
+    EXPECT_EQ(Named<QDockWidget>(*form, "ListsDock")->width(), listsWidth);
     EXPECT_EQ(form->MapImg->geometry(), before);
 }
 
@@ -1478,7 +1505,7 @@ TEST_F(MainFormTest, EveryControlIsReachableOnASmallScreen)
             }
         }
         EXPECT_GT(walked, 20) << at;
-        EXPECT_TRUE(form->SupplyBtn->isEnabled() && form->SupplyBtn->isVisibleTo(form.get())) << "「圏域の供給」 is walked";
+        EXPECT_TRUE(Named<QPushButton>(*form, "SupplyBtn")->isEnabled() && Named<QPushButton>(*form, "SupplyBtn")->isVisibleTo(form.get())) << "「圏域の供給」 is walked";
     }
 }
 
