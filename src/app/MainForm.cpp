@@ -156,6 +156,7 @@ TMainForm::TMainForm(std::unique_ptr<TRegion> loadedRegion, const TStatusPanels&
     CreateMenuBar();
     setMenuBar(MenuBar);
     CreateSearchBox();
+    NameControls();
     for (int i = 0; i < TStatusPanels::Count; ++i) status.Set(i, loadStatus.Text(i));
     MouseLbl->raise();
     try {
@@ -164,6 +165,17 @@ TMainForm::TMainForm(std::unique_ptr<TRegion> loadedRegion, const TStatusPanels&
         DeleteChildren(); // the destructor does not run for a failed construction
         throw;
     }
+}
+
+void TMainForm::NameControls()
+{
+    const std::initializer_list<std::pair<QObject*, const char*>> named{
+        {MapImg, "MapImg"},         {MouseLbl, "MouseLbl"},   {Info2Pnl, "Info2Pnl"},
+        {Info2Mem, "Info2Mem"},     {Info3Pnl, "Info3Pnl"},   {CancelJobBtn, "CancelJobBtn"},
+        {InfoSB, "InfoSB"},         {SearchEdit, "SearchEdit"}, {MapArea, "MapArea"},
+        {MapHost, "MapHost"},       {LegendView, "LegendView"}, {LayersPanel, "LayersPanel"},
+        {ZoomSelectionBtn, "ZoomSelectionBtn"}, {ViewResetBtn, "ViewResetBtn"}};
+    for (const auto& [object, name] : named) object->setObjectName(QString::fromLatin1(name));
 }
 
 void TMainForm::CreateDocks()

@@ -147,25 +147,12 @@ public:
     // file; AddLayerFile adds one, or says why not (a message, nothing added).
     void AddLayerClick();
     bool AddLayerFile(const QString& file);
-    TOwnLayersPanel* LayersPanel = nullptr; // in the legend dock
 
     // The map capture into file, PNG or BMP by its name; false (after the message) when it fails.
     bool SaveMapImageAs(const QString& file);
     // Where the capture dialog starts: the user's pictures folder (home when there is none).
     QString CaptureFolder() const;
 
-    TXYImageView* MapImg = nullptr;
-    QLabel* MouseLbl = nullptr; // the selected municipality's name, on it
-    QFrame* Info2Pnl = nullptr;
-    TBusinessListView* Info2Mem = nullptr;
-    QFrame* Info3Pnl = nullptr;
-    QPushButton* CancelJobBtn = nullptr; // in the status bar while a job runs: cancels every job
-    QStatusBar* InfoSB = nullptr;
-    std::array<QLabel*, TStatusPanels::Count> InfoSBPanels{};
-    QLineEdit* SearchEdit = nullptr; // find a municipality by name
-    QWidget* MapArea = nullptr;      // the middle of the window: the view's buttons above the map
-    QWidget* MapHost = nullptr;      // below them: the map, centred and as large as fits
-    TMapLegendView* LegendView = nullptr;
     TTableExport* BusinessTableExport = nullptr; // the business table's, of the rows it shows
 
     // The commands of the menu bar, submenus included.
@@ -181,10 +168,6 @@ public:
     TSupplyForm* SupplyForm = nullptr;
     TBusinessTableForm* BusinessTable = nullptr; // every business of the shown kinds, sortable and filtered
     QAction* BordersAction = nullptr; // 表示: every municipality's border and name, remembered
-    // In the row above the map: to the selection and its reach, enabled with a selection;
-    // back to the whole region, enabled while zoomed.
-    QPushButton* ZoomSelectionBtn = nullptr;
-    QPushButton* ViewResetBtn = nullptr;
 
 signals:
     // The all-municipality precompute ended (its message shown).
@@ -206,6 +189,7 @@ private:
     void AddSettingButton(QPushButton* button); // at the options pane's foot
     void SettleSettingPanel();
     void CreateStatusBar(); // MainStatusBar.cpp
+    void NameControls(); // after the object names of their fields, for tests and style sheets
     void CreateSearchBox();
     void CreateDocks();
     // The map placed in MapHost and painted anew at its size, keeping the selection and view.
@@ -256,6 +240,23 @@ private:
     void ApplyRealFrame();
 
     // The window's own controls and panes; tests find them by object name.
+    TOwnLayersPanel* LayersPanel = nullptr; // in the legend dock
+    TXYImageView* MapImg = nullptr;
+    QLabel* MouseLbl = nullptr; // the selected municipality's name, on it
+    QFrame* Info2Pnl = nullptr;
+    TBusinessListView* Info2Mem = nullptr;
+    QFrame* Info3Pnl = nullptr;
+    QPushButton* CancelJobBtn = nullptr; // in the status bar while a job runs: cancels every job
+    QStatusBar* InfoSB = nullptr;
+    std::array<QLabel*, TStatusPanels::Count> InfoSBPanels{};
+    QLineEdit* SearchEdit = nullptr; // find a municipality by name
+    QWidget* MapArea = nullptr;      // the middle of the window: the view's buttons above the map
+    QWidget* MapHost = nullptr;      // below them: the map, centred and as large as fits
+    TMapLegendView* LegendView = nullptr;
+    // In the row above the map: to the selection and its reach, enabled with a selection;
+    // back to the whole region, enabled while zoomed.
+    QPushButton* ZoomSelectionBtn = nullptr;
+    QPushButton* ViewResetBtn = nullptr;
     TXYImage TempImg{DesignMapSize, DesignMapSize};
     QLabel* HoverLbl = nullptr; // the name under the pointer, while it is over the map
     TBusinessListView* Info3Mem = nullptr;

@@ -13,6 +13,7 @@ void TMainForm::CreateStatusBar()
     const std::array<int, TStatusPanels::Count> widths{250, 450, 200};
     for (int i = 0; i < TStatusPanels::Count; ++i) {
         auto* label = new QLabel(InfoSB);
+        label->setObjectName(QStringLiteral("InfoSBPanel%1").arg(i));
         // At their designed widths while the window is wide enough; narrower
         // together (text cut at the edge) rather than overprinting each other.
         label->setMaximumWidth(widths[static_cast<std::size_t>(i)]);

@@ -112,6 +112,22 @@ std::vector<QRadioButton*> ReachItems(const QObject& form)
     }
 }
 
+TXYImageView* MapView(const QObject& form)
+{
+    return Named<TXYImageView>(form, "MapImg");
+}
+
+QLineEdit* SearchBox(const QObject& form)
+{
+    return Named<QLineEdit>(form, "SearchEdit");
+}
+
+// Status bar panel i (0 to 2).
+QLabel* StatusPanel(const QObject& form, int i)
+{
+    return Named<QLabel>(form, QStringLiteral("InfoSBPanel%1").arg(i).toLatin1().constData());
+}
+
 // The window on the region in dir, loaded as the program's start-up loads it
 // (the yield books in workbookDir, when it is not empty).
 std::unique_ptr<TMainForm> MakeForm(const std::filesystem::path& dir, const std::filesystem::path& workbookDir = {})
@@ -172,8 +188,8 @@ protected:
     void Click(int a)
     {
         WithoutPrediction();
-        for (int y = 0; y < form->MapImg->height(); ++y)
-            for (int x = 0; x < form->MapImg->width(); ++x)
+        for (int y = 0; y < MapView(*form)->height(); ++y)
+            for (int x = 0; x < MapView(*form)->width(); ++x)
                 if (form->Session().HitTest(x, y) == a) {
                     form->MapImgMouseDown(x, y);
                     return;
@@ -188,17 +204,17 @@ TEST_F(MainFormTest, StartsWithTheBaseMapAndNothingSelected)
 {
     EXPECT_TRUE(form->windowTitle().endsWith(QStringLiteral("Tembrook  2023/01/27")));
     // The map fills the middle the docks leave, square and centred.
-    EXPECT_EQ(form->MapImg->geometry(), MapPlace(form->MapHost->size()));
-    EXPECT_GT(form->MapImg->width(), 500);
-    EXPECT_FALSE(form->Info2Pnl->isVisibleTo(form.get()));
+    EXPECT_EQ(MapView(*form)->geometry(), MapPlace(Named<QWidget>(*form, "MapHost")->size()));
+    EXPECT_GT(MapView(*form)->width(), 500);
+    EXPECT_FALSE(Named<QWidget>(*form, "Info2Pnl")->isVisibleTo(form.get()));
     // The Part's arrangement: options left of the map, the lists and the legend right of it.
     EXPECT_EQ(form->dockWidgetArea(Named<QDockWidget>(*form, "OptionsDock")), Qt::LeftDockWidgetArea);
     EXPECT_EQ(form->dockWidgetArea(Named<QDockWidget>(*form, "ListsDock")), Qt::RightDockWidgetArea);
     EXPECT_EQ(form->dockWidgetArea(Named<QDockWidget>(*form, "LegendDock")), Qt::RightDockWidgetArea);
     EXPECT_FALSE(Named<QDockWidget>(*form, "BusinessTableDock")->isVisibleTo(form.get()));
-    EXPECT_FALSE(form->Info3Pnl->isVisibleTo(form.get()));
+    EXPECT_FALSE(Named<QWidget>(*form, "Info3Pnl")->isVisibleTo(form.get()));
     EXPECT_EQ(form->Session().ShichosonNo(), 0);
-    EXPECT_TRUE(form->InfoSBPanels[2]->text().startsWith(QStringLiteral(" 全事業体数: ")));
+    EXPECT_TRUE(StatusPanel(*form, 2)->text().startsWith(QStringLiteral(" 全事業体数: ")));
     EXPECT_TRUE(messages.Messages().isEmpty()) << messages.Messages().join(u'\n').toStdString();
 }
 
@@ -226,29 +242,29 @@ TEST_F(MainFormTest, MapFollowsTheWindowAndKeepsTheSelection)
     QApplication::processEvents();
     Click(90);
     ASSERT_EQ(form->Session().ShichosonNo(), 90);
-    EXPECT_TRUE(form->Info2Pnl->isVisibleTo(form.get()));
-    const QString label = form->MouseLbl->text();
+    EXPECT_TRUE(Named<QWidget>(*form, "Info2Pnl")->isVisibleTo(form.get()));
+    const QString label = Named<QLabel>(*form, "MouseLbl")->text();
     ASSERT_FALSE(label.isEmpty());
-    int last = form->MapImg->width();
+    int last = MapView(*form)->width();
     for (const QSize client : {QSize(1500, 1000), QSize(1900, 1150), QSize(900, 600), QSize(1100, 700)}) {
         form->resize(client);
         QApplication::processEvents();
         const QString at = QStringLiteral("%1x%2").arg(client.width()).arg(client.height());
         // Square, centred in what the docks leave, as large as that allows; the picture at its size.
-        EXPECT_EQ(form->MapImg->geometry(), MapPlace(form->MapHost->size())) << at.toStdString();
-        EXPECT_EQ(form->MapImg->Image().Picture().width(), form->MapImg->width()) << at.toStdString();
-        EXPECT_TRUE(form->MapImg->width() == form->MapHost->width() || form->MapImg->height() == form->MapHost->height());
-        EXPECT_NE(form->MapImg->width(), last) << at.toStdString();
-        last = form->MapImg->width();
+        EXPECT_EQ(MapView(*form)->geometry(), MapPlace(Named<QWidget>(*form, "MapHost")->size())) << at.toStdString();
+        EXPECT_EQ(MapView(*form)->Image().Picture().width(), MapView(*form)->width()) << at.toStdString();
+        EXPECT_TRUE(MapView(*form)->width() == Named<QWidget>(*form, "MapHost")->width() || MapView(*form)->height() == Named<QWidget>(*form, "MapHost")->height());
+        EXPECT_NE(MapView(*form)->width(), last) << at.toStdString();
+        last = MapView(*form)->width();
         // The map keeps showing the selection (its own colour), not the base map, and the panes stay.
         EXPECT_EQ(form->Session().ShichosonNo(), 90);
-        EXPECT_TRUE(form->Info2Pnl->isVisibleTo(form.get()));
-        const QImage shown = form->MapImg->Image().Picture();
+        EXPECT_TRUE(Named<QWidget>(*form, "Info2Pnl")->isVisibleTo(form.get()));
+        const QImage shown = MapView(*form)->Image().Picture();
         int selected = 0;
         for (int y = 0; y < shown.height(); y += 2)
             for (int x = 0; x < shown.width(); x += 2) selected += (shown.pixel(x, y) & 0xFFFFFF) == 0x77FF77u;
         EXPECT_GT(selected, 20) << at.toStdString();
-        EXPECT_EQ(form->MouseLbl->text(), label);
+        EXPECT_EQ(Named<QLabel>(*form, "MouseLbl")->text(), label);
     }
 }
 
@@ -277,7 +293,7 @@ TEST_F(MainFormTest, DockStateRoundTripsWithTheBounds)
     EXPECT_TRUE(Named<QDockWidget>(*form, "LegendDock")->isVisible());
     QApplication::processEvents();
     // Still the map takes the rest.
-    EXPECT_EQ(form->MapImg->geometry(), MapPlace(form->MapHost->size()));
+    EXPECT_EQ(MapView(*form)->geometry(), MapPlace(Named<QWidget>(*form, "MapHost")->size()));
 }
 
 // 表示 → 市町村の境界と名前 reaches the map's state, brings the borders from a
@@ -308,17 +324,17 @@ TEST_F(MainFormTest, RightClicksNeverSelect)
     QApplication::processEvents();
     Click(90);
     QPoint other;
-    for (int y = 0; y < form->MapImg->height() && other.isNull(); y += 3)
-        for (int x = 0; x < form->MapImg->width(); x += 3)
+    for (int y = 0; y < MapView(*form)->height() && other.isNull(); y += 3)
+        for (int x = 0; x < MapView(*form)->width(); x += 3)
             if (form->Session().HitTest(x, y) == 42) {
                 other = QPoint(x, y);
                 break;
             }
     ASSERT_FALSE(other.isNull());
-    QTest::mouseClick(form->MapImg, Qt::RightButton, {}, other);
-    QTest::mouseDClick(form->MapImg, Qt::RightButton, {}, other);
+    QTest::mouseClick(MapView(*form), Qt::RightButton, {}, other);
+    QTest::mouseDClick(MapView(*form), Qt::RightButton, {}, other);
     EXPECT_EQ(form->Session().ShichosonNo(), 90);
-    QTest::mouseClick(form->MapImg, Qt::LeftButton, {}, other);
+    QTest::mouseClick(MapView(*form), Qt::LeftButton, {}, other);
     EXPECT_EQ(form->Session().ShichosonNo(), 42);
 }
 
@@ -330,18 +346,18 @@ TEST_F(MainFormTest, MapZoomsPansAndResetsAsTheMouseAsks)
     QApplication::processEvents();
     Click(90);
     QPushButton* reset = nullptr;
-    for (QPushButton* b : form->MapArea->findChildren<QPushButton*>())
+    for (QPushButton* b : Named<QWidget>(*form, "MapArea")->findChildren<QPushButton*>())
         if (b->text() == QStringLiteral("全体")) reset = b;
     ASSERT_NE(reset, nullptr);
     EXPECT_TRUE(form->Session().IsWholeView());
     EXPECT_FALSE(reset->isEnabled());
 
     // Off the centre, so a zoom about the middle of the map would move it.
-    const QPoint centre(form->MapImg->width() / 3, form->MapImg->height() * 2 / 5);
+    const QPoint centre(MapView(*form)->width() / 3, MapView(*form)->height() * 2 / 5);
     const int under = form->Session().HitTest(centre.x(), centre.y());
-    QWheelEvent wheel(centre, form->MapImg->mapToGlobal(centre), QPoint(), QPoint(0, 2 * 120), Qt::NoButton, Qt::NoModifier,
+    QWheelEvent wheel(centre, MapView(*form)->mapToGlobal(centre), QPoint(), QPoint(0, 2 * 120), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
-    QApplication::sendEvent(form->MapImg, &wheel);
+    QApplication::sendEvent(MapView(*form), &wheel);
     EXPECT_GT(form->Session().Zoom(), 1.5);
     EXPECT_TRUE(reset->isEnabled());
     EXPECT_EQ(form->Session().HitTest(centre.x(), centre.y()), under) << "the place under the pointer stays there";
@@ -349,8 +365,8 @@ TEST_F(MainFormTest, MapZoomsPansAndResetsAsTheMouseAsks)
     // A middle drag moves the map with the pointer and selects nothing.
     const QPoint from = centre, to = centre + QPoint(40, 30);
     const auto send = [this](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
-        QMouseEvent e(type, at, form->MapImg->mapToGlobal(at), button, buttons, Qt::NoModifier);
-        QApplication::sendEvent(form->MapImg, &e);
+        QMouseEvent e(type, at, MapView(*form)->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(MapView(*form), &e);
     };
     send(QEvent::MouseButtonPress, from, Qt::MiddleButton, Qt::MiddleButton);
     send(QEvent::MouseMove, to, Qt::NoButton, Qt::MiddleButton);
@@ -359,17 +375,17 @@ TEST_F(MainFormTest, MapZoomsPansAndResetsAsTheMouseAsks)
     EXPECT_EQ(form->Session().ShichosonNo(), 90);
 
     // A double right-click, or the button, shows the whole region again.
-    QTest::mouseDClick(form->MapImg, Qt::RightButton, {}, to);
+    QTest::mouseDClick(MapView(*form), Qt::RightButton, {}, to);
     EXPECT_TRUE(form->Session().IsWholeView());
     EXPECT_FALSE(reset->isEnabled());
-    QApplication::sendEvent(form->MapImg, &wheel);
+    QApplication::sendEvent(MapView(*form), &wheel);
     ASSERT_FALSE(form->Session().IsWholeView());
     reset->click();
     EXPECT_TRUE(form->Session().IsWholeView());
     EXPECT_EQ(form->Session().ShichosonNo(), 90);
     // The selection's button (and Ctrl+9) frames the selection and its reach; the whole-region button comes back.
-    EXPECT_TRUE(form->ZoomSelectionBtn->isEnabled());
-    form->ZoomSelectionBtn->click();
+    EXPECT_TRUE(Named<QPushButton>(*form, "ZoomSelectionBtn")->isEnabled());
+    Named<QPushButton>(*form, "ZoomSelectionBtn")->click();
     EXPECT_FALSE(form->Session().IsWholeView());
     EXPECT_TRUE(reset->isEnabled());
     EXPECT_EQ(form->Session().ShichosonNo(), 90);
@@ -384,9 +400,9 @@ TEST_F(MainFormTest, MapZoomsPansAndResetsAsTheMouseAsks)
     for (const QSize size : {form->size(), form->minimumSize()}) {
         form->resize(size);
         QApplication::processEvents();
-        const QRect visible = form->MapImg->visibleRegion().boundingRect().translated(form->MapImg->pos());
+        const QRect visible = MapView(*form)->visibleRegion().boundingRect().translated(MapView(*form)->pos());
         EXPECT_FALSE(visible.isEmpty());
-        EXPECT_FALSE(visible.intersects(form->InfoSB->geometry())) << size.width() << "x" << size.height();
+        EXPECT_FALSE(visible.intersects(form->statusBar()->geometry())) << size.width() << "x" << size.height();
     }
 }
 
@@ -394,16 +410,16 @@ TEST_F(MainFormTest, MapZoomsPansAndResetsAsTheMouseAsks)
 TEST_F(MainFormTest, OptionsApplyAtOnce)
 {
     Click(90);
-    const QImage before = form->MapImg->Image().Picture().copy();
+    const QImage before = MapView(*form)->Image().Picture().copy();
     Named<QCheckBox>(*form, "CircleCB")->setChecked(false);
     EXPECT_FALSE(form->Session().State().Circle);
-    EXPECT_FALSE(form->MapImg->Image().Picture() == before);
+    EXPECT_FALSE(MapView(*form)->Image().Picture() == before);
     KindBox(*form, 0)->setChecked(false);
-    EXPECT_FALSE(form->Info2Mem->Text().contains(QStringLiteral("製材 （水色）")));
+    EXPECT_FALSE(Named<TBusinessListView>(*form, "Info2Mem")->Text().contains(QStringLiteral("製材 （水色）")));
     ReachItems(*form)[2]->setChecked(true);
     EXPECT_EQ(form->Session().State().Km(), 150);
     Named<QCheckBox>(*form, "MouseCB")->setChecked(false);
-    EXPECT_TRUE(form->MouseLbl->text().isEmpty());
+    EXPECT_TRUE(Named<QLabel>(*form, "MouseLbl")->text().isEmpty());
 }
 
 // A region with its own radii: one item per radius, in its box above the
@@ -470,9 +486,9 @@ TEST_F(MainFormTest, SmallestWindowReachesEveryButtonAndStatusPanel)
         EXPECT_TRUE(form->rect().contains(place))
             << control->metaObject()->className() << " at " << place.x() << "," << place.y() << " " << place.width()
             << "x" << place.height() << " in " << form->width() << "x" << form->height();
-        EXPECT_LE(place.bottom(), form->InfoSB->y());
+        EXPECT_LE(place.bottom(), form->statusBar()->y());
     }
-    const QRect search(form->SearchEdit->mapTo(form.get(), QPoint(0, 0)), form->SearchEdit->size());
+    const QRect search(SearchBox(*form)->mapTo(form.get(), QPoint(0, 0)), SearchBox(*form)->size());
     EXPECT_TRUE(form->rect().contains(search));
     // The controls below the buttons do not cover each other.
     const auto place = [&](QWidget* w) { return QRect(w->mapTo(form.get(), QPoint(0, 0)), w->size()); };
@@ -480,36 +496,36 @@ TEST_F(MainFormTest, SmallestWindowReachesEveryButtonAndStatusPanel)
     EXPECT_FALSE(place(Named<QPushButton>(*form, "PrintBtn")).intersects(place(Named<QPushButton>(*form, "ReportBtn"))));
     // The status panels share the bar side by side, never over each other.
     for (int i = 0; i + 1 < TStatusPanels::Count; ++i)
-        EXPECT_LE(form->InfoSBPanels[static_cast<std::size_t>(i)]->geometry().right(),
-                  form->InfoSBPanels[static_cast<std::size_t>(i) + 1]->geometry().left());
-    EXPECT_LE(form->InfoSBPanels.back()->geometry().right(), form->InfoSB->width());
+        EXPECT_LE(StatusPanel(*form, i)->geometry().right(),
+                  StatusPanel(*form, i + 1)->geometry().left());
+    EXPECT_LE(StatusPanel(*form, TStatusPanels::Count - 1)->geometry().right(), form->statusBar()->width());
 }
 
 TEST_F(MainFormTest, SearchBoxSelectsAsAClickWould)
 {
     Click(42);
     ASSERT_EQ(form->Session().ShichosonNo(), 42);
-    const QImage clicked = form->MapImg->Image().Picture().copy();
-    const QString nearby = form->Info2Mem->Text();
+    const QImage clicked = MapView(*form)->Image().Picture().copy();
+    const QString nearby = Named<TBusinessListView>(*form, "Info2Mem")->Text();
     Click(7);
     ASSERT_EQ(form->Session().ShichosonNo(), 7);
 
     const QString name = form->Region().ShichosonData[42].Name;
     // The box names the selection; a click into it selects that name, so typing replaces it.
-    EXPECT_EQ(form->SearchEdit->text(), form->Region().ShichosonData[7].Name);
+    EXPECT_EQ(SearchBox(*form)->text(), form->Region().ShichosonData[7].Name);
     {
         QFocusEvent click(QEvent::FocusIn, Qt::MouseFocusReason);
-        QApplication::sendEvent(form->SearchEdit, &click);
+        QApplication::sendEvent(SearchBox(*form), &click);
         QApplication::processEvents();
     }
-    EXPECT_EQ(form->SearchEdit->selectedText(), form->SearchEdit->text());
+    EXPECT_EQ(SearchBox(*form)->selectedText(), SearchBox(*form)->text());
     // Completion offers the name for part of it.
     for (const QChar c : name.left(2)) { // typed: kanji are beyond QTest's key table
         QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(form->SearchEdit, &key);
+        QApplication::sendEvent(SearchBox(*form), &key);
     }
-    ASSERT_EQ(form->SearchEdit->text(), name.left(2));
-    QCompleter* completer = form->SearchEdit->completer();
+    ASSERT_EQ(SearchBox(*form)->text(), name.left(2));
+    QCompleter* completer = SearchBox(*form)->completer();
     completer->setCompletionPrefix(name.left(2));
     QStringList offered;
     for (int i = 0; i < completer->completionCount(); ++i) {
@@ -520,28 +536,28 @@ TEST_F(MainFormTest, SearchBoxSelectsAsAClickWould)
 
     emit completer->activated(name);
     EXPECT_EQ(form->Session().ShichosonNo(), 42);
-    EXPECT_EQ(form->InfoSBPanels[0]->text(), QStringLiteral(" 市町村名: 42 ") + name);
-    EXPECT_EQ(form->MouseLbl->text(), name);
-    EXPECT_TRUE(form->Info2Pnl->isVisibleTo(form.get()));
-    EXPECT_EQ(form->Info2Mem->Text(), nearby);
-    EXPECT_TRUE(form->MapImg->Image().Picture() == clicked);
+    EXPECT_EQ(StatusPanel(*form, 0)->text(), QStringLiteral(" 市町村名: 42 ") + name);
+    EXPECT_EQ(Named<QLabel>(*form, "MouseLbl")->text(), name);
+    EXPECT_TRUE(Named<QWidget>(*form, "Info2Pnl")->isVisibleTo(form.get()));
+    EXPECT_EQ(Named<TBusinessListView>(*form, "Info2Mem")->Text(), nearby);
+    EXPECT_TRUE(MapView(*form)->Image().Picture() == clicked);
     EXPECT_TRUE(messages.Messages().isEmpty());
 
-    EXPECT_EQ(form->SearchEdit->text(), name);
+    EXPECT_EQ(SearchBox(*form)->text(), name);
     // A click elsewhere, even while the box holds half-typed text and the focus, names the new selection.
-    form->SearchEdit->setFocus();
-    form->SearchEdit->setText(name.left(1));
+    SearchBox(*form)->setFocus();
+    SearchBox(*form)->setText(name.left(1));
     Click(7);
-    EXPECT_EQ(form->SearchEdit->text(), form->Region().ShichosonData[7].Name);
+    EXPECT_EQ(SearchBox(*form)->text(), form->Region().ShichosonData[7].Name);
     // So does a selection from elsewhere (a plan sets the model), and none leaves the box empty.
     form->Session().SelectNumber(42);
-    EXPECT_EQ(form->SearchEdit->text(), name);
+    EXPECT_EQ(SearchBox(*form)->text(), name);
     form->Session().SelectNumber(0);
-    EXPECT_TRUE(form->SearchEdit->text().isEmpty());
+    EXPECT_TRUE(SearchBox(*form)->text().isEmpty());
     // Zoomed in elsewhere, a search centres the municipality found, at the same zoom.
     Click(7);
     const TShichoson& found = form->Region().ShichosonData[42];
-    const TXYImage& image = form->MapImg->Image();
+    const TXYImage& image = MapView(*form)->Image();
     const QPointF farCorner(found.CenterX < RasterSize / 2 ? image.Width() : 0, found.CenterY < RasterSize / 2 ? 0 : image.Height());
     form->Session().ZoomAbout(farCorner, 6);
     const auto shownAt = [&] {
@@ -556,8 +572,8 @@ TEST_F(MainFormTest, SearchBoxSelectsAsAClickWould)
         << shownAt().x() << ", " << shownAt().y();
 
     // Enter on a name that is none keeps the selection and says so.
-    form->SearchEdit->setText(QStringLiteral("無い町"));
-    emit form->SearchEdit->returnPressed();
+    SearchBox(*form)->setText(QStringLiteral("無い町"));
+    emit SearchBox(*form)->returnPressed();
     EXPECT_EQ(form->Session().ShichosonNo(), 42);
     EXPECT_EQ(messages.Messages(), QStringList{QStringLiteral("「無い町」という市町村はありません.")});
 }
@@ -573,7 +589,7 @@ TEST_F(MainFormTest, SettingsFilePlacesTheWindow)
     Restart("50 60 1300 1000\r\n");
     EXPECT_EQ(form->pos(), QPoint(60, 50));
     EXPECT_EQ(form->size().height() + (form->OuterSize() - form->size()).height(), 1000);
-    EXPECT_EQ(form->MapImg->geometry(), MapPlace(form->MapHost->size()));
+    EXPECT_EQ(MapView(*form)->geometry(), MapPlace(Named<QWidget>(*form, "MapHost")->size()));
 }
 
 // The test screen is 1920 x 1200 and its windows have a frame other than the
@@ -819,7 +835,7 @@ TEST_F(MainFormTest, CaptureFormatFollowsTheName)
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_TRUE(f.read(4).startsWith(c.magic)) << c.name;
-        EXPECT_EQ(QImage(file).size(), form->MapImg->Image().Picture().size()) << c.name; // Qt's own readers take it
+        EXPECT_EQ(QImage(file).size(), MapView(*form)->Image().Picture().size()) << c.name; // Qt's own readers take it
         f.close();
         QFile::remove(file);
     }
@@ -880,19 +896,19 @@ TEST_F(MainFormTest, WindowShortcutsWorkFromTheSearchBox)
     QApplication::processEvents();
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    form->SearchEdit->setFocus();
-    form->SearchEdit->setText(QStringLiteral("abc"));
-    form->SearchEdit->setCursorPosition(1);
+    SearchBox(*form)->setFocus();
+    SearchBox(*form)->setText(QStringLiteral("abc"));
+    SearchBox(*form)->setCursorPosition(1);
     // Without a selection each command says so: the message shows the shortcut ran.
     for (const QKeyCombination keys : {Qt::CTRL | Qt::Key_U, Qt::CTRL | Qt::Key_T, Qt::CTRL | Qt::Key_9}) {
         messages.Clear();
-        QTest::keyClick(form->SearchEdit, keys.key(), keys.keyboardModifiers());
+        QTest::keyClick(SearchBox(*form), keys.key(), keys.keyboardModifiers());
         EXPECT_EQ(messages.Messages(), QStringList{SelectMunicipalityFirstMessage()}) << QKeySequence(keys).toString().toStdString();
     }
-    EXPECT_EQ(form->SearchEdit->text(), QStringLiteral("abc")); // nothing deleted by Ctrl+U
+    EXPECT_EQ(SearchBox(*form)->text(), QStringLiteral("abc")); // nothing deleted by Ctrl+U
     // Keys the window does not use stay the box's.
-    QTest::keyClick(form->SearchEdit, Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(form->SearchEdit->selectedText(), QStringLiteral("abc"));
+    QTest::keyClick(SearchBox(*form), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(SearchBox(*form)->selectedText(), QStringLiteral("abc"));
     // Ctrl+E opens the map export's dialog: seen as a new modal window, closed at once.
     bool exportOpened = false;
     QTimer::singleShot(0, [&] {
@@ -901,7 +917,7 @@ TEST_F(MainFormTest, WindowShortcutsWorkFromTheSearchBox)
             modal->close();
         }
     });
-    QTest::keyClick(form->SearchEdit, Qt::Key_E, Qt::ControlModifier);
+    QTest::keyClick(SearchBox(*form), Qt::Key_E, Qt::ControlModifier);
     EXPECT_TRUE(exportOpened);
 }
 
@@ -989,7 +1005,7 @@ TEST_F(MainFormTest, OwnLayerIsAddedStyledInTheLegendAndKeptInThePlan)
 
     ASSERT_TRUE(form->AddLayerFile(gpkg));
     ASSERT_EQ(form->Plan().Layers().size(), 1u);
-    QListWidget* list = form->LayersPanel->List();
+    QListWidget* list = Named<TOwnLayersPanel>(*form, "LayersPanel")->List();
     ASSERT_EQ(list->count(), 1);
     EXPECT_EQ(list->item(0)->text(), QStringLiteral("sites.gpkg"));
     const auto legend = form->Session().Scene().LegendEntries();
@@ -997,7 +1013,7 @@ TEST_F(MainFormTest, OwnLayerIsAddedStyledInTheLegendAndKeptInThePlan)
     // The legend's box hides it, and the width box restyles it.
     list->item(0)->setCheckState(Qt::Unchecked);
     EXPECT_FALSE(form->Plan().Layers()[0].Shown);
-    auto* width = form->LayersPanel->findChild<QDoubleSpinBox*>();
+    auto* width = Named<TOwnLayersPanel>(*form, "LayersPanel")->findChild<QDoubleSpinBox*>();
     ASSERT_TRUE(width);
     width->setValue(1.5);
     EXPECT_FLOAT_EQ(form->Plan().Layers()[0].Style.WidthMm, 1.5f);
@@ -1124,7 +1140,7 @@ TEST_F(MainFormTest, MenuCommandsHaveDistinctShortcuts)
     QApplication::setActiveWindow(form.get());
     for (QAction* a : form->MenuActions())
         if (a->shortcut() == QKeySequence::Find) a->trigger();
-    EXPECT_TRUE(form->SearchEdit->hasFocus() || QApplication::focusWidget() == form->SearchEdit);
+    EXPECT_TRUE(SearchBox(*form)->hasFocus() || QApplication::focusWidget() == SearchBox(*form));
 }
 
 TEST_F(MainFormTest, BusinessTableFollowsTheSelectionAndMarksTheChosenRow)
@@ -1180,8 +1196,8 @@ TEST_F(MainFormTest, BusinessTableFollowsTheSelectionAndMarksTheChosenRow)
     form->BusinessTable->Table->setCurrentIndex({});
     form->BusinessTable->WithinSpin->setValue(0);
     bool clicked = false;
-    for (int y = 0; y < form->MapImg->height() && !clicked; ++y)
-        for (int x = 0; x < form->MapImg->width() && !clicked; ++x) {
+    for (int y = 0; y < MapView(*form)->height() && !clicked; ++y)
+        for (int x = 0; x < MapView(*form)->width() && !clicked; ++x) {
             const std::vector<TMarkerHit> hits = form->MarkersUnder(x, y);
             if (!hits.empty() && hits.front().Kind == kind && hits.front().ShichosonNo == spec.ShichosonNo) {
                 form->MapImgMouseDown(x, y);
@@ -1207,13 +1223,13 @@ TEST_F(MainFormTest, KindWindowTakesItsMarkersAwayWhenItCloses)
             if (a->shortcut() == QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + kind))) a->trigger();
         return form->KojoForm->isVisible();
     };
-    const QImage unmarked = form->MapImg->Image().Picture();
+    const QImage unmarked = MapView(*form)->Image().Picture();
     ASSERT_TRUE(kindWindow(0));
     EXPECT_FALSE(form->Session().State().Marked.empty());
-    EXPECT_NE(form->MapImg->Image().Picture(), unmarked);
+    EXPECT_NE(MapView(*form)->Image().Picture(), unmarked);
     form->KojoForm->QuitBtnClick();
     EXPECT_TRUE(form->Session().State().Marked.empty());
-    EXPECT_EQ(form->MapImg->Image().Picture(), unmarked);
+    EXPECT_EQ(MapView(*form)->Image().Picture(), unmarked);
 
     // Another kind's window replaces the first one's markers; closing it by its frame clears them too.
     ASSERT_TRUE(kindWindow(3));
@@ -1243,9 +1259,9 @@ TEST_F(MainFormTest, ChosenRowIsRingedAndBroughtIntoView)
     TBusinessTableFilter& table = form->BusinessTable->Filter();
     form->SelectNumber(7);
     ASSERT_GT(table.rowCount(), 0);
-    EXPECT_TRUE(Named<QDockWidget>(*form, "DetailsDock")->isAncestorOf(form->Info3Pnl));
-    EXPECT_FALSE(form->MapArea->isAncestorOf(form->Info3Pnl));
-    const QRect mapBefore = form->MapImg->geometry();
+    EXPECT_TRUE(Named<QDockWidget>(*form, "DetailsDock")->isAncestorOf(Named<QWidget>(*form, "Info3Pnl")));
+    EXPECT_FALSE(Named<QWidget>(*form, "MapArea")->isAncestorOf(Named<QWidget>(*form, "Info3Pnl")));
+    const QRect mapBefore = MapView(*form)->geometry();
     // Rows a line of text tall, not the style's taller default.
     EXPECT_LE(form->BusinessTable->Table->rowHeight(0), form->BusinessTable->Table->fontMetrics().height() + 6);
 
@@ -1255,7 +1271,7 @@ TEST_F(MainFormTest, ChosenRowIsRingedAndBroughtIntoView)
     const int index = table.index(row, 0).data(TBusinessTableModel::IndexRole).toInt();
     const TSpec& spec = form->Region().Kojo[static_cast<std::size_t>(kind)].Spec[index];
     const QPoint spot = KojoMarkSpot(form->Region(), spec.ShichosonNo, kind);
-    const TXYImage& image = form->MapImg->Image();
+    const TXYImage& image = MapView(*form)->Image();
     const QPointF corner(spot.x() < RasterSize / 2 ? image.Width() : 0, spot.y() < RasterSize / 2 ? 0 : image.Height());
     form->Session().ZoomAbout(corner, 8);
     const auto shownAt = [&] {
@@ -1277,8 +1293,8 @@ TEST_F(MainFormTest, ChosenRowIsRingedAndBroughtIntoView)
             ring += (image.Picture().pixel(x, y) & 0xFFFFFF) == 0xFF7A00;
     EXPECT_GT(ring, 20);
     EXPECT_TRUE(Named<QDockWidget>(*form, "DetailsDock")->isVisibleTo(form.get()));
-    EXPECT_TRUE(form->Info3Pnl->isVisibleTo(form.get()));
-    EXPECT_EQ(form->MapImg->geometry(), mapBefore); // the details pane did not move the map
+    EXPECT_TRUE(Named<QWidget>(*form, "Info3Pnl")->isVisibleTo(form.get()));
+    EXPECT_EQ(MapView(*form)->geometry(), mapBefore); // the details pane did not move the map
 
     // Another municipality takes the ring away.
     form->SelectNumber(8);
@@ -1292,7 +1308,7 @@ TEST_F(MainFormTest, MarkerClickChoosesItsBusinessNotTheMunicipality)
 {
     WithoutPrediction();
     form->SelectNumber(7);
-    const TXYImage& image = form->MapImg->Image();
+    const TXYImage& image = MapView(*form)->Image();
     const TMapGeometry geometry(image.Width(), image.Height(), image.View());
     const auto hitsAt = [&](QPoint p) { return form->MarkersUnder(p.x(), p.y()); };
     std::optional<QPoint> multiKind, onBorder;
@@ -1375,7 +1391,7 @@ TEST_F(MainFormTest, MarkerClickChoosesItsBusinessNotTheMunicipality)
 TEST_F(MainFormTest, RulerMeasuresBetweenTwoClicksWithoutSelecting)
 {
     WithoutPrediction();
-    const QString legend = form->InfoSBPanels[1]->text();
+    const QString legend = StatusPanel(*form, 1)->text();
     form->RulerAction->setChecked(true);
     const QPoint a(300, 300), b(500, 420);
     form->RulerClick(a.x(), a.y());
@@ -1385,9 +1401,9 @@ TEST_F(MainFormTest, RulerMeasuresBetweenTwoClicksWithoutSelecting)
     ASSERT_TRUE(measure);
     EXPECT_EQ(measure->From, form->Session().HitTest(a.x(), a.y()));
     EXPECT_EQ(measure->To, form->Session().HitTest(b.x(), b.y()));
-    EXPECT_EQ(form->InfoSBPanels[1]->text(), QStringLiteral(" ") + measure->Text(form->Region()));
+    EXPECT_EQ(StatusPanel(*form, 1)->text(), QStringLiteral(" ") + measure->Text(form->Region()));
     form->RulerAction->setChecked(false);
-    EXPECT_EQ(form->InfoSBPanels[1]->text(), legend);
+    EXPECT_EQ(StatusPanel(*form, 1)->text(), legend);
 }
 
 // Ctrl+Shift+C puts the map as shown on the clipboard.
@@ -1399,7 +1415,7 @@ TEST_F(MainFormTest, CopyPutsTheMapAsShownOnTheClipboard)
         if (a->shortcut() == QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)) a->trigger();
     const QImage copied = QGuiApplication::clipboard()->image();
     ASSERT_FALSE(copied.isNull());
-    EXPECT_EQ(copied.size(), form->MapImg->size() * form->MapImg->devicePixelRatioF());
+    EXPECT_EQ(copied.size(), MapView(*form)->size() * MapView(*form)->devicePixelRatioF());
     // The selection's colour is in the copy as on the screen.
     int selected = 0;
     for (int y = 0; y < copied.height(); y += 2)
@@ -1418,13 +1434,13 @@ TEST_F(MainFormTest, FirstStartDocksShowTheirTitlesAndTheMapStaysPut)
         EXPECT_GT(dock->width(), title + 32) << dock->windowTitle().toStdString() << " " << dock->width();
     }
     // The legend scrolls rather than cutting its entries off.
-    EXPECT_GE(form->LegendView->minimumSizeHint().height(), form->LegendView->sizeHint().height());
-    const QRect before = form->MapImg->geometry();
+    EXPECT_GE(Named<QWidget>(*form, "LegendView")->minimumSizeHint().height(), Named<QWidget>(*form, "LegendView")->sizeHint().height());
+    const QRect before = MapView(*form)->geometry();
     const int listsWidth = Named<QDockWidget>(*form, "ListsDock")->width();
     Click(42);
     QApplication::processEvents();
     EXPECT_EQ(Named<QDockWidget>(*form, "ListsDock")->width(), listsWidth);
-    EXPECT_EQ(form->MapImg->geometry(), before);
+    EXPECT_EQ(MapView(*form)->geometry(), before);
 }
 
 // Every control of the main window and its docks can be used on a small screen:
@@ -1456,9 +1472,9 @@ TEST_F(MainFormTest, EveryControlIsReachableOnASmallScreen)
                 EXPECT_FALSE(place(panes[i]).intersects(place(panes[j])))
                     << at << " " << panes[i]->windowTitle().toStdString() << " over " << panes[j]->windowTitle().toStdString();
         }
-        for (QWidget* button : {static_cast<QWidget*>(form->ViewResetBtn), static_cast<QWidget*>(form->ZoomSelectionBtn)}) {
+        for (QWidget* button : {static_cast<QWidget*>(Named<QPushButton>(*form, "ViewResetBtn")), static_cast<QWidget*>(Named<QPushButton>(*form, "ZoomSelectionBtn"))}) {
             EXPECT_TRUE(button->isVisible() && button->isEnabled()) << at;
-            EXPECT_FALSE(place(button).intersects(place(form->MapImg))) << at << " " << button->metaObject()->className();
+            EXPECT_FALSE(place(button).intersects(place(MapView(*form)))) << at << " " << button->metaObject()->className();
         }
 
         int walked = 0;
@@ -1542,14 +1558,14 @@ TEST_F(MainFormTest, HarvestMapOnANeverPredictedRegionKeepsTheWindowAnswering)
     EXPECT_GT(form->Jobs().ActiveCount(), 0) << "the predictions run as a job";
     EXPECT_EQ(form->Session().State().Mode, TMapMode::Reach) << "the map waits for them";
     bool cancelShown = false;
-    const TLatency latency = WhileJobsRun(*form, [&] { cancelShown = cancelShown || form->CancelJobBtn->isVisible(); });
+    const TLatency latency = WhileJobsRun(*form, [&] { cancelShown = cancelShown || Named<QPushButton>(*form, "CancelJobBtn")->isVisible(); });
     ASSERT_TRUE(latency.Ended);
     EXPECT_LE(latency.WidestGap, 50) << "the window's event loop waited " << latency.WidestGap << " ms";
     RecordProperty("widest_gap_ms", static_cast<int>(latency.WidestGap));
     RecordProperty("widest_wall_gap_ms", static_cast<int>(latency.WidestWallGap));
     EXPECT_TRUE(cancelShown);
     QApplication::processEvents();
-    EXPECT_FALSE(form->CancelJobBtn->isVisible());
+    EXPECT_FALSE(Named<QPushButton>(*form, "CancelJobBtn")->isVisible());
     EXPECT_EQ(form->Session().State().Mode, TMapMode::Harvest);
     EXPECT_TRUE(form->SupplyForm->HarvestMapCB->isChecked());
     for (int no = 1; no <= form->Region().Municipalities; ++no) EXPECT_TRUE(form->Harvest().Logs().IsLoaded(no)) << no;
@@ -1574,7 +1590,7 @@ TEST_F(MainFormTest, HarvestMapCancelLeavesNothingHalfDone)
         if (text.contains(QStringLiteral("圏域の収穫予測"))) ++progress;
     });
     const TLatency latency = WhileJobsRun(*form, [&] {
-        if (progress >= 10 && form->CancelJobBtn->isVisible()) form->CancelJobBtn->click();
+        if (progress >= 10 && Named<QPushButton>(*form, "CancelJobBtn")->isVisible()) Named<QPushButton>(*form, "CancelJobBtn")->click();
     });
     ASSERT_TRUE(latency.Ended);
     form->Jobs().WaitIdle();
@@ -1603,14 +1619,14 @@ TEST_F(MainFormTest, CancelledBorderReadingUnticksTheMenu)
 {
     form->show();
     form->BordersAction->setChecked(true);
-    ASSERT_TRUE(form->CancelJobBtn->isVisible()) << "the reading runs as a job";
-    EXPECT_TRUE(form->CancelJobBtn->toolTip().contains(QStringLiteral("市町村の境界"))) << form->CancelJobBtn->toolTip().toStdString();
-    form->CancelJobBtn->click(); // before its result can arrive: nothing of it is delivered
+    ASSERT_TRUE(Named<QPushButton>(*form, "CancelJobBtn")->isVisible()) << "the reading runs as a job";
+    EXPECT_TRUE(Named<QPushButton>(*form, "CancelJobBtn")->toolTip().contains(QStringLiteral("市町村の境界"))) << Named<QPushButton>(*form, "CancelJobBtn")->toolTip().toStdString();
+    Named<QPushButton>(*form, "CancelJobBtn")->click(); // before its result can arrive: nothing of it is delivered
     form->Jobs().WaitIdle();
     QApplication::processEvents();
     EXPECT_FALSE(form->BordersAction->isChecked());
     EXPECT_FALSE(form->Session().HasBoundaries());
-    EXPECT_FALSE(form->CancelJobBtn->isVisible());
+    EXPECT_FALSE(Named<QPushButton>(*form, "CancelJobBtn")->isVisible());
 }
 
 TEST(MainFormStartTest, ChooserDemoRegionIsACompleteRegion)
