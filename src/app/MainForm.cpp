@@ -167,15 +167,22 @@ TMainForm::TMainForm(std::unique_ptr<TRegion> loadedRegion, const TStatusPanels&
     }
 }
 
+namespace {
+// Named as their fields are, so tests find them without reaching into the window.
+void NameObjects(std::initializer_list<std::pair<QObject*, const char*>> named)
+{
+    for (const auto& [object, name] : named) object->setObjectName(QString::fromLatin1(name));
+}
+} // namespace
+
 void TMainForm::NameControls()
 {
-    const std::initializer_list<std::pair<QObject*, const char*>> named{
+    NameObjects({
         {MapImg, "MapImg"},         {MouseLbl, "MouseLbl"},   {Info2Pnl, "Info2Pnl"},
         {Info2Mem, "Info2Mem"},     {Info3Pnl, "Info3Pnl"},   {CancelJobBtn, "CancelJobBtn"},
         {InfoSB, "InfoSB"},         {SearchEdit, "SearchEdit"}, {MapArea, "MapArea"},
         {MapHost, "MapHost"},       {LegendView, "LegendView"}, {LayersPanel, "LayersPanel"},
-        {ZoomSelectionBtn, "ZoomSelectionBtn"}, {ViewResetBtn, "ViewResetBtn"}};
-    for (const auto& [object, name] : named) object->setObjectName(QString::fromLatin1(name));
+        {ZoomSelectionBtn, "ZoomSelectionBtn"}, {ViewResetBtn, "ViewResetBtn"}});
 }
 
 void TMainForm::CreateDocks()
@@ -565,6 +572,8 @@ void TMainForm::CreateSecondaryWindows()
     InstallExports();
     InstallPlanTracking();
     InstallSupply();
+    NameObjects({{CatalogForm, "CatalogForm"}, {BuzaiForm, "BuzaiForm"}, {ShigenForm, "ShigenForm"}, {KojoForm, "KojoForm"},
+                 {SeihinForm, "SeihinForm"}, {BusinessTable, "BusinessTable"}});
     // The window's shortcuts work from its text fields too (the search box, the table's filter).
     auto* priority = new TShortcutPriority([this] { return MenuActions(); }, this);
     for (QLineEdit* field : findChildren<QLineEdit*>())

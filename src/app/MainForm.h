@@ -158,15 +158,9 @@ public:
     // The commands of the menu bar, submenus included.
     QList<QAction*> MenuActions() const;
 
-    TCatalogForm* CatalogForm = nullptr;
-    TBuzaiForm* BuzaiForm = nullptr;
-    TShigenForm* ShigenForm = nullptr;
+    TBuzaiForm* BuzaiForm = nullptr; // the import's window tests read it, with KoteiForm
     TKoteiForm* KoteiForm = nullptr;
-    TKojoForm* KojoForm = nullptr;
-    TSeihinForm* SeihinForm = nullptr;
     TTableChartForm* HarvestChart = nullptr;
-    TSupplyForm* SupplyForm = nullptr;
-    TBusinessTableForm* BusinessTable = nullptr; // every business of the shown kinds, sortable and filtered
     QAction* BordersAction = nullptr; // 表示: every municipality's border and name, remembered
 
 signals:
@@ -240,6 +234,12 @@ private:
     void ApplyRealFrame();
 
     // The window's own controls and panes; tests find them by object name.
+    TCatalogForm* CatalogForm = nullptr;
+    TShigenForm* ShigenForm = nullptr;
+    TKojoForm* KojoForm = nullptr;
+    TSeihinForm* SeihinForm = nullptr;
+    TSupplyForm* SupplyForm = nullptr;
+    TBusinessTableForm* BusinessTable = nullptr; // every business of the shown kinds, sortable and filtered
     TOwnLayersPanel* LayersPanel = nullptr; // in the legend dock
     TXYImageView* MapImg = nullptr;
     QLabel* MouseLbl = nullptr; // the selected municipality's name, on it

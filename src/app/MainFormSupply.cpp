@@ -47,6 +47,7 @@ void TMainForm::InstallSupply()
     // A tool window of the main window, as the other secondary windows: it stays above it.
     SupplyForm->setWindowFlags((SupplyForm->windowFlags() & ~Qt::WindowType_Mask) | Qt::Tool);
     SupplyForm->hide();
+    SupplyForm->setObjectName(QStringLiteral("SupplyForm"));
     SupplyBtn = new QPushButton(QStringLiteral("圏域の供給"), SettingPnl);
     SupplyBtn->setObjectName(QStringLiteral("SupplyBtn"));
     SupplyBtn->setToolTip(QStringLiteral("選んだ距離の圏内の森林から得られる丸太と、その供給元"));

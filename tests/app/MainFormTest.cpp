@@ -287,7 +287,7 @@ TEST_F(MainFormTest, DockStateRoundTripsWithTheBounds)
     EXPECT_TRUE(Named<QDockWidget>(*form, "ListsDock")->isVisible());
     EXPECT_EQ(form->dockWidgetArea(Named<QDockWidget>(*form, "ListsDock")), Qt::LeftDockWidgetArea);
     EXPECT_TRUE(Named<QDockWidget>(*form, "BusinessTableDock")->isVisible());
-    EXPECT_TRUE(Named<QDockWidget>(*form, "BusinessTableDock")->isAncestorOf(form->BusinessTable));
+    EXPECT_TRUE(Named<QDockWidget>(*form, "BusinessTableDock")->isAncestorOf(Named<TBusinessTableForm>(*form, "BusinessTable")));
     // The 表示 menu brings a closed pane back.
     Named<QDockWidget>(*form, "LegendDock")->toggleViewAction()->trigger();
     EXPECT_TRUE(Named<QDockWidget>(*form, "LegendDock")->isVisible());
@@ -689,7 +689,7 @@ TEST_F(MainFormTest, WindowsPartlyOffTheScreenOpenInsideIt)
     EXPECT_EQ(form->frameGeometry(), QRect(1920 - 1032, 1200 - 817, 1032, 817));
     form->move(1800, 1100); // the user drags it mostly off: secondary windows still open on the screen
     QApplication::processEvents();
-    for (QWidget* w : std::initializer_list<QWidget*>{form->KoteiForm, form->BuzaiForm, form->CatalogForm, form->KojoForm}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{form->KoteiForm, Named<TBuzaiForm>(*form, "BuzaiForm"), Named<TCatalogForm>(*form, "CatalogForm"), Named<TKojoForm>(*form, "KojoForm")}) {
         w->show();
         QApplication::processEvents();
         EXPECT_TRUE(screen.contains(w->frameGeometry())) << w->windowTitle().toStdString();
@@ -778,9 +778,9 @@ TEST_P(MainFormUnsaved, AsksBeforeMemberEditsAreLost)
     form->show();
     Click(42);
     form->BuzaiBtnClick();
-    ASSERT_TRUE(form->BuzaiForm->isVisible());
-    EXPECT_EQ(form->BuzaiForm->windowTitle(), QStringLiteral("必要部材の設定 - ") + form->Region().ShichosonData[42].Name);
-    form->BuzaiForm->MemberSG->SetCell(MemberCountColumn, MemberRow(1, 0, 0), QStringLiteral("777"));
+    ASSERT_TRUE(Named<TBuzaiForm>(*form, "BuzaiForm")->isVisible());
+    EXPECT_EQ(Named<TBuzaiForm>(*form, "BuzaiForm")->windowTitle(), QStringLiteral("必要部材の設定 - ") + form->Region().ShichosonData[42].Name);
+    Named<TBuzaiForm>(*form, "BuzaiForm")->MemberSG->SetCell(MemberCountColumn, MemberRow(1, 0, 0), QStringLiteral("777"));
 
     TChoiceRecorder choice(c.Answer);
     const std::string action = c.Action;
@@ -795,8 +795,8 @@ TEST_P(MainFormUnsaved, AsksBeforeMemberEditsAreLost)
     if (c.Answer == 0) EXPECT_TRUE(ReadFileBytes(file).value_or(QByteArray()).contains("0 1 0 0   777\r\n"));
     if (action == "select") EXPECT_EQ(form->Session().ShichosonNo(), cancelled ? 42 : 7);
     else EXPECT_EQ(form->isVisible(), cancelled);
-    EXPECT_EQ(form->BuzaiForm->isVisible(), cancelled);
-    if (cancelled) EXPECT_EQ(form->BuzaiForm->MemberSG->Cell(MemberCountColumn, MemberRow(1, 0, 0)), QStringLiteral("777"));
+    EXPECT_EQ(Named<TBuzaiForm>(*form, "BuzaiForm")->isVisible(), cancelled);
+    if (cancelled) EXPECT_EQ(Named<TBuzaiForm>(*form, "BuzaiForm")->MemberSG->Cell(MemberCountColumn, MemberRow(1, 0, 0)), QStringLiteral("777"));
     std::filesystem::remove(file);
 }
 
@@ -852,9 +852,9 @@ TEST_F(MainFormTest, EscapeClosesEverySecondaryWindow)
     form->BuzaiBtnClick();
     form->ShowHarvestChart();
     form->SupplyBtnClick();
-    ASSERT_NE(form->SupplyForm, nullptr);
-    for (QWidget* w : std::initializer_list<QWidget*>{form->CatalogForm, form->BuzaiForm, form->ShigenForm, form->KoteiForm,
-                                                       form->KojoForm, form->SeihinForm, form->HarvestChart, form->SupplyForm}) {
+    ASSERT_NE(Named<TSupplyForm>(*form, "SupplyForm"), nullptr);
+    for (QWidget* w : std::initializer_list<QWidget*>{Named<TCatalogForm>(*form, "CatalogForm"), Named<TBuzaiForm>(*form, "BuzaiForm"), Named<TShigenForm>(*form, "ShigenForm"), form->KoteiForm,
+                                                       Named<TKojoForm>(*form, "KojoForm"), Named<TSeihinForm>(*form, "SeihinForm"), form->HarvestChart, Named<TSupplyForm>(*form, "SupplyForm")}) {
         EXPECT_EQ(w->windowType(), Qt::Tool) << w->windowTitle().toStdString();
         EXPECT_EQ(w->parentWidget(), form.get());
         w->show();
@@ -877,14 +877,14 @@ TEST_F(MainFormTest, ClosingAWindowReturnsTheFocusToItsOpener)
     form->show();
     Click(42);
     form->BuzaiBtnClick();
-    ASSERT_TRUE(activeIs(form->BuzaiForm));
-    form->BuzaiForm->ShigenBtnClick();
-    ASSERT_TRUE(activeIs(form->ShigenForm));
-    QTest::keyClick(form->ShigenForm->focusWidget() ? form->ShigenForm->focusWidget() : form->ShigenForm, Qt::Key_Escape);
-    EXPECT_FALSE(form->ShigenForm->isVisible());
-    EXPECT_TRUE(form->BuzaiForm->isVisible());
-    EXPECT_TRUE(activeIs(form->BuzaiForm));
-    form->BuzaiForm->close();
+    ASSERT_TRUE(activeIs(Named<TBuzaiForm>(*form, "BuzaiForm")));
+    Named<TBuzaiForm>(*form, "BuzaiForm")->ShigenBtnClick();
+    ASSERT_TRUE(activeIs(Named<TShigenForm>(*form, "ShigenForm")));
+    QTest::keyClick(Named<TShigenForm>(*form, "ShigenForm")->focusWidget() ? Named<TShigenForm>(*form, "ShigenForm")->focusWidget() : Named<TShigenForm>(*form, "ShigenForm"), Qt::Key_Escape);
+    EXPECT_FALSE(Named<TShigenForm>(*form, "ShigenForm")->isVisible());
+    EXPECT_TRUE(Named<TBuzaiForm>(*form, "BuzaiForm")->isVisible());
+    EXPECT_TRUE(activeIs(Named<TBuzaiForm>(*form, "BuzaiForm")));
+    Named<TBuzaiForm>(*form, "BuzaiForm")->close();
     EXPECT_TRUE(activeIs(form.get()));
 }
 
@@ -947,7 +947,7 @@ TEST_F(MainFormTest, PlanSavesAndReopensTheWindowState)
     KindBox(*form, 1)->setChecked(false);
     ReachItems(*form)[2]->setChecked(true);
     form->BuzaiBtnClick();
-    form->BuzaiForm->MemberSG->SetCell(MemberCountColumn, MemberRow(1, 0, 0), QStringLiteral("555"));
+    Named<TBuzaiForm>(*form, "BuzaiForm")->MemberSG->SetCell(MemberCountColumn, MemberRow(1, 0, 0), QStringLiteral("555"));
     ASSERT_TRUE(form->SavePlanTo(file));
     EXPECT_TRUE(form->windowTitle().startsWith(QStringLiteral("site.tembrook[*] - Tembrook")));
     EXPECT_FALSE(form->isWindowModified());
@@ -973,10 +973,10 @@ TEST_F(MainFormTest, PlanSavesAndReopensTheWindowState)
     EXPECT_FALSE(form->isWindowModified());
     EXPECT_TRUE(form->CurrentPlan() == saved);
     form->BuzaiBtnClick(); // the plan's counts, not yet in the requirement file
-    EXPECT_EQ(form->BuzaiForm->MemberSG->Cell(MemberCountColumn, MemberRow(1, 0, 0)), QStringLiteral("555"));
+    EXPECT_EQ(Named<TBuzaiForm>(*form, "BuzaiForm")->MemberSG->Cell(MemberCountColumn, MemberRow(1, 0, 0)), QStringLiteral("555"));
     EXPECT_TRUE(form->RecentPlans().contains(QFileInfo(file).absoluteFilePath()));
     EXPECT_TRUE(messages.Messages().isEmpty()) << messages.Messages().join(u'\n').toStdString();
-    form->BuzaiForm->hide();
+    Named<TBuzaiForm>(*form, "BuzaiForm")->hide();
 }
 
 // An opened plan's kinds, species, requirements and start reach the controls,
@@ -1054,7 +1054,7 @@ TEST_F(MainFormTest, PlanReachesTheControlsAndTheReportPreview)
     for (int k = 0; k < KindCount; ++k)
         EXPECT_EQ(KindBox(*form, static_cast<std::size_t>(k))->isChecked(), plan.Kinds[static_cast<std::size_t>(k)]) << k;
     EXPECT_TRUE(ReachItems(*form)[0]->isChecked());
-    EXPECT_EQ(form->BuzaiForm->JushuIndex(), 2);
+    EXPECT_EQ(Named<TBuzaiForm>(*form, "BuzaiForm")->JushuIndex(), 2);
     EXPECT_EQ(form->KoteiForm->PlannedStart(), plan.Chakko);
     EXPECT_EQ(form->Session().State().Kinds, plan.Kinds);
     TPlan held = form->Plan().Plan();
@@ -1148,9 +1148,9 @@ TEST_F(MainFormTest, BusinessTableFollowsTheSelectionAndMarksTheChosenRow)
     WithoutPrediction();
     for (QAction* a : form->MenuActions())
         if (a->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_L)) a->trigger();
-    ASSERT_NE(form->BusinessTable, nullptr);
+    ASSERT_NE(Named<TBusinessTableForm>(*form, "BusinessTable"), nullptr);
     EXPECT_TRUE(Named<QDockWidget>(*form, "BusinessTableDock")->isVisibleTo(form.get()));
-    TBusinessTableFilter& table = form->BusinessTable->Filter();
+    TBusinessTableFilter& table = Named<TBusinessTableForm>(*form, "BusinessTable")->Filter();
     form->SelectNumber(7);
     ASSERT_GT(table.rowCount(), 0);
     // Nearest first, as the lists order them.
@@ -1160,8 +1160,8 @@ TEST_F(MainFormTest, BusinessTableFollowsTheSelectionAndMarksTheChosenRow)
     // Unchecking a kind leaves it out of the table.
     KindBox(*form, 0)->setChecked(false);
     for (int r = 0; r < table.rowCount(); ++r) EXPECT_NE(table.index(r, 0).data(TBusinessTableModel::KindRole).toInt(), 0);
-    form->BusinessTable->WithinSpin->setValue(50);
-    EXPECT_TRUE(form->BusinessTable->CountLbl->text().endsWith(QStringLiteral("件")));
+    Named<TBusinessTableForm>(*form, "BusinessTable")->WithinSpin->setValue(50);
+    EXPECT_TRUE(Named<TBusinessTableForm>(*form, "BusinessTable")->CountLbl->text().endsWith(QStringLiteral("件")));
     ASSERT_GT(table.rowCount(), 0);
     // The export writes what the table shows, in its order (CSV read back as text).
     {
@@ -1181,7 +1181,7 @@ TEST_F(MainFormTest, BusinessTableFollowsTheSelectionAndMarksTheChosenRow)
     }
     const int kind = table.index(0, 0).data(TBusinessTableModel::KindRole).toInt();
     const int index = table.index(0, 0).data(TBusinessTableModel::IndexRole).toInt();
-    form->BusinessTable->Table->setCurrentIndex(table.index(0, 1));
+    Named<TBusinessTableForm>(*form, "BusinessTable")->Table->setCurrentIndex(table.index(0, 1));
     const TSpec& spec = form->Region().Kojo[static_cast<std::size_t>(kind)].Spec[index];
     EXPECT_TRUE(form->Lists().Info3PnlVisible());
     EXPECT_TRUE(form->Lists().Info3Mem.Line(0).contains(spec.Name)) << form->Lists().Info3Mem.Line(0).toStdString();
@@ -1193,8 +1193,8 @@ TEST_F(MainFormTest, BusinessTableFollowsTheSelectionAndMarksTheChosenRow)
             if (captions[i].startsWith(spec.Name)) return i;
         return -1;
     };
-    form->BusinessTable->Table->setCurrentIndex({});
-    form->BusinessTable->WithinSpin->setValue(0);
+    Named<TBusinessTableForm>(*form, "BusinessTable")->Table->setCurrentIndex({});
+    Named<TBusinessTableForm>(*form, "BusinessTable")->WithinSpin->setValue(0);
     bool clicked = false;
     for (int y = 0; y < MapView(*form)->height() && !clicked; ++y)
         for (int x = 0; x < MapView(*form)->width() && !clicked; ++x) {
@@ -1205,7 +1205,7 @@ TEST_F(MainFormTest, BusinessTableFollowsTheSelectionAndMarksTheChosenRow)
             }
         }
     ASSERT_TRUE(clicked);
-    const QModelIndex current = form->BusinessTable->Table->currentIndex();
+    const QModelIndex current = Named<TBusinessTableForm>(*form, "BusinessTable")->Table->currentIndex();
     ASSERT_TRUE(current.isValid());
     EXPECT_EQ(current.data(TBusinessTableModel::KindRole).toInt(), kind);
     EXPECT_EQ(form->Region().Kojo[static_cast<std::size_t>(kind)].Spec[current.data(TBusinessTableModel::IndexRole).toInt()].ShichosonNo,
@@ -1221,13 +1221,13 @@ TEST_F(MainFormTest, KindWindowTakesItsMarkersAwayWhenItCloses)
     const auto kindWindow = [&](int kind) {
         for (QAction* a : form->MenuActions())
             if (a->shortcut() == QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + kind))) a->trigger();
-        return form->KojoForm->isVisible();
+        return Named<TKojoForm>(*form, "KojoForm")->isVisible();
     };
     const QImage unmarked = MapView(*form)->Image().Picture();
     ASSERT_TRUE(kindWindow(0));
     EXPECT_FALSE(form->Session().State().Marked.empty());
     EXPECT_NE(MapView(*form)->Image().Picture(), unmarked);
-    form->KojoForm->QuitBtnClick();
+    Named<TKojoForm>(*form, "KojoForm")->QuitBtnClick();
     EXPECT_TRUE(form->Session().State().Marked.empty());
     EXPECT_EQ(MapView(*form)->Image().Picture(), unmarked);
 
@@ -1236,12 +1236,12 @@ TEST_F(MainFormTest, KindWindowTakesItsMarkersAwayWhenItCloses)
     ASSERT_TRUE(kindWindow(4));
     for (const TMarkedBusiness& m : form->Session().State().Marked) EXPECT_EQ(m.Kind, 4);
     // A business chosen from the lists keeps its marker.
-    TBusinessTableFilter& table = form->BusinessTable->Filter();
+    TBusinessTableFilter& table = Named<TBusinessTableForm>(*form, "BusinessTable")->Filter();
     ASSERT_GT(table.rowCount(), 0);
-    form->BusinessTable->Table->setCurrentIndex(table.index(0, 1));
+    Named<TBusinessTableForm>(*form, "BusinessTable")->Table->setCurrentIndex(table.index(0, 1));
     const int kind = table.index(0, 0).data(TBusinessTableModel::KindRole).toInt();
     const int index = table.index(0, 0).data(TBusinessTableModel::IndexRole).toInt();
-    form->KojoForm->close();
+    Named<TKojoForm>(*form, "KojoForm")->close();
     const TMarkedBusiness chosen{form->Region().Kojo[static_cast<std::size_t>(kind)].Spec[index].ShichosonNo, kind};
     EXPECT_EQ(form->Session().State().Marked, std::vector<TMarkedBusiness>{chosen});
     EXPECT_TRUE(messages.Messages().isEmpty()) << messages.Messages().join(u'\n').toStdString();
@@ -1255,15 +1255,15 @@ TEST_F(MainFormTest, ChosenRowIsRingedAndBroughtIntoView)
     WithoutPrediction();
     for (QAction* a : form->MenuActions())
         if (a->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_L)) a->trigger();
-    ASSERT_NE(form->BusinessTable, nullptr);
-    TBusinessTableFilter& table = form->BusinessTable->Filter();
+    ASSERT_NE(Named<TBusinessTableForm>(*form, "BusinessTable"), nullptr);
+    TBusinessTableFilter& table = Named<TBusinessTableForm>(*form, "BusinessTable")->Filter();
     form->SelectNumber(7);
     ASSERT_GT(table.rowCount(), 0);
     EXPECT_TRUE(Named<QDockWidget>(*form, "DetailsDock")->isAncestorOf(Named<QWidget>(*form, "Info3Pnl")));
     EXPECT_FALSE(Named<QWidget>(*form, "MapArea")->isAncestorOf(Named<QWidget>(*form, "Info3Pnl")));
     const QRect mapBefore = MapView(*form)->geometry();
     // Rows a line of text tall, not the style's taller default.
-    EXPECT_LE(form->BusinessTable->Table->rowHeight(0), form->BusinessTable->Table->fontMetrics().height() + 6);
+    EXPECT_LE(Named<TBusinessTableForm>(*form, "BusinessTable")->Table->rowHeight(0), Named<TBusinessTableForm>(*form, "BusinessTable")->Table->fontMetrics().height() + 6);
 
     // The farthest row, with the map zoomed into the opposite corner of the region.
     const int row = table.rowCount() - 1;
@@ -1279,7 +1279,7 @@ TEST_F(MainFormTest, ChosenRowIsRingedAndBroughtIntoView)
         return QPoint(g.PixelX(float(spot.x())), g.PixelY(float(spot.y())));
     };
     ASSERT_FALSE(QRect(0, 0, image.Width(), image.Height()).contains(shownAt()));
-    form->BusinessTable->Table->setCurrentIndex(table.index(row, 1));
+    Named<TBusinessTableForm>(*form, "BusinessTable")->Table->setCurrentIndex(table.index(row, 1));
 
     ASSERT_TRUE(form->Session().State().Chosen.has_value());
     EXPECT_EQ(*form->Session().State().Chosen, (TMarkedBusiness{spec.ShichosonNo, kind}));
@@ -1554,7 +1554,7 @@ TEST_F(MainFormTest, HarvestMapOnANeverPredictedRegionKeepsTheWindowAnswering)
     NeverPredicted();
     form->show();
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
-    form->SupplyForm->HarvestMapCB->setChecked(true);
+    Named<TSupplyForm>(*form, "SupplyForm")->HarvestMapCB->setChecked(true);
     EXPECT_GT(form->Jobs().ActiveCount(), 0) << "the predictions run as a job";
     EXPECT_EQ(form->Session().State().Mode, TMapMode::Reach) << "the map waits for them";
     bool cancelShown = false;
@@ -1567,7 +1567,7 @@ TEST_F(MainFormTest, HarvestMapOnANeverPredictedRegionKeepsTheWindowAnswering)
     QApplication::processEvents();
     EXPECT_FALSE(Named<QPushButton>(*form, "CancelJobBtn")->isVisible());
     EXPECT_EQ(form->Session().State().Mode, TMapMode::Harvest);
-    EXPECT_TRUE(form->SupplyForm->HarvestMapCB->isChecked());
+    EXPECT_TRUE(Named<TSupplyForm>(*form, "SupplyForm")->HarvestMapCB->isChecked());
     for (int no = 1; no <= form->Region().Municipalities; ++no) EXPECT_TRUE(form->Harvest().Logs().IsLoaded(no)) << no;
     EXPECT_TRUE(messages.Messages().isEmpty()) << messages.Messages().join(u'\n').toStdString();
 }
@@ -1584,7 +1584,7 @@ TEST_F(MainFormTest, HarvestMapCancelLeavesNothingHalfDone)
     QApplication::processEvents();
     const QString count = QStringLiteral(" 小班数: %1").arg(form->Region().ShichosonData[7].HanNum);
     EXPECT_EQ(form->Status().Text(2), count);
-    form->SupplyForm->HarvestMapCB->setChecked(true);
+    Named<TSupplyForm>(*form, "SupplyForm")->HarvestMapCB->setChecked(true);
     int progress = 0;
     QObject::connect(&form->Jobs(), &TJobRunner::Progress, [&progress](int, const QString& text) {
         if (text.contains(QStringLiteral("圏域の収穫予測"))) ++progress;
@@ -1595,7 +1595,7 @@ TEST_F(MainFormTest, HarvestMapCancelLeavesNothingHalfDone)
     ASSERT_TRUE(latency.Ended);
     form->Jobs().WaitIdle();
     QApplication::processEvents();
-    EXPECT_FALSE(form->SupplyForm->HarvestMapCB->isChecked());
+    EXPECT_FALSE(Named<TSupplyForm>(*form, "SupplyForm")->HarvestMapCB->isChecked());
     EXPECT_EQ(form->Session().State().Mode, TMapMode::Reach);
     EXPECT_TRUE(form->Status().Text(1).contains(QStringLiteral("中止"))) << form->Status().Text(1).toStdString();
     EXPECT_EQ(form->Status().Text(2), count) << "the selection's count, not the last predicted one";
