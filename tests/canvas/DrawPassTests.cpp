@@ -256,11 +256,11 @@ TEST(DrawingExport, EveryFormatWritesWhatItsReaderAccepts)
               EXPECT_TRUE(render.Out.startsWith("\x89PNG"));
           }}},
         {QStringLiteral("png"),
-         {"identify",
+         {"gdalinfo",
           [](const QString& file) {
-              const TReaderRun info = RunReader(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%m %w"), file});
+              const TReaderRun info = RunReader(QStringLiteral("gdalinfo"), {file});
               EXPECT_EQ(info.ExitCode, 0) << info.Err.toStdString();
-              EXPECT_TRUE(info.Out.startsWith("PNG ")) << info.Out.toStdString();
+              EXPECT_TRUE(info.Out.contains("Driver: PNG/")) << info.Out.toStdString();
           }}},
         {QStringLiteral("dxf"),
          {"python3",
